@@ -1,0 +1,191 @@
+#include "base/BinaryStream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <random>
+
+#include "base/Cp1251.h"
+
+namespace ulitsa {
+
+static_assert(std::endian::native == std::endian::little, "Ulitsa's file readers assume a little-endian host");
+
+TReadStream::TReadStream(const void* data, size_t size, std::string source)
+    : Bytes(static_cast<const uint8_t*>(data)), Length(size), Source(std::move(source)) {}
+
+TReadStream::TReadStream(std::vector<uint8_t> bytes, std::string source)
+    : Owned(std::move(bytes)), Bytes(Owned.data()), Length(Owned.size()), Source(std::move(source)) {}
+
+TReadStream::TReadStream(TReadStream&& o) noexcept
+    : Owned(std::move(o.Owned)), Bytes(o.Bytes), Length(o.Length), Pos(o.Pos), Source(std::move(o.Source)),
+      Reader(o.Reader) {
+  if (!Owned.empty()) Bytes = Owned.data();
+}
+
+TReadStream TReadStream::FromFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EUlitsaError("Не удается открыть файл " + path.string());
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0) throw EUlitsaError("Не удается прочитать файл " + path.string());
+  in.seekg(0, std::ios::beg);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+    throw EUlitsaError("Не удается прочитать файл " + path.string());
+  return TReadStream(std::move(bytes), path.string());
+}
+
+void TReadStream::Seek(size_t position) {
+  if (position > Length) Fail("position " + std::to_string(position) + " is beyond the end");
+  Pos = position;
+}
+
+void TReadStream::Fail(const std::string& what) const {
+  std::string msg = Reader ? std::string(Reader) : Source;
+  msg += ": ";
+  msg += what;
+  throw EUlitsaError(msg);
+}
+
+void TReadStream::Need(size_t n) const {
+  if (n > Length - Pos)
+    Fail("unexpected end of data at offset " + std::to_string(Pos) + " (" + std::to_string(n) +
+         " bytes needed, " + std::to_string(Length - Pos) + " left)");
+}
+
+uint8_t TReadStream::ReadByte() {
+  Need(1);
+  return Bytes[Pos++];
+}
+
+int32_t TReadStream::ReadInt32() {
+  int32_t v;
+  ReadBytes(&v, 4);
+  return v;
+}
+
+uint32_t TReadStream::ReadUInt32() {
+  uint32_t v;
+  ReadBytes(&v, 4);
+  return v;
+}
+
+float TReadStream::ReadFloat() {
+  float v;
+  ReadBytes(&v, 4);
+  return v;
+}
+
+double TReadStream::ReadDouble() {
+  double v;
+  ReadBytes(&v, 8);
+  return v;
+}
+
+void TReadStream::ReadBytes(void* out, size_t n) {
+  Need(n);
+  std::memcpy(out, Bytes + Pos, n);
+  Pos += n;
+}
+
+std::string TReadStream::ReadRaw(size_t n) {
+  Need(n);
+  std::string s(reinterpret_cast<const char*>(Bytes + Pos), n);
+  Pos += n;
+  return s;
+}
+
+std::string TReadStream::ReadIdent() { return ReadRaw(8); }
+
+bool TReadStream::NextIs(TIdent ident) const {
+  return ident.size() == 8 && Length - Pos >= 8 && std::memcmp(Bytes + Pos, ident.data(), 8) == 0;
+}
+
+bool TReadStream::PeekIdent(TIdent ident) {
+  if (!NextIs(ident)) return false;
+  Pos += 8;
+  return true;
+}
+
+void TReadStream::RequireIdent(TIdent ident, const std::string& message) {
+  if (!PeekIdent(ident)) throw EUlitsaError(message);
+}
+
+std::string TReadStream::ReadString() {
+  int32_t n = ReadInt32();
+  if (n < 0) Fail("negative string length " + std::to_string(n));
+  return Cp1251ToUtf8(ReadRaw(static_cast<size_t>(n)));
+}
+
+int32_t TReadStream::ReadCount(size_t bytesPerElement) {
+  int32_t n = ReadInt32();
+  if (n < 0) Fail("negative count " + std::to_string(n));
+  if (bytesPerElement > 0 && static_cast<uint64_t>(n) * bytesPerElement > Remaining())
+    Fail("count " + std::to_string(n) + " does not fit in the " + std::to_string(Remaining()) +
+         " bytes left");
+  return n;
+}
+
+void TWriteStream::WriteIdent(TIdent ident) {
+  char b[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::memcpy(b, ident.data(), ident.size() < 8 ? ident.size() : 8);
+  WriteBytes(b, 8);
+}
+
+void TWriteStream::WriteString(std::string_view utf8) {
+  std::string bytes = Utf8ToCp1251(utf8);
+  WriteInt32(static_cast<int32_t>(bytes.size()));
+  WriteRaw(bytes);
+}
+
+float NarrowToFloat(double v) {
+  if (std::isnan(v)) return static_cast<float>(v);
+  if (v > FLT_MAX) return v == HUGE_VAL ? HUGE_VALF : FLT_MAX;
+  if (v < -FLT_MAX) return v == -HUGE_VAL ? -HUGE_VALF : -FLT_MAX;
+  return static_cast<float>(v);
+}
+
+void WriteFileAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  namespace fs = std::filesystem;
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  std::random_device rd;
+  fs::path tmp = dir / (path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) throw EUlitsaError("Не удается создать файл " + path.string() + ": " + std::strerror(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      throw EUlitsaError("Ошибка записи файла " + path.string() + ": " + std::strerror(e));
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    throw EUlitsaError("Ошибка записи файла " + path.string() + ": " + std::strerror(e));
+  }
+  // Keep the permissions of a file that is replaced.
+  std::error_code ec;
+  auto st = fs::status(path, ec);
+  if (!ec && fs::exists(st)) fs::permissions(tmp, st.permissions(), ec);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    throw EUlitsaError("Не удается записать файл " + path.string() + ": " + std::strerror(e));
+  }
+}
+
+}  // namespace ulitsa

@@ -1,0 +1,121 @@
+#pragma once
+// Little-endian binary streams over memory, the way Ulitsa's files are laid out: int32 counts, doubles,
+// 8-character idents (optional ones are peeked and given back on a mismatch) and strings as an int32 byte
+// count followed by Windows-1251 bytes. Every read is checked against what remains; a short or bad stream
+// raises EUlitsaError naming the reader at work.
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Error.h"
+
+namespace ulitsa {
+
+using TIdent = std::string_view;  // exactly 8 characters
+
+class TReadStream {
+ public:
+  // Reads over bytes that the caller keeps alive.
+  TReadStream(const void* data, size_t size, std::string source = "stream");
+  // Reads over its own copy of the bytes.
+  explicit TReadStream(std::vector<uint8_t> bytes, std::string source = "stream");
+  // Reads the whole file; a file that cannot be read raises EUlitsaError.
+  static TReadStream FromFile(const std::filesystem::path& path);
+
+  TReadStream(TReadStream&& other) noexcept;
+  TReadStream(const TReadStream&) = delete;
+  TReadStream& operator=(const TReadStream&) = delete;
+
+  size_t Position() const { return Pos; }
+  size_t Size() const { return Length; }
+  size_t Remaining() const { return Length - Pos; }
+  bool AtEnd() const { return Pos >= Length; }
+  void Seek(size_t position);
+  const uint8_t* Data() const { return Bytes; }
+
+  // The reader named in error messages while the scope lives ("TPointStructure.LoadFromStream").
+  class TScope {
+   public:
+    TScope(TReadStream& s, const char* reader) : S(s), Saved(s.Reader) { s.Reader = reader; }
+    ~TScope() { S.Reader = Saved; }
+    TScope(const TScope&) = delete;
+    TScope& operator=(const TScope&) = delete;
+
+   private:
+    TReadStream& S;
+    const char* Saved;
+  };
+  const char* ReaderName() const { return Reader; }
+
+  uint8_t ReadByte();
+  bool ReadBool() { return ReadByte() != 0; }
+  int32_t ReadInt32();
+  uint32_t ReadUInt32();
+  float ReadFloat();
+  double ReadDouble();
+  void ReadBytes(void* out, size_t n);
+  std::string ReadRaw(size_t n);
+  std::string ReadIdent();  // 8 bytes
+  // An optional field: true (and consumed) when the next 8 bytes equal ident; otherwise the stream stays
+  // where it was (also when fewer than 8 bytes remain).
+  bool PeekIdent(TIdent ident);
+  // True when the next 8 bytes equal ident; the stream does not move.
+  bool NextIs(TIdent ident) const;
+  // A required ident: raises `message` as it stands when the next 8 bytes differ.
+  void RequireIdent(TIdent ident, const std::string& message);
+  // int32 byte count + Windows-1251 bytes, returned as UTF-8.
+  std::string ReadString();
+  // int32 element count, checked to be >= 0 and to fit in what remains at bytesPerElement each.
+  int32_t ReadCount(size_t bytesPerElement);
+
+  [[noreturn]] void Fail(const std::string& what) const;
+
+ private:
+  void Need(size_t n) const;
+
+  std::vector<uint8_t> Owned;
+  const uint8_t* Bytes = nullptr;
+  size_t Length = 0;
+  size_t Pos = 0;
+  std::string Source;
+  const char* Reader = nullptr;
+};
+
+class TWriteStream {
+ public:
+  size_t Position() const { return Buf.size(); }
+  const std::vector<uint8_t>& Bytes() const { return Buf; }
+  std::vector<uint8_t> TakeBytes() { return std::move(Buf); }
+
+  void WriteByte(uint8_t v) { Buf.push_back(v); }
+  void WriteBool(bool v) { Buf.push_back(v ? 1 : 0); }
+  void WriteInt32(int32_t v) { WriteLE(&v, 4); }
+  void WriteUInt32(uint32_t v) { WriteLE(&v, 4); }
+  void WriteFloat(float v) { WriteLE(&v, 4); }
+  void WriteDouble(double v) { WriteLE(&v, 8); }
+  void WriteBytes(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    Buf.insert(Buf.end(), b, b + n);
+  }
+  void WriteRaw(std::string_view s) { WriteBytes(s.data(), s.size()); }
+  void WriteIdent(TIdent ident);  // exactly 8 characters
+  // UTF-8 text written as int32 byte count + Windows-1251 bytes.
+  void WriteString(std::string_view utf8);
+  void Reserve(size_t n) { Buf.reserve(n); }
+
+ private:
+  void WriteLE(const void* p, size_t n) { WriteBytes(p, n); }  // x86 and ARM Linux are little-endian
+  std::vector<uint8_t> Buf;
+};
+
+// A double stored in a 32-bit float field: out-of-range values are clamped so the conversion is defined.
+float NarrowToFloat(double v);
+
+// Writes bytes to a temporary file beside `path`, flushes it and renames it over `path`, so that a failure
+// never destroys the file that was there. Raises EUlitsaError on failure.
+void WriteFileAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace ulitsa

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <unistd.h>
+#include <cmath>
+#include <fstream>
+
+#include "base/BinaryStream.h"
+#include "base/Cp1251.h"
+#include "base/Numbers.h"
+
+using namespace ulitsa;
+
+TEST(Cp1251, EveryByteRoundTripsThroughUtf8) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::string utf8 = Cp1251ToUtf8(all);
+  EXPECT_EQ(Utf8ToCp1251(utf8), all);
+}
+
+TEST(Cp1251, RussianTextAndUnmappable) {
+  EXPECT_EQ(Cp1251ToUtf8("\xD2\xF0\xEE\xF2\xF3\xE0\xF0"), "Тротуар");
+  EXPECT_EQ(Utf8ToCp1251("Ёж №1"), "\xA8\xE6 \xB9" "1");
+  EXPECT_EQ(Utf8ToCp1251("日本"), "??");
+  EXPECT_EQ(Utf8ToCp1251("a\xC3"), "a?");  // truncated sequence
+}
+
+TEST(Numbers, FormatAndParseIgnoreTheLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = old ? old : "C";
+  std::setlocale(LC_NUMERIC, "ru_RU.UTF-8");  // may be missing; the point is that nothing depends on it
+  EXPECT_EQ(FormatFloat(0.05), "0.05");
+  EXPECT_EQ(FormatFloat(1), "1");
+  EXPECT_EQ(FormatFloat(612345.125), "612345.125");
+  EXPECT_EQ(FormatFixed(3.14159, 2), "3.14");
+  EXPECT_EQ(FormatFixed(-0.001, 2), "0.00");
+  EXPECT_EQ(FormatFixedWidth(2.5, 6, 2), "  2.50");
+  EXPECT_EQ(ParseFloat(" 1.25 "), 1.25);
+  EXPECT_EQ(ParseFloat("1e-5"), 1e-5);
+  for (const char* bad : {"", "1,5", "abc", "1.5x", "nan", "inf", "1e999"}) EXPECT_FALSE(ParseFloat(bad)) << bad;
+  EXPECT_EQ(ParseInt("-42"), -42);
+  EXPECT_FALSE(ParseInt("4.2"));
+  EXPECT_FALSE(ParseInt("99999999999"));
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(BinaryStream, WriteThenReadEveryType) {
+  TWriteStream w;
+  w.WriteIdent("PNTSTRCT");
+  w.WriteInt32(-7);
+  w.WriteDouble(612345.123456789);
+  w.WriteFloat(0.5f);
+  w.WriteByte(1);
+  w.WriteString("Улица");
+  const auto& b = w.Bytes();
+  ASSERT_EQ(b.size(), 8u + 4 + 8 + 4 + 1 + 4 + 5);
+  EXPECT_EQ(b[8], 0xF9);  // -7 little-endian
+  EXPECT_EQ(b[25], 5);    // string byte count: 5 Windows-1251 bytes
+
+  TReadStream r(b.data(), b.size());
+  EXPECT_FALSE(r.PeekIdent("STREET  "));
+  EXPECT_EQ(r.Position(), 0u);
+  EXPECT_TRUE(r.PeekIdent("PNTSTRCT"));
+  EXPECT_EQ(r.ReadInt32(), -7);
+  EXPECT_EQ(r.ReadDouble(), 612345.123456789);
+  EXPECT_EQ(r.ReadFloat(), 0.5f);
+  EXPECT_TRUE(r.ReadBool());
+  EXPECT_EQ(r.ReadString(), "Улица");
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_FALSE(r.PeekIdent("ANYTHING"));  // fewer than 8 bytes: absent, not an error
+}
+
+TEST(BinaryStream, ShortAndBadDataNameTheReader) {
+  TWriteStream w;
+  w.WriteInt32(1000);  // a count or string length far beyond the data
+  w.WriteInt32(-1);
+  TReadStream r(w.Bytes().data(), w.Bytes().size(), "file.pdr");
+  TReadStream::TScope scope(r, "TPointStructure.LoadFromStream");
+  try {
+    r.ReadCount(28);
+    FAIL() << "no error";
+  } catch (const EUlitsaError& e) {
+    EXPECT_NE(std::string(e.what()).find("TPointStructure.LoadFromStream"), std::string::npos) << e.what();
+  }
+  r.Seek(0);
+  EXPECT_THROW(r.ReadString(), EUlitsaError);
+  r.Seek(4);
+  EXPECT_THROW(r.ReadString(), EUlitsaError);  // negative length
+  r.Seek(8);
+  EXPECT_THROW(r.ReadDouble(), EUlitsaError);
+  EXPECT_THROW(r.Seek(9), EUlitsaError);
+}
+
+TEST(BinaryStream, NarrowToFloatNeverOverflows) {
+  EXPECT_EQ(NarrowToFloat(1e300), 3.4028234663852886e38f);
+  EXPECT_EQ(NarrowToFloat(-1e300), -3.4028234663852886e38f);
+  EXPECT_TRUE(std::isnan(NarrowToFloat(std::nan(""))));
+  EXPECT_EQ(NarrowToFloat(0.25), 0.25f);
+}
+
+TEST(BinaryStream, AtomicWriteReplacesOrKeeps) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("ulitsa_atomic_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::path f = dir / "a.bin";
+  WriteFileAtomic(f, {1, 2, 3});
+  WriteFileAtomic(f, {4, 5});
+  auto r = TReadStream::FromFile(f);
+  EXPECT_EQ(r.Size(), 2u);
+  EXPECT_EQ(r.ReadByte(), 4);
+  // A target in a folder that does not exist fails and leaves nothing behind.
+  EXPECT_THROW(WriteFileAtomic(dir / "missing" / "b.bin", {1}), EUlitsaError);
+  size_t n = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
+  EXPECT_EQ(n, 1u);
+  fs::remove_all(dir);
+}
