@@ -1,0 +1,196 @@
+#pragma once
+// Shared points and contours. A street keeps every point once, in its point store; a contour is an ordered
+// list of references into the store, so that touching items share their corner points and moving a point
+// moves every item that uses it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/BinaryStream.h"
+#include "model/TagSet.h"
+#include "render/VectorMath.h"
+
+namespace ulitsa {
+
+class TPointList;
+class TPointStructure;
+
+// What a contour needs of the item that owns it. Items implement it; tests may use a small fake.
+class IContourOwner {
+ public:
+  virtual ~IContourOwner() = default;
+  virtual int KindTag() const = 0;
+  virtual std::string KindName() const = 0;
+  virtual bool IsClosed() const = 0;
+  virtual bool IsPointLike() const = 0;
+  virtual int MinPointCount() const = 0;
+  virtual bool IsActive() const = 0;
+  virtual std::string GetComment() const = 0;
+  // The contour was marked changed (the item's own notification).
+  virtual void ContourChanged() = 0;
+  // The item's primitives must be rebuilt before the next drawing: its kind's list queues it.
+  virtual void MarkKindDirty() = 0;
+  virtual void MarkStreetModified() = 0;
+};
+
+// What the point store needs of its street.
+class IStreetLink {
+ public:
+  virtual ~IStreetLink() = default;
+  virtual void SetModified() = 0;
+};
+
+// Tag of the curve kind: edges whose two points are neighbours on a curve follow the curve.
+constexpr int kCurveTag = 22;
+
+struct TPointRecord {
+  TXYZ P;
+  int32_t Id = 0;
+  // Every contour that references this point, once per reference.
+  std::vector<TPointList*> Owners;
+};
+
+class TPointStructure {
+ public:
+  TPointStructure();
+  ~TPointStructure();
+  TPointStructure(const TPointStructure&) = delete;
+  TPointStructure& operator=(const TPointStructure&) = delete;
+
+  // Appends a zeroed record with the given Id; the store stays sorted only when Ids keep growing.
+  TPointRecord* NewPoint(int32_t id = 0);
+  // A new point with the next free Id.
+  int32_t AddPoint(const TXYZ& p) { return AddPointRecord(p)->Id; }
+  TPointRecord* AddPointRecord(const TXYZ& p);
+
+  int Count() const { return static_cast<int>(Points.size()); }
+  TPointRecord* Point(int i) const { return Points[static_cast<size_t>(i)]; }
+  const std::vector<TPointRecord*>& All() const { return Points; }
+  int32_t LastId() const { return LastIdValue; }
+
+  TPointRecord* FindById(int32_t id);
+  // The nearest point whose active owners' kinds meet `tags`; its position is written into `p`.
+  // nullopt when no point qualifies. A later record wins a tie.
+  std::optional<int32_t> FindNearest(TXYZ& p, const TTagSet& tags);
+  // Appends the positions of every qualifying point within `radius` of `p`.
+  void PointsNear(const TXYZ& p, const TTagSet& tags, double radius, TXYZArray& out);
+  // Tags of the kinds of the active items among the point's owners.
+  static TTagSet OwnerTags(const TPointRecord& r);
+
+  struct TBounds {
+    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+  };
+  TBounds GetBounds();
+  void DropBounds() { BoundsValid = false; }
+
+  // Moves every record of `other` to the end of this store, renumbered above LastId.
+  void AppendFrom(TPointStructure& other);
+  void Renumber(int32_t first);
+  // Frees every record. Contours must have been freed before.
+  void Clear();
+  void SetStreet(IStreetLink* street);
+  IStreetLink* Street() const { return StreetLink; }
+  // Marks the store as possibly out of Id order (after reading a self-contained block).
+  void SetUnsorted() { Sorted = false; }
+
+  // The store and contours tell it of every point move, so that caches stay right.
+  void PointMoved(TPointRecord* r, const TXYZ& old);
+
+  // Joins records closer than `tolerance` (0.05 m by default): every contour of a merged record takes the
+  // base record instead. Answers the number of merges and the contours that lost points.
+  struct TMergeResult {
+    int Merges = 0;
+    std::vector<TPointList*> Changed;  // contours that took or lost a reference, each once
+  };
+  TMergeResult MergeEqualPoints(double tolerance = 0.05);
+
+  void LoadFromStream(TReadStream& s);
+  void SaveToStream(TWriteStream& s) const;
+
+  // While the whole street is being torn down, contours detach silently.
+  bool TearingDown = false;
+
+ private:
+  struct TGrid;
+  TPointRecord* Allocate();
+  void SortById();
+  void DropGrid();
+  TGrid& Grid();
+
+  std::vector<TPointRecord*> Points;  // ascending Id order when Sorted
+  std::vector<std::unique_ptr<TPointRecord[]>> Chunks;
+  size_t ChunkUsed = 0, ChunkSize = 0;
+  IStreetLink* StreetLink = nullptr;
+  bool Sorted = true;
+  bool BoundsValid = false;
+  TBounds Bounds;
+  int32_t LastIdValue = 0;
+  std::unique_ptr<TGrid> NearGrid;
+};
+
+class TPointList {
+ public:
+  TPointList(IContourOwner* item, TPointStructure* store);
+  ~TPointList();
+  TPointList(const TPointList&) = delete;
+  TPointList& operator=(const TPointList&) = delete;
+
+  IContourOwner* Item() const { return Owner; }
+  TPointStructure* Store() const { return PointStore; }
+  // Rebinding to another street's store (items moved between streets).
+  void SetStore(TPointStructure* store) { PointStore = store; }
+
+  int Count() const { return static_cast<int>(Refs.size()); }
+  bool Empty() const { return Refs.empty(); }
+  const TXYZ& GetPoint(int i) const { return Refs[static_cast<size_t>(i)]->P; }
+  TPointRecord* Record(int i) const { return Refs[static_cast<size_t>(i)]; }
+  const std::vector<TPointRecord*>& Records() const { return Refs; }
+  void SetPoint(int i, const TXYZ& p);
+  int32_t PointId(int i) const { return Refs[static_cast<size_t>(i)]->Id; }
+  int IndexOfId(int32_t id) const;
+  int IndexOf(const TPointRecord* r) const;
+  // Refused (false) for nil or for a point exactly equal to a neighbour; `i` = Count appends.
+  bool InsertPoint(int i, TPointRecord* r);
+  bool InsertPointById(int i, int32_t id);
+  bool InsertNewPoint(int i, const TXYZ& p);
+  void DeletePoint(int i);
+  // Replaces the reference at i by another record (merging, connecting points).
+  void ReplaceRecord(int i, TPointRecord* r);
+  TXYZArray GetPoints() const;
+  void Reverse();
+  void Clear();
+
+  void MarkChanged(bool flag);
+  void PointChanged(int i);
+
+  // Primitives must be rebuilt (cleared when the item has rebuilt them).
+  bool Changed = false;
+  bool Spline = false;
+  int SelectedIndex = -1;
+
+  void LoadFromStream(TReadStream& s);
+  void SaveToStream(TWriteStream& s) const;
+
+  // ---- contour geometry: the dense polyline and what is built on it ----
+  bool PolylineValid = false;
+  TXYZArray Polyline;
+  TIntegerDynAr VertexStart;
+  TSingleDynAr Chainage;
+  TXYZArray Normals;
+  TXYZArray Snapshot;
+  void InvalidatePolyline() { PolylineValid = false; }
+
+ private:
+  void Detach();
+  void InvalidateOwnersOf(const TPointRecord* r);
+  void InvalidateCurveFollowers();
+  void MarkSelf(bool notify);
+
+  IContourOwner* Owner;
+  TPointStructure* PointStore;
+  std::vector<TPointRecord*> Refs;
+};
+
+}  // namespace ulitsa
