@@ -1,0 +1,22 @@
+#pragma once
+// Window positions of Qt widgets through the settings store (section objectName() + "\Pos").
+#include <QRect>
+#include <QWidget>
+
+#include "model/FormPos.h"
+
+namespace ulitsa {
+
+// A window is sizeable unless its minimum and maximum sizes are equal.
+bool IsSizeable(const QWidget* form);
+// Left and top of the window frame, width and height of the window.
+TFormRect FormRectOf(const QWidget* form);
+void SaveFormPos(const QWidget* form);
+// Restores a stored position when there is one, inside the available geometry of the screen that holds it
+// (the window's own screen when none does). Answers whether a position was stored.
+bool LoadFormPos(QWidget* form);
+
+TFormRect ToFormRect(const QRect& r);
+QRect ToQRect(const TFormRect& r);
+
+}  // namespace ulitsa
