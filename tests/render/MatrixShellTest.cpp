@@ -43,6 +43,16 @@ TMatrix4 Translation(double x, double y, double z) {
   return s.GetMatrix();
 }
 
+template <class F>
+void ExpectErrorText(F&& f, const char* text) {
+  try {
+    f();
+    ADD_FAILURE() << "no error, expected: " << text;
+  } catch (const EUlitsaError& e) {
+    EXPECT_STREQ(e.what(), text);
+  }
+}
+
 class RecordingSink : public IMatrixSink {
  public:
   void SetTransform(int kind, const TMatrix4& m) override { calls.emplace_back(kind, m); }
@@ -228,12 +238,7 @@ TEST(MatrixShell, StackHoldsSixtyFourMatrices) {
   EXPECT_EQ(s.StackDepth(), 64);
   s.Translate(false, 1000, 0, 0);
   const TMatrix4 before = s.GetMatrix();
-  try {
-    s.PushMatrix();
-    FAIL() << "the 65th push must raise";
-  } catch (const EUlitsaError& e) {
-    EXPECT_STREQ(e.what(), "TMatrixShell.PushMatrix overflow");
-  }
+  ExpectErrorText([&] { s.PushMatrix(); }, "TMatrixShell.PushMatrix overflow");
   EXPECT_EQ(s.StackDepth(), 64);
   EXPECT_EQ(s.GetMatrix(), before);
   // The saved matrices come back last first.
@@ -242,12 +247,7 @@ TEST(MatrixShell, StackHoldsSixtyFourMatrices) {
     EXPECT_EQ(s.GetMatrix()(3, 0), i);
   }
   const TMatrix4 last = s.GetMatrix();
-  try {
-    s.PopMatrix();
-    FAIL() << "a pop from the empty stack must raise";
-  } catch (const EUlitsaError& e) {
-    EXPECT_STREQ(e.what(), "TMatrixShell.PopMatrix overflow");
-  }
+  ExpectErrorText([&] { s.PopMatrix(); }, "TMatrixShell.PopMatrix overflow");
   EXPECT_EQ(s.StackDepth(), 0);
   EXPECT_EQ(s.GetMatrix(), last);
 }
@@ -258,16 +258,7 @@ TEST(MatrixShell, ErrorsNameTheObjectsClass) {
     std::string ClassName() const override { return "TCameraShell"; }
   };
   TCameraShell s;
-  EXPECT_THROW(
-      {
-        try {
-          s.PopMatrix();
-        } catch (const EUlitsaError& e) {
-          EXPECT_STREQ(e.what(), "TCameraShell.PopMatrix overflow");
-          throw;
-        }
-      },
-      EUlitsaError);
+  ExpectErrorText([&] { s.PopMatrix(); }, "TCameraShell.PopMatrix overflow");
   s.PushMatrix();
   s.Translate(false, 5, 0, 0);
   s.ClearStack();
