@@ -59,7 +59,7 @@ class RecordingSink : public IMatrixSink {
   std::vector<std::pair<int, TMatrix4>> calls;
 };
 
-// A camera standing at survey coordinates, looking along +Y a little downwards, with a perspective.
+// A camera standing at survey coordinates, looking along its heading, tilted a little, with a perspective.
 // RotateZ by the heading turns the plan clockwise, so a plan offset RotateXY(v, heading) from the eye
 // appears as v in the camera's frame; v.Y > 0 is ahead.
 TMatrix4 SurveyCamera(TXYZ eye, double heading, TMatrixShell& s) {
