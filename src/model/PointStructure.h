@@ -10,12 +10,14 @@
 
 #include "base/BinaryStream.h"
 #include "model/TagSet.h"
+#include "render/PrimBatch.h"
 #include "render/VectorMath.h"
 
 namespace ulitsa {
 
 class TPointList;
 class TPointStructure;
+class TAbstractItem;
 
 // What a contour needs of the item that owns it. Items implement it; tests may use a small fake.
 class IContourOwner {
@@ -173,14 +175,72 @@ class TPointList {
   void LoadFromStream(TReadStream& s);
   void SaveToStream(TWriteStream& s) const;
 
-  // ---- contour geometry: the dense polyline and what is built on it ----
+  // ---- contour geometry (ContourGeometry.cpp): the dense polyline and what is built on it ----
   bool PolylineValid = false;
-  TXYZArray Polyline;
-  TIntegerDynAr VertexStart;
-  TSingleDynAr Chainage;
-  TXYZArray Normals;
+  TXYZArray Polyline;         // straight edges, edges that follow a curve, or a spline through the points
+  TIntegerDynAr VertexStart;  // index in Polyline of each point, and of the closing point
+  TSingleDynAr Chainage;      // running length along Polyline
+  TXYZArray Normals;          // left miter vector of unit offset at each Polyline point
   TXYZArray Snapshot;
   void InvalidatePolyline() { PolylineValid = false; }
+
+  // Rebuilds the caches when they are out of date.
+  void UpdatePolyline();
+  double Length();
+  double EdgeLength(int i) const;
+  double EdgeDirection(int i) const;
+  void SetEdgeLength(int i, double len);
+  void SetEdgeDirection(int i, double a);
+  // Snaps edge directions to multiples of 2*pi/n, keeping their length-weighted mean deviation.
+  void Orthogonalize(int n);
+  void TakeSnapshot(const TXYZ& origin);
+  void MoveSnapshot(const TXYZ& v);
+  void RotateSnapshot(const TXYZ& v, double a);
+  void ScaleSnapshot(const TXYZ& v, double k);
+  void ClearSnapshot() { Snapshot.clear(); }
+
+  // Stationing: a parameter is a Polyline segment index plus a fraction.
+  struct TLocation {
+    double T = 0;         // parameter
+    double Offset = 0;    // signed distance, positive on the left
+    double Chainage = 0;  // distance along the polyline
+  };
+  std::optional<TLocation> LocatePoint(const TXYZ& p);
+  std::optional<double> ParamOfPoint(const TXYZ& p);
+  TXYZ PointAtParam(double t);
+  double ChainageAtParam(double t);
+  double DirectionAtParam(double t);
+  double ParamAtChainage(double s);
+  TXYZ OffsetPointAtParam(double d, double t);
+  struct TCrossing {
+    double T = 0;  // parameter on the polyline
+    double U = 0;  // parameter on the segment a-b
+  };
+  // The first crossing of the segment a-b with the polyline beyond `after`.
+  std::optional<TCrossing> SegmentCrossing(const TXYZ& a, const TXYZ& b, double after = 0);
+  int EdgeAtParam(double t);
+  TXYZArray OffsetPolyline(double d);
+
+  // Other contours that have point i and its next as neighbours.
+  struct TEdgeDef {
+    TPointList* Other = nullptr;
+    int32_t First = 0;   // position in Other of this edge's first point
+    int32_t Second = 0;  // ... and of its second point
+  };
+  std::vector<TEdgeDef> SharedEdges(int i) const;
+  // Kind names of the items sharing the first edge, "/"-separated.
+  std::string NeighbourKinds(const TTagSet& tags) const;
+  bool CanSpline() const;
+  void SetSpline(bool flag);
+  // The SVG path attribute of the contour offset by d, transformed by m.
+  std::string SvgPath(const TMatrix4& m, double d);
+  // X0, Y0, X1, Y1, ... of the polyline; empty when there is none.
+  std::vector<double> PolylineToVariant();
+  // Outline of an area: the edges not shared with another item of the same kind, along the polyline.
+  void AddOutline(IPrimBatch& batch, TAbstractItem* owner);
+  // Every edge as one straight line between its points (closing edge of closed kinds included), after
+  // removing the owner's earlier lines from the batch.
+  void AddStraightOutline(IPrimBatch& batch, TAbstractItem* owner);
 
  private:
   void Detach();

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Text.h"
+
 namespace ulitsa {
 
 class ISettingsStore {
@@ -99,15 +101,7 @@ bool RegSectionExists(const std::string& section);
 std::vector<std::string> RegValueNames(const std::string& section);
 void RegDeleteValue(const std::string& section, const std::string& name);
 
-// The lines of a text as a list keeps them: CR LF, LF or CR end a line; a last line break adds no empty line.
-std::vector<std::string> SplitLines(std::string_view text);
-// Each line followed by CR LF.
-std::string JoinLines(const std::vector<std::string>& lines);
 
-// Lower case of UTF-8 text for Latin and Cyrillic letters (А-Я, Ё, Ѐ-Џ); everything else as it stands.
-std::string Utf8LowerCase(std::string_view text);
-// Equal with letter case ignored, in the sense of Utf8LowerCase.
-bool SameText(std::string_view a, std::string_view b);
 
 // The folder part of a path, without the separator that ends it ("a/b/c.txt" gives "a/b"; "\" counts as a
 // separator too). A file at the root keeps the root ("/c.txt" gives "/", "C:\c.txt" gives "C:\").
