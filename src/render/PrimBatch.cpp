@@ -12,6 +12,7 @@ struct TPrimRecord {
   std::vector<TXYZ> Verts;
 };
 
+TRecordingBatch::TRecordingBatch(int vertsPerPrim) : Verts(vertsPerPrim) {}
 TRecordingBatch::~TRecordingBatch() = default;
 
 void TRecordingBatch::AddPrimitive(TAbstractItem* item, const TXYZ* verts) {

@@ -68,7 +68,7 @@ class IBatchFactory {
 // A batch that only keeps what was added: streets without a renderer (the command-line tool, tests).
 class TRecordingBatch : public IPrimBatch {
  public:
-  explicit TRecordingBatch(int vertsPerPrim) : Verts(vertsPerPrim) {}
+  explicit TRecordingBatch(int vertsPerPrim);
   ~TRecordingBatch() override;
   int VertsPerPrim() const override { return Verts; }
   void AddPrimitive(TAbstractItem* item, const TXYZ* verts) override;
