@@ -1,0 +1,48 @@
+// The registry entries that each kind's class answers.
+#include <array>
+
+#include "items/AreaItems.h"
+#include "items/AxisItems.h"
+#include "items/CalcAreaItem.h"
+#include "items/DefectItems.h"
+#include "items/DesignItems.h"
+#include "items/LabelItems.h"
+#include "items/LinearItems.h"
+#include "items/MarkingItems.h"
+#include "items/PlanDefineItem.h"
+#include "items/PointObjects.h"
+#include "items/SubLayerItem.h"
+#include "items/ZnakItem.h"
+
+namespace ulitsa {
+
+namespace {
+template <class T>
+void Enter(std::array<TKindInfo, kKindCount>& table) {
+  TKindInfo& k = table[T::kTag];
+  k.MinPointCount = T::kMinPointCount;
+  k.MaxPointCount = T::kMaxPointCount;
+  k.Closed = T::kClosed;
+  k.PointLike = T::kPointLike;
+  k.Create = [](TStreetStructure& street) -> TAbstractItem* { return new T(street); };
+  k.CreateKindCollections = &T::CreateKindCollections;
+}
+
+template <class... T>
+void EnterAll(std::array<TKindInfo, kKindCount>& table) {
+  (Enter<T>(table), ...);
+}
+}  // namespace
+
+void RegisterAllKinds(std::array<TKindInfo, kKindCount>& table) {
+  EnterAll<TSubLayerItem, TRazdPolItem, TRoadWayItem, TTrotuarItem, TGazonItem, TObochItem, THouseItem, TBortItem,
+           TRoadWallItem, TLineRazmetItem, TArrowRazmetItem, TOstrovokItem, TRazmetStopItem, TZebraItem,
+           TPictureItem, TDesignFigureItem, TTramWayItem, TDesignLineItem, TDesignBlockItem, TTextLabelItem,
+           TZnakItem, TRulerItem, TArcCoordsItem, TKolodItem, TReshetItem, TRazmerItem, TRazmetLabelPlaceItem,
+           TStopItem, TKernItem, TCalcAreaItem, TAxisItem, TPlanDefineItem, TLnDefectItem, TSqDefectItem,
+           TRadiusMeasureItem, TSlopeMeasureItem>(table);
+  for (int tag = 0; tag < kKindCount; ++tag)
+    if (!table[tag].Create) throw EUlitsaError("kind " + std::to_string(tag) + " is not registered");
+}
+
+}  // namespace ulitsa

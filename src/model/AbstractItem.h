@@ -1,0 +1,203 @@
+#pragma once
+// Items: everything drawn on a plan. Each of the 36 kinds is a TAbstractItem descendant with a contour and
+// fields of its own; the kind registry knows every kind by its tag (0..35), its 8-character file ident and
+// its display name.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/BinaryStream.h"
+#include "model/PointStructure.h"
+#include "render/PrimBatch.h"
+
+namespace ulitsa {
+
+class TStreetStructure;
+class TConnectedItems;
+class TAbstractItem;
+
+constexpr int kKindCount = 36;
+
+// What the registry knows of a kind without an instance (the class-level operations).
+struct TKindInfo {
+  int Tag = -1;
+  const char* Ident = "";      // 8 characters, blank padded
+  const char* ClassName = "";  // "TRoadWayItem"
+  const char* Name = "";       // display name, UTF-8
+  int Group = 0;               // section of the new-item menu
+  int MinPointCount = 0;
+  int MaxPointCount = 2147483647;  // 0: the points cannot be edited
+  bool Closed = false;
+  bool PointLike = false;
+  TAbstractItem* (*Create)(TStreetStructure& street) = nullptr;
+  // Creates the kind's primitive batches in the street; runs when the first item of the kind is created.
+  void (*CreateKindCollections)(TStreetStructure& street) = nullptr;
+};
+
+// The registry, indexed by tag. Every kind is registered at start-up (first use).
+const TKindInfo& KindByTag(int tag);
+// The tag of an 8-byte ident; raises "TagByIdent: InvalidIdent " + ident when there is none.
+int TagByIdent(std::string_view ident);
+std::optional<int> FindTagByIdent(std::string_view ident);
+// Requires "ITEM    " at the stream's position, reads the kind ident behind it, restores the position.
+int TagFromStream(TReadStream& s);
+// The text form of a tag set: each member's display name followed by ";".
+std::string TagSetToText(const TTagSet& tags);
+TTagSet TextToTagSet(std::string_view text);
+
+class TAbstractItem : public IContourOwner {
+ public:
+  // Class-level answers; kinds and bases shadow them.
+  static constexpr int kMinPointCount = 0;
+  static constexpr int kMaxPointCount = 2147483647;
+  static constexpr bool kClosed = false;
+  static constexpr bool kPointLike = false;
+  static void CreateKindCollections(TStreetStructure&) {}
+
+  explicit TAbstractItem(TStreetStructure& street);
+  ~TAbstractItem() override;
+  TAbstractItem(const TAbstractItem&) = delete;
+  TAbstractItem& operator=(const TAbstractItem&) = delete;
+
+  // The registry entry of this item's kind.
+  virtual const TKindInfo& Kind() const = 0;
+
+  // ---- the kinds' operations ----
+  virtual void RebuildPrimitives() {}
+  virtual void AfterStreetLoaded() {}
+  void ContourChanged() override {}
+  int KindGroup() const { return Kind().Group; }
+  int KindTag() const final { return Kind().Tag; }
+  std::string KindName() const final { return Kind().Name; }
+  std::string KindIdent() const { return Kind().Ident; }
+  // Picking distance; nullopt when the item is never picked there.
+  virtual std::optional<double> DistanceTo(const TXYZ& p);
+  // The common record; kinds read and write it first, then their own fields.
+  virtual void LoadFromStream(TReadStream& s);
+  virtual void SaveToStream(TWriteStream& s) const;
+  int MinPointCount() const final { return Kind().MinPointCount; }
+  int MaxPointCount() const { return Kind().MaxPointCount; }
+  bool IsClosed() const final { return Kind().Closed; }
+  bool IsPointLike() const final { return Kind().PointLike; }
+  virtual void DrawOverlay(const TDxDrawParams& params, int mode) {}
+  virtual void InitNew() {}
+  // Appends the item's polyline: an export hook that kinds may leave as it is.
+  virtual void ExportHook(std::vector<TXYZArray>& target);
+  // Appends the item as SVG elements (design lines and figures write their paths).
+  virtual void WriteSvg(std::vector<std::string>& lines) {}
+  // Outline for framing and selection: the contour's points.
+  virtual void GetOutline(const TMatrix4& m, TXYZArray& out);
+
+  // ---- IContourOwner ----
+  bool IsActive() const override { return Active; }
+  std::string GetComment() const override { return CommentText; }
+  void MarkKindDirty() override;
+  void MarkStreetModified() override;
+
+  // ---- common fields ----
+  TStreetStructure& Street() const { return *StreetRef; }
+  int32_t Id = 0;
+  TPointList Points;
+  bool Discard = false;
+  bool Active = true;
+  bool Referenced = false;
+
+  const std::string& Comment() const { return CommentText; }
+  const std::string& Comment2() const { return Comment2Text; }
+  void SetComment(const std::string& text);
+  void SetComment2(const std::string& text);
+  // Comment, then "<<" Comment2 ">>" when there is a second comment.
+  std::string FullComment() const;
+  const std::string& GroupName() const { return Group; }
+  void SetGroupName(const std::string& name);
+
+  // The item's own reference axis, else the street's main axis.
+  TAbstractItem* ReferenceAxis() const;
+  TAbstractItem* OwnReferenceAxis() const;
+  void SetReferenceAxis(TAbstractItem* axis);
+  std::string ReferenceAxisName() const;
+  // The fixed one-slot set behind the reference axis (made on first use).
+  TConnectedItems& RefAxis();
+  bool HasRefAxisSet() const { return RefAxisSet != nullptr; }
+
+  // Joining two items of one kind into one (the other is freed).
+  bool CanLinkWith(const TAbstractItem& other) const;
+  void LinkWith(TAbstractItem* other);
+
+  // Rebuilds the primitives when the contour changed (just before the street is drawn).
+  void RebuildIfChanged();
+
+  // A host area of a point item: the first item of a closed kind containing point 0 (tag order, list order).
+  TAbstractItem* HostArea();
+
+  // Removes what the item added to its kind's batches.
+  void ForgetPrimitives();
+  // Where the item's kind list keeps it queued for rebuilding.
+  bool QueuedForRebuild = false;
+
+ protected:
+  // The kind's batches in the street.
+  std::vector<std::unique_ptr<IPrimBatch>>& KindBatches() const;
+
+ private:
+  friend class TItemList;
+  TStreetStructure* StreetRef;
+  std::string CommentText, Comment2Text, Group;
+  std::unique_ptr<TConnectedItems> RefAxisSet;
+  struct TPrimEntry {
+    IPrimBatch* Batch = nullptr;
+    TPrimList List;
+  };
+  std::vector<TPrimEntry> PrimLists;
+};
+
+// ---- the four intermediate bases ----
+
+class TLineItem : public TAbstractItem {
+ public:
+  static constexpr int kMinPointCount = 2;
+  static constexpr int kMaxPointCount = 2147483647;
+  static constexpr bool kClosed = false;
+  static constexpr bool kPointLike = false;
+  using TAbstractItem::TAbstractItem;
+  std::optional<double> DistanceTo(const TXYZ& p) override;
+  void LoadFromStream(TReadStream& s) override;
+};
+
+class TPolygonItem : public TAbstractItem {
+ public:
+  static constexpr int kMinPointCount = 3;
+  static constexpr int kMaxPointCount = 2147483647;
+  static constexpr bool kClosed = true;
+  static constexpr bool kPointLike = false;
+  using TAbstractItem::TAbstractItem;
+  // Inside the area: 0; otherwise the distance to the nearest edge of the polyline.
+  std::optional<double> DistanceTo(const TXYZ& p) override;
+  void LoadFromStream(TReadStream& s) override;
+  // Area enclosed by the polyline (absolute shoelace).
+  virtual double Area();
+};
+
+class TPointItem : public TAbstractItem {
+ public:
+  static constexpr int kMinPointCount = 1;
+  static constexpr int kMaxPointCount = 1;
+  static constexpr bool kClosed = false;
+  static constexpr bool kPointLike = true;
+  explicit TPointItem(TStreetStructure& street);
+  std::optional<double> DistanceTo(const TXYZ& p) override;
+  void LoadFromStream(TReadStream& s) override;
+};
+
+class TOrientPointItem : public TPointItem {
+ public:
+  static constexpr int kMaxPointCount = 2;
+  using TPointItem::TPointItem;
+  // Angle of P1 - P0 (0..2π), 0 with fewer than two points.
+  double Direction() const;
+  void SetDirection(double a);
+};
+
+}  // namespace ulitsa

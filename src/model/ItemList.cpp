@@ -1,0 +1,158 @@
+#include "model/ItemList.h"
+
+#include <algorithm>
+
+#include "model/ConnectedItems.h"
+#include "model/StreetStructure.h"
+
+namespace ulitsa {
+
+TItemList::TItemList(TStreetStructure& street, int tag) : Street(street), Kind(&KindByTag(tag)) {}
+
+TItemList::~TItemList() { Clear(); }
+
+TAbstractItem* TItemList::AddNew() {
+  if (List.empty() && Street.KindBatches(Kind->Tag).empty() && Kind->CreateKindCollections)
+    Kind->CreateKindCollections(Street);
+  TAbstractItem* item = Kind->Create(Street);
+  List.push_back(item);
+  item->Id = ++MaxId;
+  Street.SetModified();
+  return item;
+}
+
+TAbstractItem* TItemList::FindById(int32_t id) const {
+  for (TAbstractItem* it : List)
+    if (it->Id == id) return it;
+  return nullptr;
+}
+
+int TItemList::IndexOf(const TAbstractItem* item) const {
+  auto it = std::find(List.begin(), List.end(), item);
+  return it == List.end() ? -1 : static_cast<int>(it - List.begin());
+}
+
+TAbstractItem* TItemList::Nearest(const TXYZ& p, const std::vector<TAbstractItem*>* exclude, double* distance) {
+  TAbstractItem* best = nullptr;
+  double bestD = 0;
+  for (TAbstractItem* it : List) {
+    if (!it->Active) continue;
+    if (exclude && std::find(exclude->begin(), exclude->end(), it) != exclude->end()) continue;
+    std::optional<double> d = it->DistanceTo(p);
+    if (d && (!best || *d < bestD)) {
+      best = it;
+      bestD = *d;
+    }
+  }
+  if (distance) *distance = bestD;
+  return best;
+}
+
+void TItemList::AppendFrom(TItemList& other) {
+  if (&other == this || other.List.empty()) return;
+  if (List.empty() && Street.KindBatches(Kind->Tag).empty() && Kind->CreateKindCollections)
+    Kind->CreateKindCollections(Street);
+  for (TAbstractItem* it : other.List) {
+    // What it drew belongs to the other street's batches.
+    it->ForgetPrimitives();
+    if (it->QueuedForRebuild) it->QueuedForRebuild = false;
+    it->Id = ++MaxId;
+    it->StreetRef = &Street;
+    it->Points.SetStore(&Street.PointStore);
+    List.push_back(it);
+    it->Points.MarkChanged(true);
+  }
+  other.List.clear();
+  other.Changed.clear();
+  Dirty = true;
+  Street.SetModified();
+}
+
+void TItemList::Renumber(int32_t first) {
+  for (size_t i = 0; i < List.size(); ++i) List[i]->Id = first + static_cast<int32_t>(i);
+  MaxId = List.empty() ? first - 1 : List.back()->Id;
+}
+
+void TItemList::DrawOverlays(const TDxDrawParams& params, int mode) {
+  for (TAbstractItem* it : List)
+    if (it->Active) it->DrawOverlay(params, mode);
+}
+
+void TItemList::InvalidateAll() {
+  for (TAbstractItem* it : List) it->Points.MarkChanged(true);
+}
+
+void TItemList::Queue(TAbstractItem* item) {
+  Dirty = true;
+  if (item->QueuedForRebuild) return;
+  item->QueuedForRebuild = true;
+  Changed.push_back(item);
+}
+
+void TItemList::RebuildChanged() {
+  // Rebuilding may queue more items (a neighbour's shape follows): take them in the same pass.
+  for (size_t i = 0; i < Changed.size(); ++i) {
+    TAbstractItem* it = Changed[i];
+    it->QueuedForRebuild = false;
+    it->RebuildIfChanged();
+  }
+  Changed.clear();
+  Dirty = false;
+}
+
+void TItemList::Detach(TAbstractItem* item) {
+  if (item->QueuedForRebuild) {
+    std::erase(Changed, item);
+    item->QueuedForRebuild = false;
+  }
+  auto it = std::find(List.rbegin(), List.rend(), item);
+  if (it != List.rend()) List.erase(std::next(it).base());
+}
+
+void TItemList::Delete(TAbstractItem* item) {
+  if (!item) return;
+  item->ForgetPrimitives();
+  for (auto& b : Street.KindBatches(Kind->Tag)) b->RemoveItem(item);
+  Street.ForgetItem(item);
+  Detach(item);
+  Street.SetModified();
+  delete item;
+}
+
+void TItemList::Clear() {
+  while (!List.empty()) {
+    TAbstractItem* item = List.back();
+    Street.ForgetItem(item);
+    List.pop_back();
+    item->QueuedForRebuild = false;
+    delete item;
+  }
+  Changed.clear();
+  MaxId = 0;
+  Dirty = false;
+}
+
+void TItemList::LoadFromStream(TReadStream& s) {
+  TReadStream::TScope scope(s, "TItemList.LoadFromStream");
+  s.RequireIdent("ITEMLIST", "TItemList.LoadFromStream: ident ITEMLIST not found");
+  s.RequireIdent(Kind->Ident, std::string("TItemList.LoadFromStream: ident ") + Kind->Ident + " not found");
+  // An item record is at least its "ITEM    " ident, its kind ident and its Id.
+  int32_t n = s.ReadCount(20);
+  for (int32_t i = 0; i < n; ++i) {
+    TAbstractItem* item = AddNew();
+    item->LoadFromStream(s);
+    if (item->Discard)
+      Delete(item);
+    else
+      MaxId = std::max(MaxId, item->Id);
+  }
+}
+
+void TItemList::SaveToStream(TWriteStream& s) const {
+  s.WriteIdent("ITEMLIST");
+  s.WriteIdent(Kind->Ident);
+  s.WriteInt32(static_cast<int32_t>(List.size()));
+  for (const TAbstractItem* it : List) it->SaveToStream(s);
+}
+
+}  // namespace ulitsa

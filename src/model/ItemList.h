@@ -1,0 +1,63 @@
+#pragma once
+// The items of one kind in a street, in creation and file order.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model/AbstractItem.h"
+
+namespace ulitsa {
+
+class TItemList {
+ public:
+  TItemList(TStreetStructure& street, int tag);
+  ~TItemList();
+  TItemList(const TItemList&) = delete;
+  TItemList& operator=(const TItemList&) = delete;
+
+  const TKindInfo& KindClass() const { return *Kind; }
+  int Tag() const { return Kind->Tag; }
+  TItemList* Self() { return this; }
+
+  TAbstractItem* AddNew();
+  int Count() const { return static_cast<int>(List.size()); }
+  bool Empty() const { return List.empty(); }
+  TAbstractItem* Items(int i) const { return List[static_cast<size_t>(i)]; }
+  const std::vector<TAbstractItem*>& All() const { return List; }
+  TAbstractItem* FindById(int32_t id) const;
+  int IndexOf(const TAbstractItem* item) const;
+  // The nearest active item not in `exclude`; the first wins a tie; nil when none can be picked.
+  TAbstractItem* Nearest(const TXYZ& p, const std::vector<TAbstractItem*>* exclude, double* distance = nullptr);
+  // Takes every item of `other` (same kind, another street), renumbered above MaxId.
+  void AppendFrom(TItemList& other);
+  void Renumber(int32_t first);
+  void DrawOverlays(const TDxDrawParams& params, int mode);
+  void InvalidateAll();
+  // Frees the items from the last to the first.
+  void Clear();
+  // Frees one item (it leaves every set and its kind's batches).
+  void Delete(TAbstractItem* item);
+
+  void LoadFromStream(TReadStream& s);
+  void SaveToStream(TWriteStream& s) const;
+
+  int32_t MaxId = 0;
+  bool Dirty = false;
+
+  // Items whose contour changed since the last rebuild.
+  void Queue(TAbstractItem* item);
+  // Rebuilds the primitives of every queued item.
+  void RebuildChanged();
+  size_t QueuedCount() const { return Changed.size(); }
+
+ private:
+  friend class TAbstractItem;
+  void Detach(TAbstractItem* item);  // the item is being destroyed: forget it
+  TStreetStructure& Street;
+  const TKindInfo* Kind;
+  std::vector<TAbstractItem*> List;  // owned
+  std::vector<TAbstractItem*> Changed;
+};
+
+}  // namespace ulitsa
