@@ -119,6 +119,18 @@ void TItemList::Delete(TAbstractItem* item) {
   delete item;
 }
 
+TAbstractItem* TItemList::Duplicate(const TAbstractItem* item) {
+  TWriteStream w;
+  item->SaveToStream(w);
+  TAbstractItem* copy = AddNew();
+  const int32_t id = copy->Id;
+  TReadStream r(w.Bytes().data(), w.Bytes().size(), "copy");
+  copy->LoadFromStream(r);
+  copy->Id = id;
+  if (copy->HasRefAxisSet()) copy->RefAxis().ResolveReferences();
+  return copy;
+}
+
 void TItemList::Clear() {
   while (!List.empty()) {
     TAbstractItem* item = List.back();

@@ -38,6 +38,8 @@ class TItemList {
   void Clear();
   // Frees one item (it leaves every set and its kind's batches).
   void Delete(TAbstractItem* item);
+  // A copy of an item in this list with its own new Id, sharing the item's points and reference axis.
+  TAbstractItem* Duplicate(const TAbstractItem* item);
 
   void LoadFromStream(TReadStream& s);
   void SaveToStream(TWriteStream& s) const;

@@ -388,6 +388,21 @@ TEST(Items, MovingASharedPointRebuildsOnlyTheItemsThatUseIt) {
   EXPECT_EQ(s.ItemList(kSidewalk).QueuedCount(), 0u);
 }
 
+TEST(Items, DuplicateSharesPointsAndAxisWithAFreshId) {
+  TStreetStructure s;
+  TAbstractItem* axis = Make(s, kAxis, {{0, 0, 0}, {100, 0, 0}});
+  TAbstractItem* curb = Make(s, kCurb, {{0, 5, 0}, {10, 5, 0}, {20, 6, 0}});
+  curb->SetReferenceAxis(axis);
+  curb->SetComment("левый");
+  TAbstractItem* copy = s.ItemList(kCurb).Duplicate(curb);
+  EXPECT_EQ(copy->Id, 2);
+  EXPECT_EQ(copy->Comment(), "левый");
+  EXPECT_EQ(copy->OwnReferenceAxis(), axis);
+  ASSERT_EQ(copy->Points.Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(copy->Points.Record(i), curb->Points.Record(i));
+  EXPECT_EQ(s.ItemList(kCurb).AddNew()->Id, 3);
+}
+
 TEST(Items, NearestItemPicksTheClosestWithinTheLimit) {
   TStreetStructure s;
   TAbstractItem* curb = Make(s, kCurb, {{0, 0, 0}, {10, 0, 0}});
