@@ -112,7 +112,6 @@ void TItemList::Detach(TAbstractItem* item) {
 void TItemList::Delete(TAbstractItem* item) {
   if (!item) return;
   item->ForgetPrimitives();
-  for (auto& b : Street.KindBatches(Kind->Tag)) b->RemoveItem(item);
   Street.ForgetItem(item);
   Detach(item);
   Street.SetModified();
