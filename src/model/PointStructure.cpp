@@ -87,6 +87,7 @@ TPointRecord* TPointStructure::NewPoint(int32_t id) {
   TPointRecord* r = Allocate();
   r->Id = id;
   if (!Points.empty() && id <= Points.back()->Id) Sorted = false;
+  LastIdValue = std::max(LastIdValue, id);
   Points.push_back(r);
   BoundsValid = false;
   if (NearGrid) NearGrid->Add(r);
