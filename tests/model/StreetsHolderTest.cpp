@@ -33,23 +33,11 @@ class TScriptedUi : public IHolderUi {
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
   THolderAnswer AskYesNoCancel(const std::string& text) override {
     Questions.push_back(text);
-    if (Answers.empty()) {
-      ADD_FAILURE() << "unexpected question: " << text;
-      return THolderAnswer::Cancel;
-    }
-    THolderAnswer a = Answers.front();
-    Answers.pop_front();
-    return a;
+    return Next(Answers, THolderAnswer::Cancel, "question: " + text);
   }
   std::optional<std::string> AskSaveFileName(const std::string& proposed) override {
     ProposedSaveNames.push_back(proposed);
-    if (SaveNames.empty()) {
-      ADD_FAILURE() << "unexpected save dialog for " << proposed;
-      return std::nullopt;
-    }
-    auto name = SaveNames.front();
-    SaveNames.pop_front();
-    return name;
+    return Next(SaveNames, std::optional<std::string>(), "save dialog for " + proposed);
   }
   std::vector<std::string> AskOpenFileNames(const std::string& fileName) override {
     OpenDialogStarts.push_back(fileName);
@@ -57,6 +45,18 @@ class TScriptedUi : public IHolderUi {
     auto names = OpenNames.front();
     OpenNames.pop_front();
     return names;
+  }
+
+ private:
+  template <class T>
+  static T Next(std::deque<T>& script, T fallback, const std::string& what) {
+    if (script.empty()) {
+      ADD_FAILURE() << "unexpected " << what;
+      return fallback;
+    }
+    T next = script.front();
+    script.pop_front();
+    return next;
   }
 };
 
@@ -288,6 +288,12 @@ TEST_F(StreetsHolderTest, ANewStreetAsksForANameAndAnOpenedFileIsWrittenInPlace)
   EXPECT_TRUE(Holder.Save(i));
   EXPECT_EQ(Ui.ProposedSaveNames.size(), 1u);
   EXPECT_EQ(ItemsInFile(Dir / "opened.pdr"), 4);
+  // Its file removed meanwhile: the dialog asks, proposing the old path.
+  fs::remove(Dir / "opened.pdr");
+  AddItems(Holder.StreetAt(i), 70);
+  Ui.SaveNames.push_back(std::nullopt);
+  EXPECT_FALSE(Holder.Save(i));
+  EXPECT_EQ(Ui.ProposedSaveNames.back(), (Dir / "opened.pdr").string());
   EXPECT_TRUE(Ui.Messages.empty());
 }
 
@@ -304,7 +310,7 @@ TEST_F(StreetsHolderTest, SaveAsOverTheFileOfAnotherOpenStreetIsRefused) {
     Ui.SaveNames.push_back(other);
     EXPECT_FALSE(Holder.SaveAs(0));
     EXPECT_EQ(Ui.Messages, std::vector<std::string>{holdertexts::FileOfOtherStreet});
-    EXPECT_EQ(ReadBytes(b), bBytes);
+    EXPECT_TRUE(ReadBytes(b) == bBytes);
     EXPECT_EQ(Holder.FileNameAt(0), a);
     EXPECT_TRUE(Holder.StreetAt(0).Modified);
   }
@@ -346,7 +352,7 @@ TEST_F(StreetsHolderTest, AWriteFailingMidwayKeepsTheOldFileAndTheStreetUnsaved)
   EXPECT_FALSE(written);
   ASSERT_EQ(Ui.Messages.size(), 1u);
   EXPECT_NE(Ui.Messages[0].find("a.pdr"), std::string::npos) << Ui.Messages[0];
-  EXPECT_EQ(ReadBytes(a), before);
+  EXPECT_TRUE(ReadBytes(a) == before);
   EXPECT_TRUE(s.Modified);
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);  // no temporary file left
   // Closing asks again; Yes now succeeds.
