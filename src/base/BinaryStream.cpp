@@ -30,6 +30,8 @@ TReadStream::TReadStream(TReadStream&& o) noexcept
 }
 
 TReadStream TReadStream::FromFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) throw EUlitsaError("Не удается открыть файл " + path.string());
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EUlitsaError("Не удается открыть файл " + path.string());
   in.seekg(0, std::ios::end);
