@@ -481,16 +481,21 @@ void TPointList::SetPoint(int i, const TXYZ& p) {
   PointChanged(i);
 }
 
-bool TPointList::InsertPoint(int i, TPointRecord* r) {
-  if (!r || i < 0 || i > Count()) return false;
+// A point exactly equal to its neighbour at the insertion place is refused: the one before, and the one
+// that will follow it (point 0 when appending to a closed contour; none at the start of an open one).
+bool TPointList::EqualsNeighbourAt(int i, const TXYZ& p) const {
+  const bool closed = Owner && Owner->IsClosed();
   const TPointRecord* following = nullptr;
   if (i < Count())
     following = Refs[static_cast<size_t>(i)];
-  else if (Owner && Owner->IsClosed() && !Refs.empty())
+  else if (closed && !Refs.empty())
     following = Refs[0];
-  if (i == 0 && !(Owner && Owner->IsClosed())) following = nullptr;
-  if (i > 0 && SameXYZ(r->P, Refs[static_cast<size_t>(i - 1)]->P)) return false;
-  if (following && SameXYZ(r->P, following->P)) return false;
+  if (i == 0 && !closed) following = nullptr;
+  return (i > 0 && SameXYZ(p, Refs[static_cast<size_t>(i - 1)]->P)) || (following && SameXYZ(p, following->P));
+}
+
+bool TPointList::InsertPoint(int i, TPointRecord* r) {
+  if (!r || i < 0 || i > Count() || EqualsNeighbourAt(i, r->P)) return false;
   r->Owners.push_back(this);
   Refs.insert(Refs.begin() + i, r);
   PointChanged(i);
@@ -502,16 +507,8 @@ bool TPointList::InsertPointById(int i, int32_t id) {
 }
 
 bool TPointList::InsertNewPoint(int i, const TXYZ& p) {
-  if (!PointStore || i < 0 || i > Count()) return false;
-  // Test before making the record, so that a refused point leaves no orphan in the store.
-  const TPointRecord* following = nullptr;
-  if (i < Count())
-    following = Refs[static_cast<size_t>(i)];
-  else if (Owner && Owner->IsClosed() && !Refs.empty())
-    following = Refs[0];
-  if (i == 0 && !(Owner && Owner->IsClosed())) following = nullptr;
-  if ((i > 0 && SameXYZ(p, Refs[static_cast<size_t>(i - 1)]->P)) || (following && SameXYZ(p, following->P)))
-    return false;
+  // Tested before the record is made, so that a refused point leaves no orphan in the store.
+  if (!PointStore || i < 0 || i > Count() || EqualsNeighbourAt(i, p)) return false;
   return InsertPoint(i, PointStore->AddPointRecord(p));
 }
 

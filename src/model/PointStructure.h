@@ -243,6 +243,7 @@ class TPointList {
   void AddStraightOutline(IPrimBatch& batch, TAbstractItem* owner);
 
  private:
+  bool EqualsNeighbourAt(int i, const TXYZ& p) const;
   void Detach();
   void InvalidateOwnersOf(const TPointRecord* r);
   void InvalidateCurveFollowers();
