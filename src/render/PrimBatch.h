@@ -12,13 +12,14 @@
 namespace ulitsa {
 
 class TAbstractItem;
-class TDxRenderer;
+class TdxRenderer;
 
-// What every drawing routine receives: the renderer, the view centre and the view radius in metres.
+// What every drawing routine receives: the renderer, the point of interest (the plan view's centre or the
+// camera position) and the radius in metres beyond which items need not be drawn.
 struct TDxDrawParams {
-  TDxRenderer* Renderer = nullptr;
-  TXYZ Centre;
-  double Radius = 0;
+  TdxRenderer* Renderer = nullptr;
+  TXYZ Center;
+  double ViewRadius = 0;
 };
 
 struct TPrimRecord;                         // a batch's own record of one primitive
