@@ -46,6 +46,11 @@ int TagFromStream(TReadStream& s);
 // The text form of a tag set: each member's display name followed by ";".
 std::string TagSetToText(const TTagSet& tags);
 TTagSet TextToTagSet(std::string_view text);
+// A tag set in an item record: `size` bytes as the street announces them (4 in old files); bytes beyond
+// the five a set holds are skipped, missing ones are 0.
+TTagSet ReadTagSet(TReadStream& s, int size);
+// Written as its 5 bytes and 3 zero bytes.
+void WriteTagSet(TWriteStream& s, const TTagSet& tags);
 
 class TAbstractItem : public IContourOwner {
  public:

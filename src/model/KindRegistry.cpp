@@ -118,4 +118,19 @@ TTagSet TextToTagSet(std::string_view text) {
   return s;
 }
 
+TTagSet ReadTagSet(TReadStream& s, int size) {
+  TTagSet t;
+  if (size < 0) s.Fail("tag set size " + std::to_string(size));
+  for (int i = 0; i < size; ++i) {
+    uint8_t b = s.ReadByte();
+    if (i < 5) t.Bytes[static_cast<size_t>(i)] = b;
+  }
+  return t;
+}
+
+void WriteTagSet(TWriteStream& s, const TTagSet& tags) {
+  s.WriteBytes(tags.Bytes.data(), 5);
+  for (int i = 0; i < 3; ++i) s.WriteByte(0);
+}
+
 }  // namespace ulitsa

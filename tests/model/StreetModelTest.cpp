@@ -89,6 +89,21 @@ TEST(TagSet, TextFormSelectsByNameFollowedBySemicolon) {
   for (int t = 0; t < kKindCount; ++t) EXPECT_TRUE(all.Has(t));
 }
 
+TEST(TagSet, RecordFormFollowsTheStreetsAnnouncedSize) {
+  TTagSet t = TTagSet::Of({0, 9, 35});
+  TWriteStream w;
+  WriteTagSet(w, t);
+  EXPECT_EQ(w.Bytes(), (std::vector<uint8_t>{0x01, 0x02, 0x00, 0x00, 0x08, 0, 0, 0}));
+  TReadStream r8(w.Bytes().data(), 8);
+  EXPECT_EQ(ReadTagSet(r8, 8), t);
+  EXPECT_TRUE(r8.AtEnd());
+  TReadStream r4(w.Bytes().data(), 8);  // an old file: four bytes, tag 35 not there
+  TTagSet old = ReadTagSet(r4, 4);
+  EXPECT_EQ(r4.Position(), 4u);
+  EXPECT_TRUE(old.Has(9));
+  EXPECT_FALSE(old.Has(35));
+}
+
 // The item record, item list and connected set, laid out field by field.
 TEST(StreetFile, ItemRecordListAndSetMatchHandBuiltBytes) {
   TBytes points;
