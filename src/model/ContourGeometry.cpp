@@ -474,16 +474,16 @@ std::string TPointList::SvgPath(const TMatrix4& m, double d) {
     const size_t k = static_cast<size_t>(c.VertexStart[static_cast<size_t>(i)]);
     return c.Polyline[k] + c.Normals[k] * dist;
   };
-  auto offsetPoints = [&](const TPointList& c, double dist) {
-    TXYZArray pts(static_cast<size_t>(c.Count()));
-    for (int j = 0; j < c.Count(); ++j) pts[static_cast<size_t>(j)] = offsetAt(c, j, dist);
-    return pts;
-  };
   const bool spline = SplineApplies(*this);
   const bool closed = IsClosedKind(*this);
   const int edges = static_cast<int>(VertexStart.size()) - 1;
   // A splined contour is written with its own Bezier spans.
-  const TXYZArray own = spline ? BezierControls(offsetPoints(*this, d)) : TXYZArray{};
+  TXYZArray own;
+  if (spline) {
+    TXYZArray pts(static_cast<size_t>(Count()));
+    for (int j = 0; j < Count(); ++j) pts[static_cast<size_t>(j)] = offsetAt(*this, j, d);
+    own = BezierControls(pts);
+  }
 
   std::string s = "d=\" M ";
   AppendPair(s, TransformXYZ(m, offsetAt(*this, 0, d)));
@@ -496,8 +496,10 @@ std::string TPointList::SvgPath(const TMatrix4& m, double d) {
     } else if (auto f = FollowedCurve(*this, i)) {
       // The curve's handles between the two points, from its points offset to this contour's left.
       const bool forward = f->To > f->From;
-      const TXYZArray pts = offsetPoints(*f->Curve, forward ? d : -d);
-      auto [h1, h2] = SpanHandles(pts, static_cast<size_t>(std::min(f->From, f->To)));
+      const int j = std::min(f->From, f->To), lo = std::max(j - 1, 0), hi = std::min(j + 2, f->Curve->Count() - 1);
+      TXYZArray pts;
+      for (int q = lo; q <= hi; ++q) pts.push_back(offsetAt(*f->Curve, q, forward ? d : -d));
+      auto [h1, h2] = SpanHandles(pts, static_cast<size_t>(j - lo));
       handles = forward ? std::pair{h1, h2} : std::pair{h2, h1};
     }
     const TXYZ origin = TransformXYZ(m, start);
