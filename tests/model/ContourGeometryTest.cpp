@@ -607,4 +607,11 @@ TEST_F(Geometry, SvgPathOfAnOffsetCurvedEdgeMatchesTheOffsetPolyline) {
   ASSERT_EQ(part.Controls.size(), 1u);
   ExpectNear(part.Controls[0].first, whole.Controls[3].first, 0.03);
   ExpectNear(part.Controls[0].second, whole.Controls[3].second, 0.03);
+  FakeItem& backwards = Make(kLine, kOpen, {});
+  backwards.Share(wavy.Points, 4);
+  backwards.Share(wavy.Points, 3);
+  const TParsedPath back = ParsePath(backwards.Points.SvgPath(IdentityMatrix(), 0));
+  ASSERT_EQ(back.Controls.size(), 1u);
+  ExpectNear(back.Controls[0].first, whole.Controls[3].second, 0.03);
+  ExpectNear(back.Controls[0].second, whole.Controls[3].first, 0.03);
 }
