@@ -184,28 +184,41 @@ class TPointList {
   TXYZArray Snapshot;
   void InvalidatePolyline() { PolylineValid = false; }
 
-  // Rebuilds the caches when they are out of date.
+  // Rebuilds the caches when they are out of date. Curve items, and contours whose Spline takes effect
+  // (CanSpline), are a smooth spline through their points; other edges are straight or follow a curve item
+  // on which both their points are neighbours. Fewer than 2 points: empty, and looked at again next time.
   void UpdatePolyline();
   double Length();
+  // Edge i runs from point i to the next (the next of the last point is point 0, whatever the kind);
+  // invalid indexes give 0.
   double EdgeLength(int i) const;
-  double EdgeDirection(int i) const;
+  double EdgeDirection(int i) const;  // radians, 0..2*pi
+  // Move the edge's second point (through SetPoint); a zero-length edge is lengthened towards the east.
   void SetEdgeLength(int i, double len);
   void SetEdgeDirection(int i, double a);
-  // Snaps edge directions to multiples of 2*pi/n, keeping their length-weighted mean deviation.
+  // Snaps edge directions to multiples of 2*pi/n, keeping their length-weighted mean deviation. An open
+  // line has no closing edge; a contour of zero length, or n <= 0, is left unchanged.
   void Orthogonalize(int n);
+  // Snapshot[i] := point i - origin; moving, turning and scaling then set point i from Snapshot[i]
+  // (through SetPoint, so that neighbours are told), for the points that have one.
   void TakeSnapshot(const TXYZ& origin);
   void MoveSnapshot(const TXYZ& v);
   void RotateSnapshot(const TXYZ& v, double a);
   void ScaleSnapshot(const TXYZ& v, double k);
   void ClearSnapshot() { Snapshot.clear(); }
 
-  // Stationing: a parameter is a Polyline segment index plus a fraction.
+  // Stationing: a parameter is a Polyline segment index plus a fraction; outside 0..High it extrapolates
+  // along the end segments. Without a polyline: points (0, 0, 0), chainages, directions and parameters 0.
   struct TLocation {
     double T = 0;         // parameter
     double Offset = 0;    // signed distance, positive on the left
     double Chainage = 0;  // distance along the polyline
   };
+  // The segment in whose zone (between its end miter lines) p lies at the smallest offset; outside every
+  // zone the better of the first and last segments. nullopt without a polyline.
   std::optional<TLocation> LocatePoint(const TXYZ& p);
+  // As LocatePoint, but outside every zone only the first segment for a point before the start and the
+  // last for a point beyond the end; nullopt otherwise, and without a polyline.
   std::optional<double> ParamOfPoint(const TXYZ& p);
   TXYZ PointAtParam(double t);
   double ChainageAtParam(double t);
@@ -218,25 +231,34 @@ class TPointList {
   };
   // The first crossing of the segment a-b with the polyline beyond `after`.
   std::optional<TCrossing> SegmentCrossing(const TXYZ& a, const TXYZ& b, double after = 0);
+  // The contour edge whose stretch of the polyline holds the parameter (clamped to the polyline).
   int EdgeAtParam(double t);
+  // Polyline[k] + d * Normals[k].
   TXYZArray OffsetPolyline(double d);
 
-  // Other contours that have point i and its next as neighbours.
+  // Other contours that have point i and its next as neighbours, once per occurrence; empty for an invalid
+  // index and for the closing edge of an open kind.
   struct TEdgeDef {
     TPointList* Other = nullptr;
     int32_t First = 0;   // position in Other of this edge's first point
     int32_t Second = 0;  // ... and of its second point
   };
   std::vector<TEdgeDef> SharedEdges(int i) const;
-  // Kind names of the items sharing the first edge, "/"-separated.
+  // Kind names of the items of `tags` sharing the first edge, "/"-separated; items commented "Вне границ"
+  // (in any letter case) are left out.
   std::string NeighbourKinds(const TTagSet& tags) const;
+  // Neither point-like nor closed, and no inner point shared with another contour except point-like ones.
   bool CanSpline() const;
+  // Sets Spline and marks the contour changed (the polyline is dropped in any case).
   void SetSpline(bool flag);
-  // The SVG path attribute of the contour offset by d, transformed by m.
+  // The SVG path attribute of the contour offset by d, transformed by m: d=" M x y l ... c ... z" with
+  // "%3.2f" numbers. Edges that follow a curve, and the spans of a splined contour, are cubic segments.
+  // Empty for fewer than 2 points.
   std::string SvgPath(const TMatrix4& m, double d);
   // X0, Y0, X1, Y1, ... of the polyline; empty when there is none.
   std::vector<double> PolylineToVariant();
-  // Outline of an area: the edges not shared with another item of the same kind, along the polyline.
+  // Outline of an area: the edges not shared with another item of the same kind, along the polyline
+  // (nothing for a polyline of fewer than 3 points).
   void AddOutline(IPrimBatch& batch, TAbstractItem* owner);
   // Every edge as one straight line between its points (closing edge of closed kinds included), after
   // removing the owner's earlier lines from the batch.

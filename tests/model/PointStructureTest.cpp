@@ -5,38 +5,14 @@
 #include <cstring>
 #include <random>
 
+#include "model/FakeContourOwner.h"
 #include "model/PointStructure.h"
 
 using namespace ulitsa;
+using ulitsa::fakes::FakeItem;
+using ulitsa::fakes::FakeStreet;
 
 namespace {
-
-// A street and items reduced to what contours talk to.
-struct FakeStreet : IStreetLink {
-  int Modified = 0;
-  void SetModified() override { ++Modified; }
-};
-
-struct FakeItem : IContourOwner {
-  FakeItem(TPointStructure& store, FakeStreet& street, int tag, bool closed = false, bool pointLike = false)
-      : Street(street), Tag(tag), Closed(closed), PointLike(pointLike), Points(this, &store) {}
-  int KindTag() const override { return Tag; }
-  std::string KindName() const override { return "kind" + std::to_string(Tag); }
-  bool IsClosed() const override { return Closed; }
-  bool IsPointLike() const override { return PointLike; }
-  int MinPointCount() const override { return Closed ? 3 : 2; }
-  bool IsActive() const override { return Active; }
-  std::string GetComment() const override { return ""; }
-  void ContourChanged() override { ++Notified; }
-  void MarkKindDirty() override { ++KindDirty; }
-  void MarkStreetModified() override { Street.SetModified(); }
-
-  FakeStreet& Street;
-  int Tag;
-  bool Closed, PointLike, Active = true;
-  int Notified = 0, KindDirty = 0;
-  TPointList Points;  // last member: destroyed first
-};
 
 struct StoreFixture : ::testing::Test {
   StoreFixture() { Store.SetStreet(&Street); }
