@@ -281,6 +281,7 @@ void TConnectedItems::LoadIndependent(TReadStream& s, TStreetStructure& target) 
     s.ReadFloat();
     pt.P = TXYZ{x, y, 0};
     pt.Id = s.ReadInt32();
+    if (!std::isfinite(x) || !std::isfinite(y)) s.Fail("point " + std::to_string(pt.Id) + " has no finite coordinates");
   }
   const size_t itemsAt = s.Position();
   auto temp = std::make_unique<TStreetStructure>();

@@ -608,6 +608,15 @@ TEST(Clipboard, BlockMatchesHandBuiltBytesAndPastesExactly) {
   ASSERT_EQ(again.Count(), 1);
   EXPECT_EQ(again.Items(0)->Points.Count(), 2);
   EXPECT_EQ(again.Items(0)->Points.GetPoint(1).X, 450000.06);
+
+  // A block with a point at infinity is refused and pastes nothing.
+  TBytes inf;
+  inf.Ident("ITMSINDP").Ident("PNTCOORD").I32(1).F32(INFINITY).F32(0).F32(0).I32(1).Ident("ITEMS   ").I32(0);
+  TConnectedItems none(nullptr);
+  TReadStream r3(inf.Data.data(), inf.Data.size());
+  const int before = src.PointStore.Count();
+  EXPECT_NE(ErrorOf([&] { none.LoadIndependent(r3, src); }).find("finite"), std::string::npos);
+  EXPECT_EQ(src.PointStore.Count(), before);
 }
 
 TEST(Clipboard, PastingTwiceMakesIndependentCopiesWithTheirOwnLinks) {
