@@ -161,20 +161,32 @@ std::optional<int32_t> TPointStructure::FindNearest(TXYZ& p, const TTagSet& tags
   int64_t rEnd = std::max({cx - g.MinCX, g.MaxCX - cx, cy - g.MinCY, g.MaxCY - cy});
   TPointRecord* best = nullptr;
   double bestD = std::numeric_limits<double>::infinity();
+  auto consider = [&](TPointRecord* r) {
+    double d = Distance(p, r->P);
+    if (d < bestD || (d == bestD && best && r->Id > best->Id)) {
+      if (!OwnerTags(*r).Meets(tags)) return;
+      best = r;
+      bestD = d;
+    }
+  };
+  // Far-flung points stretch the grid over more cells than there are points; past that many cells a plain
+  // pass over the points is cheaper.
+  const uint64_t budget = 8 * static_cast<uint64_t>(Points.size()) + 1024;
+  uint64_t visited = 0;
   auto visit = [&](int64_t x, int64_t y) {
+    ++visited;
     if (x < g.MinCX || x > g.MaxCX || y < g.MinCY || y > g.MaxCY) return;
     const auto* cell = g.At(x, y);
     if (!cell) return;
-    for (TPointRecord* r : *cell) {
-      double d = Distance(p, r->P);
-      if (d < bestD || (d == bestD && best && r->Id > best->Id)) {
-        if (!OwnerTags(*r).Meets(tags)) continue;
-        best = r;
-        bestD = d;
-      }
-    }
+    for (TPointRecord* r : *cell) consider(r);
   };
   for (int64_t r = rStart; r <= rEnd; ++r) {
+    if (visited > budget) {
+      best = nullptr;
+      bestD = std::numeric_limits<double>::infinity();
+      for (TPointRecord* rec : Points) consider(rec);
+      break;
+    }
     // Every point not yet seen lies at least (r - 1) cells away.
     if (best && bestD < static_cast<double>(r - 1) * g.Cell) break;
     if (r == 0) {
@@ -201,11 +213,19 @@ void TPointStructure::PointsNear(const TXYZ& p, const TTagSet& tags, double radi
   int64_t x0 = std::max(g.CX(p.X - radius), g.MinCX), x1 = std::min(g.CX(p.X + radius), g.MaxCX);
   int64_t y0 = std::max(g.CY(p.Y - radius), g.MinCY), y1 = std::min(g.CY(p.Y + radius), g.MaxCY);
   std::vector<TPointRecord*> found;
-  for (int64_t x = x0; x <= x1; ++x)
-    for (int64_t y = y0; y <= y1; ++y)
-      if (const auto* cell = g.At(x, y))
-        for (TPointRecord* r : *cell)
-          if (Distance(p, r->P) <= radius && OwnerTags(*r).Meets(tags)) found.push_back(r);
+  auto take = [&](TPointRecord* r) {
+    if (Distance(p, r->P) <= radius && OwnerTags(*r).Meets(tags)) found.push_back(r);
+  };
+  const double cells = (static_cast<double>(x1 - x0) + 1) * (static_cast<double>(y1 - y0) + 1);
+  if (x1 < x0 || y1 < y0) return;
+  if (cells > 8.0 * static_cast<double>(Points.size()) + 1024) {
+    for (TPointRecord* r : Points) take(r);
+  } else {
+    for (int64_t x = x0; x <= x1; ++x)
+      for (int64_t y = y0; y <= y1; ++y)
+        if (const auto* cell = g.At(x, y))
+          for (TPointRecord* r : *cell) take(r);
+  }
   // Store order, whatever the grid's.
   std::sort(found.begin(), found.end(), [](const TPointRecord* a, const TPointRecord* b) { return a->Id < b->Id; });
   for (TPointRecord* r : found) out.push_back(r->P);

@@ -370,6 +370,20 @@ TEST_F(StoreFixture, OwnersInvariantHoldsUnderRandomEditing) {
   ExpectOwnersInvariant(Store, all);
 }
 
+TEST_F(StoreFixture, AFarFlungPointDoesNotSlowSnappingDown) {
+  FakeItem line(Store, Street, 7);
+  line.Points.InsertNewPoint(0, {450000, 6100000, 0});
+  line.Points.InsertNewPoint(1, {450010, 6100000, 0});
+  line.Points.InsertNewPoint(2, {1e300, -1e300, 0});
+  TXYZ q{1e12, 1e12, 0};
+  EXPECT_EQ(Store.FindNearest(q, TTagSet::All()), line.Points.PointId(1));
+  q = {450009, 6100001, 0};
+  EXPECT_EQ(Store.FindNearest(q, TTagSet::Of({9})), std::nullopt);
+  TXYZArray near;
+  Store.PointsNear({450000, 6100000, 0}, TTagSet::All(), 1e200, near);
+  EXPECT_EQ(near.size(), 2u);
+}
+
 TEST_F(StoreFixture, AppendRenumbersAboveLastIdAndKeepsRecords) {
   FakeItem mine(Store, Street, 7);
   mine.Points.InsertNewPoint(0, {0, 0, 0});
