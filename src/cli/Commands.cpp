@@ -79,6 +79,13 @@ void ExpectPositional(const TParsed& p, size_t n, const char* what) {
   if (p.Positional.size() != n) throw TUsageError(std::string("expected ") + what);
 }
 
+// Commands without options: just their files.
+std::vector<std::string> Files(const TArgs& args, size_t n, const char* what) {
+  TParsed p = Parse(args, {});
+  ExpectPositional(p, n, what);
+  return p.Positional;
+}
+
 }  // namespace
 
 int DemoCommand(const TArgs& args, std::ostream& out) {
@@ -105,10 +112,9 @@ int DemoCommand(const TArgs& args, std::ostream& out) {
 }
 
 int InfoCommand(const TArgs& args, std::ostream& out) {
-  TParsed p = Parse(args, {});
-  ExpectPositional(p, 1, "one street file");
+  const auto files = Files(args, 1, "one street file");
   TStreetStructure street;
-  ReadStreet(p.Positional[0], street);
+  ReadStreet(files[0], street);
   out << "name: " << street.StreetName << "\n";
   out << "start: " << street.StreetStart << "\n";
   out << "finish: " << street.StreetFinish << "\n";
@@ -129,11 +135,10 @@ int InfoCommand(const TArgs& args, std::ostream& out) {
 }
 
 int ConvertCommand(const TArgs& args, std::ostream& out) {
-  TParsed p = Parse(args, {});
-  ExpectPositional(p, 2, "an input file and an output file");
+  const auto files = Files(args, 2, "an input file and an output file");
   TStreetStructure street;
-  ReadStreet(p.Positional[0], street);
-  WriteStreet(p.Positional[1], street);
+  ReadStreet(files[0], street);
+  WriteStreet(files[1], street);
   return 0;
 }
 
