@@ -20,12 +20,17 @@ inline std::vector<uint8_t> SaveBytes(const TStreetStructure& street) {
   std::abort();
 }
 
-// A street that Ulitsa wrote must read back (an exception escapes and is reported) to the same bytes.
+// A street that Ulitsa wrote must read back to the same bytes.
 inline void CheckRoundTrip(const TStreetStructure& street) {
   const std::vector<uint8_t> first = SaveBytes(street);
   TStreetStructure again;
   TReadStream in(first.data(), first.size(), "written street");
-  again.LoadFromStream(in);
+  try {
+    again.LoadFromStream(in);
+  } catch (const EUlitsaError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    Fault("a street as Ulitsa writes it does not read");
+  }
   if (SaveBytes(again) != first) Fault("a written street reads back to other bytes");
 }
 
