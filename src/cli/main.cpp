@@ -49,7 +49,13 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    int status = Run(argc, argv);
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "ulitsa-cli: the output cannot be written\n";
+      return 1;
+    }
+    return status;
   } catch (const ulitsa::EUlitsaError& e) {
     std::cerr << "ulitsa-cli: " << e.what() << "\n";
   } catch (const std::exception& e) {

@@ -67,8 +67,9 @@ class CliTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(Dir); }
 
   // Runs the tool in the folder with the arguments as they stand (the shell splits them).
-  TRun Run(const std::string& args) {
-    const std::string cmd = "cd '" + Dir.string() + "' && '" + ULITSA_CLI_PATH + "' " + args + " >out.txt 2>err.txt";
+  TRun Run(const std::string& args, const std::string& stdoutTo = "out.txt") {
+    const std::string cmd =
+        "cd '" + Dir.string() + "' && '" + ULITSA_CLI_PATH + "' " + args + " >" + stdoutTo + " 2>err.txt";
     TRun r;
     int raw = std::system(cmd.c_str());
     r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -177,6 +178,12 @@ TEST_F(CliTest, BadFilesGiveTheReadersMessageAndStatusOne) {
   TRun missing = Run("info nowhere.pdr");
   EXPECT_EQ(missing.Status, 1);
   EXPECT_NE(missing.Err.find("nowhere.pdr"), std::string::npos) << missing.Err;
+  // Output that cannot be written is an error too.
+  if (fs::exists("/dev/full")) {
+    TRun full = Run("info good.pdr", "/dev/full");
+    EXPECT_EQ(full.Status, 1);
+    EXPECT_FALSE(full.Err.empty());
+  }
   // A street that cannot be written: the folder does not exist.
   TRun unwritable = Run("convert good.pdr no/such/folder/x.pdr");
   EXPECT_EQ(unwritable.Status, 1);
