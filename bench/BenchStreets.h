@@ -1,0 +1,35 @@
+#pragma once
+// Demo streets for the benchmarks of one executable, made once for each size.
+#include <map>
+#include <memory>
+
+#include "model/DemoStreet.h"
+#include "model/StreetStructure.h"
+
+namespace ulitsa::bench {
+
+inline TStreetStructure& DemoStreetOf(int points) {
+  static std::map<int, std::unique_ptr<TStreetStructure>> streets;
+  auto& s = streets[points];
+  if (!s) {
+    s = std::make_unique<TStreetStructure>();
+    MakeDemoStreet(*s, points);
+  }
+  return *s;
+}
+
+// Tiny deterministic generator for query points (the same queries in every run).
+class TBenchRandom {
+ public:
+  explicit TBenchRandom(uint64_t seed) : State(seed) {}
+  double Unit() {
+    State = State * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(State >> 11) * 0x1.0p-53;
+  }
+  size_t Below(size_t n) { return static_cast<size_t>(Unit() * static_cast<double>(n)); }
+
+ private:
+  uint64_t State;
+};
+
+}  // namespace ulitsa::bench

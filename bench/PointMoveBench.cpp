@@ -1,0 +1,77 @@
+// Moving one shared point (a curb point that the sidewalk and the roadway share) and bringing every
+// affected contour up to date, on demo streets of 10^3 to 10^6 points: the cost must not grow with the
+// street. BM_MoveAndDraw draws a frame after the move (the queued items are rebuilt, then every batch and
+// overlay of the street is drawn); BM_MoveAndRebuild does only the rebuild step of that frame.
+#include <benchmark/benchmark.h>
+
+#include "BenchStreets.h"
+
+using namespace ulitsa;
+using namespace ulitsa::bench;
+
+namespace {
+
+void Sizes(benchmark::internal::Benchmark* b) { b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000); }
+
+struct TMove {
+  TStreetStructure* Street = nullptr;
+  TAbstractItem* Curb = nullptr;
+  int Index = 0;
+  TXYZ Home;
+  std::vector<TPointList*> Affected;
+};
+
+// A curb in the middle of the street, and an inner point of it.
+TMove Prepare(int points) {
+  TMove m;
+  m.Street = &DemoStreetOf(points);
+  TItemList& curbs = m.Street->ItemList(7);
+  m.Curb = curbs.Items(curbs.Count() / 2);
+  m.Index = m.Curb->Points.Count() / 2;
+  m.Home = m.Curb->Points.GetPoint(m.Index);
+  m.Affected = m.Curb->Points.Record(m.Index)->Owners;
+  // Everything made by the generator is rebuilt once, before the clock runs.
+  m.Street->Draw(TDxDrawParams{nullptr, m.Home, 100}, TTagSet::All(), 1);
+  return m;
+}
+
+void Step(const TMove& m, int64_t k) {
+  const TXYZ p = k % 2 ? TXYZ{m.Home.X + 0.1, m.Home.Y + 0.05, 0} : m.Home;
+  m.Curb->Points.SetPoint(m.Index, p);
+}
+
+void Finish(benchmark::State& state, const TMove& m) {
+  m.Curb->Points.SetPoint(m.Index, m.Home);
+  state.counters["contours"] = static_cast<double>(m.Affected.size());
+  state.counters["items"] = static_cast<double>(m.Street->ItemCount());
+}
+
+void BM_MoveAndDraw(benchmark::State& state) {
+  TMove m = Prepare(static_cast<int>(state.range(0)));
+  const TDxDrawParams params{nullptr, m.Home, 100};
+  int64_t k = 0;
+  for (auto _ : state) {
+    Step(m, ++k);
+    m.Street->Draw(params, TTagSet::All(), 1);
+    for (TPointList* c : m.Affected) c->UpdatePolyline();
+  }
+  Finish(state, m);
+}
+BENCHMARK(BM_MoveAndDraw)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveAndRebuild(benchmark::State& state) {
+  TMove m = Prepare(static_cast<int>(state.range(0)));
+  int64_t k = 0;
+  for (auto _ : state) {
+    Step(m, ++k);
+    for (int tag = 0; tag < kKindCount; ++tag) {
+      TItemList& l = m.Street->ItemList(tag);
+      if (l.Dirty) l.RebuildChanged();
+    }
+    for (TPointList* c : m.Affected) c->UpdatePolyline();
+  }
+  Finish(state, m);
+}
+BENCHMARK(BM_MoveAndRebuild)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

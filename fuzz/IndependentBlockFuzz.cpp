@@ -1,0 +1,33 @@
+// Bytes as a self-contained block (the clipboard) pasted into a small demo street: a bad block gives its
+// error and leaves the street as it was; a good one gives a street that writes and reads back the same.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzCommon.h"
+#include "model/DemoStreet.h"
+
+using namespace ulitsa;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TStreetStructure target;
+  MakeDemoStreet(target, 1);
+  const std::vector<uint8_t> before = fuzz::SaveBytes(target);
+  {
+    TConnectedItems pasted(nullptr);
+    try {
+      TReadStream in(data, size, "fuzz input");
+      pasted.LoadIndependent(in, target);
+    } catch (const EUlitsaError&) {
+      if (fuzz::SaveBytes(target) != before) fuzz::Fault("a refused block changed the street");
+      return 0;
+    }
+    for (const TAbstractItem* it : pasted.All())
+      if (it && &it->Street() != &target) fuzz::Fault("a pasted item is not in the target street");
+  }
+  // Known fault: the block's 32-bit coordinates are not checked, so a pasted point may be infinite and the
+  // street's file then does not read.
+  if (fuzz::SkipKnownFaults() && !fuzz::AllPointsFinite(target)) return 0;
+  fuzz::CheckRoundTrip(target);
+  fuzz::Exercise(target);
+  return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The commands of ulitsa-cli. Each takes its own arguments (the command name removed), writes its output to
+// `out`, and raises EUlitsaError for a street that cannot be read or written, or TUsageError for arguments
+// that do not fit the command.
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ulitsa::cli {
+
+using TArgs = std::vector<std::string>;
+
+class TUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// demo OUT.pdr [--points N] [--seed S]
+int DemoCommand(const TArgs& args, std::ostream& out);
+// info FILE.pdr
+int InfoCommand(const TArgs& args, std::ostream& out);
+// convert IN.pdr OUT.pdr
+int ConvertCommand(const TArgs& args, std::ostream& out);
+
+}  // namespace ulitsa::cli

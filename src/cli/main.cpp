@@ -1,0 +1,67 @@
+// ulitsa-cli: works on street files without a window. Output goes to standard output; errors go to
+// standard error with exit status 1, and arguments that fit no command give the usage with status 2.
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "base/Error.h"
+#include "cli/Commands.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: ulitsa-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  demo OUT.pdr [--points N] [--seed S]\n"
+    "      write a demo street of about N points (default 2000); the same N and S give the same file\n"
+    "  info FILE.pdr\n"
+    "      print what a street holds, one \"name: value\" a line\n"
+    "  convert IN.pdr OUT.pdr\n"
+    "      read a street file and write it again\n"
+    "  help\n"
+    "      print this text\n";
+
+int Run(int argc, char** argv) {
+  using namespace ulitsa::cli;
+  if (argc < 2) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  const std::string command = argv[1];
+  const TArgs args(argv + 2, argv + argc);
+  try {
+    if (command == "help" || command == "--help" || command == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (command == "demo") return DemoCommand(args, std::cout);
+    if (command == "info") return InfoCommand(args, std::cout);
+    if (command == "convert") return ConvertCommand(args, std::cout);
+    throw TUsageError("unknown command " + command);
+  } catch (const TUsageError& e) {
+    std::cerr << "ulitsa-cli " << command << ": " << e.what() << "\n\n" << kUsage;
+    return 2;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    int status = Run(argc, argv);
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "ulitsa-cli: the output cannot be written\n";
+      return 1;
+    }
+    return status;
+  } catch (const ulitsa::EUlitsaError& e) {
+    std::cerr << "ulitsa-cli: " << e.what() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "ulitsa-cli: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "ulitsa-cli: unknown error\n";
+  }
+  return 1;
+}

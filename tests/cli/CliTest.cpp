@@ -1,0 +1,208 @@
+// Runs the built ulitsa-cli in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "base/Numbers.h"
+#include "model/DemoStreet.h"
+#include "model/StreetStructure.h"
+
+using namespace ulitsa;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+  std::string s = ReadText(p);
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+void WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// "name: value" lines; the name runs to the first ": ".
+std::map<std::string, std::string> ParseInfo(const std::string& text) {
+  std::map<std::string, std::string> m;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t at = line.find(": ");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "line without a value: " << line;
+      continue;
+    }
+    EXPECT_TRUE(m.emplace(line.substr(0, at), line.substr(at + 2)).second) << "repeated: " << line;
+  }
+  return m;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(ULITSA_CLI_PATH)) << ULITSA_CLI_PATH;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Dir = fs::temp_directory_path() / ("ulitsa-cli-test-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  // Runs the tool in the folder with the arguments as they stand (the shell splits them).
+  TRun Run(const std::string& args, const std::string& stdoutTo = "out.txt") {
+    const std::string cmd =
+        "cd '" + Dir.string() + "' && '" + ULITSA_CLI_PATH + "' " + args + " >" + stdoutTo + " 2>err.txt";
+    TRun r;
+    int raw = std::system(cmd.c_str());
+    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.Out = ReadText(Dir / "out.txt");
+    r.Err = ReadText(Dir / "err.txt");
+    return r;
+  }
+
+  fs::path Dir;
+};
+
+}  // namespace
+
+TEST_F(CliTest, InfoShowsWhatTheDemoStreetHolds) {
+  TRun demo = Run("demo street.pdr --points 3000");
+  ASSERT_EQ(demo.Status, 0) << demo.Err;
+  TRun info = Run("info street.pdr");
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  EXPECT_TRUE(info.Err.empty()) << info.Err;
+  auto m = ParseInfo(info.Out);
+
+  // The same street made here: every figure the tool prints must be the model's.
+  TStreetStructure expected;
+  MakeDemoStreet(expected, 3000);
+  EXPECT_EQ(m["name"], "проспект Мира");
+  EXPECT_EQ(m["start"], expected.StreetStart);
+  EXPECT_EQ(m["finish"], expected.StreetFinish);
+  EXPECT_EQ(m["main axis"], "Основная ось");
+  EXPECT_EQ(m["points"], std::to_string(expected.PointStore.Count()));
+  EXPECT_EQ(m["items"], std::to_string(expected.ItemCount()));
+  EXPECT_EQ(m["group Деревья"], "ON");
+  size_t kinds = 0, areas = 0;
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    const std::string name = KindByTag(tag).Name;
+    const int n = expected.ItemList(tag).Count();
+    if (n == 0) {
+      EXPECT_EQ(m.count("kind " + name), 0u) << name;
+      continue;
+    }
+    ++kinds;
+    EXPECT_EQ(m["kind " + name], std::to_string(n)) << name;
+    if (KindByTag(tag).Closed) {
+      ++areas;
+      EXPECT_EQ(m["area " + name], FormatFixed(expected.KindArea(tag), 2)) << name;
+    }
+  }
+  EXPECT_EQ(m.size(), 6 + kinds + 1 + areas) << info.Out;
+  // Kinds in tag order: the roadway comes before the curb, the curb before the axis.
+  EXPECT_LT(info.Out.find("kind Проезжая часть:"), info.Out.find("kind Борт:"));
+  EXPECT_LT(info.Out.find("kind Борт:"), info.Out.find("kind Направляющая:"));
+}
+
+TEST_F(CliTest, ConvertKeepsEveryByte) {
+  ASSERT_EQ(Run("demo a.pdr").Status, 0);
+  ASSERT_EQ(Run("demo again.pdr").Status, 0);
+  EXPECT_EQ(ReadBytes(Dir / "a.pdr"), ReadBytes(Dir / "again.pdr")) << "same arguments, same file";
+  ASSERT_EQ(Run("convert a.pdr b.pdr").Status, 0);
+  ASSERT_EQ(Run("convert b.pdr c.pdr").Status, 0);
+  const auto a = ReadBytes(Dir / "a.pdr");
+  ASSERT_GT(a.size(), 1000u);
+  EXPECT_EQ(ReadBytes(Dir / "b.pdr"), a);
+  EXPECT_EQ(ReadBytes(Dir / "c.pdr"), a);
+  // The tool writes what the model writes.
+  TStreetStructure street;
+  MakeDemoStreet(street);
+  TWriteStream out;
+  street.SaveToStream(out);
+  EXPECT_EQ(out.Bytes(), a);
+  // Converting a file onto itself keeps it too.
+  ASSERT_EQ(Run("convert b.pdr b.pdr").Status, 0);
+  EXPECT_EQ(ReadBytes(Dir / "b.pdr"), a);
+}
+
+TEST_F(CliTest, BadFilesGiveTheReadersMessageAndStatusOne) {
+  ASSERT_EQ(Run("demo good.pdr --points 500").Status, 0);
+  const auto good = ReadBytes(Dir / "good.pdr");
+  auto at = [&](const char* ident) {
+    auto it = std::search(good.begin(), good.end(), ident, ident + 8);
+    EXPECT_NE(it, good.end()) << ident;
+    return static_cast<size_t>(it - good.begin());
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    const char* Reader;  // what the message must name
+  };
+  const std::vector<TCase> cases{
+      {"in the points", std::vector<uint8_t>(good.begin(), good.begin() + at("PNTSTRCT") + 100),
+       "TPointStructure.LoadFromStream"},
+      {"in an item", std::vector<uint8_t>(good.begin(), good.begin() + at("ITEMLIST") + 40), "LoadFromStream"},
+      {"garbage", std::vector<uint8_t>(4000, 0x5A), "StreetStructure.LoadFromStream: StreamIdent<>siStreet"},
+      {"empty", {}, "StreetStructure.LoadFromStream"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBytes(Dir / "bad.pdr", c.Bytes);
+    for (const char* cmd : {"info bad.pdr", "convert bad.pdr out.pdr"}) {
+      TRun r = Run(cmd);
+      EXPECT_EQ(r.Status, 1) << cmd;
+      EXPECT_TRUE(r.Out.empty()) << r.Out;
+      EXPECT_NE(r.Err.find("bad.pdr"), std::string::npos) << r.Err;
+      EXPECT_NE(r.Err.find(c.Reader), std::string::npos) << r.Err;
+      EXPECT_FALSE(fs::exists(Dir / "out.pdr")) << "nothing is written from a bad file";
+    }
+  }
+  TRun missing = Run("info nowhere.pdr");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("nowhere.pdr"), std::string::npos) << missing.Err;
+  // Output that cannot be written is an error too.
+  if (fs::exists("/dev/full")) {
+    TRun full = Run("info good.pdr", "/dev/full");
+    EXPECT_EQ(full.Status, 1);
+    EXPECT_FALSE(full.Err.empty());
+  }
+  // A street that cannot be written: the folder does not exist.
+  TRun unwritable = Run("convert good.pdr no/such/folder/x.pdr");
+  EXPECT_EQ(unwritable.Status, 1);
+  EXPECT_NE(unwritable.Err.find("x.pdr"), std::string::npos) << unwritable.Err;
+}
+
+TEST_F(CliTest, ArgumentsThatFitNoCommandGiveTheUsage) {
+  for (const char* args : {"", "info", "convert a.pdr", "info a.pdr b.pdr", "demo", "demo x.pdr --points 0",
+                           "demo x.pdr --points many", "demo x.pdr --points", "demo x.pdr --size 5", "render x.pdr"}) {
+    TRun r = Run(args);
+    EXPECT_EQ(r.Status, 2) << "'" << args << "'";
+    EXPECT_NE(r.Err.find("Usage: ulitsa-cli"), std::string::npos) << "'" << args << "': " << r.Err;
+    EXPECT_TRUE(r.Out.empty()) << "'" << args << "'";
+  }
+  EXPECT_FALSE(fs::exists(Dir / "x.pdr"));
+  TRun help = Run("help");
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_NE(help.Out.find("Usage: ulitsa-cli"), std::string::npos);
+  TRun ok = Run("demo x.pdr --points=800 --seed 3");
+  EXPECT_EQ(ok.Status, 0) << ok.Err;
+  EXPECT_TRUE(fs::exists(Dir / "x.pdr"));
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "model/DemoStreet.h"
+#include "model/StreetStructure.h"
+
+using namespace ulitsa;
+
+namespace {
+
+std::vector<uint8_t> Save(const TStreetStructure& street) {
+  TWriteStream out;
+  street.SaveToStream(out);
+  return out.TakeBytes();
+}
+
+std::set<int> OwnerKinds(const TPointRecord* r) {
+  std::set<int> tags;
+  for (const TPointList* c : r->Owners) tags.insert(c->Item()->KindTag());
+  return tags;
+}
+
+// Some contour of the kind holds records a and b as neighbours (either order, closing edge included).
+bool NeighboursIn(const TPointRecord* a, const TPointRecord* b, int tag) {
+  for (const TPointList* c : a->Owners) {
+    if (c->Item()->KindTag() != tag) continue;
+    const int n = c->Count();
+    for (int i = 0; i < n; ++i) {
+      const int next = (i + 1) % n;
+      if (next == 0 && !c->Item()->IsClosed()) break;
+      if ((c->Record(i) == a && c->Record(next) == b) || (c->Record(i) == b && c->Record(next) == a)) return true;
+    }
+  }
+  return false;
+}
+
+class DemoStreetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Street = new TStreetStructure;
+    MakeDemoStreet(*Street);
+  }
+  static void TearDownTestSuite() {
+    delete Street;
+    Street = nullptr;
+  }
+  static TStreetStructure* Street;
+};
+TStreetStructure* DemoStreetTest::Street = nullptr;
+
+}  // namespace
+
+TEST_F(DemoStreetTest, HoldsEveryKindItClaimsWithUsableContours) {
+  // Dividing strip, roadway, sidewalk, lawn, house, curb, fence, marking line, tram line, trees, label, sign,
+  // curve, manhole, grate, stop, calc area, axis.
+  const std::set<int> claimed{1, 2, 3, 4, 6, 7, 8, 9, 16, 18, 19, 20, 22, 23, 24, 27, 29, 30};
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    const TItemList& list = Street->ItemList(tag);
+    EXPECT_EQ(!list.Empty(), claimed.count(tag) == 1) << KindByTag(tag).Name;
+    for (const TAbstractItem* it : list.All()) {
+      EXPECT_GE(it->Points.Count(), it->MinPointCount()) << it->KindName() << " " << it->Id;
+      EXPECT_LE(it->Points.Count(), it->MaxPointCount()) << it->KindName() << " " << it->Id;
+    }
+  }
+  for (int tag : {20, 24, 27, 19}) {
+    const TAbstractItem* first = Street->ItemList(tag).Items(0);
+    EXPECT_EQ(first->Points.Count(), tag == 20 ? 3 : 2) << KindByTag(tag).Name;
+  }
+  ASSERT_NE(Street->MainAxis(), nullptr);
+  EXPECT_EQ(Street->MainAxis()->KindTag(), 30);
+  EXPECT_EQ(Street->MainAxis()->Comment(), "Основная ось");
+  EXPECT_EQ(Street->StreetName, "проспект Мира");
+  EXPECT_FALSE(Street->StreetStart.empty());
+  EXPECT_FALSE(Street->StreetFinish.empty());
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    if (KindByTag(tag).Closed && !Street->ItemList(tag).Empty()) {
+      EXPECT_GT(Street->KindArea(tag), 0) << tag;
+    }
+  }
+}
+
+TEST_F(DemoStreetTest, LiesAtSurveyCoordinatesWithEveryPointInUse) {
+  ASSERT_GT(Street->PointStore.Count(), 0);
+  for (const TPointRecord* r : Street->PointStore.All()) {
+    EXPECT_TRUE(r->P.X > 1e5 && r->P.X < 1e7 && r->P.Y > 1e5 && r->P.Y < 1e7) << r->Id;
+    EXPECT_EQ(r->P.Z, 0);
+    EXPECT_FALSE(r->Owners.empty()) << "point " << r->Id << " belongs to nothing";
+  }
+}
+
+TEST_F(DemoStreetTest, TouchingObjectsShareTheirPoints) {
+  // Every curb point is the roadway's edge and the sidewalk's inner edge at once.
+  for (const TAbstractItem* curb : Street->ItemList(7).All())
+    for (const TPointRecord* r : curb->Points.Records()) {
+      std::set<int> kinds = OwnerKinds(r);
+      EXPECT_TRUE(kinds.count(2) && kinds.count(3)) << "curb point " << r->Id;
+    }
+  // Every curb edge is an edge of a roadway and of a sidewalk.
+  for (const TAbstractItem* curb : Street->ItemList(7).All())
+    for (int i = 0; i + 1 < curb->Points.Count(); ++i) {
+      EXPECT_TRUE(NeighboursIn(curb->Points.Record(i), curb->Points.Record(i + 1), 2));
+      EXPECT_TRUE(NeighboursIn(curb->Points.Record(i), curb->Points.Record(i + 1), 3));
+    }
+  // Every lawn shares an edge with a sidewalk.
+  for (const TAbstractItem* lawn : Street->ItemList(4).All()) {
+    bool shared = false;
+    const TPointList& c = lawn->Points;
+    for (int i = 0; i < c.Count() && !shared; ++i) shared = NeighboursIn(c.Record(i), c.Record((i + 1) % c.Count()), 3);
+    EXPECT_TRUE(shared) << "lawn " << lawn->Id;
+  }
+  // A lawn edge follows each curve: the curve's neighbouring points are neighbours on a lawn.
+  for (const TAbstractItem* curve : Street->ItemList(22).All())
+    for (int i = 0; i + 1 < curve->Points.Count(); ++i)
+      EXPECT_TRUE(NeighboursIn(curve->Points.Record(i), curve->Points.Record(i + 1), 4)) << "curve " << curve->Id;
+  // Touching objects hold one record, never two equal ones: joining equal points finds nothing to join.
+  TStreetStructure copy;
+  auto bytes = Save(*Street);
+  TReadStream in(bytes.data(), bytes.size());
+  copy.LoadFromStream(in);
+  EXPECT_EQ(copy.MergeEqualPoints(), 0);
+  EXPECT_EQ(copy.ItemCount(), Street->ItemCount());
+}
+
+TEST_F(DemoStreetTest, TreesFormAGroupThatIsOn) {
+  EXPECT_EQ(Street->GroupTable, std::vector<std::string>{"Деревья=ON"});
+  const TItemList& trees = Street->ItemList(18);
+  ASSERT_GE(trees.Count(), 2);
+  for (const TAbstractItem* it : trees.All()) {
+    EXPECT_EQ(it->GroupName(), "Деревья");
+    EXPECT_TRUE(it->Active);
+  }
+  int commented = 0;
+  for (int tag = 0; tag < kKindCount; ++tag)
+    for (const TAbstractItem* it : Street->ItemList(tag).All()) commented += !it->Comment().empty();
+  EXPECT_GE(commented, 3);
+}
+
+TEST(DemoStreet, SizeFollowsThePointCountAndTheSameArgumentsGiveTheSameFile) {
+  for (int n : {2000, 30000}) {
+    TStreetStructure a, b;
+    MakeDemoStreet(a, n);
+    MakeDemoStreet(b, n);
+    EXPECT_NEAR(a.PointStore.Count(), n, n * 0.05) << n;
+    EXPECT_EQ(Save(a), Save(b)) << n;
+  }
+  TStreetStructure tiny, other;
+  MakeDemoStreet(tiny, 1);
+  EXPECT_GT(tiny.ItemList(2).Count(), 0) << "at least one section";
+  MakeDemoStreet(other, 2000, 7);
+  TStreetStructure first;
+  MakeDemoStreet(first, 2000);
+  EXPECT_NE(Save(other), Save(first)) << "the seed varies the details";
+}
+
+TEST(DemoStreet, FileReadsBackToTheSameBytes) {
+  TStreetStructure street;
+  MakeDemoStreet(street, 5000);
+  const auto bytes = Save(street);
+  TStreetStructure back;
+  TReadStream in(bytes.data(), bytes.size());
+  back.LoadFromStream(in);
+  EXPECT_EQ(back.PointStore.Count(), street.PointStore.Count());
+  EXPECT_EQ(back.ItemCount(), street.ItemCount());
+  ASSERT_NE(back.MainAxis(), nullptr);
+  EXPECT_EQ(back.MainAxis()->Comment(), "Основная ось");
+  EXPECT_EQ(Save(back), bytes);
+}
