@@ -10,19 +10,6 @@
 
 namespace ulitsa::fuzz {
 
-// With ULITSA_FUZZ_SKIP_KNOWN set, inputs that show a fault already known (and kept in fuzz/regressions/)
-// are passed over, so that the fuzzer goes on looking for new ones.
-inline bool SkipKnownFaults() {
-  static const bool skip = std::getenv("ULITSA_FUZZ_SKIP_KNOWN") != nullptr;
-  return skip;
-}
-
-inline bool AllPointsFinite(const TStreetStructure& street) {
-  for (const TPointRecord* r : street.PointStore.All())
-    if (!std::isfinite(r->P.X) || !std::isfinite(r->P.Y) || !std::isfinite(r->P.Z)) return false;
-  return true;
-}
-
 inline std::vector<uint8_t> SaveBytes(const TStreetStructure& street) {
   TWriteStream out;
   street.SaveToStream(out);
@@ -56,13 +43,10 @@ inline void Exercise(TStreetStructure& street) {
   TPointStructure::TBounds b = street.PointStore.GetBounds();
   TXYZ centre{(b.MinX + b.MaxX) / 2, (b.MinY + b.MaxY) / 2, 0};
   street.Draw(TDxDrawParams{nullptr, centre, 100}, TTagSet::All(), 1);
-  // Known fault: snapping walks the search grid's cells ring by ring out to the points' extent when no
-  // point qualifies, so one point thousands of kilometres out makes it take minutes.
-  constexpr double kSnapExtent = 1e7;
-  if (!SkipKnownFaults() || (b.MaxX - b.MinX <= kSnapExtent && b.MaxY - b.MinY <= kSnapExtent)) {
-    TXYZ snap = centre;
-    street.PointStore.FindNearest(snap, TTagSet::All());
-  }
+  TXYZ snap = centre;
+  street.PointStore.FindNearest(snap, TTagSet::All());
+  snap = centre;
+  street.PointStore.FindNearest(snap, TTagSet::Of({kCurveTag}));
   street.NearestItem(centre, TTagSet::All(), nullptr, 1e300);
   street.MergeEqualPoints();
   street.Draw(TDxDrawParams{nullptr, centre, 100}, TTagSet::All(), 1);

@@ -24,9 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const TAbstractItem* it : pasted.All())
       if (it && &it->Street() != &target) fuzz::Fault("a pasted item is not in the target street");
   }
-  // Known fault: the block's 32-bit coordinates are not checked, so a pasted point may be infinite and the
-  // street's file then does not read.
-  if (fuzz::SkipKnownFaults() && !fuzz::AllPointsFinite(target)) return 0;
   fuzz::CheckRoundTrip(target);
   fuzz::Exercise(target);
   return 0;

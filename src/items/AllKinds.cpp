@@ -24,6 +24,7 @@ void Enter(std::array<TKindInfo, kKindCount>& table) {
   k.MaxPointCount = T::kMaxPointCount;
   k.Closed = T::kClosed;
   k.PointLike = T::kPointLike;
+  k.DrawsOverlay = T::kDrawsOverlay;
   k.Create = [](TStreetStructure& street) -> TAbstractItem* { return new T(street); };
   k.CreateKindCollections = &T::CreateKindCollections;
 }

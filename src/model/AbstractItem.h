@@ -31,6 +31,8 @@ struct TKindInfo {
   int MaxPointCount = 2147483647;  // 0: the points cannot be edited
   bool Closed = false;
   bool PointLike = false;
+  // The kind draws per-item overlays (texts, symbols) after its batches.
+  bool DrawsOverlay = false;
   TAbstractItem* (*Create)(TStreetStructure& street) = nullptr;
   // Creates the kind's primitive batches in the street; runs when the first item of the kind is created.
   void (*CreateKindCollections)(TStreetStructure& street) = nullptr;
@@ -59,6 +61,8 @@ class TAbstractItem : public IContourOwner {
   static constexpr int kMaxPointCount = 2147483647;
   static constexpr bool kClosed = false;
   static constexpr bool kPointLike = false;
+  // A kind that overrides DrawOverlay says so here, so that lists of other kinds skip the per-item call.
+  static constexpr bool kDrawsOverlay = false;
   static void CreateKindCollections(TStreetStructure&) {}
 
   explicit TAbstractItem(TStreetStructure& street);

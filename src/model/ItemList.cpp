@@ -74,6 +74,7 @@ void TItemList::Renumber(int32_t first) {
 }
 
 void TItemList::DrawOverlays(const TDxDrawParams& params, int mode) {
+  if (!Kind->DrawsOverlay) return;
   for (TAbstractItem* it : List)
     if (it->Active) it->DrawOverlay(params, mode);
 }

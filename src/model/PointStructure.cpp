@@ -114,6 +114,11 @@ void TPointStructure::SortById() {
 
 TPointRecord* TPointStructure::FindById(int32_t id) {
   if (!Sorted) SortById();
+  if (Points.empty()) return nullptr;
+  // Ids are mostly dense: try the place that the first Id implies before searching.
+  const int64_t guess = static_cast<int64_t>(id) - Points.front()->Id;
+  if (guess >= 0 && guess < static_cast<int64_t>(Points.size()) && Points[static_cast<size_t>(guess)]->Id == id)
+    return Points[static_cast<size_t>(guess)];
   auto it = std::lower_bound(Points.begin(), Points.end(), id,
                              [](const TPointRecord* r, int32_t v) { return r->Id < v; });
   return it != Points.end() && (*it)->Id == id ? *it : nullptr;
@@ -136,11 +141,22 @@ TPointStructure::TGrid& TPointStructure::Grid() {
   double n = std::max<double>(static_cast<double>(Points.size()), 1.0);
   double cell = std::sqrt(w * h / n) * 2;  // about four points a cell where the points are even
   if (!std::isfinite(cell)) cell = 1;
-  NearGrid->Cell = std::clamp(cell, 0.5, 1e5);
-  NearGrid->OX = std::isfinite(b.MinX) ? b.MinX : 0;
-  NearGrid->OY = std::isfinite(b.MinY) ? b.MinY : 0;
-  NearGrid->Cells.reserve(Points.size() / 2 + 1);
-  for (TPointRecord* r : Points) NearGrid->Add(r);
+  cell = std::clamp(cell, 0.5, 1e5);
+  // A street is long and thin: its points fill a small part of their bounding box, so the cells shrink
+  // until the occupied ones hold a few points each.
+  for (int pass = 0;; ++pass) {
+    NearGrid->Cells.clear();
+    NearGrid->MinCX = NearGrid->MinCY = 0;
+    NearGrid->MaxCX = NearGrid->MaxCY = -1;
+    NearGrid->Cell = cell;
+    NearGrid->OX = std::isfinite(b.MinX) ? b.MinX : 0;
+    NearGrid->OY = std::isfinite(b.MinY) ? b.MinY : 0;
+    NearGrid->Cells.reserve(Points.size() / 2 + 1);
+    for (TPointRecord* r : Points) NearGrid->Add(r);
+    const double perCell = n / static_cast<double>(std::max<size_t>(NearGrid->Cells.size(), 1));
+    if (perCell <= 8 || cell <= 0.5 || pass == 6) break;
+    cell = std::max(cell / std::min(4.0, std::sqrt(perCell / 2)), 0.5);
+  }
   return *NearGrid;
 }
 
@@ -416,11 +432,15 @@ void TPointList::Detach() {
   const bool quiet = PointStore && PointStore->TearingDown;
   // From the end, so that every shared neighbour is told (without calling back into this contour's owner,
   // which may be half destroyed).
+  if (quiet) {
+    // The whole street goes: the records lose their owners with the store.
+    Refs.clear();
+  }
   while (!Refs.empty()) {
     TPointRecord* r = Refs.back();
     Refs.pop_back();
     RemoveOneOwner(r, this);
-    if (!quiet) InvalidateOwnersOf(r);
+    InvalidateOwnersOf(r);
   }
   Polyline.clear();
   VertexStart.clear();
