@@ -22,18 +22,34 @@ struct TIdctConstants {
   __m128i One;
 };
 
+// One term of the transform: ((c * t) >> 16 + 1) >> 1 in each lane.
+inline __m128i Term(__m128i c, __m128i t, __m128i one) {
+  return _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(c, t), one), 1);
+}
+
 // The 1-D transform of the eight inputs in[0..7] (in[v] = frequency v), skipping inputs that are zero in
 // every lane (they contribute exactly zero). out[n] receives position n.
+
 inline void Idct8(const __m128i* in, unsigned nonZero, const TIdctConstants& k, __m128i* out) {
   __m128i e[4], o[4];
-  for (int n = 0; n < 4; ++n) e[n] = o[n] = _mm_setzero_si128();
-  for (int v = 0; v < 8; ++v) {
+  // Frequency 0 weighs every position alike, and frequency 4 positions 0 and 3, 1 and 2 alike.
+  if (nonZero & 1u) {
+    e[0] = e[1] = e[2] = e[3] = Term(in[0], k.T[0][0], k.One);
+  } else {
+    e[0] = e[1] = e[2] = e[3] = _mm_setzero_si128();
+  }
+  if (nonZero & 0x10u) {
+    const __m128i a = Term(in[4], k.T[4][0], k.One), b = Term(in[4], k.T[4][1], k.One);
+    e[0] = _mm_add_epi16(e[0], a);
+    e[1] = _mm_add_epi16(e[1], b);
+    e[2] = _mm_add_epi16(e[2], b);
+    e[3] = _mm_add_epi16(e[3], a);
+  }
+  for (int n = 0; n < 4; ++n) o[n] = _mm_setzero_si128();
+  for (int v : {2, 6, 1, 3, 5, 7}) {
     if (!(nonZero & (1u << v))) continue;
     __m128i* acc = (v & 1) ? o : e;
-    for (int n = 0; n < 4; ++n) {
-      const __m128i t = _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(in[v], k.T[v][n]), k.One), 1);
-      acc[n] = _mm_add_epi16(acc[n], t);
-    }
+    for (int n = 0; n < 4; ++n) acc[n] = _mm_add_epi16(acc[n], Term(in[v], k.T[v][n], k.One));
   }
   for (int n = 0; n < 4; ++n) {
     out[n] = _mm_add_epi16(e[n], o[n]);
