@@ -156,11 +156,16 @@ void BM_StepTransform(benchmark::State& state) {
 }
 BENCHMARK(BM_StepTransform)->Unit(benchmark::kMicrosecond);
 
-void BM_StepColour(benchmark::State& state) {
-  TFixture& f = Fixture();
+// The frame decoded into a raw picture, the input of the last two steps.
+std::vector<uint8_t> RawPicture() {
   TBrelPegCoder coder(kW, kH, kQuality);
   std::vector<uint8_t> raw(coder.ImageSize());
-  coder.UnPackImage(raw, f.Frame);
+  coder.UnPackImage(raw, Fixture().Frame);
+  return raw;
+}
+
+void BM_StepColour(benchmark::State& state) {
+  const std::vector<uint8_t> raw = RawPicture();
   TFrameImage out;
   for (auto _ : state) {
     YuvToBitmap(out, raw, kW, kH);
@@ -170,10 +175,7 @@ void BM_StepColour(benchmark::State& state) {
 BENCHMARK(BM_StepColour)->Unit(benchmark::kMicrosecond);
 
 void BM_StepSharpen(benchmark::State& state) {
-  TFixture& f = Fixture();
-  TBrelPegCoder coder(kW, kH, kQuality);
-  std::vector<uint8_t> raw(coder.ImageSize());
-  coder.UnPackImage(raw, f.Frame);
+  std::vector<uint8_t> raw = RawPicture();
   const int strength = SharpnessToStrength(kSharpness);
   for (auto _ : state) {
     SharpenLuma(raw, kW, kH, strength);

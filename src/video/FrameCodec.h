@@ -52,7 +52,8 @@ inline size_t UnPackSmallInts(std::span<int16_t> out, std::span<const uint8_t> d
 void UnPackSmallIntsStrict(std::span<int16_t> out, TReadStream& in);
 
 // Raw picture -> 32-bit image of w x h (w and h even, buffer at least w * h * 3 / 2 bytes). Full-range
-// YCbCr with 127 as the chroma centre; chroma differences are clamped to -128..127.
+// YCbCr with 127 as the chroma centre; the chroma difference C - 127 is clamped to 127 (C = 255 is the
+// strongest shift, not a wrap to -128). Pixels are opaque.
 void YuvToBitmap(TFrameImage& bitmap, std::span<const uint8_t> buffer, int w, int h,
                  TCodecPath path = DefaultCodecPath());
 // Laplacian sharpening of the Y plane (the first w * h bytes of buffer) in place, weight strength / 65536
@@ -61,6 +62,8 @@ void SharpenLuma(std::span<uint8_t> buffer, int w, int h, int strength, TCodecPa
 // The strength for a sharpness of 0..100: round(sharpness / 100 * 65536), at most 65535.
 int SharpnessToStrength(int sharpness);
 
+// Decodes frames of one size and quality. It keeps its coefficient planes between frames: one coder per
+// thread.
 class TBrelPegCoder {
  public:
   // Width and height: positive multiples of 16, at most kMaxSide each and kMaxPixels together. Quality is

@@ -22,7 +22,8 @@ std::vector<uint8_t> RgbToYuv420(const TFrameImage& image);
 class TBrelPegEncoder {
  public:
   // Width and height as TBrelPegCoder takes them; quality 0 (finest) .. 8 (coarsest), the value the
-  // decoder is created with. Quality 2 keeps 35 dB and more on camera pictures.
+  // decoder is created with. Use quality 2 for survey frames: only there is a DC term twice its block's
+  // mean, which is what the 1/8-scale preview shows (other qualities give previews too dark or too bright).
   TBrelPegEncoder(int width, int height, int quality);
 
   static constexpr int kMinQuality = 0;
