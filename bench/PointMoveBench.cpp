@@ -29,7 +29,8 @@ TMove Prepare(int points) {
   m.Curb = curbs.Items(curbs.Count() / 2);
   m.Index = m.Curb->Points.Count() / 2;
   m.Home = m.Curb->Points.GetPoint(m.Index);
-  m.Affected = m.Curb->Points.Record(m.Index)->Owners;
+  const TOwnerList& owners = m.Curb->Points.Record(m.Index)->Owners;
+  m.Affected.assign(owners.begin(), owners.end());
   // Everything made by the generator is rebuilt once, before the clock runs.
   m.Street->Draw(TDxDrawParams{nullptr, m.Home, 100}, TTagSet::All(), 1);
   return m;

@@ -13,8 +13,11 @@ namespace {
 
 void RemoveOneOwner(TPointRecord* r, const TPointList* c) {
   auto& o = r->Owners;
-  auto it = std::find(o.rbegin(), o.rend(), c);
-  if (it != o.rend()) o.erase(std::next(it).base());
+  for (size_t k = o.size(); k-- > 0;)
+    if (o[k] == c) {
+      o.erase_at(k);
+      return;
+    }
 }
 
 bool Owns(const TPointRecord* r, const TPointList* c) {
@@ -569,7 +572,7 @@ void TPointList::DeletePoint(int i) {
       Refs.pop_back();
     }
   }
-  for (TPointList* c : std::vector<TPointList*>(r->Owners)) {
+  for (TPointList* c : std::vector<TPointList*>(r->Owners.begin(), r->Owners.end())) {
     int pos = c->IndexOf(r);
     if (pos >= 0) c->PointChanged(pos);
   }

@@ -47,11 +47,57 @@ class IStreetLink {
 // Tag of the curve kind: edges whose two points are neighbours on a curve follow the curve.
 constexpr int kCurveTag = 22;
 
+// The contours that reference a point, in the order they took it. Most points have one or two owners,
+// which are kept without a heap block of their own.
+class TOwnerList {
+ public:
+  TOwnerList() = default;
+  ~TOwnerList() {
+    if (Cap > kInline) delete[] Heap;
+  }
+  TOwnerList(const TOwnerList&) = delete;
+  TOwnerList& operator=(const TOwnerList&) = delete;
+
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  TPointList* operator[](size_t i) const { return Data()[i]; }
+  TPointList* const* begin() const { return Data(); }
+  TPointList* const* end() const { return Data() + Count; }
+  void push_back(TPointList* c) {
+    if (Count == Cap) Grow();
+    Data()[Count++] = c;
+  }
+  // Removes the entry at i, keeping the order of the others.
+  void erase_at(size_t i) {
+    TPointList** d = Data();
+    for (size_t k = i + 1; k < Count; ++k) d[k - 1] = d[k];
+    --Count;
+  }
+  void clear() { Count = 0; }
+
+ private:
+  static constexpr uint32_t kInline = 2;
+  TPointList* const* Data() const { return Cap > kInline ? Heap : Inline; }
+  TPointList** Data() { return Cap > kInline ? Heap : Inline; }
+  void Grow() {
+    auto* h = new TPointList*[Cap * 2];
+    for (uint32_t k = 0; k < Count; ++k) h[k] = Data()[k];
+    if (Cap > kInline) delete[] Heap;
+    Heap = h;
+    Cap *= 2;
+  }
+  uint32_t Count = 0, Cap = kInline;
+  union {
+    TPointList* Inline[kInline];
+    TPointList** Heap;
+  };
+};
+
 struct TPointRecord {
   TXYZ P;
   int32_t Id = 0;
   // Every contour that references this point, once per reference.
-  std::vector<TPointList*> Owners;
+  TOwnerList Owners;
 };
 
 class TPointStructure {
