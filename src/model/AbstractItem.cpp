@@ -15,7 +15,9 @@ TAbstractItem::TAbstractItem(TStreetStructure& street) : Points(this, &street.Po
 
 TAbstractItem::~TAbstractItem() = default;
 
-void TAbstractItem::MarkKindDirty() { StreetRef->ItemList(KindTag()).Queue(this); }
+void TAbstractItem::MarkKindDirty() {
+  if (!QueuedForRebuild) StreetRef->ItemList(KindTag()).Queue(this);
+}
 
 void TAbstractItem::MarkStreetModified() { StreetRef->SetModified(); }
 

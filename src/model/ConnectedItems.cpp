@@ -12,9 +12,10 @@ namespace ulitsa {
 namespace {
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
 
+// Never destroyed: sets held by objects of static duration leave it at the program's end.
 std::vector<TConnectedItems*>& UnboundList() {
-  static std::vector<TConnectedItems*> list;
-  return list;
+  static auto* list = new std::vector<TConnectedItems*>;
+  return *list;
 }
 }  // namespace
 

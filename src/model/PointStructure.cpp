@@ -611,10 +611,18 @@ void TPointList::LoadFromStream(TReadStream& s) {
   if (s.PeekIdent("PNTLSTSP")) Spline = s.ReadBool();
   int32_t n = s.ReadCount(4);
   Refs.reserve(Refs.size() + static_cast<size_t>(n));
-  for (int32_t k = 0; k < n; ++k) InsertPointById(Count(), s.ReadInt32());
+  // Appended as InsertPointById would (unknown Ids skipped, a point equal to its neighbour refused), and
+  // the contour is marked changed once at the end instead of after every point.
+  for (int32_t k = 0; k < n; ++k) {
+    TPointRecord* r = PointStore ? PointStore->FindById(s.ReadInt32()) : (s.ReadInt32(), nullptr);
+    if (!r || EqualsNeighbourAt(Count(), r->P)) continue;
+    r->Owners.push_back(this);
+    Refs.push_back(r);
+  }
   // Points closer than a millimetre to their predecessor are dropped.
   for (int j = Count() - 2; j >= 0; --j)
     if (Distance(Refs[static_cast<size_t>(j)]->P, Refs[static_cast<size_t>(j + 1)]->P) < 0.001) DeletePoint(j + 1);
+  if (!Refs.empty()) MarkChanged(true);
 }
 
 void TPointList::SaveToStream(TWriteStream& s) const {
