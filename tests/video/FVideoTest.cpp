@@ -579,6 +579,30 @@ TEST(FVideoFlush, ASectionListThatStillFitsIsRewrittenInPlace) {
   EXPECT_FALSE(back->Sections().Has("ConvXYZ"));
 }
 
+// A damaged file whose section list claims the bytes of the indexes and telemetry after it: rewriting the
+// list "in place" would destroy them, so it goes to the end.
+TEST(FVideoFlush, ASectionSlotOverlappingOtherDataIsNotWrittenOver) {
+  TRun run = TwoStreamRun();
+  run.SectionsFirst = true;
+  run.Streams[0].Sections.clear();
+  TBuiltRun built = BuildRun(run);
+  const int32_t claimed = static_cast<int32_t>(built.Description.size() - built.FileSectionsPos);
+  std::memcpy(built.Description.data() + 44, &claimed, 4);
+  TMemoryStorage* storage = nullptr;
+  auto f = OpenMemory(built.Description, true, &storage);
+  ASSERT_TRUE(f->Sections().Remove("ConvXYZ"));
+  f->Sections().Set("Longer", std::vector<uint8_t>(60, 5));  // longer than the real list, within the claim
+  f->Flush();
+  auto back = OpenMemory(storage->Data());
+  EXPECT_EQ(back->Sections().Size("Longer"), 60);
+  for (int st = 0; st < 2; ++st) {
+    for (size_t i = 0; i < run.Streams[st].Frames.size(); ++i)
+      EXPECT_EQ(back->Stream(st).ReadFrameBlock(static_cast<int>(i)), run.Streams[st].Frames[i]) << st << " " << i;
+    EXPECT_EQ(back->Stream(st).GetRawTelemetry(0).Time, run.Streams[st].Telemetry[0].Time);
+  }
+  EXPECT_FALSE(back->Sections().Has("ConvXYZ"));
+}
+
 // Records every write; the header must come last, after the data it points to.
 class TRecordingStorage : public TMemoryStorage {
  public:
