@@ -591,8 +591,11 @@ const TXYZArray& TFVideoFile::GetTrajectory() {
     points = {firstPicked, lastPicked};
   }
   Trajectory = std::move(points);
-  FileSections.Set(fvsections::Traectory, PointsToFloatBytes(Trajectory));
-  FileSections.Set(fvsections::Traectory64, PointsToDoubleBytes(Trajectory));
+  // A read-only file takes its trajectory from the section only when the file brought one.
+  if (CanWrite) {
+    FileSections.Set(fvsections::Traectory, PointsToFloatBytes(Trajectory));
+    FileSections.Set(fvsections::Traectory64, PointsToDoubleBytes(Trajectory));
+  }
   TrajectoryValid = true;
   return Trajectory;
 }
