@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Error.h"
 #include "render/VectorMath.h"
 #include "video/DataHolder.h"
 #include "video/FVideoFormat.h"
