@@ -61,7 +61,7 @@ void TCustomDataHolder::LoadFromStream(TReadStream& in) {
     e.Name.assign(reinterpret_cast<const char*>(field + 1), field[0]);
     const int32_t size = in.ReadCount(1);
     e.Data.resize(static_cast<size_t>(size));
-    in.ReadBytes(e.Data.data(), e.Data.size());
+    if (size > 0) in.ReadBytes(e.Data.data(), e.Data.size());
     entries.push_back(std::move(e));
   }
   Entries = std::move(entries);
