@@ -17,6 +17,15 @@ int64_t ReadInt64(TReadStream& in) {
 
 void WriteInt64(TWriteStream& out, int64_t v) { out.WriteBytes(&v, 8); }
 
+// A coordinate as a float (clamped to its range) or a double.
+template <class Coord>
+void WriteCoord(TWriteStream& w, double v) {
+  if constexpr (sizeof(Coord) == 4)
+    w.WriteFloat(NarrowToFloat(v));
+  else
+    w.WriteDouble(v);
+}
+
 template <class T>
 T Load(const uint8_t* p) {
   T v;
@@ -123,12 +132,7 @@ std::vector<uint8_t> CorrectionRecordsToBytes(std::span<const TCorrectionRec> li
     w.WriteInt32(c.Stream);
     w.WriteInt32(c.Frame);
     WriteInt64(w, c.Time);
-    for (double v : {c.X, c.Y, c.Z}) {
-      if constexpr (sizeof(Coord) == 4)
-        w.WriteFloat(NarrowToFloat(v));
-      else
-        w.WriteDouble(v);
-    }
+    for (double v : {c.X, c.Y, c.Z}) WriteCoord<Coord>(w, v);
   }
   return w.TakeBytes();
 }
@@ -158,12 +162,7 @@ std::vector<uint8_t> PointsToBytes(std::span<const TXYZ> points) {
   TWriteStream w;
   w.Reserve(points.size() * 3 * sizeof(Coord));
   for (const auto& p : points)
-    for (double v : {p.X, p.Y, p.Z}) {
-      if constexpr (sizeof(Coord) == 4)
-        w.WriteFloat(NarrowToFloat(v));
-      else
-        w.WriteDouble(v);
-    }
+    for (double v : {p.X, p.Y, p.Z}) WriteCoord<Coord>(w, v);
   return w.TakeBytes();
 }
 
