@@ -11,44 +11,14 @@
 #include "base/Error.h"
 #include "render/RecordingRenderer.h"
 #include "render/Renderer.h"
+#include "render/RenderTestViews.h"
 #include "render/Texture.h"
 
 using namespace ulitsa;
+using namespace ulitsa::testing;
 
 namespace {
-
 constexpr double kPi = std::numbers::pi;
-
-// The plan view's matrices: p - centre, turned counter-clockwise by the angle, scaled (normalised device
-// units per metre horizontally), corrected for the aspect.
-void SetPlanView(TdxRenderer& r, const TXYZ& centre, double scale, double angle) {
-  r.IdentityAll();
-  r.View.Scale(false, scale, scale, scale);
-  r.View.RotateZ(false, -angle);
-  r.View.Translate(false, -centre.X, -centre.Y, 0);
-  r.View.Scale(true, 1, static_cast<double>(r.Width()) / r.Height(), 1);
-  r.UpdateNearPlane();
-}
-
-// A camera at eye looking along heading (radians from east, counter-clockwise) tilted down by pitch.
-void SetCamera(TdxRenderer& r, const TXYZ& eye, double heading, double pitch, double fov) {
-  const TXYZ f{std::cos(heading) * std::cos(pitch), std::sin(heading) * std::cos(pitch), -std::sin(pitch)};
-  const TXYZ right{std::sin(heading), -std::cos(heading), 0};
-  const TXYZ up{right.Y * f.Z - right.Z * f.Y, right.Z * f.X - right.X * f.Z, right.X * f.Y - right.Y * f.X};
-  TMatrix4 v = IdentityMatrix();
-  const TXYZ basis[3] = {right, up, f};
-  for (int j = 0; j < 3; ++j) {
-    v(0, j) = basis[j].X;
-    v(1, j) = basis[j].Y;
-    v(2, j) = basis[j].Z;
-    v(3, j) = -(eye.X * basis[j].X + eye.Y * basis[j].Y + eye.Z * basis[j].Z);
-  }
-  r.IdentityAll();
-  r.View.SetMatrix(v);
-  r.Projection.Perspective(false, 1, 500, fov, static_cast<double>(r.Width()) / r.Height());
-  r.UpdateNearPlane();
-}
-
 }  // namespace
 
 TEST(Renderer, MakeColorPacksArgb) {
@@ -337,14 +307,11 @@ TEST_F(RendererDrawing, TheDeviceDrawsWithWhatWasUploadedTheMathsUsesTheCurrentM
   const TXYZ before = R.WorldToScreen(planPoint);
   // A pixel projection uploaded without changing the stacks, as the overlay markers do.
   R.PushAll();
-  TMatrix4 pixels = IdentityMatrix();
-  pixels(0, 0) = 2.0 / R.Width();
-  pixels(3, 0) = -1;
-  pixels(1, 1) = -2.0 / R.Height();
-  pixels(3, 1) = 1;
+  TRecordingRenderer pixelView(R.Width(), R.Height());
+  SetPixelView(pixelView);
   R.World.ApplyMatrix(IdentityMatrix());
   R.View.ApplyMatrix(IdentityMatrix());
-  R.Projection.ApplyMatrix(pixels);
+  R.Projection.ApplyMatrix(pixelView.Projection.GetMatrix());
   const TXYZ px[2] = {{before.X, before.Y, 0}, {before.X + 5, before.Y, 0}};
   R.DrawLines(px, 0);
   EXPECT_EQ(R.WorldToScreen(planPoint).X, before.X);
