@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <string>
 
@@ -101,10 +103,18 @@ TDxVertex TdxRenderer::MakeVertex(const TXYZ& p, TColor color, float u, float v)
                    static_cast<float>(p.Z - VertexOrigin_.Z), color, u, v};
 }
 
-TDxVertex* TdxRenderer::AllocFrameVertices(size_t n) {
-  FrameBlocks_.push_back(std::make_unique<TDxVertex[]>(std::max<size_t>(n, 1)));
+void TdxRenderer::TFreeBlock::operator()(TDxVertex* p) const { std::free(p); }
+
+TDxVertex* TdxRenderer::NewFrameBlock(size_t n, bool zeroed) {
+  // The records are plain data: one allocation each, not constructed one by one.
+  n = std::max<size_t>(n, 1);
+  void* p = zeroed ? std::calloc(n, sizeof(TDxVertex)) : std::malloc(n * sizeof(TDxVertex));
+  if (!p) throw std::bad_alloc();
+  FrameBlocks_.emplace_back(static_cast<TDxVertex*>(p));
   return FrameBlocks_.back().get();
 }
+
+TDxVertex* TdxRenderer::AllocFrameVertices(size_t n) { return NewFrameBlock(n, true); }
 
 void TdxRenderer::SetVertexColors(TDxVertex* v, TColor color, size_t n) {
   for (size_t i = 0; i < n; ++i) v[i].Color = color;
@@ -114,7 +124,7 @@ void TdxRenderer::DrawPoints(TPrimitiveKind kind, std::span<const TXYZ> p, size_
   if (count == 0) return;
   RequireFrame("Draw");
   const TXYZ origin = p[0];
-  TDxVertex* v = AllocFrameVertices(count);
+  TDxVertex* v = NewFrameBlock(count, false);
   for (size_t i = 0; i < count; ++i)
     v[i] = TDxVertex{static_cast<float>(p[i].X - origin.X), static_cast<float>(p[i].Y - origin.Y),
                      static_cast<float>(p[i].Z - origin.Z), color, 0, 0};
@@ -156,7 +166,7 @@ void TdxRenderer::DrawVertices(TPrimitiveKind kind, size_t count, const TDxVerte
   if (stride < sizeof(TDxVertex))
     throw EUlitsaError("TdxRenderer.DrawVertices: stride " + std::to_string(stride) + " is below 24");
   if (stride != sizeof(TDxVertex)) {
-    TDxVertex* packed = AllocFrameVertices(n);
+    TDxVertex* packed = NewFrameBlock(n, false);
     const auto* bytes = reinterpret_cast<const uint8_t*>(v);
     for (size_t i = 0; i < n; ++i) std::memcpy(&packed[i], bytes + i * stride, sizeof(TDxVertex));
     v = packed;

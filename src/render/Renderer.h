@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "render/MatrixShell.h"
@@ -46,6 +47,7 @@ struct TDxVertex {
   float U = 0, V = 0;
 };
 static_assert(sizeof(TDxVertex) == 24, "the vertex record is 24 bytes");
+static_assert(std::is_trivially_copyable_v<TDxVertex> && std::is_trivially_destructible_v<TDxVertex>);
 
 // Primitive kinds, numbered as the batches store them.
 enum class TPrimitiveKind : int {
@@ -226,7 +228,12 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   TMatrix4 DeviceWorld_, DeviceView_, DeviceProjection_;
   mutable TMatrix4 DeviceMatrix_;
   mutable bool DeviceMatrixValid_ = false;
-  std::vector<std::unique_ptr<TDxVertex[]>> FrameBlocks_;
+  struct TFreeBlock {
+    void operator()(TDxVertex* p) const;
+  };
+  // n records owned until EndDraw, zero-filled or left as they are.
+  TDxVertex* NewFrameBlock(size_t n, bool zeroed);
+  std::vector<std::unique_ptr<TDxVertex[], TFreeBlock>> FrameBlocks_;
 };
 
 // Sets a renderer's vertex origin for a scope and restores the previous one.
