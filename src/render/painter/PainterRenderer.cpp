@@ -327,9 +327,12 @@ void TPainterRenderer::DrawTriangle(QPainter& p, const TClipVertex* tri, const T
   const bool clampU = t.AddressU == TTextureSurface::AddressClamp, clampV = t.AddressV == TTextureSurface::AddressClamp;
   const auto [left, right] = clampU ? margin(umin * tw, umax * tw, tw) : std::pair<int, int>(0, 0);
   const auto [top, bottom] = clampV ? margin(vmin * th, vmax * th, th) : std::pair<int, int>(0, 0);
-  QBrush brush(ExtendClamped(stage.Image, left, top, right, bottom));
-  // Pattern pixel (x, y) is texel (x - left, y - top).
-  brush.setTransform(QTransform(1, 0, 0, 1, -left, -top) *
+  // Within one texel of the picture the prepared picture with a one-texel margin serves.
+  const bool prepared = left <= 1 && right <= 1 && top <= 1 && bottom <= 1;
+  QBrush brush(prepared ? stage.Clamped : ExtendClamped(stage.Image, left, top, right, bottom));
+  const int dx = prepared ? (clampU ? 1 : 0) : left, dy = prepared ? (clampV ? 1 : 0) : top;
+  // Pattern pixel (x, y) is texel (x - dx, y - dy).
+  brush.setTransform(QTransform(1, 0, 0, 1, -dx, -dy) *
                      QTransform(m11, m12, m21, m22, q[0].x() - m11 * s0 - m21 * t0, q[0].y() - m12 * s0 - m22 * t0));
   p.setBrush(brush);
   p.drawPolygon(q);
@@ -401,7 +404,8 @@ const TPainterRenderer::TStage& TPainterRenderer::StageImage(const TTextureSurfa
                            (t.ColorOp != TTextureSurface::OpSelectArg1 && t.ColorArg2 == TTextureSurface::ArgVertexColor);
   const TStageKey key{&t, t.Version(), usesDiffuse ? (diffuse & 0xFFFFFFu) : 0u,
                       static_cast<uint32_t>(t.ColorOp) | static_cast<uint32_t>(t.ColorArg1) << 8 |
-                          static_cast<uint32_t>(t.ColorArg2) << 16};
+                          static_cast<uint32_t>(t.ColorArg2) << 16 | static_cast<uint32_t>(t.AddressU) << 24 |
+                          static_cast<uint32_t>(t.AddressV) << 25};
   const auto found = StageImages_.find(key);
   if (found != StageImages_.end()) return found->second;
   if (StageImages_.size() >= kMaxStageImages) StageImages_.clear();
@@ -436,6 +440,9 @@ const TPainterRenderer::TStage& TPainterRenderer::StageImage(const TTextureSurfa
       row[x] = qPremultiply(qRgba(out[0], out[1], out[2], px[3]));
     }
   }
+  const int mu = t.AddressU == TTextureSurface::AddressClamp ? 1 : 0;
+  const int mv = t.AddressV == TTextureSurface::AddressClamp ? 1 : 0;
+  stage.Clamped = ExtendClamped(stage.Image, mu, mv, mu, mv);
   return StageImages_.emplace(key, std::move(stage)).first->second;
 }
 

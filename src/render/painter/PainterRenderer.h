@@ -48,6 +48,8 @@ class TPainterRenderer : public TdxRenderer {
   // A texture after its stage operation with one diffuse colour, premultiplied.
   struct TStage {
     QImage Image;
+    // Image with a margin of one texel copying the edge on each clamped axis.
+    QImage Clamped;
     int TexWidth = 0, TexHeight = 0;
     // The colour at texel coordinates (s, t) (nearest texel, addressed as the texture says).
     QColor Texel(double s, double t, uint8_t addressU, uint8_t addressV) const;
@@ -56,7 +58,7 @@ class TPainterRenderer : public TdxRenderer {
     const TTextureSurface* Texture;
     uint64_t Version;
     TColor Diffuse;
-    uint32_t Mode;  // operation and arguments
+    uint32_t Mode;  // operation, arguments, addressing
     bool operator==(const TStageKey&) const = default;
   };
   struct TStageKeyHash {
