@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "base/Error.h"
@@ -14,24 +14,34 @@ namespace ulitsa {
 size_t VerticesForPrimitives(TPrimitiveKind kind, size_t count) {
   if (count == 0) return 0;
   switch (kind) {
-    case TPrimitiveKind::PointList: return count;
-    case TPrimitiveKind::LineList: return 2 * count;
-    case TPrimitiveKind::LineStrip: return count + 1;
-    case TPrimitiveKind::TriangleList: return 3 * count;
+    case TPrimitiveKind::PointList:
+      return count;
+    case TPrimitiveKind::LineList:
+      return 2 * count;
+    case TPrimitiveKind::LineStrip:
+      return count + 1;
+    case TPrimitiveKind::TriangleList:
+      return 3 * count;
     case TPrimitiveKind::TriangleStrip:
-    case TPrimitiveKind::TriangleFan: return count + 2;
+    case TPrimitiveKind::TriangleFan:
+      return count + 2;
   }
   return 0;
 }
 
 size_t PrimitivesForVertices(TPrimitiveKind kind, size_t n) {
   switch (kind) {
-    case TPrimitiveKind::PointList: return n;
-    case TPrimitiveKind::LineList: return n / 2;
-    case TPrimitiveKind::LineStrip: return n >= 2 ? n - 1 : 0;
-    case TPrimitiveKind::TriangleList: return n / 3;
+    case TPrimitiveKind::PointList:
+      return n;
+    case TPrimitiveKind::LineList:
+      return n / 2;
+    case TPrimitiveKind::LineStrip:
+      return n >= 2 ? n - 1 : 0;
+    case TPrimitiveKind::TriangleList:
+      return n / 3;
     case TPrimitiveKind::TriangleStrip:
-    case TPrimitiveKind::TriangleFan: return n >= 3 ? n - 2 : 0;
+    case TPrimitiveKind::TriangleFan:
+      return n >= 3 ? n - 2 : 0;
   }
   return 0;
 }
@@ -99,8 +109,12 @@ void TdxRenderer::IdentityAll() {
 // ---- vertex records ----
 
 TDxVertex TdxRenderer::MakeVertex(const TXYZ& p, TColor color, float u, float v) const {
-  return TDxVertex{static_cast<float>(p.X - VertexOrigin_.X), static_cast<float>(p.Y - VertexOrigin_.Y),
-                   static_cast<float>(p.Z - VertexOrigin_.Z), color, u, v};
+  return TDxVertex{static_cast<float>(p.X - VertexOrigin_.X),
+                   static_cast<float>(p.Y - VertexOrigin_.Y),
+                   static_cast<float>(p.Z - VertexOrigin_.Z),
+                   color,
+                   u,
+                   v};
 }
 
 void TdxRenderer::TFreeBlock::operator()(TDxVertex* p) const { std::free(p); }
@@ -126,8 +140,12 @@ void TdxRenderer::DrawPoints(TPrimitiveKind kind, std::span<const TXYZ> p, size_
   const TXYZ origin = p[0];
   TDxVertex* v = NewFrameBlock(count, false);
   for (size_t i = 0; i < count; ++i)
-    v[i] = TDxVertex{static_cast<float>(p[i].X - origin.X), static_cast<float>(p[i].Y - origin.Y),
-                     static_cast<float>(p[i].Z - origin.Z), color, 0, 0};
+    v[i] = TDxVertex{static_cast<float>(p[i].X - origin.X),
+                     static_cast<float>(p[i].Y - origin.Y),
+                     static_cast<float>(p[i].Z - origin.Z),
+                     color,
+                     0,
+                     0};
   Submit(kind, v, count, origin);
 }
 
@@ -188,9 +206,7 @@ void TdxRenderer::Submit(TPrimitiveKind kind, const TDxVertex* v, size_t vertexC
   DeviceDraw(kind, v, vertexCount, state);
 }
 
-bool TdxRenderer::CheckerPasses(int x, int y) const {
-  return ((x - Width_ / 2 + y - Height_ / 2) & 1) == 0;
-}
+bool TdxRenderer::CheckerPasses(int x, int y) const { return ((x - Width_ / 2 + y - Height_ / 2) & 1) == 0; }
 
 // ---- coordinates ----
 
@@ -287,10 +303,17 @@ double TdxRenderer::PlanViewRadius() const {
 
 void TdxRenderer::SetTransform(int kind, const TMatrix4& m) {
   switch (kind) {
-    case TMatrixShell::WorldTransform: DeviceWorld_ = m; break;
-    case TMatrixShell::ViewTransform: DeviceView_ = m; break;
-    case TMatrixShell::ProjectionTransform: DeviceProjection_ = m; break;
-    default: return;
+    case TMatrixShell::WorldTransform:
+      DeviceWorld_ = m;
+      break;
+    case TMatrixShell::ViewTransform:
+      DeviceView_ = m;
+      break;
+    case TMatrixShell::ProjectionTransform:
+      DeviceProjection_ = m;
+      break;
+    default:
+      return;
   }
   DeviceMatrixValid_ = false;
 }

@@ -10,8 +10,8 @@
 
 #include "base/Error.h"
 #include "render/RecordingRenderer.h"
-#include "render/Renderer.h"
 #include "render/RenderTestViews.h"
+#include "render/Renderer.h"
 #include "render/Texture.h"
 
 using namespace ulitsa;

@@ -23,8 +23,8 @@ struct TBmp {
   int32_t Width = 0, Height = 0;
   uint16_t Bits = 24;
   uint32_t Compression = 0;
-  std::vector<uint32_t> Palette;  // 0x00RRGGBB
-  std::vector<uint32_t> Masks;    // bit fields after the header
+  std::vector<uint32_t> Palette;           // 0x00RRGGBB
+  std::vector<uint32_t> Masks;             // bit fields after the header
   std::vector<std::vector<uint8_t>> Rows;  // in file order, each padded by the test
 
   std::vector<uint8_t> Bytes() const {

@@ -68,8 +68,10 @@ void TGlDrawBox::paintGL() {
   TdxRenderer& r = *Renderer_;
   try {
     r.BeginDraw();
-    if (PaintHandler) PaintHandler(r);
-    else r.Clear(OpaqueWhite);
+    if (PaintHandler)
+      PaintHandler(r);
+    else
+      r.Clear(OpaqueWhite);
     r.EndDraw();
   } catch (const std::exception& e) {
     if (r.InFrame()) r.EndDraw();

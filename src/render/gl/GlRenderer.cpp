@@ -82,12 +82,18 @@ void main() {
 
 GLenum GlPrimitive(TPrimitiveKind kind) {
   switch (kind) {
-    case TPrimitiveKind::PointList: return GL_POINTS;
-    case TPrimitiveKind::LineList: return GL_LINES;
-    case TPrimitiveKind::LineStrip: return GL_LINE_STRIP;
-    case TPrimitiveKind::TriangleList: return GL_TRIANGLES;
-    case TPrimitiveKind::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case TPrimitiveKind::TriangleFan: return GL_TRIANGLE_FAN;
+    case TPrimitiveKind::PointList:
+      return GL_POINTS;
+    case TPrimitiveKind::LineList:
+      return GL_LINES;
+    case TPrimitiveKind::LineStrip:
+      return GL_LINE_STRIP;
+    case TPrimitiveKind::TriangleList:
+      return GL_TRIANGLES;
+    case TPrimitiveKind::TriangleStrip:
+      return GL_TRIANGLE_STRIP;
+    case TPrimitiveKind::TriangleFan:
+      return GL_TRIANGLE_FAN;
   }
   return GL_POINTS;
 }
@@ -104,8 +110,8 @@ struct TGlRenderer::TGl {
   std::unique_ptr<QOpenGLShaderProgram> Program;
   std::unique_ptr<QOpenGLFramebufferObject> Fbo;
   GLuint Vao = 0, Vbo = 0;
-  int UTransform = -1, UTint = -1, UTextured = -1, UOp = -1, UArg1 = -1, UArg2 = -1, UTexture = -1,
-      UChecker = -1, UCheckerPhase = -1;
+  int UTransform = -1, UTint = -1, UTextured = -1, UOp = -1, UArg1 = -1, UArg2 = -1, UTexture = -1, UChecker = -1,
+      UCheckerPhase = -1;
   std::unordered_map<const TTextureSurface*, TGlTexture> Textures;
   std::vector<GLuint> DeadTextures;  // of destroyed textures, deleted when the context is next current
   bool Blending = false;
@@ -150,8 +156,8 @@ void TGlRenderer::InitGl(QOpenGLContext* context) {
   Core_ = f.profile() == QSurfaceFormat::CoreProfile;
   auto* fn = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context);
   if (!fn || !fn->initializeOpenGLFunctions() || !Core_ || Major_ * 10 + Minor_ < 33)
-    throw EUlitsaError("TGlRenderer: OpenGL 3.3 core profile unavailable, the context is " +
-                       std::to_string(Major_) + "." + std::to_string(Minor_) + (Core_ ? " core" : " compatibility"));
+    throw EUlitsaError("TGlRenderer: OpenGL 3.3 core profile unavailable, the context is " + std::to_string(Major_) +
+                       "." + std::to_string(Minor_) + (Core_ ? " core" : " compatibility"));
   auto gl = std::make_unique<TGl>();
   gl->F = fn;
   gl->Program = std::make_unique<QOpenGLShaderProgram>();

@@ -35,7 +35,7 @@ class TGlRenderer : public TdxRenderer {
   // The picture drawn so far, Width() x Height(), opaque (QImage::Format_RGB32), top row first.
   QImage ReadBack();
 
-  // The context's version as "major.minor" and whether it is a core profile, as created.
+  // The version and profile of the context as created.
   int GlMajorVersion() const { return Major_; }
   int GlMinorVersion() const { return Minor_; }
   bool GlCoreProfile() const { return Core_; }
@@ -48,7 +48,7 @@ class TGlRenderer : public TdxRenderer {
   // With the context current: frees every GL object (before the context goes).
   void ReleaseGl();
   virtual void MakeCurrent() = 0;
-  // After EndDraw, with the context current and the frame's framebuffer bound for reading.
+  // After EndDraw, with the context current and the frame's framebuffer bound.
   virtual void FrameDone() {}
   // The frame's framebuffer object (0 before InitGl).
   unsigned FramebufferId() const;

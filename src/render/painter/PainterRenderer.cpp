@@ -115,8 +115,8 @@ QPainter& TPainterRenderer::Target(bool checker) {
   }
   if (!LayerUsed_) {
     if (!Layer_ || Layer_->width() != Width() || Layer_->height() != Height())
-      Layer_ = std::make_unique<QImage>(std::max(Width(), 1), std::max(Height(), 1),
-                                        QImage::Format_ARGB32_Premultiplied);
+      Layer_ =
+          std::make_unique<QImage>(std::max(Width(), 1), std::max(Height(), 1), QImage::Format_ARGB32_Premultiplied);
     Layer_->fill(Qt::transparent);
     LayerPainter_.begin(Layer_.get());
     LayerPainter_.setRenderHint(QPainter::Antialiasing, false);
@@ -148,8 +148,10 @@ void TPainterRenderer::DeviceClear(TColor color, bool target, bool, bool) {
 
 void TPainterRenderer::DeviceForgetTexture(const TTextureSurface* texture) {
   for (auto it = StageImages_.begin(); it != StageImages_.end();) {
-    if (it->first.Texture == texture) it = StageImages_.erase(it);
-    else ++it;
+    if (it->first.Texture == texture)
+      it = StageImages_.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -189,16 +191,16 @@ void ClipPolygon(std::vector<TVertex>& poly, double a, double b, double c, doubl
     if (fp >= 0) out.push_back(p);
     if ((fp >= 0) != (fq >= 0)) {
       const double t = fp / (fp - fq);
-      out.push_back(TVertex{p.X + (q.X - p.X) * t, p.Y + (q.Y - p.Y) * t, p.Z + (q.Z - p.Z) * t,
-                            p.W + (q.W - p.W) * t, p.U + (q.U - p.U) * t, p.V + (q.V - p.V) * t});
+      out.push_back(TVertex{p.X + (q.X - p.X) * t, p.Y + (q.Y - p.Y) * t, p.Z + (q.Z - p.Z) * t, p.W + (q.W - p.W) * t,
+                            p.U + (q.U - p.U) * t, p.V + (q.V - p.V) * t});
     }
   }
   poly.swap(out);
 }
 
 // The planes of the view volume: guard band in X and Y, depth 0..w.
-constexpr double kPlanes[6][4] = {{1, 0, 0, kGuard}, {-1, 0, 0, kGuard}, {0, 1, 0, kGuard},
-                                  {0, -1, 0, kGuard}, {0, 0, 1, 0},      {0, 0, -1, 1}};
+constexpr double kPlanes[6][4] = {{1, 0, 0, kGuard},  {-1, 0, 0, kGuard}, {0, 1, 0, kGuard},
+                                  {0, -1, 0, kGuard}, {0, 0, 1, 0},       {0, 0, -1, 1}};
 
 }  // namespace
 
@@ -208,9 +210,12 @@ void TPainterRenderer::DeviceDraw(TPrimitiveKind kind, const TDxVertex* v, size_
   const TMatrix4& m = state.Transform;
   const auto clip = [&](const TDxVertex& r) {
     const double x = r.X, y = r.Y, z = r.Z;
-    return TClipVertex{x * m(0, 0) + y * m(1, 0) + z * m(2, 0) + m(3, 0), x * m(0, 1) + y * m(1, 1) + z * m(2, 1) + m(3, 1),
-                       x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2), x * m(0, 3) + y * m(1, 3) + z * m(2, 3) + m(3, 3),
-                       r.U, r.V};
+    return TClipVertex{x * m(0, 0) + y * m(1, 0) + z * m(2, 0) + m(3, 0),
+                       x * m(0, 1) + y * m(1, 1) + z * m(2, 1) + m(3, 1),
+                       x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2),
+                       x * m(0, 3) + y * m(1, 3) + z * m(2, 3) + m(3, 3),
+                       r.U,
+                       r.V};
   };
   std::vector<TClipVertex> c(vertexCount);
   for (size_t i = 0; i < vertexCount; ++i) c[i] = clip(v[i]);
@@ -296,7 +301,8 @@ void TPainterRenderer::DrawTriangle(QPainter& p, const TClipVertex* tri, const T
   double best = -1;
   for (size_t i = 1; i < poly.size(); ++i)
     for (size_t j = i + 1; j < poly.size(); ++j) {
-      const double a = std::fabs((q[i].x() - q[0].x()) * (q[j].y() - q[0].y()) - (q[j].x() - q[0].x()) * (q[i].y() - q[0].y()));
+      const double a =
+          std::fabs((q[i].x() - q[0].x()) * (q[j].y() - q[0].y()) - (q[j].x() - q[0].x()) * (q[i].y() - q[0].y()));
       if (a > best) best = a, bi = i, bj = j;
     }
   const double s0 = poly[0].U * tw, t0 = poly[0].V * th;
@@ -400,8 +406,9 @@ QColor TPainterRenderer::TStage::Texel(double s, double t, uint8_t addressU, uin
 }
 
 const TPainterRenderer::TStage& TPainterRenderer::StageImage(const TTextureSurface& t, TColor diffuse) {
-  const bool usesDiffuse = t.ColorArg1 == TTextureSurface::ArgVertexColor ||
-                           (t.ColorOp != TTextureSurface::OpSelectArg1 && t.ColorArg2 == TTextureSurface::ArgVertexColor);
+  const bool usesDiffuse =
+      t.ColorArg1 == TTextureSurface::ArgVertexColor ||
+      (t.ColorOp != TTextureSurface::OpSelectArg1 && t.ColorArg2 == TTextureSurface::ArgVertexColor);
   const TStageKey key{&t, t.Version(), usesDiffuse ? (diffuse & 0xFFFFFFu) : 0u,
                       static_cast<uint32_t>(t.ColorOp) | static_cast<uint32_t>(t.ColorArg1) << 8 |
                           static_cast<uint32_t>(t.ColorArg2) << 16 | static_cast<uint32_t>(t.AddressU) << 24 |
@@ -428,12 +435,23 @@ const TPainterRenderer::TStage& TPainterRenderer::StageImage(const TTextureSurfa
         const double a2 = t.ColorArg2 == TTextureSurface::ArgTexture ? tex : d[k];
         double r = a1;
         switch (t.ColorOp) {
-          case TTextureSurface::OpAdd: r = a1 + a2; break;
-          case TTextureSurface::OpAddSigned: r = a1 + a2 - 0.5; break;
-          case TTextureSurface::OpModulate: r = a1 * a2; break;
-          case TTextureSurface::OpModulate2x: r = 2 * a1 * a2; break;
-          case TTextureSurface::OpModulate4x: r = 4 * a1 * a2; break;
-          default: break;
+          case TTextureSurface::OpAdd:
+            r = a1 + a2;
+            break;
+          case TTextureSurface::OpAddSigned:
+            r = a1 + a2 - 0.5;
+            break;
+          case TTextureSurface::OpModulate:
+            r = a1 * a2;
+            break;
+          case TTextureSurface::OpModulate2x:
+            r = 2 * a1 * a2;
+            break;
+          case TTextureSurface::OpModulate4x:
+            r = 4 * a1 * a2;
+            break;
+          default:
+            break;
         }
         out[k] = Clamp255(std::clamp(r, 0.0, 1.0) * 255);
       }

@@ -71,9 +71,10 @@ TEST_P(Backends, TheReferenceSceneShowsKeyTintCheckerboardAndMarkers) {
   // Keyed texels show the orange rectangle under the quad; the others show the texture.
   for (int j = 0; j < 16; ++j)
     for (int i = 0; i < 16; ++i) {
-      const QRgb expected =
-          TReferenceScene::KeyedTexel(i, j) == 0xFFFFFFFF ? Rgb(TReferenceScene::Orange) : Rgb(TReferenceScene::KeyedTexel(i, j));
-      EXPECT_EQ(at(scene.KeyedAt((i + 0.5) / 16, (j + 0.5) / 16)), expected) << Name(GetParam()) << " texel " << i << ", " << j;
+      const QRgb expected = TReferenceScene::KeyedTexel(i, j) == 0xFFFFFFFF ? Rgb(TReferenceScene::Orange)
+                                                                            : Rgb(TReferenceScene::KeyedTexel(i, j));
+      EXPECT_EQ(at(scene.KeyedAt((i + 0.5) / 16, (j + 0.5) / 16)), expected)
+          << Name(GetParam()) << " texel " << i << ", " << j;
     }
   // The tint multiplies the colour.
   const QRgb tinted = at(scene.TintedCentre());
@@ -155,13 +156,20 @@ TEST_P(Backends, TextureStageOperations) {
     uint8_t op, arg1, arg2;
     std::function<double(double, double)> f;  // of the arguments
   } cases[] = {
-      {TTextureSurface::OpSelectArg1, TTextureSurface::ArgTexture, TTextureSurface::ArgTexture, [](double a, double) { return a; }},
-      {TTextureSurface::OpSelectArg1, TTextureSurface::ArgVertexColor, TTextureSurface::ArgTexture, [](double a, double) { return a; }},
-      {TTextureSurface::OpAdd, TTextureSurface::ArgTexture, TTextureSurface::ArgVertexColor, [](double a, double b) { return a + b; }},
-      {TTextureSurface::OpAddSigned, TTextureSurface::ArgTexture, TTextureSurface::ArgVertexColor, [](double a, double b) { return a + b - 0.5; }},
-      {TTextureSurface::OpModulate, TTextureSurface::ArgTexture, TTextureSurface::ArgVertexColor, [](double a, double b) { return a * b; }},
-      {TTextureSurface::OpModulate2x, TTextureSurface::ArgTexture, TTextureSurface::ArgVertexColor, [](double a, double b) { return 2 * a * b; }},
-      {TTextureSurface::OpModulate4x, TTextureSurface::ArgVertexColor, TTextureSurface::ArgTexture, [](double a, double b) { return 4 * a * b; }},
+      {TTextureSurface::OpSelectArg1, TTextureSurface::ArgTexture, TTextureSurface::ArgTexture,
+       [](double a, double) { return a; }},
+      {TTextureSurface::OpSelectArg1, TTextureSurface::ArgVertexColor, TTextureSurface::ArgTexture,
+       [](double a, double) { return a; }},
+      {TTextureSurface::OpAdd, TTextureSurface::ArgTexture, TTextureSurface::ArgVertexColor,
+       [](double a, double b) { return a + b; }},
+      {TTextureSurface::OpAddSigned, TTextureSurface::ArgTexture, TTextureSurface::ArgVertexColor,
+       [](double a, double b) { return a + b - 0.5; }},
+      {TTextureSurface::OpModulate, TTextureSurface::ArgTexture, TTextureSurface::ArgVertexColor,
+       [](double a, double b) { return a * b; }},
+      {TTextureSurface::OpModulate2x, TTextureSurface::ArgTexture, TTextureSurface::ArgVertexColor,
+       [](double a, double b) { return 2 * a * b; }},
+      {TTextureSurface::OpModulate4x, TTextureSurface::ArgVertexColor, TTextureSurface::ArgTexture,
+       [](double a, double b) { return 4 * a * b; }},
   };
   TTextureSurface tex;
   tex.Assign(TRgbaImage(1, 1, 100, 200, 250, 255));
@@ -285,7 +293,8 @@ TEST(GlRenderer, VertexColoursAreInterpolated) {
   r.BeginDraw();
   r.Clear(OpaqueWhite);
   SetPixelView(r);
-  TDxVertex v[3] = {r.MakeVertex({0, 0, 0}, MakeColor(255, 0, 0, 255)), r.MakeVertex({63, 0, 0}, MakeColor(0, 255, 0, 255)),
+  TDxVertex v[3] = {r.MakeVertex({0, 0, 0}, MakeColor(255, 0, 0, 255)),
+                    r.MakeVertex({63, 0, 0}, MakeColor(0, 255, 0, 255)),
                     r.MakeVertex({0, 63, 0}, MakeColor(0, 0, 255, 255))};
   r.DrawVertexTriangles(v, 3);
   r.EndDraw();
@@ -333,15 +342,20 @@ TEST(GlRenderer, TexturesFollowTheirChangesAndSurviveTheirRenderer) {
 TEST(GlDrawBox, ShowsWhatTheSurfaceRendererDraws) {
   TReferenceScene scene;
   TGlDrawBox box;
-  box.resize(240, 180);
   box.PaintHandler = [&](TdxRenderer& r) { scene.Paint(r); };
+  box.resize(240, 180);
   box.show();
   QCoreApplication::processEvents();
-  const QImage shown = box.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-  ASSERT_NE(box.Renderer(), nullptr) << box.InitError().toStdString();
-  ASSERT_EQ(shown.size(), QSize(240, 180));
-  TSurfaceRenderer surface(240, 180);
-  scene.Draw(surface);
-  const QImage drawn = surface.ReadBack();
-  EXPECT_EQ(ComparePictures(shown, drawn, 0).Differ, 0);
+  // A resized box draws at its new size with the same renderer.
+  for (const QSize size : {QSize(240, 180), QSize(150, 110)}) {
+    box.resize(size);
+    QCoreApplication::processEvents();
+    const QImage shown = box.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_NE(box.Renderer(), nullptr) << box.InitError().toStdString();
+    ASSERT_EQ(shown.size(), size);
+    EXPECT_EQ(box.Renderer()->Width(), size.width());
+    TSurfaceRenderer surface(size.width(), size.height());
+    scene.Draw(surface);
+    EXPECT_EQ(ComparePictures(shown, surface.ReadBack(), 0).Differ, 0) << size.width();
+  }
 }
