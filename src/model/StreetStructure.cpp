@@ -5,6 +5,7 @@
 
 #include "base/Cp1251.h"
 #include "base/Numbers.h"
+#include "render/Renderer.h"
 
 namespace ulitsa {
 
@@ -239,6 +240,18 @@ TAbstractItem* TStreetStructure::NearestItem(const TXYZ& p, const TTagSet& tags,
 }
 
 void TStreetStructure::Draw(const TDxDrawParams& params, const TTagSet& tags, uint32_t drawClass) {
+  // The street's own transform (a coordinate transform's preview) acts before the view's.
+  TdxRenderer* r = params.Renderer;
+  if (r) {
+    r->World.PushMatrix();
+    r->World.MultMatrix(Matrix.GetMatrix(), false);
+  }
+  struct TPop {
+    TdxRenderer* R;
+    ~TPop() {
+      if (R) R->World.PopMatrix();
+    }
+  } pop{r};
   for (int tag = 0; tag < kKindCount; ++tag) {
     TItemList& l = ItemList(tag);
     if (tags.Has(tag) && !l.Empty() && l.Dirty) l.RebuildChanged();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "model/StreetStructure.h"
+#include "render/RecordingRenderer.h"
 #include "support/ByteBuilder.h"
 
 using namespace ulitsa;
@@ -416,6 +417,37 @@ TEST(Items, DuplicateSharesPointsAndAxisWithAFreshId) {
   ASSERT_EQ(copy->Points.Count(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(copy->Points.Record(i), curb->Points.Record(i));
   EXPECT_EQ(s.ItemList(kCurb).AddNew()->Id, 3);
+}
+
+TEST(Streets, DrawingComposesTheStreetsTransformAndRestoresTheWorld) {
+  TStreetStructure s;
+  Make(s, kCurb, {{0, 0, 0}, {10, 0, 0}});
+  TRecordingRenderer r(200, 100);
+  r.World.Translate(false, 5, 0, 0);
+  const TMatrix4 before = r.World.GetMatrix();
+  s.Matrix.Translate(false, 0, 7, 0);
+  struct TProbe : IPrimBatch {
+    TdxRenderer* R = nullptr;
+    TMatrix4 Seen;
+    int VertsPerPrim() const override { return 2; }
+    void AddPrimitive(TAbstractItem*, const TXYZ*) override {}
+    void ForgetRecent() override {}
+    void TakeRecent(TPrimList&) override {}
+    void MarkDeleted(TPrimList&) override {}
+    void RemoveItem(const TAbstractItem*) override {}
+    void SetMask(uint32_t) override {}
+    void SetColor(uint32_t) override {}
+    void Draw(const TDxDrawParams& p) override { Seen = p.Renderer->World.GetMatrix(); }
+  };
+  auto probe = std::make_unique<TProbe>();
+  TProbe* seen = probe.get();
+  s.KindBatches(kCurb).push_back(std::move(probe));
+  s.Draw(TDxDrawParams{&r, {0, 0, 0}, 100}, TTagSet::All(), 1);
+  TXYZ p{1, 1, 0};
+  p = TransformXYZ(seen->Seen, p);
+  EXPECT_EQ(p.X, 6);
+  EXPECT_EQ(p.Y, 8);
+  EXPECT_EQ(r.World.GetMatrix(), before);
 }
 
 TEST(Items, NearestItemPicksTheClosestWithinTheLimit) {
