@@ -76,6 +76,21 @@ inline TXYZArray Spiral(double turns, int perTurn, double width = 0.4, const TXY
   return Shifted(p, origin);
 }
 
+// A smooth ring of radius r with a little radial noise, like the outline of a round square or a long road
+// polygon: few edges are cut by any vertical line. With `crossing`, vertices are shuffled in angle by up to
+// one and a half steps, so that the ring crosses itself about n / 4 times.
+inline TXYZArray WobblyRing(int n, uint64_t seed, bool crossing, double r = 100, const TXYZ& origin = {}) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> noise(-1, 1), jitter(-1.5, 1.5);
+  TXYZArray p;
+  for (int i = 0; i < n; ++i) {
+    const double a = kTwoPi * (i + (crossing ? jitter(rng) : 0)) / n;
+    const double ri = r * (1 + 0.2 * noise(rng) / n);
+    p.push_back(MakeXYZ(origin.X + ri * std::cos(a), origin.Y + ri * std::sin(a)));
+  }
+  return p;
+}
+
 // n random points in a square of side `size`: a ring crossing itself everywhere.
 inline TXYZArray RandomRing(int n, uint64_t seed, double size = 100, const TXYZ& origin = {}) {
   std::mt19937_64 rng(seed);
