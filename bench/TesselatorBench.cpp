@@ -1,0 +1,73 @@
+// The polygon tesselator against the GLU tesselator (Mesa's libGLU, odd winding) on the same rings in the
+// same run. Rings of 10^3, 10^4 and 10^5 vertices: smooth rings (few edges cut by the sweep line, like road
+// polygons), the same with about n / 4 self-crossings, and spiky random stars (thousands of edges cut by the
+// sweep line). GLU is given the rings at the origin, where it works best; ours also runs on the smooth ring
+// at survey coordinates.
+#include <benchmark/benchmark.h>
+
+#include "../tests/render/GluOracle.h"
+#include "../tests/render/TessShapes.h"
+#include "render/Tesselator.h"
+
+using namespace ulitsa;
+using namespace ulitsa::test;
+
+namespace {
+
+enum TShape { Smooth, Crossing, Spiky };
+
+TXYZArray MakeRing(TShape shape, int n, const TXYZ& origin = {}) {
+  switch (shape) {
+    case Smooth: return WobblyRing(n, 7, false, 100, origin);
+    case Crossing: return WobblyRing(n, 7, true, 100, origin);
+    default: return Shifted(RandomStar(n, 7, 100), origin);
+  }
+}
+
+void Ours(benchmark::State& state, TShape shape, const TXYZ& origin) {
+  const TXYZArray ring = MakeRing(shape, static_cast<int>(state.range(0)), origin);
+  size_t triangles = 0;
+  for (auto _ : state) {
+    TDxTesselator3 t;
+    t.AddContour(ring);
+    if (!t.Proceed()) state.SkipWithError("Proceed failed");
+    triangles = t.TriangleIndices().size() / 3;
+    benchmark::DoNotOptimize(triangles);
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Glu(benchmark::State& state, TShape shape) {
+  const std::vector<TXYZArray> rings = {MakeRing(shape, static_cast<int>(state.range(0)))};
+  size_t triangles = 0;
+  for (auto _ : state) {
+    const TGluResult r = GluTesselate(rings, TGluRule::Odd);
+    if (r.Error) state.SkipWithError("GLU failed");
+    triangles = r.Triangles.size() / 3;
+    benchmark::DoNotOptimize(triangles);
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Ours_Smooth(benchmark::State& s) { Ours(s, Smooth, {}); }
+void BM_Glu_Smooth(benchmark::State& s) { Glu(s, Smooth); }
+void BM_Ours_Crossing(benchmark::State& s) { Ours(s, Crossing, {}); }
+void BM_Glu_Crossing(benchmark::State& s) { Glu(s, Crossing); }
+void BM_Ours_Spiky(benchmark::State& s) { Ours(s, Spiky, {}); }
+void BM_Glu_Spiky(benchmark::State& s) { Glu(s, Spiky); }
+void BM_Ours_SmoothAtSurveyCoordinates(benchmark::State& s) { Ours(s, Smooth, kCity); }
+
+}  // namespace
+
+BENCHMARK(BM_Ours_Smooth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Glu_Smooth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_SmoothAtSurveyCoordinates)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_Crossing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Glu_Crossing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_Spiky)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Glu_Spiky)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// GLU needs minutes for these two: one pass each.
+BENCHMARK(BM_Glu_Crossing)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Glu_Spiky)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
