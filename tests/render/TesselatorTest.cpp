@@ -20,12 +20,6 @@ using namespace ulitsa::test;
 namespace {
 
 using TContours = std::vector<TXYZArray>;
-#ifndef FIRSTSEED
-#define FIRSTSEED 1
-#endif
-#ifndef SEEDS
-#define SEEDS 60
-#endif
 
 struct TBox {
   double X0 = INFINITY, Y0 = INFINITY, X1 = -INFINITY, Y1 = -INFINITY;
@@ -448,6 +442,16 @@ TEST(TesselatorRandom, SelfCrossingRingsMatchSamplingAndGlu) {
   }
 }
 
+// Thousands of crossings in a small space.
+TEST(TesselatorRandom, DenseRandomRing) {
+  for (const TXYZ& origin : {TXYZ{}, kCity}) {
+    const TContours cs = {RandomRing(150, 5, 100, origin)};
+    const std::string what = origin.X != 0 ? "at survey coordinates" : "at the origin";
+    const TTessOutcome r = ExpectSound(cs, TFillRule::EvenOdd, what, std::nullopt, 3000, 200);
+    ExpectSameAsGlu(cs, origin, TFillRule::EvenOdd, what, r);
+  }
+}
+
 TEST(TesselatorRandom, StarsWithHolesAndCrossingRings) {
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     for (const TXYZ& origin : {TXYZ{}, kCity}) {
@@ -466,7 +470,7 @@ TEST(TesselatorRandom, StarsWithHolesAndCrossingRings) {
 // Rings on a small integer grid: coincident vertices, edges through vertices, overlapping collinear edges.
 // Only the exact winding judges these: GLU itself mis-fills some of them.
 TEST(TesselatorRandom, GridRingsFullOfCoincidences) {
-  for (uint64_t seed = FIRSTSEED; seed <= SEEDS; ++seed) {
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
     std::mt19937_64 rng(seed);
     std::uniform_int_distribution<int> u(0, 5), len(4, 30);
     TContours cs(1 + seed % 3);
