@@ -157,9 +157,13 @@ class TDxTesselator3::TSweep {
     const uint64_t bound = 2 * n * n + 16;
     uint64_t steps = 0;
     size_t ni = 0;
-    while (ni < Order.size() || !Crossings.empty()) {
+    // Every node processed counts against the bound: the input's own and the crossings.
+    auto step = [&] {
       if (++steps > bound) throw EUlitsaError("TDxTesselator3.Proceed: more more points...");
+    };
+    while (ni < Order.size() || !Crossings.empty()) {
       if (ni < Order.size() && (Crossings.empty() || !LexLess(Crossings.top().C, P[Order[ni]]))) {
+        step();
         const int32_t p = Order[ni++];
         Seeds.clear();
         for (TEdge* e = EndHead[p]; e; e = e->NextEnd)
@@ -171,6 +175,7 @@ class TDxTesselator3::TSweep {
       Crossings.pop();
       if (!ev.A->Alive || !ev.B->Alive || !ev.A->InSet || !ev.B->InSet || std::next(ev.A->Pos) != ev.B->Pos)
         continue;  // stale: the edges were split or are no longer neighbours
+      step();
       Seeds.assign({ev.A, ev.B});
       ProcessNode(ev.Reuse >= 0 ? ev.Reuse : AddPoint(ev.C));
     }
