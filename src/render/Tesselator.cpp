@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <numeric>
 #include <queue>
 #include <set>
 #include <utility>
@@ -158,9 +157,13 @@ class TDxTesselator3::TSweep {
     const uint64_t bound = 2 * n * n + 16;
     uint64_t steps = 0;
     size_t ni = 0;
-    while (ni < Order.size() || !Crossings.empty()) {
+    // Every node processed counts against the bound: the input's own and the crossings.
+    auto step = [&] {
       if (++steps > bound) throw EUlitsaError("TDxTesselator3.Proceed: more more points...");
+    };
+    while (ni < Order.size() || !Crossings.empty()) {
       if (ni < Order.size() && (Crossings.empty() || !LexLess(Crossings.top().C, P[Order[ni]]))) {
+        step();
         const int32_t p = Order[ni++];
         Seeds.clear();
         for (TEdge* e = EndHead[p]; e; e = e->NextEnd)
@@ -172,6 +175,7 @@ class TDxTesselator3::TSweep {
       Crossings.pop();
       if (!ev.A->Alive || !ev.B->Alive || !ev.A->InSet || !ev.B->InSet || std::next(ev.A->Pos) != ev.B->Pos)
         continue;  // stale: the edges were split or are no longer neighbours
+      step();
       Seeds.assign({ev.A, ev.B});
       ProcessNode(ev.Reuse >= 0 ? ev.Reuse : AddPoint(ev.C));
     }
@@ -225,14 +229,22 @@ class TDxTesselator3::TSweep {
     const size_t n = verts.size();
     StartHead.assign(P.size(), nullptr);
     EndHead.assign(P.size(), nullptr);
-    std::vector<int32_t> byPos(n);
-    std::iota(byPos.begin(), byPos.end(), 0);
+    struct TKey {
+      double X, Y;
+      int32_t V;
+    };
+    std::vector<TKey> byPos(n);
+    for (size_t v = 0; v < n; ++v) {
+      const TXYZ& pt = P[verts[v].Point];
+      byPos[v] = {pt.X, pt.Y, static_cast<int32_t>(v)};
+    }
     std::sort(byPos.begin(), byPos.end(),
-              [&](int32_t a, int32_t b) { return LexLess(P[verts[a].Point], P[verts[b].Point]); });
+              [](const TKey& a, const TKey& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
     std::vector<int32_t> node(n);
+    Order.reserve(n);
     for (size_t k = 0; k < n; ++k) {
-      const int32_t v = byPos[k];
-      if (k > 0 && SameXY(P[verts[v].Point], P[Order.back()])) {
+      const int32_t v = byPos[k].V;
+      if (k > 0 && byPos[k].X == byPos[k - 1].X && byPos[k].Y == byPos[k - 1].Y) {
         node[v] = Order.back();
       } else {
         node[v] = verts[v].Point;

@@ -38,8 +38,9 @@ class TDxTesselator3 {
   void AddContour(std::span<const TXYZ> p);
 
   // Triangulates every contour added. True on success. False when the input cannot be tesselated (a
-  // coordinate that is not finite or beyond 1e100, or a sweep that cannot go on); the triangles made
-  // until then are kept. Runs once: later calls return the first result.
+  // coordinate that is not finite or beyond 1e100, or a sweep that cannot go on, or more than 2n^2 + 16
+  // sweep steps for n vertices); the triangles made until then are kept. Runs once: later calls return
+  // the first result, and contours added after it are not tesselated.
   bool Proceed();
 
   // The corners of the triangles, three per triangle, each triangle counter-clockwise.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,15 +64,17 @@ class TEdgeIndex {
     }
     return w;
   }
-  // Input edges passing within tol of p.
-  int EdgesNear(const TXYZ& p, double tol) const {
+  // Whether at least two input edges (as segments) pass within tol of p.
+  bool OnTwoEdges(const TXYZ& p, double tol) const {
     int n = 0;
     for (size_t e : Rows[Row(p.Y)]) {
       const TXYZ &a = Edges[e].first, &b = Edges[e].second;
+      if (p.X < std::min(a.X, b.X) - tol || p.X > std::max(a.X, b.X) + tol) continue;
       const TLineProjection pr = ProjectOnLine(p, a, b);
-      if (pr.t >= 0 && pr.t <= 1 && std::fabs(pr.d) <= tol) ++n;
+      const double along = std::max({0.0, -pr.t, pr.t - 1}) * Distance(a, b);
+      if (std::hypot(along, pr.d) <= tol && ++n == 2) return true;
     }
-    return n;
+    return false;
   }
 
  private:
@@ -90,7 +93,7 @@ class TEdgeIndex {
 class TTriangleIndex {
  public:
   TTriangleIndex(const TXYZArray& tri, const TBox& box) : Tri(tri), Box(box) {
-    Cells = std::clamp<size_t>(static_cast<size_t>(std::sqrt(tri.size() / 3.0)), 1, 512);
+    Cells = std::clamp<size_t>(static_cast<size_t>(std::sqrt(tri.size() / 12.0)), 1, 64);
     Grid.resize(Cells * Cells);
     for (size_t k = 0; k + 2 < tri.size(); k += 3) {
       TBox b;
@@ -118,6 +121,13 @@ class TTriangleIndex {
   std::vector<std::vector<size_t>> Grid;
 };
 
+std::string PointText(const TXYZ& p) {
+  std::ostringstream os;
+  os.precision(17);
+  os << "(" << p.X << ", " << p.Y << ")";
+  return os.str();
+}
+
 bool Filled(int winding, TFillRule rule) { return rule == TFillRule::EvenOdd ? (winding & 1) != 0 : winding != 0; }
 
 TXYZArray RandomSamples(const TBox& b, int n, uint64_t seed) {
@@ -137,6 +147,45 @@ double ShoelaceArea(const TXYZArray& p) {
   return std::fabs(twice) / 2;
 }
 
+// The length of the vertical line at x where the triangles' cover differs from the fill (a gap, an overlap,
+// or a triangle outside the filled region).
+double WrongLengthOnLine(const TContours& cs, const TXYZArray& tri, TFillRule rule, double x) {
+  std::vector<std::pair<double, int>> fill;  // y, winding change going up
+  for (const auto& c : cs)
+    for (size_t i = 0; i < c.size(); ++i) {
+      const TXYZ &a = c[i], &b = c[(i + 1) % c.size()];
+      if ((a.X <= x && x < b.X) || (b.X <= x && x < a.X))
+        fill.push_back({a.Y + (b.Y - a.Y) * ((x - a.X) / (b.X - a.X)), a.X < b.X ? 1 : -1});
+    }
+  std::vector<std::pair<double, int>> cover;  // y, cover change going up
+  for (size_t k = 0; k + 2 < tri.size(); k += 3) {
+    double lo = INFINITY, hi = -INFINITY;
+    for (int i = 0; i < 3; ++i) {
+      const TXYZ &a = tri[k + i], &b = tri[k + (i + 1) % 3];
+      if ((a.X <= x && x <= b.X && a.X < b.X) || (b.X <= x && x <= a.X && b.X < a.X)) {
+        const double y = a.Y + (b.Y - a.Y) * ((x - a.X) / (b.X - a.X));
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+      }
+    }
+    if (lo < hi) cover.insert(cover.end(), {{lo, 1}, {hi, -1}});
+  }
+  std::sort(fill.begin(), fill.end());
+  std::sort(cover.begin(), cover.end());
+  double wrong = 0, y = -INFINITY;
+  int w = 0, c = 0;
+  size_t i = 0, j = 0;
+  while (i < fill.size() || j < cover.size()) {
+    const bool takeFill = j == cover.size() || (i < fill.size() && fill[i].first <= cover[j].first);
+    const double next = takeFill ? fill[i].first : cover[j].first;
+    if (c != (Filled(w, rule) ? 1 : 0)) wrong += next - y;
+    y = next;
+    if (takeFill) w += fill[i++].second;
+    else c += cover[j++].second;
+  }
+  return wrong;
+}
+
 // Sum of the overlaps of every pair of different triangles.
 double PairwiseOverlap(const TXYZArray& tri) {
   double sum = 0;
@@ -154,10 +203,11 @@ struct TTessOutcome {
 
 // Tesselates and checks what must hold for any input: success, corners that are input points or crossings
 // lying on two input edges, every sampled point covered exactly once inside the filled region and not at
-// all outside it, and, for small outputs, no overlapping pair of triangles. With expectedArea the sum of
+// all outside it, sampled vertical lines covered exactly where filled (the lengths of gaps and overlaps on
+// them are ~0), and, for small outputs, no overlapping pair of triangles. With expectedArea the sum of
 // the triangle areas must match it.
 TTessOutcome ExpectSound(const TContours& cs, TFillRule rule, const std::string& what,
-                         std::optional<double> expectedArea = std::nullopt, int samples = 3000) {
+                         std::optional<double> expectedArea = std::nullopt, int samples = 3000, int lines = 50) {
   SCOPED_TRACE(what);
   TDxTesselator3 t(rule);
   for (const auto& c : cs) t.AddContour(c);
@@ -173,11 +223,16 @@ TTessOutcome ExpectSound(const TContours& cs, TFillRule rule, const std::string&
   const auto& idx = t.TriangleIndices();
   EXPECT_EQ(idx.size(), r.Triangles.size());
   int strayCorners = 0;
+  std::string stray;
+  std::vector<bool> seen(t.Points().size());
   for (int32_t i : idx) {
     EXPECT_LT(i, static_cast<int32_t>(t.Points().size()));
-    if (i >= t.InputPointCount() && edges.EdgesNear(t.Points()[i], 1e-7 * extent) < 2) ++strayCorners;
+    if (i < t.InputPointCount() || i >= static_cast<int32_t>(seen.size()) || seen[i]) continue;
+    seen[i] = true;
+    if (!edges.OnTwoEdges(t.Points()[i], 1e-7 * extent) && strayCorners++ == 0)
+      stray = PointText(t.Points()[i]);
   }
-  EXPECT_EQ(strayCorners, 0) << "corners that are neither input points nor crossings";
+  EXPECT_EQ(strayCorners, 0) << "corners that are neither input points nor crossings, first " << stray;
 
   if (expectedArea) {
     EXPECT_NEAR(r.Area, *expectedArea, 1e-9 * std::max(*expectedArea, extent * extent));
@@ -190,10 +245,17 @@ TTessOutcome ExpectSound(const TContours& cs, TFillRule rule, const std::string&
     const int want = Filled(edges.Winding(s), rule) ? 1 : 0;
     const int got = tris.Cover(s);
     if (got != want && wrong++ == 0)
-      first = "at (" + std::to_string(s.X) + ", " + std::to_string(s.Y) + ") covered " + std::to_string(got) +
-              " times, filled " + std::to_string(want);
+      first = "at " + PointText(s) + " covered " + std::to_string(got) + " times, filled " + std::to_string(want);
   }
   EXPECT_EQ(wrong, 0) << first;
+  std::mt19937_64 rng(99);
+  std::uniform_real_distribution<double> ux(box.X0, box.X1);
+  double worst = 0, worstX = 0;
+  for (int k = 0; k < lines; ++k) {
+    const double x = ux(rng), e = WrongLengthOnLine(cs, r.Triangles, rule, x);
+    if (e > worst) worst = e, worstX = x;
+  }
+  EXPECT_LT(worst, 1e-7 * extent) << "cover differs from the fill along x = " << worstX;
   if (r.Triangles.size() <= 3 * 400) {
     EXPECT_LT(PairwiseOverlap(r.Triangles), 1e-9 * extent * extent);
   }
@@ -380,6 +442,16 @@ TEST(TesselatorRandom, SelfCrossingRingsMatchSamplingAndGlu) {
   }
 }
 
+// Thousands of crossings in a small space.
+TEST(TesselatorRandom, DenseRandomRing) {
+  for (const TXYZ& origin : {TXYZ{}, kCity}) {
+    const TContours cs = {RandomRing(150, 5, 100, origin)};
+    const std::string what = origin.X != 0 ? "at survey coordinates" : "at the origin";
+    const TTessOutcome r = ExpectSound(cs, TFillRule::EvenOdd, what, std::nullopt, 3000, 200);
+    ExpectSameAsGlu(cs, origin, TFillRule::EvenOdd, what, r);
+  }
+}
+
 TEST(TesselatorRandom, StarsWithHolesAndCrossingRings) {
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     for (const TXYZ& origin : {TXYZ{}, kCity}) {
@@ -395,13 +467,57 @@ TEST(TesselatorRandom, StarsWithHolesAndCrossingRings) {
   }
 }
 
-// Rings of a hundred thousand vertices far from the origin: area, sampled cover (no gaps, no overlaps).
+// Rings on a small integer grid: coincident vertices, edges through vertices, overlapping collinear edges.
+// Only the exact winding judges these: GLU itself mis-fills some of them.
+TEST(TesselatorRandom, GridRingsFullOfCoincidences) {
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<int> u(0, 5), len(4, 30);
+    TContours cs(1 + seed % 3);
+    for (auto& c : cs) {
+      const int n = len(rng);
+      for (int i = 0; i < n; ++i) c.push_back(MakeXYZ(u(rng), u(rng)));
+    }
+    for (const TXYZ& origin : {TXYZ{}, kCity}) {
+      const TContours shifted = ShiftedAll(cs, origin);
+      for (TFillRule rule : {TFillRule::EvenOdd, TFillRule::NonZero}) {
+        const std::string what = "grid seed " + std::to_string(seed) + (origin.X != 0 ? " at survey coordinates" : "") +
+                                 (rule == TFillRule::NonZero ? " non-zero" : "");
+        ExpectSound(shifted, rule, what);
+      }
+    }
+  }
+}
+
+// Regular star polygons: many edges cross near the same points, some exactly at one point (the centre).
+TEST(TesselatorRandom, RegularStarPolygons) {
+  for (const auto& [n, k] : std::vector<std::pair<int, int>>{{5, 2}, {7, 3}, {12, 5}, {30, 13}, {50, 24}, {64, 31}}) {
+    TXYZArray star;
+    for (int i = 0; i < n; ++i) {
+      const double a = kTwoPi * ((i * k) % n) / n;
+      star.push_back(MakeXYZ(50 * std::cos(a), 50 * std::sin(a)));
+    }
+    for (const TXYZ& origin : {TXYZ{}, kCity})
+      for (TFillRule rule : {TFillRule::EvenOdd, TFillRule::NonZero}) {
+        std::string what = "star polygon ";
+        what += std::to_string(n) + "/" + std::to_string(k);
+        if (origin.X != 0) what += " at survey coordinates";
+        if (rule == TFillRule::NonZero) what += " non-zero";
+        const TContours cs = {Shifted(star, origin)};
+        const TTessOutcome r = ExpectSound(cs, rule, what);
+        ExpectSameAsGlu(cs, origin, rule, what, r);
+      }
+  }
+}
+
+// Rings of a hundred thousand vertices far from the origin: area, sampled cover (no gaps, no overlaps),
+// mostly along sampled lines.
 TEST(TesselatorRandom, HundredThousandVertexRings) {
   const TXYZArray star = RandomStar(100000, 42, 500, kCity);
-  ExpectSound({star}, TFillRule::EvenOdd, "star", ShoelaceArea(star), 20000);
-  ExpectSound({CrossingStar(100000, 43, 500, kCity)}, TFillRule::EvenOdd, "crossing star", std::nullopt, 20000);
+  ExpectSound({star}, TFillRule::EvenOdd, "star", ShoelaceArea(star), 300, 60);
+  ExpectSound({CrossingStar(100000, 43, 500, kCity)}, TFillRule::EvenOdd, "crossing star", std::nullopt, 300, 60);
   const TXYZArray spiral = Spiral(200, 500, 0.4, kCity);
-  ExpectSound({spiral}, TFillRule::EvenOdd, "spiral", ShoelaceArea(spiral), 20000);
+  ExpectSound({spiral}, TFillRule::EvenOdd, "spiral", ShoelaceArea(spiral), 300, 60);
 }
 
 // ---- failures ----
