@@ -132,6 +132,23 @@ std::vector<TRoutePoint> MakeRoute(TPointList& axis, size_t& turnStart, size_t& 
 
 double HeightAt(double axisChainage) { return kBaseHeight + kGrade * axisChainage; }
 
+struct TRouteAt {
+  double X, Y, Z;
+  double Grade;  // the pitch the road gives, rad
+  bool Turning;
+};
+// The route at distance u along it (clamped to its ends).
+TRouteAt RouteAt(const std::vector<TRoutePoint>& route, double u) {
+  auto it = std::upper_bound(route.begin() + 1, route.end() - 1, u, [](double x, const TRoutePoint& p) { return x < p.U; });
+  const TRoutePoint& a = *(it - 1);
+  const TRoutePoint& b = *it;
+  const double len = b.U - a.U;
+  const double f = len > 0 ? std::clamp((u - a.U) / len, 0.0, 1.0) : 0;
+  const double za = HeightAt(a.AxisChainage), zb = HeightAt(b.AxisChainage);
+  return {a.X + (b.X - a.X) * f, a.Y + (b.Y - a.Y) * f, za + (zb - za) * f, len > 0 ? std::atan((zb - za) / len) : 0,
+          a.Turning};
+}
+
 // ---- the camera ----
 
 struct TMat3 {
@@ -241,27 +258,23 @@ std::vector<TSurveyPose> MakeSurveyDrive(TStreetStructure& street, int frames) {
     const int64_t ms = std::llround(durationMs * i / (frames - 1));
     const TMotionPlan::TState st = plan.At(static_cast<double>(ms) / 1000);
     const double u = std::min(st.U, route.back().U);
-    auto it = std::upper_bound(route.begin(), route.end(), u, [](double x, const TRoutePoint& p) { return x < p.U; });
-    const size_t k = std::min(static_cast<size_t>(std::max<std::ptrdiff_t>(it - route.begin(), 1)), route.size() - 1) - 1;
-    const TRoutePoint& a = route[k];
-    const TRoutePoint& b = route[k + 1];
-    const double len = b.U - a.U;
-    const double f = len > 0 ? std::clamp((u - a.U) / len, 0.0, 1.0) : 0;
-    const double za = HeightAt(a.AxisChainage), zb = HeightAt(b.AxisChainage);
+    const TRouteAt here = RouteAt(route, u);
+    // The heading of the route half a step either side, which on the turn's polygon is its tangent.
+    const TRouteAt before = RouteAt(route, u - kRouteStep / 2), after = RouteAt(route, u + kRouteStep / 2);
 
     TSurveyPose& pose = drive[static_cast<size_t>(i)];
     // A gentle sway, the nose dipping under braking and rising as the vehicle speeds up, and the body leaning
     // out of the turn.
     pose.RoadPitch = 0.004 * std::sin(2 * kPi * u / 13) + 0.004 * st.A / kAcceleration;
-    pose.RoadRoll = 0.003 * std::sin(2 * kPi * u / 9 + 1) - (a.Turning ? 0.01 * st.V * st.V / kLane : 0);
+    pose.RoadRoll = 0.003 * std::sin(2 * kPi * u / 9 + 1) - (here.Turning ? 0.01 * st.V * st.V / kLane : 0);
     TTelemetryRec& t = pose.Telemetry;
     t.Time = ms;
     t.Path = u;
-    t.X = a.X + (b.X - a.X) * f;
-    t.Y = a.Y + (b.Y - a.Y) * f;
-    t.Z = za + (zb - za) * f;
-    t.Heading = std::atan2(b.Y - a.Y, b.X - a.X);
-    t.Pitch = pose.RoadPitch + (len > 0 ? std::atan((zb - za) / len) : 0);
+    t.X = here.X;
+    t.Y = here.Y;
+    t.Z = here.Z;
+    t.Heading = std::atan2(after.Y - before.Y, after.X - before.X);
+    t.Pitch = pose.RoadPitch + here.Grade;
     t.Roll = pose.RoadRoll;
   }
   return drive;
