@@ -195,7 +195,7 @@ int SurveyDemoCommand(const TArgs& args, std::ostream& out) {
     const size_t x = v->find('x');
     const auto w = ParseInt(v->substr(0, x)), h = x == std::string::npos ? std::nullopt : ParseInt(v->substr(x + 1));
     if (!w || !h || !TBrelPegCoder::SizeSupported(*w, *h))
-      throw TUsageError("--size needs WIDTHxHEIGHT, both multiples of 16 (640x480)");
+      throw TUsageError("--size needs WIDTHxHEIGHT, both multiples of 16, such as 640x480");
     options.Width = *w;
     options.Height = *h;
   }

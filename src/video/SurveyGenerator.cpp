@@ -546,10 +546,6 @@ TSurveyScene::~TSurveyScene() = default;
 
 TSurface TSurveyScene::SurfaceAt(double x, double y) const { return Impl->SurfaceAt(x, y); }
 
-uint32_t TSurveyScene::GroundColour(double x, double y, double distance) const {
-  return ToArgb(Impl->Colour(x, y, distance));
-}
-
 void TSurveyScene::Render(const TTelemetryRec& pose, const TCamParams& cam, int width, int height,
                           TFrameImage& out) const {
   if (out.Width != width || out.Height != height) out = TFrameImage(width, height);

@@ -86,8 +86,6 @@ class TSurveyScene {
   TSurveyScene& operator=(const TSurveyScene&) = delete;
 
   TSurface SurfaceAt(double x, double y) const;
-  // The ground's colour at (x, y), seen from `distance` metres.
-  uint32_t GroundColour(double x, double y, double distance) const;
   // The frame of a camera (out is resized to width x height).
   void Render(const TTelemetryRec& pose, const TCamParams& cam, int width, int height, TFrameImage& out) const;
 
