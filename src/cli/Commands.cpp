@@ -1,12 +1,19 @@
 #include "cli/Commands.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <optional>
+#include <system_error>
 
 #include "base/BinaryStream.h"
 #include "base/Numbers.h"
+#include "base/PngWriter.h"
 #include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
+#include "video/FVideo.h"
+#include "video/FrameCodec.h"
+#include "video/SurveyGenerator.h"
 
 namespace ulitsa::cli {
 
@@ -79,6 +86,14 @@ void ExpectPositional(const TParsed& p, size_t n, const char* what) {
   if (p.Positional.size() != n) throw TUsageError(std::string("expected ") + what);
 }
 
+// A whole number from lo to hi, else a usage error naming what it is.
+int WholeNumber(const std::string& text, int lo, int hi, const std::string& what) {
+  auto n = ParseInt(text);
+  if (!n || *n < lo || *n > hi)
+    throw TUsageError(what + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  return *n;
+}
+
 // Commands without options: just their files.
 std::vector<std::string> Files(const TArgs& args, size_t n, const char* what) {
   TParsed p = Parse(args, {});
@@ -92,12 +107,7 @@ int DemoCommand(const TArgs& args, std::ostream& out) {
   TParsed p = Parse(args, {"--points", "--seed"});
   ExpectPositional(p, 1, "one output file");
   int points = kDemoDefaultPoints;
-  if (auto v = Option(p, "--points")) {
-    auto n = ParseInt(*v);
-    if (!n || *n < 1 || *n > kDemoMaxPoints)
-      throw TUsageError("--points needs a whole number from 1 to " + std::to_string(kDemoMaxPoints));
-    points = *n;
-  }
+  if (auto v = Option(p, "--points")) points = WholeNumber(*v, 1, kDemoMaxPoints, "--points");
   uint64_t seed = 1;
   if (auto v = Option(p, "--seed")) {
     auto n = ParseInt(*v);
@@ -139,6 +149,103 @@ int ConvertCommand(const TArgs& args, std::ostream& out) {
   TStreetStructure street;
   ReadStreet(files[0], street);
   WriteStreet(files[1], street);
+  return 0;
+}
+
+namespace {
+
+constexpr int kSurveyDemoFrames = 150;
+
+// The figures of a run in the file: time from its first frame to its last, metres travelled between.
+struct TRunFigures {
+  int64_t FirstMs = 0, LastMs = 0;
+  double MinPath = 0, MaxPath = 0;
+  bool Any = false;
+};
+
+TRunFigures Figures(const TFVideoFile& file) {
+  TRunFigures f;
+  for (int s = 0; s < file.StreamCount(); ++s)
+    for (const TTelemetryRec& r : file.Stream(s).RawTelemetry()) {
+      if (!f.Any) {
+        f = {r.Time, r.Time, r.Path, r.Path, true};
+        continue;
+      }
+      f.FirstMs = std::min(f.FirstMs, r.Time);
+      f.LastMs = std::max(f.LastMs, r.Time);
+      f.MinPath = std::min(f.MinPath, r.Path);
+      f.MaxPath = std::max(f.MaxPath, r.Path);
+    }
+  return f;
+}
+
+std::string Seconds(int64_t ms) { return FormatFixed(static_cast<double>(ms) / 1000, 3) + " s"; }
+std::string Metres(double m) { return FormatFixed(m, 2) + " m"; }
+
+}  // namespace
+
+int SurveyDemoCommand(const TArgs& args, std::ostream& out) {
+  TParsed p = Parse(args, {"--size", "--frames"});
+  ExpectPositional(p, 1, "one output folder");
+  TSurveyRunOptions options;
+  options.Width = 640;
+  options.Height = 480;
+  options.Frames = kSurveyDemoFrames;
+  if (auto v = Option(p, "--size")) {
+    const size_t x = v->find('x');
+    const auto w = ParseInt(v->substr(0, x)), h = x == std::string::npos ? std::nullopt : ParseInt(v->substr(x + 1));
+    if (!w || !h || !TBrelPegCoder::SizeSupported(*w, *h))
+      throw TUsageError("--size needs WIDTHxHEIGHT, both multiples of 16, such as 640x480");
+    options.Width = *w;
+    options.Height = *h;
+  }
+  if (auto v = Option(p, "--frames")) options.Frames = WholeNumber(*v, 2, kSurveyMaxFrames, "--frames");
+
+  const std::filesystem::path dir = p.Positional[0];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) throw EUlitsaError(dir.string() + ": the folder cannot be made: " + ec.message());
+  TStreetStructure street;
+  MakeDemoStreet(street, kSurveyStreetPoints);
+  const std::string streetFile = (dir / "demo.pdr").string(), runFile = (dir / "run.FVideo").string();
+  WriteStreet(streetFile, street);
+  TSurveyRunInfo info;
+  WithFile(runFile, [&] { info = WriteSurveyRun(street, runFile, dir / "run.LVideo", options); });
+  out << streetFile << ": " << street.PointStore.Count() << " points, " << street.ItemCount() << " items\n";
+  out << runFile << ": " << info.Streams << " streams of " << info.FramesPerStream << " frames, " << options.Width
+      << "x" << options.Height << ", " << Seconds(info.DurationMs) << ", " << Metres(info.PathLength) << "\n";
+  return 0;
+}
+
+int SurveyInfoCommand(const TArgs& args, std::ostream& out) {
+  const auto files = Files(args, 1, "one survey file (.FVideo)");
+  WithFile(files[0], [&] {
+    TFVideoFile file(files[0], false);
+    out << "size: " << file.Width() << "x" << file.Height() << "\n";
+    out << "quality: " << file.Quality() << "\n";
+    out << "streams: " << file.StreamCount() << "\n";
+    for (int s = 0; s < file.StreamCount(); ++s) out << "stream " << s << " frames: " << file.Stream(s).FrameCount() << "\n";
+    const TRunFigures f = Figures(file);
+    out << "duration: " << Seconds(f.LastMs - f.FirstMs) << "\n";
+    out << "path length: " << Metres(f.MaxPath - f.MinPath) << "\n";
+  });
+  return 0;
+}
+
+int FrameCommand(const TArgs& args, std::ostream& out) {
+  const auto files = Files(args, 4, "a survey file, a stream, a frame and an output file");
+  const int stream = WholeNumber(files[1], 0, std::numeric_limits<int32_t>::max(), "STREAM");
+  const int frame = WholeNumber(files[2], 0, std::numeric_limits<int32_t>::max(), "INDEX");
+  TFrameImage image;
+  WithFile(files[0], [&] {
+    TFVideoFile file(files[0], false);
+    TBrelPegCoder decoder(file.Width(), file.Height(), file.Quality());
+    decoder.DecodeFrame(file.Stream(stream).ReadFrameBlock(frame), 0, image);
+  });
+  std::vector<uint8_t> rgb;
+  rgb.reserve(image.Pixels.size() * 3);
+  for (uint32_t px : image.Pixels) rgb.insert(rgb.end(), {uint8_t(RedOf(px)), uint8_t(GreenOf(px)), uint8_t(BlueOf(px))});
+  WithFile(files[3], [&] { WritePngFile(files[3], image.Width, image.Height, 3, rgb); });
   return 0;
 }
 

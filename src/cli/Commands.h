@@ -1,6 +1,6 @@
 #pragma once
 // The commands of ulitsa-cli. Each takes its own arguments (the command name removed), writes its output to
-// `out`, and raises EUlitsaError for a street that cannot be read or written, or TUsageError for arguments
+// `out`, and raises EUlitsaError for a file that cannot be read or written, or TUsageError for arguments
 // that do not fit the command.
 #include <ostream>
 #include <stdexcept>
@@ -22,5 +22,11 @@ int DemoCommand(const TArgs& args, std::ostream& out);
 int InfoCommand(const TArgs& args, std::ostream& out);
 // convert IN.pdr OUT.pdr
 int ConvertCommand(const TArgs& args, std::ostream& out);
+// survey-demo DIR [--size WxH] [--frames N]
+int SurveyDemoCommand(const TArgs& args, std::ostream& out);
+// survey-info FILE.FVideo
+int SurveyInfoCommand(const TArgs& args, std::ostream& out);
+// frame FILE.FVideo STREAM INDEX OUT.png
+int FrameCommand(const TArgs& args, std::ostream& out);
 
 }  // namespace ulitsa::cli

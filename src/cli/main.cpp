@@ -19,6 +19,13 @@ const char* const kUsage =
     "      print what a street holds, one \"name: value\" a line\n"
     "  convert IN.pdr OUT.pdr\n"
     "      read a street file and write it again\n"
+    "  survey-demo DIR [--size WxH] [--frames N]\n"
+    "      write the demo street demo.pdr and a survey run along it, run.FVideo and run.LVideo, into DIR\n"
+    "      (default 640x480, 150 frames for each of 3 cameras)\n"
+    "  survey-info FILE.FVideo\n"
+    "      print what a survey run holds, one \"name: value\" a line\n"
+    "  frame FILE.FVideo STREAM INDEX OUT.png\n"
+    "      decode one frame (stream and frame counted from 0) into a PNG picture\n"
     "  help\n"
     "      print this text\n";
 
@@ -38,6 +45,9 @@ int Run(int argc, char** argv) {
     if (command == "demo") return DemoCommand(args, std::cout);
     if (command == "info") return InfoCommand(args, std::cout);
     if (command == "convert") return ConvertCommand(args, std::cout);
+    if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
+    if (command == "survey-info") return SurveyInfoCommand(args, std::cout);
+    if (command == "frame") return FrameCommand(args, std::cout);
     throw TUsageError("unknown command " + command);
   } catch (const TUsageError& e) {
     std::cerr << "ulitsa-cli " << command << ": " << e.what() << "\n\n" << kUsage;

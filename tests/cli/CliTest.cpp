@@ -1,87 +1,13 @@
 // Runs the built ulitsa-cli in a temporary folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "base/Numbers.h"
+#include "cli/CliSupport.h"
 #include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;
-namespace fs = std::filesystem;
-
-namespace {
-
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::string s = ReadText(p);
-  return std::vector<uint8_t>(s.begin(), s.end());
-}
-
-void WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-// "name: value" lines; the name runs to the first ": ".
-std::map<std::string, std::string> ParseInfo(const std::string& text) {
-  std::map<std::string, std::string> m;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t at = line.find(": ");
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "line without a value: " << line;
-      continue;
-    }
-    EXPECT_TRUE(m.emplace(line.substr(0, at), line.substr(at + 2)).second) << "repeated: " << line;
-  }
-  return m;
-}
-
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(ULITSA_CLI_PATH)) << ULITSA_CLI_PATH;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() / ("ulitsa-cli-test-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-
-  // Runs the tool in the folder with the arguments as they stand (the shell splits them).
-  TRun Run(const std::string& args, const std::string& stdoutTo = "out.txt") {
-    const std::string cmd =
-        "cd '" + Dir.string() + "' && '" + ULITSA_CLI_PATH + "' " + args + " >" + stdoutTo + " 2>err.txt";
-    TRun r;
-    int raw = std::system(cmd.c_str());
-    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.Out = ReadText(Dir / "out.txt");
-    r.Err = ReadText(Dir / "err.txt");
-    return r;
-  }
-
-  fs::path Dir;
-};
-
-}  // namespace
+using namespace ulitsa::clitest;
 
 TEST_F(CliTest, InfoShowsWhatTheDemoStreetHolds) {
   TRun demo = Run("demo street.pdr --points 3000");
