@@ -11,41 +11,18 @@
 #include "app/DialogTestSupport.h"
 #include "app/ui/GroupsEditorForm.h"
 #include "app/ui/OptionsForms.h"
-#include "base/BinaryStream.h"
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
-#include "model/dialogs/ScriptedInputDialogs.h"
+#include "model/dialogs/DialogFakes.h"
 
 using namespace ulitsa;
 using namespace ulitsa::testing;
-
-namespace {
-
-std::vector<uint8_t> Save(const TStreetStructure& s) {
-  TWriteStream w;
-  s.SaveToStream(w);
-  return w.TakeBytes();
-}
-
-class TFakeOptionsHost : public IMiscOptionsHost {
- public:
-  bool Hatch = false, Session = false;
-  int Minutes = 15, Refreshes = 0;
-  bool SelectedPolygonHatch() const override { return Hatch; }
-  void SetSelectedPolygonHatch(bool on) override { Hatch = on; }
-  bool SessionSuperConnect() const override { return Session; }
-  void SetSessionSuperConnect(bool on) override { Session = on; }
-  int AutoSaveMinutes() const override { return Minutes; }
-  void SetAutoSaveMinutes(int m) override { Minutes = m; }
-  void Refresh() override { ++Refreshes; }
-};
-
-}  // namespace
 
 TEST(MiscOptionsDialog, ShowsAndSetsEachOption) {
   TScopedSettingsStore scope;
   RegWriteBool("PointsEditorModule", "AllowSuperConnect", false);
   TFakeOptionsHost host;
+  host.Minutes = 15;
   TMiscOptionsForm form(host);
   EXPECT_EQ(form.windowTitle(), "Настройки разные");
   EXPECT_EQ(form.AutoSaveSpinEdit->value(), 15);
@@ -78,12 +55,8 @@ class DrawOptionsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     Street.DrawOptions = {"RazmerRound=0.123456789", "StopsYellow=1", "ZnakScale=80"};
-    TWriteStream w;
-    Street.SaveToStream(w);
-    std::vector<uint8_t> b = w.TakeBytes();
-    TReadStream r(b.data(), b.size(), "test.pdr");
-    Street.LoadFromStream(r);
-    File = Save(Street);
+    LoadStreet(Street, SaveStreet(Street));
+    File = SaveStreet(Street);
   }
   TStreetStructure Street;
   std::vector<uint8_t> File;
@@ -104,7 +77,7 @@ TEST_F(DrawOptionsDialog, ControlsShowTheStreetAndOkOnNothingEditedKeepsTheFile)
   form.OkButton->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(Refreshes, 0);
-  EXPECT_EQ(Save(Street), File);
+  EXPECT_EQ(SaveStreet(Street), File);
 }
 
 TEST_F(DrawOptionsDialog, EditsChangeTheStreetLiveAndCancelPutsEverythingBack) {
@@ -135,7 +108,7 @@ TEST_F(DrawOptionsDialog, EditsChangeTheStreetLiveAndCancelPutsEverythingBack) {
 
   form.CancelButton->click();
   EXPECT_EQ(form.result(), QDialog::Rejected);
-  EXPECT_EQ(Save(Street), File);
+  EXPECT_EQ(SaveStreet(Street), File);
   EXPECT_EQ(Street.RazmerScale(), 1);
   EXPECT_EQ(Street.RazmerRound(), 0.123456789);
   EXPECT_EQ(Street.RazmerColor(), 0);
@@ -149,7 +122,7 @@ TEST_F(DrawOptionsDialog, ClosingTheWindowIsCancel) {
   EXPECT_EQ(Street.GetOptionText("RWWhite"), "1");
   PressKey(form.get(), Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(Save(Street), File);
+  EXPECT_EQ(SaveStreet(Street), File);
 }
 
 TEST(PassportDataDialog, OkWritesTheFieldsAndCancelNothing) {
@@ -179,23 +152,13 @@ TEST(PassportDataDialog, OkWritesTheFieldsAndCancelNothing) {
   EXPECT_TRUE(street.Modified);
 }
 
-namespace {
-
-class TFakeInfoCells : public IInfoCellList {
- public:
-  std::vector<TInfoCellEntry> Cells = {{"TInfoStringAction", "План", "Масштаб", true},
-                                       {"TInfoStringAction", "Остановка", "Название", true},
-                                       {"TInfoStringAction", "План", "Угол", true}};
-  std::vector<TInfoCellEntry> InfoCells() const override { return Cells; }
-  void SetInfoCellVisible(size_t index, bool visible) override { Cells.at(index).Visible = visible; }
-};
-
-}  // namespace
-
 TEST(InfoCellsDialog, ChoosingACategoryListsItsCellsAndChecksStoreVisibility) {
   TScopedSettingsStore scope;
   RegWriteBool(InfoCellSection("TInfoStringAction", "План", "Угол"), "Visible", false);
   TFakeInfoCells cells;
+  cells.Cells = {{"TInfoStringAction", "План", "Масштаб", true},
+                 {"TInfoStringAction", "Остановка", "Название", true},
+                 {"TInfoStringAction", "План", "Угол", true}};
   TInfoActionStateForm form(cells);
   EXPECT_EQ(form.windowTitle(), "Строка состояния");
   ASSERT_EQ(form.CategoriesList->count(), 2);

@@ -1,8 +1,9 @@
 #pragma once
-// The row of OK and Cancel buttons at the bottom of a dialog.
+// The row of OK and Cancel buttons at the bottom of a dialog, and running a dialog modally.
 #include <QBoxLayout>
 #include <QDialog>
 #include <QPushButton>
+#include <utility>
 
 namespace ulitsa {
 
@@ -25,6 +26,13 @@ inline void AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok
     row->addWidget(cancel);
   }
   layout->addLayout(row);
+}
+
+// Builds a dialog of type T from the arguments, shows it modally and frees it; answers whether it was accepted.
+template <class T, class... TArgs>
+bool ExecModal(TArgs&&... args) {
+  T form(std::forward<TArgs>(args)...);
+  return form.exec() == QDialog::Accepted;
 }
 
 }  // namespace ulitsa

@@ -131,8 +131,7 @@ void TFloatSpinForm::reject() {
 bool TFloatSpinForm::Execute(const TDialogPlace& place, const std::string& caption,
                              const std::function<void(double)>& onChange, double value, int intSpins, int fraSpins,
                              QWidget* parent) {
-  TFloatSpinForm form(place, caption, onChange, value, intSpins, fraSpins, parent);
-  return form.exec() == Accepted;
+  return ExecModal<TFloatSpinForm>(place, caption, onChange, value, intSpins, fraSpins, parent);
 }
 
 }  // namespace ulitsa

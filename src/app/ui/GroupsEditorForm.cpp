@@ -97,8 +97,7 @@ void TGroupsEditorForm::Run(const std::function<void()>& command) {
 }
 
 bool TGroupsEditorForm::Execute(TStreetStructure& street, std::function<void()> refresh, QWidget* parent) {
-  TGroupsEditorForm form(street, std::move(refresh), nullptr, parent);
-  return form.exec() == Accepted;
+  return ExecModal<TGroupsEditorForm>(street, std::move(refresh), nullptr, parent);
 }
 
 }  // namespace ulitsa

@@ -216,8 +216,10 @@ TTagSetEditorForm::~TTagSetEditorForm() { SaveFormPos(this); }
 
 void TTagSetEditorForm::ShowMarks() {
   const auto& entries = ModelValue.Entries();
-  for (int i = 0; i < ListView->count(); ++i)
-    ListView->item(i)->setData(Qt::CheckStateRole, entries[static_cast<size_t>(i)].Marked ? Qt::Checked : Qt::Unchecked);
+  for (int i = 0; i < ListView->count(); ++i) {
+    const bool marked = entries[static_cast<size_t>(i)].Marked;
+    ListView->item(i)->setData(Qt::CheckStateRole, marked ? Qt::Checked : Qt::Unchecked);
+  }
 }
 
 void TTagSetEditorForm::ReloadPresets() {

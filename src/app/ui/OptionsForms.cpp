@@ -86,15 +86,14 @@ TMiscOptionsForm::TMiscOptionsForm(IMiscOptionsHost& host, QWidget* parent) : QD
   connect(SuperConnectRB_Temp, &QCheckBox::clicked, this, [this](bool on) { Model.SetSuperConnectSession(on); });
 }
 
-void TMiscOptionsForm::Execute(IMiscOptionsHost& host, QWidget* parent) {
-  TMiscOptionsForm form(host, parent);
-  form.exec();
-}
+void TMiscOptionsForm::Execute(IMiscOptionsHost& host, QWidget* parent) { ExecModal<TMiscOptionsForm>(host, parent); }
 
 // ---- drawing options ----
 
 TMiscDrawOptionsForm::TMiscDrawOptionsForm(TStreetStructure& street, std::function<void()> refresh, QWidget* parent)
-    : QDialog(parent), Model(street, std::move(refresh)), Picker([](QWidget* p, const QColor& c) -> std::optional<QColor> {
+    : QDialog(parent),
+      Model(street, std::move(refresh)),
+      Picker([](QWidget* p, const QColor& c) -> std::optional<QColor> {
         QColor chosen = QColorDialog::getColor(c, p);
         if (!chosen.isValid()) return std::nullopt;
         return chosen;
@@ -108,26 +107,29 @@ TMiscDrawOptionsForm::TMiscDrawOptionsForm(TStreetStructure& street, std::functi
     return box;
   };
 
-  QGroupBox* edges = group("Границы полигонов");
-  auto* edgesLayout = new QVBoxLayout(edges);
-  NoEdgesRB = Named<QRadioButton>(edges, "NoEdgesRB", "Не обводить");
-  UpdateDiffTagEdgesRB = Named<QRadioButton>(edges, "UpdateDiffTagEdgesRB", "Обводить разные");
-  UpdateAllEdgesRB = Named<QRadioButton>(edges, "UpdateAllEdgesRB", "Обводить все");
-  for (QRadioButton* b : {NoEdgesRB, UpdateDiffTagEdgesRB, UpdateAllEdgesRB}) edgesLayout->addWidget(b);
-
-  QGroupBox* stops = group("Остановки");
-  auto* stopsLayout = new QVBoxLayout(stops);
-  StopsYellowSolidRB = Named<QRadioButton>(stops, "StopsYellowSolidRB", "Желтые сплошные");
-  StopsRedLinesRB = Named<QRadioButton>(stops, "StopsRedLinesRB", "Красные линиями");
-  stopsLayout->addWidget(StopsYellowSolidRB);
-  stopsLayout->addWidget(StopsRedLinesRB);
-
-  QGroupBox* roadway = group("Проезжая часть");
-  auto* roadwayLayout = new QVBoxLayout(roadway);
-  RWWhiteRB = Named<QRadioButton>(roadway, "RWWhiteRB", "Белая");
-  RWGrayRB = Named<QRadioButton>(roadway, "RWGrayRB", "Серая");
-  roadwayLayout->addWidget(RWWhiteRB);
-  roadwayLayout->addWidget(RWGrayRB);
+  // A group of radio buttons, one per (object name, caption), top to bottom.
+  auto radios = [&](const char* title, std::initializer_list<std::pair<const char*, const char*>> buttons) {
+    QGroupBox* box = group(title);
+    auto* boxLayout = new QVBoxLayout(box);
+    std::vector<QRadioButton*> made;
+    for (const auto& [name, text] : buttons) {
+      made.push_back(Named<QRadioButton>(box, name, text));
+      boxLayout->addWidget(made.back());
+    }
+    return made;
+  };
+  std::vector<QRadioButton*> rb = radios("Границы полигонов", {{"NoEdgesRB", "Не обводить"},
+                                                               {"UpdateDiffTagEdgesRB", "Обводить разные"},
+                                                               {"UpdateAllEdgesRB", "Обводить все"}});
+  NoEdgesRB = rb[0];
+  UpdateDiffTagEdgesRB = rb[1];
+  UpdateAllEdgesRB = rb[2];
+  rb = radios("Остановки", {{"StopsYellowSolidRB", "Желтые сплошные"}, {"StopsRedLinesRB", "Красные линиями"}});
+  StopsYellowSolidRB = rb[0];
+  StopsRedLinesRB = rb[1];
+  rb = radios("Проезжая часть", {{"RWWhiteRB", "Белая"}, {"RWGrayRB", "Серая"}});
+  RWWhiteRB = rb[0];
+  RWGrayRB = rb[1];
 
   QGroupBox* signs = group(" Знаки ");
   auto* signsLayout = new QFormLayout(signs);
@@ -212,8 +214,7 @@ void TMiscDrawOptionsForm::reject() {
 }
 
 bool TMiscDrawOptionsForm::Execute(TStreetStructure& street, std::function<void()> refresh, QWidget* parent) {
-  TMiscDrawOptionsForm form(street, std::move(refresh), parent);
-  return form.exec() == Accepted;
+  return ExecModal<TMiscDrawOptionsForm>(street, std::move(refresh), parent);
 }
 
 // ---- passport data ----
@@ -246,8 +247,7 @@ TMiscValuesForm::TMiscValuesForm(TStreetStructure& street, QWidget* parent) : QD
 }
 
 bool TMiscValuesForm::Execute(TStreetStructure& street, QWidget* parent) {
-  TMiscValuesForm form(street, parent);
-  return form.exec() == Accepted;
+  return ExecModal<TMiscValuesForm>(street, parent);
 }
 
 // ---- info cell visibility ----
@@ -288,8 +288,7 @@ void TInfoActionStateForm::ShowCells() {
 }
 
 void TInfoActionStateForm::Execute(IInfoCellList& cells, QWidget* parent) {
-  TInfoActionStateForm form(cells, parent);
-  form.exec();
+  ExecModal<TInfoActionStateForm>(cells, parent);
 }
 
 }  // namespace ulitsa

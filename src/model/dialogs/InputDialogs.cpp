@@ -20,24 +20,35 @@ std::optional<double> AskFloatAnswer(const std::string& answer, const std::strin
   return v;
 }
 
-std::optional<int32_t> AskIntegerAnswer(const std::string& answer, int32_t value, int32_t min, int32_t max) {
+std::optional<int32_t> AskIntegerAnswer(const std::string& answer, int32_t min, int32_t max) {
   std::optional<int32_t> v = ParseInt(answer);
   if (!v || *v < min || *v > max) return std::nullopt;
   return v;
 }
 
-bool AskFloat(IInputDialogs& ui, const std::string& prompt, const TDialogPlace& place, double& value,
-              const TNumberRange& range) {
-  const std::string shown = AskFloatText(value);
+namespace {
+// Asks with `shown` in the value dialog; on OK `parse` reads the answer. An answer it refuses shows the message.
+template <class T, class TParse>
+bool AskNumber(IInputDialogs& ui, const std::string& prompt, const TDialogPlace& place, const std::string& shown,
+               T& value, TParse parse) {
   std::string text = shown;
   if (!ui.AskValue(prompt, place, text)) return false;
-  std::optional<double> v = AskFloatAnswer(text, shown, value, range);
+  std::optional<T> v = parse(text);
   if (!v) {
     ui.ShowMessage(kBadNumberMessage);
     return false;
   }
   value = *v;
   return true;
+}
+}  // namespace
+
+bool AskFloat(IInputDialogs& ui, const std::string& prompt, const TDialogPlace& place, double& value,
+              const TNumberRange& range) {
+  const std::string shown = AskFloatText(value);
+  const double old = value;
+  return AskNumber(ui, prompt, place, shown, value,
+                   [&](const std::string& text) { return AskFloatAnswer(text, shown, old, range); });
 }
 
 bool AskSingle(IInputDialogs& ui, const std::string& prompt, const TDialogPlace& place, float& value,
@@ -52,15 +63,8 @@ bool AskSingle(IInputDialogs& ui, const std::string& prompt, const TDialogPlace&
 
 bool AskInteger(IInputDialogs& ui, const std::string& prompt, const TDialogPlace& place, int32_t& value,
                 int32_t min, int32_t max) {
-  std::string text = FormatInt(value);
-  if (!ui.AskValue(prompt, place, text)) return false;
-  std::optional<int32_t> v = AskIntegerAnswer(text, value, min, max);
-  if (!v) {
-    ui.ShowMessage(kBadNumberMessage);
-    return false;
-  }
-  value = *v;
-  return true;
+  return AskNumber(ui, prompt, place, FormatInt(value), value,
+                   [&](const std::string& text) { return AskIntegerAnswer(text, min, max); });
 }
 
 // ---- value history ----

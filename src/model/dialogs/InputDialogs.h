@@ -69,7 +69,7 @@ std::string AskFloatText(double value);
 // otherwise the answer must be a finite number inside `range`. nullopt when it is not.
 std::optional<double> AskFloatAnswer(const std::string& answer, const std::string& shown, double value,
                                       const TNumberRange& range);
-std::optional<int32_t> AskIntegerAnswer(const std::string& answer, int32_t value, int32_t min, int32_t max);
+std::optional<int32_t> AskIntegerAnswer(const std::string& answer, int32_t min, int32_t max);
 
 // The value dialog with the number shown "%3.2f". OK on the text as shown keeps `value` exactly. A text that
 // is not a number in `range` shows kBadNumberMessage, keeps `value` and answers false; Cancel answers false.

@@ -3,7 +3,7 @@
 #include "base/Error.h"
 #include "model/StreetStructure.h"
 #include "model/dialogs/GroupsEditorModel.h"
-#include "model/dialogs/ScriptedInputDialogs.h"
+#include "model/dialogs/DialogFakes.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TScriptedInputDialogs;

@@ -2,7 +2,7 @@
 
 #include "model/Settings.h"
 #include "model/dialogs/InputDialogs.h"
-#include "model/dialogs/ScriptedInputDialogs.h"
+#include "model/dialogs/DialogFakes.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TScriptedInputDialogs;

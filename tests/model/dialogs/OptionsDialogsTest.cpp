@@ -3,24 +3,15 @@
 #include "base/BinaryStream.h"
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
+#include "model/dialogs/DialogFakes.h"
 #include "model/dialogs/OptionsDialogModels.h"
 
 using namespace ulitsa;
+using namespace ulitsa::testing;
 
 namespace {
 
 constexpr int kCurb = 7, kRazmer = 25;
-
-std::vector<uint8_t> Save(const TStreetStructure& s) {
-  TWriteStream w;
-  s.SaveToStream(w);
-  return w.TakeBytes();
-}
-
-void Load(TStreetStructure& s, const std::vector<uint8_t>& b) {
-  TReadStream r(b.data(), b.size(), "test.pdr");
-  s.LoadFromStream(r);
-}
 
 // A street read from a file, with the options a user may have, one dimension line and one curb.
 class StreetOptions : public ::testing::Test {
@@ -35,8 +26,8 @@ class StreetOptions : public ::testing::Test {
       it->Points.InsertNewPoint(0, {0, 0, 0});
       it->Points.InsertNewPoint(1, {10, 0, 0});
     }
-    File = Save(s);
-    Load(Street, File);
+    File = SaveStreet(s);
+    LoadStreet(Street, File);
   }
 
   // Every item is marked changed; answers whether all were, and clears the marks.
@@ -86,7 +77,7 @@ TEST_F(StreetOptions, DrawingOptionsShowTheStreetsOptions) {
 TEST_F(StreetOptions, OkWithoutEditsKeepsTheFileByteForByte) {
   TMiscDrawOptionsModel m(Street, [&] { ++Refreshes; });
   m.Ok();
-  EXPECT_EQ(Save(Street), File);
+  EXPECT_EQ(SaveStreet(Street), File);
   EXPECT_EQ(Street.RazmerRound(), 0.123456789);
   EXPECT_FALSE(Street.Modified);
 
@@ -102,7 +93,7 @@ TEST_F(StreetOptions, OkWithoutEditsKeepsTheFileByteForByte) {
   EXPECT_TRUE(Street.Modified);
   EXPECT_EQ(Refreshes, 1);
   TStreetStructure back;
-  Load(back, Save(Street));
+  LoadStreet(back, SaveStreet(Street));
   EXPECT_EQ(back.DrawOptions, want);
   EXPECT_EQ(back.RazmerRound(), 0.123456789);
 }
@@ -135,7 +126,7 @@ TEST_F(StreetOptions, TextsThatAreNoUsableNumberChangeNothing) {
     EXPECT_FALSE(m.SetZnakScaleText(t)) << t;
   }
   for (const char* t : {"", "abc", "0", "-0.1", "nan", "inf", "1e999"}) EXPECT_FALSE(m.SetRazmerRoundText(t)) << t;
-  EXPECT_EQ(Save(Street), File);
+  EXPECT_EQ(SaveStreet(Street), File);
   EXPECT_EQ(Refreshes, 0);
   EXPECT_FALSE(Street.Modified);
 }
@@ -155,13 +146,13 @@ TEST_F(StreetOptions, CancelPutsBackTheOptionsTextAndTheDimensionValues) {
   EXPECT_EQ(Street.RazmerColor(), -16711936);
   EXPECT_TRUE(AllItemsChanged());
   EXPECT_FALSE(Street.Modified);
-  EXPECT_EQ(Save(Street), File);
+  EXPECT_EQ(SaveStreet(Street), File);
   EXPECT_EQ(Refreshes, 6);
 
   // A street whose stored scale is 0 (read as 1): Cancel gives back the stored text, not "RazmerScale=1".
   TStreetStructure zero;
   zero.DrawOptions = {"RazmerScale=0"};
-  Load(zero, Save(zero));
+  LoadStreet(zero, SaveStreet(zero));
   TMiscDrawOptionsModel z(zero, nullptr);
   z.SetRazmerScaleText("100");
   z.SetRazmerScaleText("50");
@@ -178,7 +169,7 @@ TEST_F(StreetOptions, PassportDataOkWritesOnlyWhatWasEdited) {
   EXPECT_EQ(values, (std::vector<std::string>{"Ленина", "", "", "", "77-01", "", "", "", ""}));
 
   m.Ok(values);  // nothing edited: no empty options added, the street stays saved
-  EXPECT_EQ(Save(Street), File);
+  EXPECT_EQ(SaveStreet(Street), File);
   EXPECT_FALSE(Street.Modified);
 
   values[1] = "пл. Победы";
@@ -192,31 +183,15 @@ TEST_F(StreetOptions, PassportDataOkWritesOnlyWhatWasEdited) {
   EXPECT_EQ(Street.GetOptionText("CodeBTI"), "77-01");
   EXPECT_FALSE(Street.DrawOption("PasspNumber"));
   TStreetStructure back;
-  Load(back, Save(Street));
+  LoadStreet(back, SaveStreet(Street));
   EXPECT_EQ(TPassportDataModel(back).Values(),
             (std::vector<std::string>{"Ленина", "пл. Победы", "", "12  345", "77-01", "", "", "", "1"}));
 }
 
-namespace {
-
-class TFakeOptionsHost : public IMiscOptionsHost {
- public:
-  bool Hatch = true, Session = false;
-  int Minutes = 10, Refreshes = 0;
-  bool SelectedPolygonHatch() const override { return Hatch; }
-  void SetSelectedPolygonHatch(bool on) override { Hatch = on; }
-  bool SessionSuperConnect() const override { return Session; }
-  void SetSessionSuperConnect(bool on) override { Session = on; }
-  int AutoSaveMinutes() const override { return Minutes; }
-  void SetAutoSaveMinutes(int m) override { Minutes = m; }
-  void Refresh() override { ++Refreshes; }
-};
-
-}  // namespace
-
 TEST(MiscOptions, ShowAndSetTheOptionsWhereTheyLive) {
   TScopedSettingsStore scope;
   TFakeOptionsHost host;
+  host.Hatch = true;
   host.Minutes = 90;  // shown inside the spin edit's range
   TMiscOptionsModel m(host);
   EXPECT_EQ(m.State(), (TMiscOptionsModel::TState{true, 60, false, false, false}));
@@ -239,17 +214,6 @@ TEST(MiscOptions, ShowAndSetTheOptionsWhereTheyLive) {
   EXPECT_TRUE(RegReadBool("PointsEditorModule", "AllowSuperConnect", false));
   EXPECT_EQ(m.State(), (TMiscOptionsModel::TState{false, 60, true, true, false}));
 }
-
-namespace {
-
-class TFakeInfoCells : public IInfoCellList {
- public:
-  std::vector<TInfoCellEntry> Cells;
-  std::vector<TInfoCellEntry> InfoCells() const override { return Cells; }
-  void SetInfoCellVisible(size_t index, bool visible) override { Cells.at(index).Visible = visible; }
-};
-
-}  // namespace
 
 TEST(InfoCellVisibility, ChecksCellsThatAreVisibleAndStoredVisible) {
   TScopedSettingsStore scope;

@@ -1,12 +1,16 @@
 #pragma once
-// Input dialogs that answer from a script and remember what they were asked.
+// Stand-ins for what the dialogs talk to: input dialogs that answer from a script, a host of the options
+// dialog, a list of info cells; and a street file in memory.
 #include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/BinaryStream.h"
+#include "model/StreetStructure.h"
 #include "model/dialogs/InputDialogs.h"
+#include "model/dialogs/OptionsDialogModels.h"
 
 namespace ulitsa::testing {
 
@@ -41,5 +45,36 @@ class TScriptedInputDialogs : public IInputDialogs {
   }
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
 };
+
+class TFakeOptionsHost : public IMiscOptionsHost {
+ public:
+  bool Hatch = false, Session = false;
+  int Minutes = 10, Refreshes = 0;
+  bool SelectedPolygonHatch() const override { return Hatch; }
+  void SetSelectedPolygonHatch(bool on) override { Hatch = on; }
+  bool SessionSuperConnect() const override { return Session; }
+  void SetSessionSuperConnect(bool on) override { Session = on; }
+  int AutoSaveMinutes() const override { return Minutes; }
+  void SetAutoSaveMinutes(int m) override { Minutes = m; }
+  void Refresh() override { ++Refreshes; }
+};
+
+class TFakeInfoCells : public IInfoCellList {
+ public:
+  std::vector<TInfoCellEntry> Cells;
+  std::vector<TInfoCellEntry> InfoCells() const override { return Cells; }
+  void SetInfoCellVisible(size_t index, bool visible) override { Cells.at(index).Visible = visible; }
+};
+
+inline std::vector<uint8_t> SaveStreet(const TStreetStructure& s) {
+  TWriteStream w;
+  s.SaveToStream(w);
+  return w.TakeBytes();
+}
+
+inline void LoadStreet(TStreetStructure& s, const std::vector<uint8_t>& b) {
+  TReadStream r(b.data(), b.size(), "test.pdr");
+  s.LoadFromStream(r);
+}
 
 }  // namespace ulitsa::testing
