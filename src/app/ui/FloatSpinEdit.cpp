@@ -49,7 +49,7 @@ void TFloatSpinEdit::RebuildButtons() {
   Downs.clear();
   const int h = height();
   const std::vector<TFloatSpinModel::TButton> buttons = Model.Buttons(width(), h);
-  for (const TFloatSpinModel::TButton& spec : buttons) {
+  for (const TFloatSpinModel::TButton& button : buttons) {
     for (bool up : {true, false}) {
       auto* b = new QToolButton(this);
       b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
@@ -57,8 +57,8 @@ void TFloatSpinEdit::RebuildButtons() {
       b->setFocusPolicy(Qt::NoFocus);
       b->setCursor(Qt::ArrowCursor);
       const int top = up ? 0 : h / 2;
-      b->setGeometry(spec.Left, top, spec.Width, up ? h / 2 : h - h / 2);
-      const double step = spec.Step;
+      b->setGeometry(button.Left, top, button.Width, up ? h / 2 : h - h / 2);
+      const double step = button.Step;
       connect(b, &QToolButton::clicked, this, [this, step, up] {
         if (!Model.Spin(step, up)) return;
         ShowValue();
