@@ -249,4 +249,23 @@ int FrameCommand(const TArgs& args, std::ostream& out) {
   return 0;
 }
 
+int RenderCommand(const TArgs& args, std::ostream& out) {
+#ifdef ULITSA_CLI_RENDER
+  TParsed p = Parse(args, {"--width", "--height"});
+  ExpectPositional(p, 2, "a street file and an output picture");
+  int width = 1600, height = 1200;
+  if (auto v = Option(p, "--width")) width = WholeNumber(*v, 16, 16384, "--width");
+  if (auto v = Option(p, "--height")) height = WholeNumber(*v, 16, 16384, "--height");
+  TStreetStructure street;
+  ReadStreet(p.Positional[0], street);
+  RenderStreetPng(street, width, height, p.Positional[1]);
+  out << p.Positional[1] << ": " << width << "x" << height << "\n";
+  return 0;
+#else
+  (void)args;
+  (void)out;
+  throw TUsageError("render is not built in this tool (it needs the Qt side)");
+#endif
+}
+
 }  // namespace ulitsa::cli
