@@ -238,10 +238,24 @@ TEST(VectorFont, LettersWithHolesLeaveTheHolesOpen) {
   EXPECT_TRUE(PointInTriangles({box.X0 + 3, midY, 0}, o.Triangles));
 }
 
-class EveryGlyph : public ::testing::TestWithParam<TFontStyles> {};
+// The regular and bold faces, and bold italic made from the regular face (a family without those faces).
+enum class TFace { Regular, Bold, Synthesized };
+
+TDxFont& FontOf(TFace face) {
+  if (face != TFace::Synthesized) return Fonts().GetVectorFont("Arial", face == TFace::Bold ? fsBold : 0);
+  static TDxFont synthesized;
+  if (synthesized.Name().empty()) {
+    TFontMatch m = FindFontFile("Arial", 0);
+    m.SynthesizeBold = m.SynthesizeItalic = true;
+    synthesized.BuildFont(TFontFace(m), "Arial", fsBold | fsItalic);
+  }
+  return synthesized;
+}
+
+class EveryGlyph : public ::testing::TestWithParam<TFace> {};
 
 TEST_P(EveryGlyph, TesselatesToTheNonZeroAreaOfItsOutline) {
-  TDxFont& f = Fonts().GetVectorFont("Arial", GetParam());
+  TDxFont& f = FontOf(GetParam());
   for (int code = 0; code < 256; ++code) {
     const TCharOutLine& ch = f.Char(static_cast<uint8_t>(code));
     SCOPED_TRACE("code " + std::to_string(code));
@@ -265,7 +279,19 @@ TEST_P(EveryGlyph, TesselatesToTheNonZeroAreaOfItsOutline) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RegularAndBold, EveryGlyph, ::testing::Values(TFontStyles{0}, fsBold));
+INSTANTIATE_TEST_SUITE_P(, EveryGlyph, ::testing::Values(TFace::Regular, TFace::Bold, TFace::Synthesized),
+                         [](const auto& info) {
+                           return info.param == TFace::Regular ? "Regular"
+                                                               : info.param == TFace::Bold ? "Bold" : "Synthesized";
+                         });
+
+TEST(VectorFont, AFamilyWithoutBoldOrItalicIsMadeSo) {
+  const TDxFont &regular = FontOf(TFace::Regular), &made = FontOf(TFace::Synthesized);
+  EXPECT_GT(made.TextWidthUnits("Надпись"), regular.TextWidthUnits("Надпись"));
+  EXPECT_GT(TrianglesArea(made.Char('l').Triangles), 1.2 * TrianglesArea(regular.Char('l').Triangles));
+  EXPECT_GT(made.Char('l').GlyphOriginX + made.Char('l').BlackBoxX,
+            regular.Char('l').GlyphOriginX + regular.Char('l').BlackBoxX + 10);
+}
 
 // ---- drawing ----
 
