@@ -22,15 +22,24 @@ enum class TBackend { Gl, Painter };
 
 void PrintTo(TBackend b, std::ostream* os) { *os << (b == TBackend::Gl ? "OpenGL" : "QPainter"); }
 
-std::unique_ptr<TdxRenderer> MakeRenderer(TBackend b, int w, int h) {
-  if (b == TBackend::Gl) return std::make_unique<TSurfaceRenderer>(w, h);
-  return std::make_unique<TPainterRenderer>(w, h);
-}
+// A target of either backend and its picture.
+class TTarget {
+ public:
+  TTarget(TBackend b, int w, int h) {
+    if (b == TBackend::Gl)
+      Gl_ = std::make_unique<TSurfaceRenderer>(w, h);
+    else
+      Painter_ = std::make_unique<TPainterRenderer>(w, h);
+  }
+  TdxRenderer* operator->() const { return Gl_ ? static_cast<TdxRenderer*>(Gl_.get()) : Painter_.get(); }
+  TdxRenderer& operator*() const { return *operator->(); }
+  TdxRenderer* get() const { return operator->(); }
+  QImage Picture() const { return Gl_ ? Gl_->ReadBack() : Painter_->ReadBack(); }
 
-QImage ReadBack(TdxRenderer& r) {
-  if (auto* gl = dynamic_cast<TGlRenderer*>(&r)) return gl->ReadBack();
-  return dynamic_cast<TPainterRenderer&>(r).ReadBack();
-}
+ private:
+  std::unique_ptr<TSurfaceRenderer> Gl_;
+  std::unique_ptr<TPainterRenderer> Painter_;
+};
 
 struct TPixelBox {
   int X0 = 1 << 30, Y0 = 1 << 30, X1 = -1, Y1 = -1, Count = 0;
@@ -58,7 +67,7 @@ TEST_P(MarkersAndText, MarkersKeepTheirPixelSizeAtEveryZoom) {
   int side = -1;
   for (const double scale : {2e-4, 0.02, 2.0}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
-    auto r = MakeRenderer(GetParam(), 120, 90);
+    TTarget r(GetParam(), 120, 90);
     r->BeginDraw();
     r->Clear(OpaqueWhite);
     SetPlanView(*r, {p.X + 0.1, p.Y - 0.1, 0}, scale, 0.4);
@@ -72,7 +81,7 @@ TEST_P(MarkersAndText, MarkersKeepTheirPixelSizeAtEveryZoom) {
     DrawSquare(params, p, true, 2);
     r->PopAll();
     r->EndDraw();
-    const QImage img = ReadBack(*r);
+    const QImage img = r.Picture();
     const TPixelBox red = BoxOf(img, qRgb(255, 0, 0)), blue = BoxOf(img, qRgb(0, 0, 255));
     // The outline is 12 pixels across (13 with its last pixel), centred on the point's pixel.
     const int w = red.X1 - red.X0;
@@ -93,7 +102,7 @@ TEST_P(MarkersAndText, MarkersKeepTheirPixelSizeAtEveryZoom) {
 TEST_P(MarkersAndText, VectorTextFillsItsStrokesAndLeavesHolesOpen) {
   TFontsData fonts;
   TDxFont& font = fonts.GetVectorFont("Arial", 0);
-  auto r = MakeRenderer(GetParam(), 160, 100);
+  TTarget r(GetParam(), 160, 100);
   r->BeginDraw();
   r->Clear(OpaqueWhite);
   SetPixelView(*r);
@@ -103,7 +112,7 @@ TEST_P(MarkersAndText, VectorTextFillsItsStrokesAndLeavesHolesOpen) {
   const TDxDrawParams params{r.get(), {}, 100};
   font.DrawText(params, "О", true, false, MakeColor(0, 0, 0, 255), 4);
   r->EndDraw();
-  const QImage img = ReadBack(*r);
+  const QImage img = r.Picture();
   const TPixelBox ink = BoxOf(img, qRgb(0, 0, 0));
   ASSERT_GT(ink.Count, 200);
   // Centred on the anchor across; the anchor's row is half an em above the baseline.
@@ -118,7 +127,7 @@ TEST_P(MarkersAndText, VectorTextFillsItsStrokesAndLeavesHolesOpen) {
 TEST_P(MarkersAndText, AtlasLabelsShowTextOverTheirHaloAndLetTheRestThrough) {
   TFontsData fonts(TRendererCaps{512, 512});
   const TFontTexture& atlas = fonts.SmallArialLabel();
-  auto r = MakeRenderer(GetParam(), 120, 70);
+  TTarget r(GetParam(), 120, 70);
   r->BeginDraw();
   r->Clear(MakeColor(0, 160, 0, 255));
   SetPixelView(*r);
@@ -130,7 +139,7 @@ TEST_P(MarkersAndText, AtlasLabelsShowTextOverTheirHaloAndLetTheRestThrough) {
   atlas.Bind(*r);
   r->DrawVertexTriangles(q.data(), q.size());
   r->EndDraw();
-  const QImage img = ReadBack(*r);
+  const QImage img = r.Picture();
   const TPixelBox text = BoxOf(img, qRgb(0, 0, 0)), halo = BoxOf(img, qRgb(240, 240, 240)),
                   through = BoxOf(img, qRgb(0, 160, 0));
   EXPECT_GT(text.Count, 100);
