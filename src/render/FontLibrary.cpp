@@ -12,6 +12,19 @@
 #include "render/FontTexture.h"
 #include "render/VectorFont.h"
 
+// fontconfig loses a few blocks while it parses its configuration (once per process); the leak checker of
+// sanitizer builds is told to pass over them.
+#if defined(__SANITIZE_ADDRESS__)
+#define ULITSA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ULITSA_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef ULITSA_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace ulitsa {
 namespace {
 
@@ -200,8 +213,9 @@ void TFontsData::SetDeviceCaps(const TRendererCaps& caps) {
 }
 
 TFontsData& FontsData() {
-  static TFontsData data;
-  return data;
+  // Never destroyed: its atlases would otherwise outlive the program-wide texture list at exit.
+  static TFontsData* const data = new TFontsData;
+  return *data;
 }
 
 }  // namespace ulitsa

@@ -121,7 +121,7 @@ class TFontsData {
   std::unique_ptr<TFontTexture> Black_, Red_;
 };
 
-// The process-wide store, created on first use.
+// The process-wide store, created on first use and kept until the process ends.
 TFontsData& FontsData();
 
 }  // namespace ulitsa
