@@ -4,7 +4,8 @@
 //   1. compacts the deleted records once they are a tenth of the batch;
 //   2. re-culls when the view has moved or changed radius by 20 m in sum since the last culling: a record is
 //      visible when Distance(cull centre, record centre) - radius - 20 < cull radius, so nothing inside the
-//      view is missing between re-cullings;
+//      view is missing between re-cullings (a grid of the record centres spares a zoomed-in view the
+//      records far away);
 //   3. copies the vertices of the visible records whose drawing classes are empty or meet the batch's mask
 //      into one buffer (kept while nothing it depends on changes);
 //   4. draws the buffer in chunks of 3000 vertices (a multiple of 2 and 3: no primitive is split), with the
@@ -15,6 +16,7 @@
 // origin, so survey coordinates do not jitter.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "render/PrimBatch.h"
@@ -80,18 +82,45 @@ class TDxPrimCollection : public IPrimBatch {
   const TXYZ& Origin() const { return Origin_; }
 
  private:
-  struct TRecord;
+  struct TRecord;  // a record's header, followed by its VertsPerPrim() vertices
+  class TPool;
   class TTextureWatch;
+  // A record with what culling reads, kept in insertion order so that culling scans memory in sequence.
+  struct TEntry {
+    TRecord* Rec;
+    double X, Y;  // the centre (Z = 0)
+    float Radius;
+  };
+  // Culling index: the records by the square (CellSize metres, counted from the origin) of their
+  // centre, with the largest radius among them; each cell lists its records' positions in All_ in order.
+  struct TCell {
+    int32_t IX, IY;
+    float MaxRadius;
+    std::vector<uint32_t> Items;
+  };
+  static constexpr double CellSize = 64;
 
-  bool PassesCull(const TRecord& r) const;
-  void Compact();
+  static TDxVertex* Verts(TRecord* r);
+  TRecord* NewRecord();
+  bool PassesCull(const TEntry& e) const;
+  bool CellInReach(const TCell& c) const;
+  void AddToCell(uint32_t index);
+  // Frees the records that pred picks and takes them out of every list and cell.
+  template <class Pred>
+  void Purge(Pred pred);
   void Recull(const TXYZ& center, double radius);
   void FillBuffer();
 
   std::shared_ptr<TDxFrameCounters> Counters_;
-  std::vector<TRecord*> All_;      // insertion order
+  std::unique_ptr<TPool> Pool_;  // where the records live
+  std::vector<TEntry> All_;        // insertion order
   std::vector<TRecord*> Visible_;  // insertion order
   TPrimList Recent_;
+  std::vector<TCell> Cells_;
+  std::unordered_map<uint64_t, uint32_t> CellIndex_;  // cell key -> index in Cells_
+  float MaxRadius_ = 0;          // the largest radius of any cell
+  size_t LastCell_ = SIZE_MAX;  // the cell of the last primitive added, when it still exists
+  std::vector<uint32_t> Scratch_;
   size_t DeletedCount_ = 0;
   bool HasOrigin_ = false;
   TXYZ Origin_;
@@ -102,7 +131,7 @@ class TDxPrimCollection : public IPrimBatch {
   std::unique_ptr<TTextureSurface> OwnedTexture_;
   const TTextureSurface* Texture_ = nullptr;
   std::unique_ptr<TTextureWatch> Watch_;  // while drawing with a texture the batch does not own
-  // The draw buffer: the vertices of the drawn records, valid while BufferValid_.
+  // The draw buffer: the vertices of the drawn records, valid while BufferValid_ and drawn under BufferMask_.
   std::vector<TDxVertex> Buffer_;
   size_t BufferVertices_ = 0;
   uint32_t BufferMask_ = 0;

@@ -98,8 +98,8 @@ void AddKnown(TDxPrimCollection& batch, std::vector<TKnownPrim>& known, std::vec
   known.push_back(std::move(k));
 }
 
-std::vector<TXYZ> RandomPrim(std::mt19937& gen, int verts, double spread) {
-  std::uniform_real_distribution<double> pos(-spread, spread), size(0.05, 30);
+std::vector<TXYZ> RandomPrim(std::mt19937& gen, int verts, double spread, double maxSize = 30) {
+  std::uniform_real_distribution<double> pos(-spread, spread), size(0.05, maxSize);
   const TXYZ c{kEast + pos(gen), kNorth + pos(gen), 0};
   const double s = size(gen);
   std::uniform_real_distribution<double> off(-s, s);
@@ -165,6 +165,8 @@ TEST(PrimCollection, RandomViewWalksDrawTheBruteForceCull) {
       std::vector<TKnownPrim> known;
       const uint32_t masks[] = {0, 1, 2, 3};
       for (int i = 0; i < 3000; ++i) AddKnown(*batch, known, RandomPrim(gen, verts, 3000), masks[gen() % 4]);
+      // A few long ones (a tesselated roadway, an axis line) reach far from their centres.
+      for (int i = 0; i < 10; ++i) AddKnown(*batch, known, RandomPrim(gen, verts, 3000, 1500), masks[gen() % 4]);
 
       TRecordingRenderer r(64, 64);
       TCullOracle oracle;
