@@ -103,7 +103,7 @@ void BM_DrawSteady(benchmark::State& state) {
   for (auto _ : state) Frame(b, {kEast, kNorth, 0}, radius);
   Report(state);
 }
-BENCHMARK(BM_DrawSteady)->ArgName("zoomed_out")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSteady)->ArgName("zoomed_out")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawPanning(benchmark::State& state) {
   const double radius = state.range(0) ? kZoomedOut : kZoomedIn;
@@ -115,7 +115,7 @@ void BM_DrawPanning(benchmark::State& state) {
   }
   Report(state);
 }
-BENCHMARK(BM_DrawPanning)->ArgName("zoomed_out")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPanning)->ArgName("zoomed_out")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawMaskToggle(benchmark::State& state) {
   const double radius = state.range(0) ? kZoomedOut : kZoomedIn;
@@ -129,7 +129,7 @@ void BM_DrawMaskToggle(benchmark::State& state) {
   b.SetMask(DrawClassOrdinary);
   Report(state);
 }
-BENCHMARK(BM_DrawMaskToggle)->ArgName("zoomed_out")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawMaskToggle)->ArgName("zoomed_out")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // An item of 1000 lines rebuilt every frame (a dragged point), then the frame drawn zoomed in: deleted
 // records pile up to a tenth of the batch and are compacted.
@@ -150,6 +150,6 @@ void BM_RebuildOneItemAndDraw(benchmark::State& state) {
     Frame(b, {kEast, kNorth, 0}, kZoomedIn);
   }
 }
-BENCHMARK(BM_RebuildOneItemAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildOneItemAndDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

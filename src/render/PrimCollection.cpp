@@ -315,8 +315,10 @@ void TDxPrimCollection::FillBuffer() {
 }
 
 void TDxPrimCollection::Draw(const TDxDrawParams& params) {
-  if (DeletedCount_ > 0 && DeletedCount_ >= All_.size() / 10)
+  if (DeletedCount_ > 0 && DeletedCount_ >= All_.size() / 10) {
     Purge([](const TPrimRecord* r) { return r->Deleted; });
+    DeletedCount_ = 0;
+  }
   if (All_.empty()) return;
   const size_t n = static_cast<size_t>(VertsPerPrim());
   if (Counters_) Counters_->TotalPoints += n * All_.size();
