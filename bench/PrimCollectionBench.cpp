@@ -1,16 +1,15 @@
-// A batch of 10^6 lines at survey coordinates (2000 wandering lines over a 10 km square), culled and drawn through the recording backend (CPU cost
-// only: the backend counts what it receives). Zoomed in the view holds a few hundred lines, zoomed out all
-// of them. The baseline copies the same vertex records once.
+// A batch of 10^6 lines at survey coordinates (BatchBenchLines.h), culled and drawn through the recording
+// backend (CPU cost only: the backend counts what it receives). Zoomed in the view holds a few hundred
+// lines, zoomed out all of them. The baseline copies the same vertex records once.
 //   Steady:  the view does not move; the draw buffer is reused.
 //   Panning: the view moves 25 m every frame, past the 20 m threshold: every frame re-culls and refills.
 //   MaskToggle: the drawing classes change every frame: the buffer is refilled without re-culling.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "BatchBenchLines.h"
 #include "render/PrimCollection.h"
 #include "render/RecordingRenderer.h"
 
@@ -18,32 +17,12 @@ using namespace ulitsa;
 
 namespace {
 
-constexpr size_t kPrims = 1000000;
-constexpr double kEast = 6.5e6, kNorth = 5.5e5, kHalfSide = 5000;  // a 10 km square
-constexpr double kZoomedIn = 100, kZoomedOut = 7100;
+using namespace ulitsa::bench;
+constexpr size_t kPrims = kBatchLines;
+constexpr double kEast = kBatchEast, kNorth = kBatchNorth;
 
-// 2000 lines of 500 segments each, as a street's outlines come: wandering 2 m steps from starting points
-// spread over the square.
 const std::vector<TXYZ>& LinePoints() {
-  static const std::vector<TXYZ> pts = [] {
-    std::mt19937 gen(1);
-    std::uniform_real_distribution<double> pos(-kHalfSide, kHalfSide), turn(-0.3, 0.3), unit(0, 6.283);
-    std::vector<TXYZ> p;
-    p.reserve(2 * kPrims);
-    constexpr size_t kSegments = 500;
-    for (size_t line = 0; line < kPrims / kSegments; ++line) {
-      TXYZ a{kEast + pos(gen), kNorth + pos(gen), 0};
-      double heading = unit(gen);
-      for (size_t i = 0; i < kSegments; ++i) {
-        heading += turn(gen);
-        const TXYZ b{a.X + 2 * std::cos(heading), a.Y + 2 * std::sin(heading), 0};
-        p.push_back(a);
-        p.push_back(b);
-        a = b;
-      }
-    }
-    return p;
-  }();
+  static const std::vector<TXYZ> pts = BatchLinePoints();
   return pts;
 }
 

@@ -6,10 +6,9 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <cmath>
-#include <random>
 #include <vector>
 
+#include "../BatchBenchLines.h"
 #include "render/PrimCollection.h"
 #include "render/gl/SurfaceRenderer.h"
 
@@ -17,29 +16,9 @@ using namespace ulitsa;
 
 namespace {
 
-constexpr size_t kPrims = 1000000, kSegments = 500;
-constexpr double kEast = 6.5e6, kNorth = 5.5e5, kHalfSide = 5000;
-constexpr double kZoomedIn = 100, kZoomedOut = 7100;
-
-// 2000 wandering lines of 500 segments over a 10 km square.
-std::vector<TXYZ> LinePoints() {
-  std::mt19937 gen(1);
-  std::uniform_real_distribution<double> pos(-kHalfSide, kHalfSide), turn(-0.3, 0.3), unit(0, 6.283);
-  std::vector<TXYZ> p;
-  p.reserve(2 * kPrims);
-  for (size_t line = 0; line < kPrims / kSegments; ++line) {
-    TXYZ a{kEast + pos(gen), kNorth + pos(gen), 0};
-    double heading = unit(gen);
-    for (size_t i = 0; i < kSegments; ++i) {
-      heading += turn(gen);
-      const TXYZ b{a.X + 2 * std::cos(heading), a.Y + 2 * std::sin(heading), 0};
-      p.push_back(a);
-      p.push_back(b);
-      a = b;
-    }
-  }
-  return p;
-}
+using namespace ulitsa::bench;
+constexpr size_t kPrims = kBatchLines;
+constexpr double kEast = kBatchEast, kNorth = kBatchNorth;
 
 struct TScene {
   TSurfaceRenderer R{1920, 1080};
@@ -47,7 +26,7 @@ struct TScene {
   std::vector<TDxVertex> Records;  // the same lines as prepared records, relative to the scene's origin
 
   TScene() {
-    const std::vector<TXYZ> p = LinePoints();
+    const std::vector<TXYZ> p = BatchLinePoints();
     Batch.SetMask(DrawClassOrdinary);
     Batch.AddPrimitives(nullptr, p.data(), kPrims);
     TVertexOriginScope origin(R, {kEast, kNorth, 0});

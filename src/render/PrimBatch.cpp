@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/Texture.h"
-
 namespace ulitsa {
 
 namespace {
@@ -44,6 +42,36 @@ TXYZArray BevelMarkingCorners(std::span<const TXYZ> p, double width) {
   }
   if (p.size() > 1) out.push_back(p.back());
   return out;
+}
+
+// ---- TBatchTexture ----
+
+TBatchTexture::~TBatchTexture() { Listen(false); }
+
+void TBatchTexture::Listen(bool on) {
+  if (on == Listening) return;
+  if (on)
+    TTextureSurface::AddListener(this);
+  else
+    TTextureSurface::RemoveListener(this);
+  Listening = on;
+}
+
+TTextureSurface& TBatchTexture::Own() {
+  Listen(false);
+  OwnedTexture = std::make_unique<TTextureSurface>();
+  Ref = OwnedTexture.get();
+  return *OwnedTexture;
+}
+
+void TBatchTexture::Use(const TTextureSurface* t) {
+  OwnedTexture.reset();
+  Ref = t;
+  Listen(t != nullptr);
+}
+
+void TBatchTexture::TextureDestroyed(const TTextureSurface* t) {
+  if (Ref == t) Ref = nullptr;
 }
 
 // ---- IPrimBatch adders ----
@@ -208,16 +236,9 @@ void TRecordingBatch::ClearAll() {
   LocalMatrix.LoadIdentity();
 }
 
-TTextureSurface* TRecordingBatch::OwnTexture() {
-  OwnedTexture = std::make_unique<TTextureSurface>();
-  TextureRef = OwnedTexture.get();
-  return OwnedTexture.get();
-}
+TTextureSurface* TRecordingBatch::OwnTexture() { return &Tex.Own(); }
 
-void TRecordingBatch::UseTexture(const TTextureSurface* t) {
-  OwnedTexture.reset();
-  TextureRef = t;
-}
+void TRecordingBatch::UseTexture(const TTextureSurface* t) { Tex.Use(t); }
 
 void TRecordingBatch::LoadTexture(const std::filesystem::path& path) {
   OwnTexture();

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "render/MatrixShell.h"
+#include "render/Texture.h"
 #include "render/VectorMath.h"
 
 namespace ulitsa {
 
 class TAbstractItem;
 class TdxRenderer;
-class TTextureSurface;
 
 // What every drawing routine receives: the renderer, the point of interest (the plan view's centre or the
 // camera position) and the radius in metres beyond which items need not be drawn.
@@ -58,6 +58,29 @@ struct TPrimVertex {
 // min(w / its length, 0.3) from the corner, the corner, one on the outgoing segment at min(w / its
 // length, 0.3). The ends and nearly straight points are copied.
 TXYZArray BevelMarkingCorners(std::span<const TXYZ> p, double width);
+
+// A batch's texture: one of its own, or a shared one (a font texture) that it does not own and forgets
+// when it is destroyed.
+class TBatchTexture : private ITextureListener {
+ public:
+  TBatchTexture() = default;
+  ~TBatchTexture() override;
+  TBatchTexture(const TBatchTexture&) = delete;
+  TBatchTexture& operator=(const TBatchTexture&) = delete;
+  // Frees an owned texture and makes a new empty one.
+  TTextureSurface& Own();
+  // Frees an owned texture and refers to t (nullptr: none).
+  void Use(const TTextureSurface* t);
+  const TTextureSurface* Get() const { return Ref; }
+  bool Owned() const { return OwnedTexture != nullptr; }
+
+ private:
+  void TextureDestroyed(const TTextureSurface* t) override;
+  void Listen(bool on);
+  std::unique_ptr<TTextureSurface> OwnedTexture;
+  const TTextureSurface* Ref = nullptr;
+  bool Listening = false;
+};
 
 class IPrimBatch {
  public:
@@ -164,7 +187,7 @@ class TRecordingBatch : public IPrimBatch {
   TTextureSurface* OwnTexture() override;
   void UseTexture(const TTextureSurface* t) override;
   void LoadTexture(const std::filesystem::path& path) override;
-  const TTextureSurface* Texture() const override { return TextureRef; }
+  const TTextureSurface* Texture() const override { return Tex.Get(); }
 
   // Live (not deleted) primitives of an item, or of every item when nil, in the order they were added.
   int LiveCount(const TAbstractItem* item = nullptr) const;
@@ -179,8 +202,7 @@ class TRecordingBatch : public IPrimBatch {
   std::vector<std::unique_ptr<TRecordedPrim>> All;
   TPrimList Recent;
   size_t DeletedCount = 0;
-  std::unique_ptr<TTextureSurface> OwnedTexture;
-  const TTextureSurface* TextureRef = nullptr;
+  TBatchTexture Tex;
 };
 
 class TRecordingBatchFactory : public IBatchFactory {

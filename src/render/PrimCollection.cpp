@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "render/Texture.h"
 
 namespace ulitsa {
 
@@ -57,22 +56,9 @@ class TDxPrimCollection::TPool {
   void* FreeList = nullptr;
 };
 
-// Keeps the batch told when the shared texture it draws with goes away.
-class TDxPrimCollection::TTextureWatch : public ITextureListener {
- public:
-  explicit TTextureWatch(TDxPrimCollection& owner) : Owner(owner) { TTextureSurface::AddListener(this); }
-  ~TTextureWatch() override { TTextureSurface::RemoveListener(this); }
-  void TextureDestroyed(const TTextureSurface* t) override {
-    if (Owner.Texture_ == t) Owner.Texture_ = nullptr;
-  }
-
- private:
-  TDxPrimCollection& Owner;
-};
-
 TDxPrimCollection::TDxPrimCollection(std::shared_ptr<TDxFrameCounters> counters) : Counters_(std::move(counters)) {}
 
-TDxPrimCollection::~TDxPrimCollection() { Watch_.reset(); }
+TDxPrimCollection::~TDxPrimCollection() = default;
 
 TDxVertex* TDxPrimCollection::Verts(TRecord* r) { return reinterpret_cast<TDxVertex*>(r + 1); }
 
@@ -229,19 +215,9 @@ void TDxPrimCollection::SetMask(uint32_t mask) { Mask_ = mask; }
 
 // ---- texture ----
 
-TTextureSurface* TDxPrimCollection::OwnTexture() {
-  Watch_.reset();
-  OwnedTexture_ = std::make_unique<TTextureSurface>();
-  Texture_ = OwnedTexture_.get();
-  return OwnedTexture_.get();
-}
+TTextureSurface* TDxPrimCollection::OwnTexture() { return &Texture_.Own(); }
 
-void TDxPrimCollection::UseTexture(const TTextureSurface* t) {
-  OwnedTexture_.reset();
-  Texture_ = t;
-  if (t && !Watch_) Watch_ = std::make_unique<TTextureWatch>(*this);
-  if (!t) Watch_.reset();
-}
+void TDxPrimCollection::UseTexture(const TTextureSurface* t) { Texture_.Use(t); }
 
 void TDxPrimCollection::LoadTexture(const std::filesystem::path& path) { OwnTexture()->LoadFromFile(path); }
 
@@ -336,8 +312,8 @@ void TDxPrimCollection::Draw(const TDxDrawParams& params) {
     ~TUnbind() {
       if (R) R->SetTexture(nullptr);
     }
-  } unbind{Texture_ ? &r : nullptr};
-  if (Texture_) Texture_->Bind(r);
+  } unbind{Texture_.Get() ? &r : nullptr};
+  if (Texture_.Get()) Texture_.Get()->Bind(r);
   const TPrimitiveKind kind = PrimKind();
   size_t at = 0;
   for (; BufferVertices_ - at > ChunkVertices; at += ChunkVertices)

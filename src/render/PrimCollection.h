@@ -66,11 +66,11 @@ class TDxPrimCollection : public IPrimBatch {
   TTextureSurface* OwnTexture() override;
   void UseTexture(const TTextureSurface* t) override;
   void LoadTexture(const std::filesystem::path& path) override;
-  const TTextureSurface* Texture() const override { return Texture_; }
+  const TTextureSurface* Texture() const override { return Texture_.Get(); }
 
   uint32_t Mask() const { return Mask_; }
   uint32_t Color() const { return Color_; }
-  bool OwnsTexture() const { return OwnedTexture_ != nullptr; }
+  bool OwnsTexture() const { return Texture_.Owned(); }
 
   // ---- state, for the frame report and tests ----
   size_t RecordCount() const { return All_.size(); }
@@ -84,7 +84,6 @@ class TDxPrimCollection : public IPrimBatch {
  private:
   struct TRecord;  // a record's header, followed by its VertsPerPrim() vertices
   class TPool;
-  class TTextureWatch;
   // A record with what culling reads, kept in insertion order so that culling scans memory in sequence.
   struct TEntry {
     TRecord* Rec;
@@ -128,9 +127,7 @@ class TDxPrimCollection : public IPrimBatch {
   uint32_t Color_ = OpaqueBlack;
   TXYZ CullCenter_;
   double CullRadius_ = 0;
-  std::unique_ptr<TTextureSurface> OwnedTexture_;
-  const TTextureSurface* Texture_ = nullptr;
-  std::unique_ptr<TTextureWatch> Watch_;  // while drawing with a texture the batch does not own
+  TBatchTexture Texture_;
   // The draw buffer: the vertices of the drawn records, valid while BufferValid_ and drawn under BufferMask_.
   std::vector<TDxVertex> Buffer_;
   size_t BufferVertices_ = 0;
