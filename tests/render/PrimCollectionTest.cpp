@@ -454,6 +454,14 @@ TEST(PrimCollection, LocalMatrixColourAndCounters) {
   batch.LocalMatrix.Translate(false, 5, 5, 0);
   batch.ClearAll();
   EXPECT_TRUE(batch.LocalMatrix.IsIdentity());
+
+  // The recording stand-in keeps positions as the renderer's batches would draw them.
+  TRecordingBatch recording(2);
+  recording.LocalMatrix.Translate(false, 1000, 0, 0);
+  recording.AddPrimitive(nullptr, seg);
+  const auto kept = recording.LivePrimitives();
+  ASSERT_EQ(kept.size(), 1u);
+  ExpectNear(kept[0]->Verts[1].P, {1002, 0, 0}, 0, "recorded end");
 }
 
 // ---- adders ----
