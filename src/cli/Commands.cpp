@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "render/PrimCollection.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -256,7 +257,9 @@ int RenderCommand(const TArgs& args, std::ostream& out) {
   int width = 1600, height = 1200;
   if (auto v = Option(p, "--width")) width = WholeNumber(*v, 16, 16384, "--width");
   if (auto v = Option(p, "--height")) height = WholeNumber(*v, 16, 16384, "--height");
-  TStreetStructure street;
+  // The kinds' batches are the renderer's, so that what they draw reaches the picture.
+  TDxBatchFactory batches;
+  TStreetStructure street(&batches);
   ReadStreet(p.Positional[0], street);
   RenderStreetPng(street, width, height, p.Positional[1]);
   out << p.Positional[1] << ": " << width << "x" << height << "\n";
