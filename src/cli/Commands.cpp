@@ -1,5 +1,4 @@
 #include "cli/Commands.h"
-#include "render/PrimCollection.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "base/PngWriter.h"
 #include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
+#include "render/PrimCollection.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
 #include "video/SurveyGenerator.h"
