@@ -11,6 +11,7 @@
 #include "base/PngWriter.h"
 #include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
+#include "render/PrimCollection.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
 #include "video/SurveyGenerator.h"
@@ -247,6 +248,27 @@ int FrameCommand(const TArgs& args, std::ostream& out) {
   for (uint32_t px : image.Pixels) rgb.insert(rgb.end(), {uint8_t(RedOf(px)), uint8_t(GreenOf(px)), uint8_t(BlueOf(px))});
   WithFile(files[3], [&] { WritePngFile(files[3], image.Width, image.Height, 3, rgb); });
   return 0;
+}
+
+int RenderCommand(const TArgs& args, std::ostream& out) {
+#ifdef ULITSA_CLI_RENDER
+  TParsed p = Parse(args, {"--width", "--height"});
+  ExpectPositional(p, 2, "a street file and an output picture");
+  int width = 1600, height = 1200;
+  if (auto v = Option(p, "--width")) width = WholeNumber(*v, 16, 16384, "--width");
+  if (auto v = Option(p, "--height")) height = WholeNumber(*v, 16, 16384, "--height");
+  // The kinds' batches are the renderer's, so that what they draw reaches the picture.
+  TDxBatchFactory batches;
+  TStreetStructure street(&batches);
+  ReadStreet(p.Positional[0], street);
+  RenderStreetPng(street, width, height, p.Positional[1]);
+  out << p.Positional[1] << ": " << width << "x" << height << "\n";
+  return 0;
+#else
+  (void)args;
+  (void)out;
+  throw TUsageError("render is not built in this tool (it needs the Qt side)");
+#endif
 }
 
 }  // namespace ulitsa::cli

@@ -7,9 +7,16 @@
 #include <string>
 #include <vector>
 
+namespace ulitsa {
+class TStreetStructure;
+}
+
 namespace ulitsa::cli {
 
 using TArgs = std::vector<std::string>;
+
+// Draws the whole street fitted to a width x height picture and writes it as PNG.
+void RenderStreetPng(TStreetStructure& street, int width, int height, const std::string& path);
 
 class TUsageError : public std::runtime_error {
  public:
@@ -28,5 +35,7 @@ int SurveyDemoCommand(const TArgs& args, std::ostream& out);
 int SurveyInfoCommand(const TArgs& args, std::ostream& out);
 // frame FILE.FVideo STREAM INDEX OUT.png
 int FrameCommand(const TArgs& args, std::ostream& out);
+// render FILE.pdr OUT.png [--width W] [--height H]; only where the tool is built with the Qt side
+int RenderCommand(const TArgs& args, std::ostream& out);
 
 }  // namespace ulitsa::cli

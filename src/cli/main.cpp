@@ -19,6 +19,8 @@ const char* const kUsage =
     "      print what a street holds, one \"name: value\" a line\n"
     "  convert IN.pdr OUT.pdr\n"
     "      read a street file and write it again\n"
+    "  render FILE.pdr OUT.png [--width W] [--height H]\n"
+    "      draw the whole street fitted to a picture (default 1600x1200) and write it as PNG\n"
     "  survey-demo DIR [--size WxH] [--frames N]\n"
     "      write the demo street demo.pdr and a survey run along it, run.FVideo and run.LVideo, into DIR\n"
     "      (default 640x480, 150 frames for each of 3 cameras)\n"
@@ -45,6 +47,7 @@ int Run(int argc, char** argv) {
     if (command == "demo") return DemoCommand(args, std::cout);
     if (command == "info") return InfoCommand(args, std::cout);
     if (command == "convert") return ConvertCommand(args, std::cout);
+    if (command == "render") return RenderCommand(args, std::cout);
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
     if (command == "survey-info") return SurveyInfoCommand(args, std::cout);
     if (command == "frame") return FrameCommand(args, std::cout);

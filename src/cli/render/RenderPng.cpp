@@ -1,0 +1,32 @@
+// The picture of a street as a PNG file, drawn with the QPainter backend: no display is needed.
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdlib>
+#include <memory>
+
+#include "base/Error.h"
+#include "cli/Commands.h"
+#include "model/StreetPicture.h"
+#include "render/painter/PainterRenderer.h"
+
+namespace ulitsa::cli {
+
+void RenderStreetPng(TStreetStructure& street, int width, int height, const std::string& path) {
+  // Painting text and images wants a GUI application; the offscreen platform needs no display.
+  std::unique_ptr<QGuiApplication> app;
+  if (!QGuiApplication::instance()) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) setenv("QT_LOGGING_RULES", "qt.qpa.*=false;*.warning=false", 0);
+    static int argc = 1;
+    static char name[] = "ulitsa-cli";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  TPainterRenderer r(width, height);
+  DrawStreetPicture(r, street);
+  const QImage image = r.ReadBack();
+  if (!image.save(QString::fromStdString(path), "PNG")) throw EUlitsaError("Не удается записать файл " + path);
+}
+
+}  // namespace ulitsa::cli

@@ -1,0 +1,168 @@
+#pragma once
+// The renderer's primitive batches. A batch keeps one record per primitive (its owner, drawing classes,
+// centre, Manhattan radius and vertices) and draws every frame:
+//   1. compacts the deleted records once they are a tenth of the batch;
+//   2. re-culls when the view has moved or changed radius by 20 m in sum since the last culling: a record is
+//      visible when Distance(cull centre, record centre) - radius - 20 < cull radius, so nothing inside the
+//      view is missing between re-cullings (a grid of the record centres spares a zoomed-in view the
+//      records far away);
+//   3. copies the vertices of the visible records whose drawing classes are empty or meet the batch's mask
+//      into one buffer (kept while nothing it depends on changes);
+//   4. draws the buffer in chunks of 3000 vertices (a multiple of 2 and 3: no primitive is split), with the
+//      batch's texture bound when it has one.
+//
+// Precision: records keep their vertices as 32-bit offsets from a batch origin taken at the first
+// primitive (whole metres), their centres in double; drawing sets the renderer's vertex origin to the batch
+// origin, so survey coordinates do not jitter.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "render/PrimBatch.h"
+#include "render/Renderer.h"
+
+namespace ulitsa {
+
+// Points counted over the frames since the last Reset: the frame-rate report shows them.
+struct TDxFrameCounters {
+  uint64_t TotalPoints = 0;  // vertices of every record of every drawn batch
+  uint64_t DrawnPoints = 0;  // vertices handed to the renderer
+  void Reset() { TotalPoints = DrawnPoints = 0; }
+};
+
+class TDxPrimCollection : public IPrimBatch {
+ public:
+  // The view margin of the cull test and the movement that makes a batch cull again, in metres.
+  static constexpr double CullMargin = 20;
+  // Vertices per draw call.
+  static constexpr size_t ChunkVertices = 3000;
+
+  // Empty, LocalMatrix identity, no texture, an empty mask, opaque black. Counters (optional) receive
+  // the frame's point counts.
+  explicit TDxPrimCollection(std::shared_ptr<TDxFrameCounters> counters = nullptr);
+  ~TDxPrimCollection() override;
+  TDxPrimCollection(const TDxPrimCollection&) = delete;
+  TDxPrimCollection& operator=(const TDxPrimCollection&) = delete;
+
+  // The base batch draws nothing: 0 vertices per primitive, point list.
+  int VertsPerPrim() const override { return 0; }
+  virtual TPrimitiveKind PrimKind() const { return TPrimitiveKind::PointList; }
+
+  // ---- IPrimBatch ----
+  void AddPrimitive(TAbstractItem* item, const TXYZ* verts) override;
+  void AddTexturedPrimitive(TAbstractItem* item, const TPrimVertex* verts) override;
+  void ForgetRecent() override { Recent_.clear(); }
+  // Replaces the list's contents with the records added since the last ForgetRecent.
+  void TakeRecent(TPrimList& list) override { list = Recent_; }
+  // Marks the list's records deleted (each counted once) and empties the list; they are freed when the
+  // deleted records reach a tenth of the batch. The records must be this batch's.
+  void MarkDeleted(TPrimList& list) override;
+  void RemoveItem(const TAbstractItem* item) override;
+  void SetMask(uint32_t mask) override;
+  void SetColor(uint32_t argb) override { Color_ = argb; }
+  void Draw(const TDxDrawParams& params) override;
+  void ClearAll() override;
+  TTextureSurface* OwnTexture() override;
+  void UseTexture(const TTextureSurface* t) override;
+  void LoadTexture(const std::filesystem::path& path) override;
+  const TTextureSurface* Texture() const override { return Texture_.Get(); }
+
+  uint32_t Mask() const { return Mask_; }
+  uint32_t Color() const { return Color_; }
+  bool OwnsTexture() const { return Texture_.Owned(); }
+
+  // ---- state, for the frame report and tests ----
+  size_t RecordCount() const { return All_.size(); }
+  size_t VisibleCount() const { return Visible_.size(); }
+  size_t DeletedCount() const { return DeletedCount_; }
+  const TXYZ& CullCenter() const { return CullCenter_; }
+  double CullRadius() const { return CullRadius_; }
+  // Vertex positions are relative to it; set by the first primitive after creation or ClearAll.
+  const TXYZ& Origin() const { return Origin_; }
+
+ private:
+  struct TRecord;  // a record's header, followed by its VertsPerPrim() vertices
+  class TPool;
+  // A record with what culling reads, kept in insertion order so that culling scans memory in sequence.
+  struct TEntry {
+    TRecord* Rec;
+    double X, Y;  // the centre (Z = 0)
+    float Radius;
+  };
+  // Culling index: the records by the square (CellSize metres, counted from the origin) of their
+  // centre, with the largest radius among them; each cell lists its records' positions in All_ in order.
+  struct TCell {
+    int32_t IX, IY;
+    float MaxRadius;
+    std::vector<uint32_t> Items;
+  };
+  static constexpr double CellSize = 64;
+
+  static TDxVertex* Verts(TRecord* r);
+  TRecord* NewRecord();
+  bool PassesCull(const TEntry& e) const;
+  bool CellInReach(const TCell& c) const;
+  void AddToCell(uint32_t index);
+  // Frees the records that pred picks and takes them out of every list and cell.
+  template <class Pred>
+  void Purge(Pred pred);
+  void Recull(const TXYZ& center, double radius);
+  void FillBuffer();
+
+  std::shared_ptr<TDxFrameCounters> Counters_;
+  std::unique_ptr<TPool> Pool_;  // where the records live
+  std::vector<TEntry> All_;        // insertion order
+  std::vector<TRecord*> Visible_;  // insertion order
+  TPrimList Recent_;
+  std::vector<TCell> Cells_;
+  std::unordered_map<uint64_t, uint32_t> CellIndex_;  // cell key -> index in Cells_
+  float MaxRadius_ = 0;          // the largest radius of any cell
+  size_t LastCell_ = SIZE_MAX;  // the cell of the last primitive added, when it still exists
+  std::vector<uint32_t> Scratch_;
+  size_t DeletedCount_ = 0;
+  bool HasOrigin_ = false;
+  TXYZ Origin_;
+  uint32_t Mask_ = 0;
+  uint32_t Color_ = OpaqueBlack;
+  TXYZ CullCenter_;
+  double CullRadius_ = 0;
+  TBatchTexture Texture_;
+  // The draw buffer: the vertices of the drawn records, valid while BufferValid_ and drawn under BufferMask_.
+  std::vector<TDxVertex> Buffer_;
+  size_t BufferVertices_ = 0;
+  uint32_t BufferMask_ = 0;
+  bool BufferValid_ = false;
+};
+
+class TDxLineCollection : public TDxPrimCollection {
+ public:
+  static constexpr int kVertsPerPrim = 2;
+  static constexpr TPrimitiveKind kPrimKind = TPrimitiveKind::LineList;
+  using TDxPrimCollection::TDxPrimCollection;
+  int VertsPerPrim() const override { return kVertsPerPrim; }
+  TPrimitiveKind PrimKind() const override { return kPrimKind; }
+};
+
+class TDxTriangleCollection : public TDxPrimCollection {
+ public:
+  static constexpr int kVertsPerPrim = 3;
+  static constexpr TPrimitiveKind kPrimKind = TPrimitiveKind::TriangleList;
+  using TDxPrimCollection::TDxPrimCollection;
+  int VertsPerPrim() const override { return kVertsPerPrim; }
+  TPrimitiveKind PrimKind() const override { return kPrimKind; }
+};
+
+using TDxPrimCollections = std::vector<std::unique_ptr<TDxPrimCollection>>;
+
+// Makes the renderer's batches for streets; every batch it makes counts its points in Counters.
+class TDxBatchFactory : public IBatchFactory {
+ public:
+  std::unique_ptr<IPrimBatch> CreateLineBatch() override { return std::make_unique<TDxLineCollection>(Counters); }
+  std::unique_ptr<IPrimBatch> CreateTriangleBatch() override {
+    return std::make_unique<TDxTriangleCollection>(Counters);
+  }
+  std::shared_ptr<TDxFrameCounters> Counters = std::make_shared<TDxFrameCounters>();
+};
+
+}  // namespace ulitsa
