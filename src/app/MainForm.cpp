@@ -1,0 +1,749 @@
+#include "app/MainForm.h"
+
+#include <malloc.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cstdio>
+
+#include "app/QtFormPos.h"
+#include "app/ui/DirectoryForm.h"
+#include "app/ui/GroupsEditorForm.h"
+#include "app/ui/OptionsForms.h"
+#include "base/Error.h"
+#include "model/AbstractItem.h"
+#include "model/Recovery.h"
+#include "model/Settings.h"
+#include "model/StreetStructure.h"
+#include "plan/InfoStringAction.h"
+#include "render/gl/GlDrawBox.h"
+
+namespace ulitsa {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Qt's key as this program numbers keys (0 for keys without a code of ours).
+TKeyCode KeyCodeOf(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<TKeyCode>('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<TKeyCode>('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return vk::F(key - Qt::Key_F1 + 1);
+  switch (key) {
+    case Qt::Key_Left: return vk::Left;
+    case Qt::Key_Right: return vk::Right;
+    case Qt::Key_Up: return vk::Up;
+    case Qt::Key_Down: return vk::Down;
+    case Qt::Key_Home: return vk::Home;
+    case Qt::Key_End: return vk::End;
+    case Qt::Key_PageUp: return vk::Prior;
+    case Qt::Key_PageDown: return vk::Next;
+    case Qt::Key_Insert: return vk::Insert;
+    case Qt::Key_Delete: return vk::Delete;
+    case Qt::Key_Escape: return vk::Escape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vk::Return;
+    case Qt::Key_Space: return vk::Space;
+    case Qt::Key_Backspace: return vk::Back;
+    case Qt::Key_Tab: return vk::Tab;
+    case Qt::Key_Shift: return vk::Shift;
+    case Qt::Key_Control: return vk::Control;
+    case Qt::Key_Alt: return vk::Menu;
+    case Qt::Key_Plus: return vk::Add;
+    case Qt::Key_Minus: return vk::Subtract;
+    default: return 0;
+  }
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+  TShiftState s;
+  s.Shift = mods & Qt::ShiftModifier;
+  s.Ctrl = mods & Qt::ControlModifier;
+  s.Alt = mods & Qt::AltModifier;
+  s.Left = buttons & Qt::LeftButton;
+  s.Right = buttons & Qt::RightButton;
+  s.Middle = buttons & Qt::MiddleButton;
+  return s;
+}
+
+TKeyEvent KeyEventOf(const QKeyEvent& k) {
+  TKeyEvent e;
+  e.Key = KeyCodeOf(k.key());
+  e.NativeScanCode = k.nativeScanCode();
+  e.Text = k.text().toStdString();
+  e.Shift = ShiftOf(k.modifiers(), QApplication::mouseButtons());
+  e.AutoRepeat = k.isAutoRepeat();
+  return e;
+}
+
+QColor ColorOf(TUiColor c) { return QColor::fromRgb(static_cast<QRgb>(c & 0xFFFFFF)); }
+
+}  // namespace
+
+// ---- the holder's dialogs ----
+
+void TQtHolderUi::ShowMessage(const std::string& text) { QMessageBox::information(Parent, "Ulitsa", Q(text)); }
+
+THolderAnswer TQtHolderUi::AskYesNoCancel(const std::string& text) {
+  switch (QMessageBox::warning(Parent, "Ulitsa", Q(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return THolderAnswer::Yes;
+    case QMessageBox::No: return THolderAnswer::No;
+    default: return THolderAnswer::Cancel;
+  }
+}
+
+std::optional<std::string> TQtHolderUi::AskSaveFileName(const std::string& proposed) {
+  QFileDialog d(Parent, "Сохранить как...", Q(proposed), TMainForm::kFilter);
+  d.setAcceptMode(QFileDialog::AcceptSave);
+  d.setDefaultSuffix("pdr");
+  if (!proposed.empty()) d.selectFile(Q(proposed));
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+  return d.selectedFiles().front().toStdString();
+}
+
+std::vector<std::string> TQtHolderUi::AskOpenFileNames(const std::string& fileName) {
+  const QStringList files = QFileDialog::getOpenFileNames(Parent, "Открыть", Q(fileName), TMainForm::kFilter);
+  std::vector<std::string> out;
+  for (const QString& f : files) out.push_back(f.toStdString());
+  return out;
+}
+
+// ---- the window ----
+
+TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host_(this) {
+  setObjectName(kSection);
+  setMinimumSize(640, 480);
+  if (!ui) {
+    OwnUi_ = std::make_unique<TQtHolderUi>(this);
+    ui = OwnUi_.get();
+  }
+  Ui_ = ui;
+  Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_);
+  Host_.SetHolder(Holder_.get());
+  PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
+  Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_);
+  Recovery_ = std::make_unique<TStreetRecovery>();
+
+  const std::string layers = RegReadString(kSection, "VisibleLayers");
+  VisibleTags_ = TextToTagSet(layers);
+  if (VisibleTags_ == TTagSet{}) VisibleTags_ = TTagSet::All();
+
+  CreateActions();
+  CreateMenu();
+  CreateLayout();
+  resize(1024, 768);
+  LoadFormPos(this);
+  const int infoHeight = RegReadInteger(kSection, "InfoPanel_Height", 0);
+  Splitter_->setSizes({height(), infoHeight > 0 ? infoHeight : 48});
+
+  // Technical details hidden at start.
+  DetailSB->setChecked(true);
+  PlanDrawer_->DrawClass = kDrawOrdinary;
+
+  FrameTimer_.setSingleShot(true);
+  FrameTimer_.setInterval(kFrameIntervalMs);
+  connect(&FrameTimer_, &QTimer::timeout, this, &TMainForm::FrameTick);
+  FrameTimer_.start();
+  WorkTimer_.setSingleShot(true);
+  WorkTimer_.setInterval(TStreetsHolderModule::kWorkingTimerIntervalMs);
+  connect(&WorkTimer_, &QTimer::timeout, this, [this] { Holder_->WorkingTimerFired(); });
+  AutoSaveTimer_.setInterval(Holder_->AutoSaveIntervalMs());
+  connect(&AutoSaveTimer_, &QTimer::timeout, this, &TMainForm::AutoSaveTick);
+  AutoSaveTimer_.start();
+
+  Holder_->CurrentStreet();  // the first street, "Street.pdr"
+  Command([] {});
+  Host_.Refresh();
+}
+
+TMainForm::~TMainForm() {
+  Host_.SetDestroying();
+  SaveFormPos(this);
+  RegWriteString(kSection, "VisibleLayers", TagSetToText(VisibleTags_));
+  RegWriteInteger(kSection, "InfoPanel_Height", InfoPanel_ ? InfoPanel_->height() : 0);
+  if (DrawBox_) DrawBox_->PaintHandler = nullptr;
+  Controls_.reset();
+}
+
+void TMainForm::Command(const std::function<void()>& f) {
+  try {
+    Host_.RunEvent(f);
+  } catch (const std::exception& e) {
+    Ui_->ShowMessage(e.what());
+  }
+}
+
+void TMainForm::SetVisibleTags(const TTagSet& tags) {
+  VisibleTags_ = tags;
+  Refresh();
+}
+
+void TMainForm::OpenFiles(const std::vector<std::string>& files) {
+  Command([&] {
+    if (Holder_->OpenFiles(files) >= 0) Holder_->DropPristine();
+    Host_.Refresh();
+  });
+}
+
+void TMainForm::RestoreLeftStreets() {
+  Command([this] {
+    if (Recovery_->OfferRestore(*Holder_, *Ui_) > 0) Holder_->DropPristine();
+    Host_.Refresh();
+  });
+}
+
+void TMainForm::CreateActions() {
+  auto make = [this](const char* text, QKeySequence key, std::function<void()> run) {
+    QAction* a = new QAction(Q(text), this);
+    a->setToolTip(Q(text));
+    if (!key.isEmpty()) a->setShortcut(key);
+    // Shortcuts reach the window through the plan host's key routing; the menus show them.
+    a->setShortcutContext(Qt::WidgetShortcut);
+    connect(a, &QAction::triggered, this, [this, run = std::move(run)] { Command(run); });
+    return a;
+  };
+  NewStreetAction = make("Новая улица", {}, [this] {
+    Holder_->NewStreet();
+    Host_.Refresh();
+  });
+  OpenStreetAction = make("Открыть файл", QKeySequence(Qt::Key_F3), [this] {
+    if (Holder_->OpenWithDialog() >= 0) Holder_->DropPristine();
+    Host_.Refresh();
+  });
+  SaveStreetAction = make("Сохранить файл", QKeySequence(Qt::Key_F2), [this] {
+    Holder_->Save(Holder_->Current());
+    Host_.Refresh();
+  });
+  SaveAllAction = make("Сохранить все", QKeySequence(Qt::CTRL | Qt::Key_F2), [this] {
+    Holder_->SaveAll();
+    Host_.Refresh();
+  });
+  SaveAsAction = make("Сохранить как...", {}, [this] {
+    Holder_->SaveAs(Holder_->Current());
+    Host_.Refresh();
+  });
+  GroupsAction = make("Группы", QKeySequence(Qt::Key_G), [this] {
+    QMenu* m = BuildGroupsMenu(this);
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(QCursor::pos());
+  });
+  ShowPlanAction = make("Показать план", {}, [this] { Host_.Refresh(); });
+  MergePointsAction = make("Присоединение равных точек", {}, [this] {
+    const int n = CurrentStreet().MergeEqualPoints();
+    Host_.Refresh();
+    char text[64];
+    std::snprintf(text, sizeof text, "Количество произведенных слияний %5d", n);
+    Ui_->ShowMessage(text);
+  });
+  MergeAllAction = make("Создать карту", {}, [this] {
+    Holder_->MergeAll();
+    Host_.Refresh();
+  });
+}
+
+void TMainForm::CreateMenu() {
+  QMenu* file = menuBar()->addMenu("Файл");
+  auto addAs = [](QMenu* m, QAction* a, const char* caption) {
+    QAction* item = m->addAction(Q(caption));
+    item->setShortcut(a->shortcut());
+    item->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(item, &QAction::triggered, a, &QAction::trigger);
+    QObject::connect(a, &QAction::changed, item, [a, item] { item->setEnabled(a->isEnabled()); });
+  };
+  addAs(file, NewStreetAction, "Новый объект");
+  addAs(file, OpenStreetAction, "Открыть");
+  addAs(file, SaveStreetAction, "Сохранить");
+  addAs(file, SaveAllAction, "Сохранить все");
+  addAs(file, SaveAsAction, "Сохранить как...");
+  file->addSeparator();
+  QAction* recentMark = file->addSeparator();
+  recentMark->setVisible(false);
+  connect(file, &QMenu::aboutToShow, this, [this, file] { FillRecentMenu(file); });
+
+  QMenu* street = menuBar()->addMenu("Улица");
+  street->addAction("Данные для паспорта", this, [this] { Command([this] { TMiscValuesForm::Execute(CurrentStreet(), this); }); });
+  street->addAction("Группы", this, [this] {
+    Command([this] {
+      TGroupsEditorForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      Host_.Refresh();
+    });
+  });
+  QMenu* drawing = street->addMenu("Прорисовка");
+  drawing->addAction("Разное", this, [this] {
+    Command([this] {
+      TMiscDrawOptionsForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      Host_.Refresh();
+    });
+  });
+
+  QMenu* windows = menuBar()->addMenu("Окна");
+  addAs(windows, ShowPlanAction, "План");
+
+  QMenu* settings = menuBar()->addMenu("Настройки");
+  settings->addAction("Каталоги", this, [this] { Command([this] { TDirectoryForm::Execute({}, this); }); });
+
+  QMenu* utils = menuBar()->addMenu("Утилиты");
+  addAs(utils, MergePointsAction, "Присоединение равных точек");
+  addAs(utils, MergeAllAction, "Создать карту");
+}
+
+void TMainForm::FillRecentMenu(QMenu* menu) {
+  // Everything after the second separator is the recent-folders part, built anew.
+  QList<QAction*> actions = menu->actions();
+  int separators = 0;
+  for (QAction* a : actions) {
+    if (separators >= 2) {
+      menu->removeAction(a);
+      a->deleteLater();
+    }
+    if (a->isSeparator()) ++separators;
+  }
+  for (const TRecentFolder& folder : BuildRecentTree()) {
+    QMenu* sub = menu->addMenu(Q(folder.Folder));
+    for (const TRecentFile& f : folder.Files) {
+      const std::string path = f.Path;
+      sub->addAction(Q(f.Caption), this, [this, path] { OpenFiles({path}); });
+    }
+  }
+}
+
+void TMainForm::CreateLayout() {
+  QWidget* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  QWidget* top = new QWidget(central);
+  auto* row = new QHBoxLayout(top);
+  row->setContentsMargins(2, 2, 2, 2);
+  QWidget* panel1 = new QWidget(top);
+  panel1->setObjectName("Panel1");
+  auto* buttons = new QHBoxLayout(panel1);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(1);
+  auto addButton = [&](QAction* a, const char* label) {
+    auto* b = new QToolButton(panel1);
+    b->setDefaultAction(a);
+    b->setText(Q(label));
+    b->setAutoRaise(true);
+    b->setFixedSize(40, 40);
+    buttons->addWidget(b);
+  };
+  addButton(NewStreetAction, "New");
+  addButton(OpenStreetAction, "Open");
+  addButton(SaveStreetAction, "Save");
+  addButton(SaveAllAction, "All");
+  addButton(GroupsAction, "Grp");
+  addButton(ShowPlanAction, "Plan");
+  DetailSB = new QToolButton(panel1);
+  DetailSB->setObjectName("DetailSB");
+  DetailSB->setCheckable(true);
+  DetailSB->setAutoRaise(true);
+  DetailSB->setFixedSize(40, 40);
+  DetailSB->setText("Det");
+  DetailSB->setToolTip("Отмена прорисовки технических детаей");
+  connect(DetailSB, &QToolButton::toggled, this, [this] { DetailClick(); });
+  buttons->addWidget(DetailSB);
+  row->addWidget(panel1);
+
+  QWidget* tabs = new QWidget(top);
+  auto* tabColumn = new QVBoxLayout(tabs);
+  tabColumn->setContentsMargins(0, 0, 0, 0);
+  StreetsTab_ = new QTabBar(tabs);
+  StreetsTab_->setObjectName("StreetsTab");
+  StreetsTab_->setExpanding(false);
+  StreetsTab_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(StreetsTab_, &QTabBar::currentChanged, this, &TMainForm::TabSelected);
+  FileNameLabel_ = new QLabel(tabs);
+  FileNameLabel_->setObjectName("FileNameLabel");
+  tabColumn->addWidget(StreetsTab_);
+  tabColumn->addWidget(FileNameLabel_);
+  row->addWidget(tabs, 1);
+  for (auto [caption, run] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+           {"Сохранить", [this] { Holder_->Save(Holder_->Current()); }},
+           {"Сохранить как...", [this] { Holder_->SaveAs(Holder_->Current()); }},
+           {"Закрыть", [this] { Holder_->CloseStreet(Holder_->Current()); }},
+           {"Закрыть все", [this] {
+              if (Holder_->CheckUnsaved()) Holder_->CloseAll();
+            }}}) {
+    QAction* a = new QAction(Q(caption), StreetsTab_);
+    connect(a, &QAction::triggered, this, [this, run] {
+      Command([&] {
+        run();
+        Host_.Refresh();
+      });
+    });
+    StreetsTab_->addAction(a);
+  }
+  column->addWidget(top);
+
+  Splitter_ = new QSplitter(Qt::Vertical, central);
+  QWidget* drawPanel = new QWidget(Splitter_);
+  drawPanel->setObjectName("DrawPanel");
+  auto* drawLayout = new QVBoxLayout(drawPanel);
+  drawLayout->setContentsMargins(0, 0, 0, 0);
+  DrawBox_ = new TGlDrawBox(drawPanel);
+  DrawBox_->setObjectName("DrawBox");
+  DrawBox_->setMouseTracking(true);
+  DrawBox_->setFocusPolicy(Qt::StrongFocus);
+  DrawBox_->installEventFilter(this);
+  DrawBox_->PaintHandler = [this](TdxRenderer& r) { PaintFrame(r); };
+  connect(DrawBox_, &TGlDrawBox::rendererResized, this, [this] { Host_.Refresh(); });
+  connect(DrawBox_, &TGlDrawBox::frameFailed, this, [this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
+  drawLayout->addWidget(DrawBox_);
+  ActionPanel_ = new QWidget(DrawBox_);
+  ActionPanel_->setObjectName("ActionPanel");
+  ActionPanel_->setAutoFillBackground(true);
+  Splitter_->addWidget(drawPanel);
+
+  InfoPanel_ = new QWidget(Splitter_);
+  InfoPanel_->setObjectName("InfoPanel");
+  auto* infoLayout = new QVBoxLayout(InfoPanel_);
+  infoLayout->setContentsMargins(0, 0, 0, 0);
+  InfoGrid_ = new QTableWidget(InfoPanel_);
+  InfoGrid_->setObjectName("InfoGrid");
+  InfoGrid_->horizontalHeader()->hide();
+  InfoGrid_->verticalHeader()->hide();
+  InfoGrid_->horizontalHeader()->setDefaultSectionSize(kInfoDefaultColWidth);
+  InfoGrid_->verticalHeader()->setDefaultSectionSize(kInfoRowHeight);
+  InfoGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  InfoGrid_->setFocusPolicy(Qt::NoFocus);
+  InfoGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(InfoGrid_, &QTableWidget::cellClicked, this, [this](int r, int c) {
+    if (QTableWidgetItem* it = InfoGrid_->item(r, c)) {
+      const int index = it->data(Qt::UserRole).toInt();
+      std::vector<TInfoCell> cells = CollectInfoCells();
+      if (index >= 0 && index < static_cast<int>(cells.size()))
+        if (TInfoStringAction* a = cells[static_cast<size_t>(index)].Action.Get()) Command([a] { a->Click(); });
+    }
+  });
+  InfoGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  QAction* copy = new QAction("Copy", InfoGrid_);
+  connect(copy, &QAction::triggered, this, [this] {
+    if (QTableWidgetItem* it = InfoGrid_->currentItem())
+      QGuiApplication::clipboard()->setText(it->data(Qt::UserRole + 1).toString());
+  });
+  InfoGrid_->addAction(copy);
+  infoLayout->addWidget(InfoGrid_);
+  Splitter_->addWidget(InfoPanel_);
+  Splitter_->setStretchFactor(0, 1);
+  Splitter_->setStretchFactor(1, 0);
+  column->addWidget(Splitter_, 1);
+  setCentralWidget(central);
+
+  qApp->installEventFilter(this);
+}
+
+// ---- frames ----
+
+void TMainForm::FrameTick() {
+  if (Host_.TakeRedrawRequest() && DrawBox_) DrawBox_->update();
+  FrameTimer_.start();
+}
+
+void TMainForm::PaintFrame(TdxRenderer& r) {
+  BatchFactory_.Counters->Reset();
+  PlanDrawer_->Paint(VisibleTags_);
+  Host_.CallDrawProcs(PlanDrawer_->Params);
+  PlanDrawer_->Present();
+  ++Frames_;
+  // After the frame: the info grid shows its values, the caption the memory in use.
+  QTimer::singleShot(0, this, [this] {
+    RebuildInfoGrid();
+    const struct mallinfo2 m = mallinfo2();
+    setWindowTitle(QString("Ulitsa.  Mem usage %1/%2").arg(m.ordblks + m.hblks).arg(m.uordblks + m.hblkhd));
+  });
+}
+
+void TMainForm::RebuildInfoGrid() {
+  const std::vector<TInfoCell> cells = CollectInfoCells();
+  const TInfoGridLayout layout = InfoGridLayout(InfoGrid_->viewport()->width(), static_cast<int>(cells.size()));
+  InfoGrid_->setColumnCount(layout.Columns);
+  InfoGrid_->setRowCount(layout.Rows);
+  for (int r = 0; r < layout.Rows; ++r)
+    for (int c = 0; c < layout.Columns; ++c) {
+      const int i = layout.CellAt(c, r, static_cast<int>(cells.size()));
+      auto* item = new QTableWidgetItem;
+      item->setData(Qt::UserRole, i);
+      if (i >= 0) {
+        const TInfoCell& cell = cells[static_cast<size_t>(i)];
+        item->setText(Q(cell.Text));
+        item->setToolTip(Q(cell.Hint));
+        item->setData(Qt::UserRole + 1, Q(cell.Value));
+        item->setBackground(ColorOf(cell.BackColor));
+        item->setForeground(ColorOf(cell.TextColor));
+      }
+      InfoGrid_->setItem(r, c, item);
+    }
+}
+
+// ---- the host's window ----
+
+TdxRenderer* TMainForm::Renderer() { return DrawBox_ ? DrawBox_->Renderer() : nullptr; }
+
+void TMainForm::SetDrawBoxCursor(int cursor) {
+  if (!DrawBox_) return;
+  switch (cursor) {
+    case -1: DrawBox_->unsetCursor(); break;
+    case 10: DrawBox_->setCursor(Qt::OpenHandCursor); break;
+    case 31: DrawBox_->setCursor(Qt::SizeVerCursor); break;
+    case 32: DrawBox_->setCursor(Qt::CrossCursor); break;
+    case 33: DrawBox_->setCursor(Qt::SizeAllCursor); break;
+    default: DrawBox_->setCursor(Qt::CrossCursor); break;
+  }
+}
+
+void TMainForm::MovePointerBy(int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); }
+
+void TMainForm::ArrangeButtons(const TButtonArrangement& arrangement) {
+  for (QToolButton* b : ActionButtons_) b->deleteLater();
+  ActionButtons_.clear();
+  for (const TButtonPlace& p : arrangement.Buttons) {
+    TWeakRef<TFloatingAction> action(p.Action);
+    auto* b = new QToolButton(ActionPanel_);
+    b->setGeometry(p.X, p.Y, p.Width, p.Height);
+    b->setToolTip(Q(p.Action->Hint));
+    b->setText(p.Action->ImageIndex >= 0 ? QString::number(p.Action->ImageIndex) : QString());
+    b->setCheckable(p.Action->Toggle);
+    b->setChecked(p.Action->IsPressed());
+    b->setEnabled(p.Action->Enabled);
+    connect(b, &QToolButton::clicked, this, [this, action] {
+      if (TFloatingAction* a = action.Get()) Command([a] { a->Button().Click(); });
+    });
+    b->show();
+    ActionButtons_.push_back(b);
+  }
+  ActionPanel_->setGeometry(0, 0, arrangement.Width, arrangement.Height);
+  ActionPanel_->setVisible(!arrangement.Buttons.empty());
+  ActionPanel_->raise();
+}
+
+void TMainForm::AfterRefresh() {
+  if (Holder_->NoteActivity()) WorkTimer_.start();
+  UpdateTabs();
+  const int i = Holder_->Current();
+  SaveStreetAction->setEnabled(i >= 0 && Holder_->StreetAt(i).Modified);
+  SaveAllAction->setEnabled(Holder_->AnyUnsaved());
+  SaveAsAction->setEnabled(true);
+}
+
+void TMainForm::PostDeferredFlush() {
+  QTimer::singleShot(0, this, [this] { Host_.FlushDeferred(); });
+}
+
+void TMainForm::UpdateTabs() {
+  UpdatingTabs_ = true;
+  const std::vector<std::string> names = Holder_->FileNames();
+  while (StreetsTab_->count() > static_cast<int>(names.size())) StreetsTab_->removeTab(StreetsTab_->count() - 1);
+  while (StreetsTab_->count() < static_cast<int>(names.size())) StreetsTab_->addTab({});
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    // Image 2 of the tabs: unsaved changes, shown as a mark before the name.
+    const int image = Holder_->TabImageIndex(i);
+    StreetsTab_->setTabText(i, (image == 2 ? "* " : "") + Q(names[static_cast<size_t>(i)]));
+    StreetsTab_->setTabData(i, image);
+  }
+  StreetsTab_->setVisible(!names.empty());
+  if (Holder_->Current() >= 0) StreetsTab_->setCurrentIndex(Holder_->Current());
+  FileNameLabel_->setText(Q(Holder_->CurrentFileName()));
+  UpdatingTabs_ = false;
+}
+
+void TMainForm::TabSelected(int index) {
+  if (UpdatingTabs_ || index < 0 || index == Holder_->Current()) return;
+  Command([this, index] {
+    const TPlanView view = PlanDrawer_->View();
+    Holder_->SetCurrent(index);
+    // Drawing all streets together, the picture must not jump: the new street takes the view.
+    if (PlanDrawer_->AllStreets) {
+      PlanDrawer_->SetCenter(view.Center);
+      PlanDrawer_->SetScale(view.Scale);
+      PlanDrawer_->SetAngle(view.Angle);
+    }
+    Host_.Refresh();
+  });
+}
+
+void TMainForm::DetailClick() {
+  PlanDrawer_->DrawClass = DetailSB->isChecked() ? kDrawOrdinary : (kDrawOrdinary | kDrawTechnical);
+  Refresh();
+}
+
+QMenu* TMainForm::BuildGroupsMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  TStreetStructure& s = CurrentStreet();
+  std::vector<std::pair<std::string, QMenu*>> subs;
+  auto nameOf = [](const std::string& line) { return line.substr(0, line.find('=')); };
+  for (const std::string& line : s.GroupTable) {
+    const std::string name = nameOf(line);
+    const size_t u = name.find('_');
+    if (u == std::string::npos) continue;
+    const std::string caption = name.substr(0, u + 1);
+    if (std::none_of(subs.begin(), subs.end(), [&](auto& p) { return p.first == caption; }))
+      subs.emplace_back(caption, menu->addMenu(Q(caption)));
+  }
+  for (const std::string& line : s.GroupTable) {
+    const std::string name = nameOf(line);
+    const size_t u = name.find('_');
+    QMenu* where = menu;
+    std::string caption = name;
+    if (u != std::string::npos) {
+      caption = name.substr(u + 1);
+      for (auto& p : subs)
+        if (p.first == name.substr(0, u + 1)) where = p.second;
+    }
+    QMenu* item = where->addMenu(Q(caption));
+    const std::string value = s.GroupValue(name).value_or("");
+    auto setValue = [this, name](const char* v) {
+      Command([this, name, v] {
+        TStreetStructure& st = CurrentStreet();
+        for (std::string& l : st.GroupTable)
+          if (QString::fromStdString(l.substr(0, l.find('='))).compare(Q(name), Qt::CaseInsensitive) == 0)
+            l = name + "=" + v;
+        st.ApplyGroup(name);
+        Host_.Refresh();
+      });
+    };
+    item->addAction("Включить", this, [setValue] { setValue("ON"); })->setEnabled(value == "OFF");
+    item->addAction("Выключить", this, [setValue] { setValue("OFF"); })->setEnabled(value == "ON");
+    item->addAction("Выбрать", this, [this, name, setValue] {
+      setValue("ON");
+      Command([this, name] {
+        TStreetStructure& st = CurrentStreet();
+        st.ApplyGroups();
+        st.Selection.Clear();
+        for (int tag = 0; tag < kKindCount; ++tag)
+          for (int k = 0; k < st.ItemList(tag).Count(); ++k) {
+            TAbstractItem* it = st.ItemList(tag).Items(k);
+            if (QString::fromStdString(it->GroupName()).compare(Q(name), Qt::CaseInsensitive) == 0)
+              st.Selection.AddItem(it);
+          }
+        Host_.Refresh();
+      });
+    });
+    item->addAction("Добавить выбранное", this, [this, name] {
+      Command([this, name] {
+        TConnectedItems& sel = CurrentStreet().Selection;
+        for (int k = 0; k < sel.Count(); ++k)
+          if (TAbstractItem* it = sel.Items(k)) it->SetGroupName(name);
+        Host_.Refresh();
+      });
+    })->setEnabled(s.Selection.Count() > 0);
+  }
+  menu->addSeparator();
+  menu->addAction("Редактор...", this, [this] {
+    Command([this] {
+      TGroupsEditorForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      Host_.Refresh();
+    });
+  });
+  return menu;
+}
+
+// ---- input ----
+
+TPlanMouseEvent TMainForm::MouseEventAt(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) const {
+  TPlanMouseEvent e;
+  const double ratio = DrawBox_->devicePixelRatioF();
+  e.X = pos.x() * ratio;
+  e.Y = pos.y() * ratio;
+  e.Shift = ShiftOf(mods, buttons);
+  return e;
+}
+
+bool TMainForm::DrawBoxEvent(QEvent* ev) {
+  auto button = [](Qt::MouseButton b) {
+    return b == Qt::RightButton ? TMouseButton::Right : b == Qt::MiddleButton ? TMouseButton::Middle : TMouseButton::Left;
+  };
+  switch (ev->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(ev);
+      TPlanMouseEvent e = MouseEventAt(m->position(), m->buttons(), m->modifiers());
+      e.Button = button(m->button());
+      Command([&] {
+        if (ev->type() == QEvent::MouseMove) Host_.MouseMove(e);
+        else if (ev->type() == QEvent::MouseButtonRelease) Host_.MouseUp(e);
+        else Host_.MouseDown(e);
+      });
+      return true;
+    }
+    case QEvent::Leave:
+      Command([&] { Host_.MouseLeave(); });
+      return false;
+    case QEvent::Wheel: {
+      auto* w = static_cast<QWheelEvent*>(ev);
+      const TPlanMouseEvent e = MouseEventAt(w->position(), w->buttons(), w->modifiers());
+      const int delta = w->angleDelta().y();
+      Command([&] { Controls_->MouseWheel(e.X, e.Y, delta, e.Shift.Ctrl); });
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == DrawBox_) return DrawBoxEvent(e);
+  if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+    // Keys are seen by the window first, whichever of its controls has the focus.
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this || !isActiveWindow()) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const TKeyEvent key = KeyEventOf(*k);
+    bool taken = false;
+    Command([&] { taken = e->type() == QEvent::KeyPress ? Host_.KeyDown(key) : Host_.KeyUp(key); });
+    if (!taken && e->type() == QEvent::KeyPress && !key.AutoRepeat) {
+      // The window's own commands by their shortcuts.
+      const QKeySequence seq(k->keyCombination());
+      for (QAction* a : {NewStreetAction, OpenStreetAction, SaveStreetAction, SaveAllAction, SaveAsAction, GroupsAction,
+                         ShowPlanAction})
+        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == seq) {
+          a->trigger();
+          return true;
+        }
+    }
+    return taken;
+  }
+  if (e->type() == QEvent::WindowDeactivate && watched == this) Command([this] { Host_.FocusLost(); });
+  return false;
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  bool close = false;
+  Command([&] { close = Holder_->CheckUnsaved(); });
+  if (!close) {
+    e->ignore();
+    return;
+  }
+  Command([this] { Holder_->CloseAll(); });
+  Recovery_->CleanClose();
+  e->accept();
+}
+
+void TMainForm::AutoSaveTick() {
+  AutoSaveTimer_.setInterval(Holder_->AutoSaveIntervalMs());
+  try {
+    Recovery_->SaveUnsaved(*Holder_);
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "ulitsa: autosave: %s\n", ex.what());
+  }
+}
+
+}  // namespace ulitsa

@@ -1,0 +1,139 @@
+#pragma once
+// The program's main window: the toolbar with the street commands and the street tabs, the drawing box
+// where the plan is painted, the floating command buttons over it, the info grid below, and the main menu.
+//
+// Input of the drawing box and the keyboard goes to the plan host as plain events; commands run as host
+// events, so that their refreshes are coalesced, and an error of a command is shown in a message box and
+// the window goes on. A frame is drawn only when a refresh asked for one (the frame timer looks every 10 ms).
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+#include "model/StreetsHolder.h"
+#include "model/TagSet.h"
+#include "plan/MainPlanControls.h"
+#include "plan/PlanDrawer.h"
+#include "plan/PlanHost.h"
+#include "render/PrimCollection.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabBar;
+class QTableWidget;
+class QToolButton;
+
+namespace ulitsa {
+
+class TGlDrawBox;
+class TStreetRecovery;
+
+// Message boxes and file dialogs of the street holder.
+class TQtHolderUi : public IHolderUi {
+ public:
+  explicit TQtHolderUi(QWidget* parent = nullptr) : Parent(parent) {}
+  void ShowMessage(const std::string& text) override;
+  THolderAnswer AskYesNoCancel(const std::string& text) override;
+  std::optional<std::string> AskSaveFileName(const std::string& proposed) override;
+  std::vector<std::string> AskOpenFileNames(const std::string& fileName) override;
+  QWidget* Parent;
+};
+
+class TMainForm : public QMainWindow, public IPlanWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr int kFrameIntervalMs = 10;
+  static constexpr const char* kSection = "MainForm";
+  // The file filter of the street dialogs.
+  static constexpr const char* kFilter = "Ulitsa (*.pdr *.PDR)";
+
+  // ui: the holder's questions and dialogs (nullptr: message boxes and file dialogs of this window).
+  explicit TMainForm(IHolderUi* ui = nullptr, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  TPlanHost& Host() { return Host_; }
+  TStreetsHolderModule& Holder() { return *Holder_; }
+  TMainPlanDrawer& PlanDrawer() { return *PlanDrawer_; }
+  TMainPlanControls& PlanControls() { return *Controls_; }
+  TGlDrawBox* DrawBox() const { return DrawBox_; }
+  QTabBar* StreetsTab() const { return StreetsTab_; }
+  QTableWidget* InfoGrid() const { return InfoGrid_; }
+  QLabel* FileNameLabel() const { return FileNameLabel_; }
+  IHolderUi& Ui() { return *Ui_; }
+
+  const TTagSet& VisibleTags() const { return VisibleTags_; }
+  void SetVisibleTags(const TTagSet& tags);
+  TStreetStructure& CurrentStreet() { return Holder_->CurrentStreet(); }
+  void Refresh() { Host_.Refresh(); }
+  // Runs a command as a host event; an error is shown as a message and the window goes on.
+  void Command(const std::function<void()>& f);
+  // Frames drawn so far.
+  int FramesDrawn() const { return Frames_; }
+
+  // The commands of the toolbar and the menu.
+  QAction *NewStreetAction, *OpenStreetAction, *SaveStreetAction, *SaveAllAction, *SaveAsAction, *GroupsAction,
+      *ShowPlanAction, *MergePointsAction, *MergeAllAction;
+  QToolButton* DetailSB = nullptr;
+
+  // Offers the streets that a run which did not close cleanly left in recovery files.
+  void RestoreLeftStreets();
+  TStreetRecovery& Recovery() { return *Recovery_; }
+  // Opens street files (the command line); errors are shown.
+  void OpenFiles(const std::vector<std::string>& files);
+  // The groups menu of the current street, built anew.
+  QMenu* BuildGroupsMenu(QWidget* parent);
+
+  // ---- IPlanWindow ----
+  TdxRenderer* Renderer() override;
+  void SetDrawBoxCursor(int cursor) override;
+  void MovePointerBy(int dx, int dy) override;
+  void ArrangeButtons(const TButtonArrangement& arrangement) override;
+  void AfterRefresh() override;
+  void PostDeferredFlush() override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void CreateActions();
+  void CreateMenu();
+  void CreateLayout();
+  void FrameTick();
+  void PaintFrame(TdxRenderer& r);
+  void RebuildInfoGrid();
+  void UpdateTabs();
+  void TabSelected(int index);
+  void FillRecentMenu(QMenu* menu);
+  void DetailClick();
+  bool DrawBoxEvent(QEvent* e);
+  TPlanMouseEvent MouseEventAt(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) const;
+  void AutoSaveTick();
+
+  std::unique_ptr<IHolderUi> OwnUi_;
+  IHolderUi* Ui_;
+  TPlanHost Host_;
+  TDxBatchFactory BatchFactory_;
+  std::unique_ptr<TStreetsHolderModule> Holder_;
+  std::unique_ptr<TMainPlanDrawer> PlanDrawer_;
+  std::unique_ptr<TMainPlanControls> Controls_;
+  std::unique_ptr<TStreetRecovery> Recovery_;
+  TTagSet VisibleTags_;
+
+  TGlDrawBox* DrawBox_ = nullptr;
+  QWidget* ActionPanel_ = nullptr;
+  std::vector<QToolButton*> ActionButtons_;
+  QTabBar* StreetsTab_ = nullptr;
+  QLabel* FileNameLabel_ = nullptr;
+  QSplitter* Splitter_ = nullptr;
+  QWidget* InfoPanel_ = nullptr;
+  QTableWidget* InfoGrid_ = nullptr;
+  QTimer FrameTimer_, WorkTimer_, AutoSaveTimer_;
+  bool UpdatingTabs_ = false;
+  int Frames_ = 0;
+};
+
+}  // namespace ulitsa

@@ -1,0 +1,50 @@
+// Ulitsa: start-up of the program window. Files named on the command line are opened; otherwise the
+// window starts with one new street.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+
+#include "app/MainForm.h"
+#include "app/QtSettingsStore.h"
+#include "model/Recovery.h"
+
+namespace {
+
+// No error of a command crosses the event loop: it is shown and the program goes on.
+class TUlitsaApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* e) override {
+    try {
+      return QApplication::notify(receiver, e);
+    } catch (const std::exception& ex) {
+      QMessageBox::critical(activeWindow(), "Ulitsa", QString::fromStdString(ex.what()));
+    } catch (...) {
+      QMessageBox::critical(activeWindow(), "Ulitsa", "Unknown error");
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TUlitsaApplication app(argc, argv);
+  // Numbers are read and written with "." whatever the user's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setOrganizationName("Ulitsa");
+  QApplication::setApplicationName("Ulitsa");
+  ulitsa::InstallQtSettingsStore();
+
+  ulitsa::TMainForm form;
+  std::vector<std::string> files;
+  for (const QString& a : app.arguments().mid(1)) files.push_back(a.toStdString());
+  form.show();
+  QTimer::singleShot(0, &form, [&form, files] {
+    if (!files.empty()) form.OpenFiles(files);
+    form.RestoreLeftStreets();
+  });
+  return app.exec();
+}
