@@ -53,8 +53,10 @@ fs::path TStreetRecovery::DefaultFolder() { return fs::path(UserDataDirectory())
 
 TStreetRecovery::TStreetRecovery(fs::path folder) : Folder_(std::move(folder)) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
+  static int runs = 0;  // two recoveries of one process started in the same millisecond
   RunFolder_ = Folder_ / ("run-" + std::to_string(getpid()) + "-" +
-                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
+                          std::to_string(++runs));
 }
 
 void TStreetRecovery::WriteIndex(const std::vector<TEntry>& entries) const {
