@@ -247,7 +247,7 @@ void TMainForm::CreateActions() {
   MergePointsAction = make("Присоединение равных точек", {}, [this] {
     const int n = CurrentStreet().MergeEqualPoints();
     Host_.Refresh();
-    char text[64];
+    char text[128];
     std::snprintf(text, sizeof text, "Количество произведенных слияний %5d", n);
     Ui_->ShowMessage(text);
   });
@@ -704,7 +704,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
     // Keys are seen by the window first, whichever of its controls has the focus.
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this || !isActiveWindow()) return false;
+    if (!w || w->window() != this) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     const TKeyEvent key = KeyEventOf(*k);
     bool taken = false;

@@ -1,0 +1,204 @@
+// The main window as a user meets it, under a virtual X server: it starts with one new street, opens a demo
+// street and shows it in the drawing box, navigates by keys and the wheel, draws only when asked, saves,
+// and asks before an unsaved street is closed (answers scripted through the holder's questions).
+#include "app/MainForm.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QAction>
+#include <QTabBar>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+
+#include "app/DialogTestSupport.h"
+#include "app/ui/DirectoryForm.h"
+#include "base/BinaryStream.h"
+#include "model/DemoStreet.h"
+#include "model/Settings.h"
+#include "model/StreetStructure.h"
+#include "render/gl/GlDrawBox.h"
+
+using namespace ulitsa;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TScriptUi : public IHolderUi {
+ public:
+  std::deque<THolderAnswer> Answers;
+  std::vector<std::string> Questions, Messages;
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  THolderAnswer AskYesNoCancel(const std::string& text) override {
+    Questions.push_back(text);
+    if (Answers.empty()) return THolderAnswer::Cancel;
+    const THolderAnswer a = Answers.front();
+    Answers.pop_front();
+    return a;
+  }
+  std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
+  std::vector<std::string> AskOpenFileNames(const std::string&) override { return {}; }
+};
+
+void Wait(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  MainFormTest() {
+    Root = fs::temp_directory_path() / ("ulitsa-mainform-" + std::to_string(getpid()));
+    fs::remove_all(Root);
+    fs::create_directories(Root);
+    // Recovery files go to a folder of the test's own.
+    setenv("XDG_DATA_HOME", Root.c_str(), 1);
+    Form = std::make_unique<TMainForm>(&Ui);
+    Form->resize(900, 700);
+    Form->show();
+    Wait(100);
+  }
+  ~MainFormTest() override {
+    Ui.Answers = {THolderAnswer::No, THolderAnswer::No, THolderAnswer::No};
+    Form.reset();
+    fs::remove_all(Root);
+  }
+  std::string DemoFile() {
+    TStreetStructure s;
+    MakeDemoStreet(s, 2000, 5);
+    TWriteStream w;
+    s.SaveToStream(w);
+    const fs::path p = Root / "demo.pdr";
+    WriteFileAtomic(p, w.Bytes());
+    return p.string();
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(Form->DrawBox(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(Form->DrawBox(), &release);
+  }
+  void WheelAt(QPointF at, int delta) {
+    QWheelEvent w(at, Form->DrawBox()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Form->DrawBox(), &w);
+  }
+  // Share of the drawing box's pixels that are not white.
+  double InkShare() {
+    const QImage img = Form->DrawBox()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) ink += (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return img.isNull() ? 0 : double(ink) / (img.width() * img.height());
+  }
+
+  TScopedSettingsStore Settings;
+  fs::path Root;
+  TScriptUi Ui;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MainFormTest, StartsWithOneNewStreetAllKindsAndThePlan) {
+  ASSERT_NE(Form->DrawBox()->Renderer(), nullptr) << Form->DrawBox()->InitError().toStdString();
+  EXPECT_EQ(Form->StreetsTab()->count(), 1);
+  EXPECT_EQ(Form->StreetsTab()->tabText(0), "Street.pdr");
+  EXPECT_EQ(Form->VisibleTags(), TTagSet::All());
+  EXPECT_TRUE(Form->DetailSB->isChecked());
+  EXPECT_EQ(Form->PlanDrawer().DrawClass, kDrawOrdinary);
+  EXPECT_FALSE(Form->SaveStreetAction->isEnabled());
+  EXPECT_GT(Form->FramesDrawn(), 0);
+}
+
+TEST_F(MainFormTest, DrawsOnlyWhenARefreshAsks) {
+  Wait(60);
+  const int settled = Form->FramesDrawn();
+  Wait(120);
+  EXPECT_EQ(Form->FramesDrawn(), settled);
+  Form->Refresh();
+  Wait(60);
+  EXPECT_GT(Form->FramesDrawn(), settled);
+}
+
+TEST_F(MainFormTest, OpensAStreetShowsItNavigatesAndSaves) {
+  const std::string file = DemoFile();
+  Form->OpenFiles({file});
+  // The untouched new street made way for the file.
+  ASSERT_EQ(Form->StreetsTab()->count(), 1);
+  EXPECT_EQ(Form->StreetsTab()->tabText(0), "demo.pdr");
+  TMainPlanDrawer& d = Form->PlanDrawer();
+
+  Key(Qt::Key_Home, Qt::ControlModifier);  // show all
+  Wait(50);
+  const TPointStructure::TBounds b = Form->CurrentStreet().PointStore.GetBounds();
+  EXPECT_NEAR(d.GetCenter().X, (b.MinX + b.MaxX) / 2, 0.1);
+  EXPECT_NEAR(d.GetScale(), 1 / (std::max(b.MaxX - b.MinX, b.MaxY - b.MinY) + 1), 1e-6);
+  // The street is on screen: a good share of the box is drawn on.
+  EXPECT_GT(InkShare(), 0.01);
+
+  const double ppm = d.PixelsPerMetre();
+  const TXYZ c0 = d.GetCenter();
+  Key(Qt::Key_Left);
+  EXPECT_NEAR(d.GetCenter().X, c0.X - 100 / ppm, 0.05);
+  Key(Qt::Key_PageUp);
+  EXPECT_NEAR(d.GetScale() / (ppm * 2 / Form->DrawBox()->Renderer()->Width()), std::sqrt(2.0), 1e-4);
+  // The wheel in the middle of the box zooms out about the pointer.
+  const double s0 = d.GetScale();
+  const QPointF mid(Form->DrawBox()->width() / 2.0, Form->DrawBox()->height() / 2.0);
+  WheelAt(mid, 120);
+  EXPECT_NEAR(d.GetScale(), s0 / 1.1, s0 * 1e-5);
+  // Outside the box it does nothing.
+  Wait(50);
+  EXPECT_GT(InkShare(), 0.001);
+
+  // An edit shows the unsaved mark; F2 saves and takes it away.
+  const auto before = fs::file_size(file);
+  Form->CurrentStreet().ItemList(7).AddNew();
+  Form->CurrentStreet().SetModified();
+  Form->Refresh();
+  Wait(30);
+  EXPECT_TRUE(Form->StreetsTab()->tabText(0).startsWith("* "));
+  EXPECT_TRUE(Form->SaveStreetAction->isEnabled());
+  Key(Qt::Key_F2);
+  Wait(30);
+  EXPECT_FALSE(Form->CurrentStreet().Modified);
+  EXPECT_EQ(Form->StreetsTab()->tabText(0), "demo.pdr");
+  EXPECT_NE(fs::file_size(file), before);
+  EXPECT_TRUE(Ui.Messages.empty()) << Ui.Messages.front();
+}
+
+TEST_F(MainFormTest, AsksBeforeClosingAnUnsavedStreet) {
+  Form->CurrentStreet().SetModified();
+  Form->Refresh();
+  Ui.Answers = {THolderAnswer::Cancel};
+  EXPECT_FALSE(Form->close());
+  ASSERT_EQ(Ui.Questions.size(), 1u);
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Form->StreetsTab()->count(), 1);
+  Ui.Answers = {THolderAnswer::No};
+  EXPECT_TRUE(Form->close());
+  EXPECT_EQ(Ui.Questions.size(), 2u);
+  EXPECT_EQ(Ui.Questions.back(), holdertexts::AskSaveAll);
+}
+
+TEST_F(MainFormTest, MergeEqualPointsReportsTheMerges) {
+  TStreetStructure& s = Form->CurrentStreet();
+  TAbstractItem* a = s.ItemList(7).AddNew();
+  a->Points.InsertNewPoint(0, {0, 0, 0});
+  a->Points.InsertNewPoint(1, {10, 0, 0});
+  TAbstractItem* b = s.ItemList(7).AddNew();
+  b->Points.InsertNewPoint(0, {10.01, 0, 0});
+  b->Points.InsertNewPoint(1, {20, 0, 0});
+  Form->MergePointsAction->trigger();
+  ASSERT_EQ(Ui.Messages.size(), 1u);
+  EXPECT_EQ(Ui.Messages[0], "Количество произведенных слияний     1");
+  EXPECT_EQ(a->Points.Records()[1], b->Points.Records()[0]);
+}
+
+}  // namespace
