@@ -1,6 +1,10 @@
 # Splits src/ into the core (no Qt) and the Qt side (ui/, gl/, painter/, app/), cli/ apart.
 function(ulitsa_collect_sources OUT WHICH)
-  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+  if(WHICH STREQUAL "QT_HEADERS")
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h)
+  else()
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+  endif()
   set(core "")
   set(qt "")
   foreach(f IN LISTS all)

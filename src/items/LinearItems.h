@@ -1,5 +1,5 @@
 #pragma once
-// Curbs, road barriers and tram lines.
+// Curbs, road barriers, tram lines and curves.
 #include "items/KindDefinition.h"
 
 namespace ulitsa {
@@ -14,6 +14,11 @@ class TRoadWallItem : public TLineItem {
 
 class TTramWayItem : public TLineItem {
   ULITSA_KIND(TTramWayItem, TLineItem, 16)
+};
+
+// A curve is always drawn as a spline; edges of other items between two of its neighbouring points follow it.
+class TArcCoordsItem : public TLineItem {
+  ULITSA_KIND(TArcCoordsItem, TLineItem, 22)
 };
 
 }  // namespace ulitsa

@@ -1,0 +1,42 @@
+#pragma once
+// Qt's input turned into the host's plain events, and the guard every widget event entry of the host goes
+// through: no exception crosses the Qt event loop, the message is reported and the program goes on.
+#include <QString>
+#include <Qt>
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "plan/PlanEvents.h"
+#include "plan/PlanHost.h"
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace ulitsa {
+
+// The key code of a Qt key (letters, digits, punctuation as on the US keyboard, function and editing keys,
+// the keypad when `keypad`); 0 for keys of other alphabets and for keys without a code of ours.
+TKeyCode KeyCodeFromQt(int qtKey, bool keypad = false);
+TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+// The mouse buttons held are taken from the application.
+TKeyEvent KeyEventFromQt(const QKeyEvent& e);
+std::optional<TMouseButton> MouseButtonFromQt(Qt::MouseButton b);
+// Widget pixels scaled by the device pixel ratio into the renderer's pixels.
+TPlanMouseEvent MouseEventFromQt(const QMouseEvent& e, double devicePixelRatio = 1);
+
+// How the widgets report an error from an event (by default a warning box over the active window).
+void SetPlanErrorReporter(std::function<void(const QString&)> reporter);
+void ReportPlanError(const QString& message);
+
+// Runs f as a host event; an exception is reported, not passed on.
+template <class F>
+void RunGuarded(TPlanHost& host, F&& f) {
+  try {
+    host.RunEvent(std::forward<F>(f));
+  } catch (const std::exception& e) {
+    ReportPlanError(QString::fromUtf8(e.what()));
+  }
+}
+
+}  // namespace ulitsa
