@@ -16,7 +16,7 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -32,6 +32,9 @@
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
 #include "plan/InfoStringAction.h"
+#include "plan/ui/ActionPanel.h"
+#include "plan/ui/InfoGrid.h"
+#include "plan/ui/QtPlanInput.h"
 #include "render/gl/GlDrawBox.h"
 
 namespace ulitsa {
@@ -39,60 +42,6 @@ namespace ulitsa {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// Qt's key as this program numbers keys (0 for keys without a code of ours).
-TKeyCode KeyCodeOf(int key) {
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<TKeyCode>('A' + (key - Qt::Key_A));
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<TKeyCode>('0' + (key - Qt::Key_0));
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return vk::F(key - Qt::Key_F1 + 1);
-  switch (key) {
-    case Qt::Key_Left: return vk::Left;
-    case Qt::Key_Right: return vk::Right;
-    case Qt::Key_Up: return vk::Up;
-    case Qt::Key_Down: return vk::Down;
-    case Qt::Key_Home: return vk::Home;
-    case Qt::Key_End: return vk::End;
-    case Qt::Key_PageUp: return vk::Prior;
-    case Qt::Key_PageDown: return vk::Next;
-    case Qt::Key_Insert: return vk::Insert;
-    case Qt::Key_Delete: return vk::Delete;
-    case Qt::Key_Escape: return vk::Escape;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return vk::Return;
-    case Qt::Key_Space: return vk::Space;
-    case Qt::Key_Backspace: return vk::Back;
-    case Qt::Key_Tab: return vk::Tab;
-    case Qt::Key_Shift: return vk::Shift;
-    case Qt::Key_Control: return vk::Control;
-    case Qt::Key_Alt: return vk::Menu;
-    case Qt::Key_Plus: return vk::Add;
-    case Qt::Key_Minus: return vk::Subtract;
-    default: return 0;
-  }
-}
-
-TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
-  TShiftState s;
-  s.Shift = mods & Qt::ShiftModifier;
-  s.Ctrl = mods & Qt::ControlModifier;
-  s.Alt = mods & Qt::AltModifier;
-  s.Left = buttons & Qt::LeftButton;
-  s.Right = buttons & Qt::RightButton;
-  s.Middle = buttons & Qt::MiddleButton;
-  return s;
-}
-
-TKeyEvent KeyEventOf(const QKeyEvent& k) {
-  TKeyEvent e;
-  e.Key = KeyCodeOf(k.key());
-  e.NativeScanCode = k.nativeScanCode();
-  e.Text = k.text().toStdString();
-  e.Shift = ShiftOf(k.modifiers(), QApplication::mouseButtons());
-  e.AutoRepeat = k.isAutoRepeat();
-  return e;
-}
-
-QColor ColorOf(TUiColor c) { return QColor::fromRgb(static_cast<QRgb>(c & 0xFFFFFF)); }
 
 }  // namespace
 
@@ -134,6 +83,7 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
     ui = OwnUi_.get();
   }
   Ui_ = ui;
+  SetPlanErrorReporter([this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
   Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_);
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
@@ -174,6 +124,7 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
 
 TMainForm::~TMainForm() {
   Host_.SetDestroying();
+  SetPlanErrorReporter({});
   SaveFormPos(this);
   RegWriteString(kSection, "VisibleLayers", TagSetToText(VisibleTags_));
   RegWriteInteger(kSection, "InfoPanel_Height", InfoPanel_ ? InfoPanel_->height() : 0);
@@ -407,40 +358,26 @@ void TMainForm::CreateLayout() {
   connect(DrawBox_, &TGlDrawBox::rendererResized, this, [this] { Host_.Refresh(); });
   connect(DrawBox_, &TGlDrawBox::frameFailed, this, [this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
   drawLayout->addWidget(DrawBox_);
-  ActionPanel_ = new QWidget(DrawBox_);
+  ActionPanel_ = new TActionPanel(Host_, DrawBox_);
   ActionPanel_->setObjectName("ActionPanel");
-  ActionPanel_->setAutoFillBackground(true);
+  ActionPanel_->SetImages(&Images_);
   Splitter_->addWidget(drawPanel);
 
-  InfoPanel_ = new QWidget(Splitter_);
+  InfoPanel_ = new QScrollArea(Splitter_);
   InfoPanel_->setObjectName("InfoPanel");
-  auto* infoLayout = new QVBoxLayout(InfoPanel_);
-  infoLayout->setContentsMargins(0, 0, 0, 0);
-  InfoGrid_ = new QTableWidget(InfoPanel_);
+  InfoPanel_->setWidgetResizable(true);
+  InfoPanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  InfoGrid_ = new TInfoGrid(Host_);
   InfoGrid_->setObjectName("InfoGrid");
-  InfoGrid_->horizontalHeader()->hide();
-  InfoGrid_->verticalHeader()->hide();
-  InfoGrid_->horizontalHeader()->setDefaultSectionSize(kInfoDefaultColWidth);
-  InfoGrid_->verticalHeader()->setDefaultSectionSize(kInfoRowHeight);
-  InfoGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  InfoGrid_->setFocusPolicy(Qt::NoFocus);
-  InfoGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  connect(InfoGrid_, &QTableWidget::cellClicked, this, [this](int r, int c) {
-    if (QTableWidgetItem* it = InfoGrid_->item(r, c)) {
-      const int index = it->data(Qt::UserRole).toInt();
-      std::vector<TInfoCell> cells = CollectInfoCells();
-      if (index >= 0 && index < static_cast<int>(cells.size()))
-        if (TInfoStringAction* a = cells[static_cast<size_t>(index)].Action.Get()) Command([a] { a->Click(); });
-    }
-  });
+  InfoGrid_->SetImages(&Images_);
   InfoGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
   QAction* copy = new QAction("Copy", InfoGrid_);
   connect(copy, &QAction::triggered, this, [this] {
-    if (QTableWidgetItem* it = InfoGrid_->currentItem())
-      QGuiApplication::clipboard()->setText(it->data(Qt::UserRole + 1).toString());
+    if (const std::optional<std::string> v = InfoGrid_->SelectedValue())
+      QGuiApplication::clipboard()->setText(QString::fromStdString(*v));
   });
   InfoGrid_->addAction(copy);
-  infoLayout->addWidget(InfoGrid_);
+  InfoPanel_->setWidget(InfoGrid_);
   Splitter_->addWidget(InfoPanel_);
   Splitter_->setStretchFactor(0, 1);
   Splitter_->setStretchFactor(1, 0);
@@ -465,32 +402,10 @@ void TMainForm::PaintFrame(TdxRenderer& r) {
   ++Frames_;
   // After the frame: the info grid shows its values, the caption the memory in use.
   QTimer::singleShot(0, this, [this] {
-    RebuildInfoGrid();
+    InfoGrid_->Rebuild();
     const struct mallinfo2 m = mallinfo2();
     setWindowTitle(QString("Ulitsa.  Mem usage %1/%2").arg(m.ordblks + m.hblks).arg(m.uordblks + m.hblkhd));
   });
-}
-
-void TMainForm::RebuildInfoGrid() {
-  const std::vector<TInfoCell> cells = CollectInfoCells();
-  const TInfoGridLayout layout = InfoGridLayout(InfoGrid_->viewport()->width(), static_cast<int>(cells.size()));
-  InfoGrid_->setColumnCount(layout.Columns);
-  InfoGrid_->setRowCount(layout.Rows);
-  for (int r = 0; r < layout.Rows; ++r)
-    for (int c = 0; c < layout.Columns; ++c) {
-      const int i = layout.CellAt(c, r, static_cast<int>(cells.size()));
-      auto* item = new QTableWidgetItem;
-      item->setData(Qt::UserRole, i);
-      if (i >= 0) {
-        const TInfoCell& cell = cells[static_cast<size_t>(i)];
-        item->setText(Q(cell.Text));
-        item->setToolTip(Q(cell.Hint));
-        item->setData(Qt::UserRole + 1, Q(cell.Value));
-        item->setBackground(ColorOf(cell.BackColor));
-        item->setForeground(ColorOf(cell.TextColor));
-      }
-      InfoGrid_->setItem(r, c, item);
-    }
 }
 
 // ---- the host's window ----
@@ -498,39 +413,13 @@ void TMainForm::RebuildInfoGrid() {
 TdxRenderer* TMainForm::Renderer() { return DrawBox_ ? DrawBox_->Renderer() : nullptr; }
 
 void TMainForm::SetDrawBoxCursor(int cursor) {
-  if (!DrawBox_) return;
-  switch (cursor) {
-    case -1: DrawBox_->unsetCursor(); break;
-    case 10: DrawBox_->setCursor(Qt::OpenHandCursor); break;
-    case 31: DrawBox_->setCursor(Qt::SizeVerCursor); break;
-    case 32: DrawBox_->setCursor(Qt::CrossCursor); break;
-    case 33: DrawBox_->setCursor(Qt::SizeAllCursor); break;
-    default: DrawBox_->setCursor(Qt::CrossCursor); break;
-  }
+  if (DrawBox_) DrawBox_->setCursor(Cursors_.CursorOrDefault(cursor));
 }
 
 void TMainForm::MovePointerBy(int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); }
 
 void TMainForm::ArrangeButtons(const TButtonArrangement& arrangement) {
-  for (QToolButton* b : ActionButtons_) b->deleteLater();
-  ActionButtons_.clear();
-  for (const TButtonPlace& p : arrangement.Buttons) {
-    TWeakRef<TFloatingAction> action(p.Action);
-    auto* b = new QToolButton(ActionPanel_);
-    b->setGeometry(p.X, p.Y, p.Width, p.Height);
-    b->setToolTip(Q(p.Action->Hint));
-    b->setText(p.Action->ImageIndex >= 0 ? QString::number(p.Action->ImageIndex) : QString());
-    b->setCheckable(p.Action->Toggle);
-    b->setChecked(p.Action->IsPressed());
-    b->setEnabled(p.Action->Enabled);
-    connect(b, &QToolButton::clicked, this, [this, action] {
-      if (TFloatingAction* a = action.Get()) Command([a] { a->Button().Click(); });
-    });
-    b->show();
-    ActionButtons_.push_back(b);
-  }
-  ActionPanel_->setGeometry(0, 0, arrangement.Width, arrangement.Height);
-  ActionPanel_->setVisible(!arrangement.Buttons.empty());
+  ActionPanel_->Arrange(arrangement);
   ActionPanel_->raise();
 }
 
@@ -657,27 +546,14 @@ QMenu* TMainForm::BuildGroupsMenu(QWidget* parent) {
 
 // ---- input ----
 
-TPlanMouseEvent TMainForm::MouseEventAt(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) const {
-  TPlanMouseEvent e;
-  const double ratio = DrawBox_->devicePixelRatioF();
-  e.X = pos.x() * ratio;
-  e.Y = pos.y() * ratio;
-  e.Shift = ShiftOf(mods, buttons);
-  return e;
-}
-
 bool TMainForm::DrawBoxEvent(QEvent* ev) {
-  auto button = [](Qt::MouseButton b) {
-    return b == Qt::RightButton ? TMouseButton::Right : b == Qt::MiddleButton ? TMouseButton::Middle : TMouseButton::Left;
-  };
   switch (ev->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove: {
       auto* m = static_cast<QMouseEvent*>(ev);
-      TPlanMouseEvent e = MouseEventAt(m->position(), m->buttons(), m->modifiers());
-      e.Button = button(m->button());
+      const TPlanMouseEvent e = MouseEventFromQt(*m, DrawBox_->devicePixelRatioF());
       Command([&] {
         if (ev->type() == QEvent::MouseMove) Host_.MouseMove(e);
         else if (ev->type() == QEvent::MouseButtonRelease) Host_.MouseUp(e);
@@ -690,9 +566,10 @@ bool TMainForm::DrawBoxEvent(QEvent* ev) {
       return false;
     case QEvent::Wheel: {
       auto* w = static_cast<QWheelEvent*>(ev);
-      const TPlanMouseEvent e = MouseEventAt(w->position(), w->buttons(), w->modifiers());
+      const double ratio = DrawBox_->devicePixelRatioF();
       const int delta = w->angleDelta().y();
-      Command([&] { Controls_->MouseWheel(e.X, e.Y, delta, e.Shift.Ctrl); });
+      const bool ctrl = w->modifiers() & Qt::ControlModifier;
+      Command([&] { Controls_->MouseWheel(w->position().x() * ratio, w->position().y() * ratio, delta, ctrl); });
       return true;
     }
     default: return false;
@@ -706,7 +583,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    const TKeyEvent key = KeyEventOf(*k);
+    const TKeyEvent key = KeyEventFromQt(*k);
     bool taken = false;
     Command([&] { taken = e->type() == QEvent::KeyPress ? Host_.KeyDown(key) : Host_.KeyUp(key); });
     if (!taken && e->type() == QEvent::KeyPress && !key.AutoRepeat) {

@@ -15,6 +15,8 @@
 #include "plan/MainPlanControls.h"
 #include "plan/PlanDrawer.h"
 #include "plan/PlanHost.h"
+#include "plan/ui/CursorsDataModule.h"
+#include "plan/ui/ImageDataModule.h"
 #include "render/PrimCollection.h"
 
 class QAction;
@@ -22,12 +24,14 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QTabBar;
-class QTableWidget;
+class QScrollArea;
 class QToolButton;
 
 namespace ulitsa {
 
+class TActionPanel;
 class TGlDrawBox;
+class TInfoGrid;
 class TStreetRecovery;
 
 // Message boxes and file dialogs of the street holder.
@@ -60,7 +64,7 @@ class TMainForm : public QMainWindow, public IPlanWindow {
   TMainPlanControls& PlanControls() { return *Controls_; }
   TGlDrawBox* DrawBox() const { return DrawBox_; }
   QTabBar* StreetsTab() const { return StreetsTab_; }
-  QTableWidget* InfoGrid() const { return InfoGrid_; }
+  TInfoGrid* InfoGrid() const { return InfoGrid_; }
   QLabel* FileNameLabel() const { return FileNameLabel_; }
   IHolderUi& Ui() { return *Ui_; }
 
@@ -104,13 +108,11 @@ class TMainForm : public QMainWindow, public IPlanWindow {
   void CreateLayout();
   void FrameTick();
   void PaintFrame(TdxRenderer& r);
-  void RebuildInfoGrid();
   void UpdateTabs();
   void TabSelected(int index);
   void FillRecentMenu(QMenu* menu);
   void DetailClick();
   bool DrawBoxEvent(QEvent* e);
-  TPlanMouseEvent MouseEventAt(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) const;
   void AutoSaveTick();
 
   std::unique_ptr<IHolderUi> OwnUi_;
@@ -124,13 +126,14 @@ class TMainForm : public QMainWindow, public IPlanWindow {
   TTagSet VisibleTags_;
 
   TGlDrawBox* DrawBox_ = nullptr;
-  QWidget* ActionPanel_ = nullptr;
-  std::vector<QToolButton*> ActionButtons_;
+  TImageDataModule Images_;
+  TCursorsDataModule Cursors_;
+  TActionPanel* ActionPanel_ = nullptr;
   QTabBar* StreetsTab_ = nullptr;
   QLabel* FileNameLabel_ = nullptr;
   QSplitter* Splitter_ = nullptr;
-  QWidget* InfoPanel_ = nullptr;
-  QTableWidget* InfoGrid_ = nullptr;
+  QScrollArea* InfoPanel_ = nullptr;
+  TInfoGrid* InfoGrid_ = nullptr;
   QTimer FrameTimer_, WorkTimer_, AutoSaveTimer_;
   bool UpdatingTabs_ = false;
   int Frames_ = 0;

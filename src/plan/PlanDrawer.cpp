@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "model/AbstractItem.h"
+#include "model/ItemList.h"
 #include "model/StreetStructure.h"
 #include "model/StreetsHolder.h"
 #include "plan/PlanHost.h"
@@ -107,7 +109,36 @@ bool BoxOnScreen(TStreetStructure& s, const std::array<TXYZ, 4>& screen) {
   return false;
 }
 
+constexpr TColor kContourColor = MakeColor(80, 80, 80, 255);
+
+// Kinds that have no batches of their own show their contours as thin lines, point-like kinds a cross.
+void DrawBareContours(TdxRenderer& r, TStreetStructure& s, const TTagSet& tags) {
+  const double d = 3 * r.PixelSize(r.Width() / 2.0, r.Height() / 2.0);
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    if (!tags.Has(tag) || !s.KindBatches(tag).empty()) continue;
+    const bool pointLike = KindByTag(tag).PointLike;
+    for (TAbstractItem* it : s.ItemList(tag).All()) {
+      if (!it->Active) continue;
+      if (pointLike) {
+        for (int i = 0; i < it->Points.Count(); ++i) {
+          const TXYZ p = it->Points.GetPoint(i);
+          const TXYZ cross[4] = {{p.X - d, p.Y, 0}, {p.X + d, p.Y, 0}, {p.X, p.Y - d, 0}, {p.X, p.Y + d, 0}};
+          r.DrawLines(cross, kContourColor);
+        }
+      } else {
+        it->Points.UpdatePolyline();
+        r.DrawLineStrip(it->Points.Polyline, kContourColor);
+      }
+    }
+  }
+}
+
 }  // namespace
+
+void TMainPlanDrawer::DrawStreet(TStreetStructure& s, const TTagSet& tags) {
+  s.Draw(Params, tags, DrawClass);
+  if (Params.Renderer) DrawBareContours(*Params.Renderer, s, tags);
+}
 
 void TMainPlanDrawer::Paint(const TTagSet& tags) {
   TdxRenderer* r = Renderer();
@@ -125,11 +156,11 @@ void TMainPlanDrawer::Paint(const TTagSet& tags) {
                                      r->ScreenToPlan(0, h)};
     for (int i = 0; i < holder->Count(); ++i) {
       TStreetStructure& s = holder->StreetAt(i);
-      if (&s != current && BoxOnScreen(s, screen)) s.Draw(Params, tags, DrawClass);
+      if (&s != current && BoxOnScreen(s, screen)) DrawStreet(s, tags);
     }
     r->SetTint(OpaqueWhite);
   }
-  if (current) current->Draw(Params, tags, DrawClass);
+  if (current) DrawStreet(*current, tags);
 }
 
 void TMainPlanDrawer::ShowAll() {

@@ -75,6 +75,9 @@ class TMainPlanDrawer : public TDrawerObject {
   // Base, then the view centre and a view radius covering the whole window.
   void PrepareParams() override;
   void Paint(const TTagSet& tags) override;
+  // One street under the draw parameters: its batches and overlays, and the contours of kinds that have no
+  // batches yet.
+  void DrawStreet(TStreetStructure& s, const TTagSet& tags);
   // Fits the current street's points: see ShowAllView.
   void ShowAll();
 
