@@ -248,6 +248,18 @@ void TMainForm::CreateMenu() {
 
   QMenu* settings = menuBar()->addMenu("Настройки");
   settings->addAction("Каталоги", this, [this] { Command([this] { TDirectoryForm::Execute({}, this); }); });
+  settings->addAction("Строка состояния", this, [this] {
+    Command([this] {
+      TInfoActionStateForm::Execute(*this, this);
+      Host_.Refresh();
+    });
+  });
+  settings->addAction("Разное", this, [this] {
+    Command([this] {
+      TMiscOptionsForm::Execute(*this, this);
+      Host_.Refresh();
+    });
+  });
 
   QMenu* utils = menuBar()->addMenu("Утилиты");
   addAs(utils, MergePointsAction, "Присоединение равных точек");
@@ -385,6 +397,34 @@ void TMainForm::CreateLayout() {
   setCentralWidget(central);
 
   qApp->installEventFilter(this);
+}
+
+// ---- the option dialogs' hosts ----
+
+void TMainForm::SetAutoSaveMinutes(int minutes) {
+  Holder_->SetAutoSaveIntervalMinutes(minutes);
+  AutoSaveTimer_.start(Holder_->AutoSaveIntervalMs());
+}
+
+namespace {
+std::vector<TInfoStringAction*> LiveInfoActions() {
+  std::vector<TInfoStringAction*> out;
+  for (TInfoStringAction* a : TInfoStringAction::All())
+    if (!a->Destroying()) out.push_back(a);
+  return out;
+}
+}  // namespace
+
+std::vector<TInfoCellEntry> TMainForm::InfoCells() const {
+  std::vector<TInfoCellEntry> out;
+  for (TInfoStringAction* a : LiveInfoActions())
+    out.push_back({TInfoStringAction::kClassName, a->Category, a->Caption, a->Visible});
+  return out;
+}
+
+void TMainForm::SetInfoCellVisible(size_t index, bool visible) {
+  const std::vector<TInfoStringAction*> cells = LiveInfoActions();
+  if (index < cells.size()) cells[index]->Visible = visible;
 }
 
 // ---- frames ----

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "model/StreetsHolder.h"
+#include "model/dialogs/OptionsDialogModels.h"
 #include "model/TagSet.h"
 #include "plan/MainPlanControls.h"
 #include "plan/PlanDrawer.h"
@@ -45,7 +46,7 @@ class TQtHolderUi : public IHolderUi {
   QWidget* Parent;
 };
 
-class TMainForm : public QMainWindow, public IPlanWindow {
+class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHost, public IInfoCellList {
   Q_OBJECT
 
  public:
@@ -71,7 +72,7 @@ class TMainForm : public QMainWindow, public IPlanWindow {
   const TTagSet& VisibleTags() const { return VisibleTags_; }
   void SetVisibleTags(const TTagSet& tags);
   TStreetStructure& CurrentStreet() { return Holder_->CurrentStreet(); }
-  void Refresh() { Host_.Refresh(); }
+  void Refresh() override { Host_.Refresh(); }
   // Runs a command as a host event; an error is shown as a message and the window goes on.
   void Command(const std::function<void()>& f);
   // Frames drawn so far.
@@ -89,6 +90,17 @@ class TMainForm : public QMainWindow, public IPlanWindow {
   void OpenFiles(const std::vector<std::string>& files);
   // The groups menu of the current street, built anew.
   QMenu* BuildGroupsMenu(QWidget* parent);
+
+  // ---- the options dialog ----
+  bool SelectedPolygonHatch() const override { return SelectedPolygonHatch_; }
+  void SetSelectedPolygonHatch(bool on) override { SelectedPolygonHatch_ = on; }
+  bool SessionSuperConnect() const override { return SessionSuperConnect_; }
+  void SetSessionSuperConnect(bool on) override { SessionSuperConnect_ = on; }
+  int AutoSaveMinutes() const override { return Holder_->AutoSaveIntervalMinutes(); }
+  void SetAutoSaveMinutes(int minutes) override;
+  // ---- the info cell visibility dialog ----
+  std::vector<TInfoCellEntry> InfoCells() const override;
+  void SetInfoCellVisible(size_t index, bool visible) override;
 
   // ---- IPlanWindow ----
   TdxRenderer* Renderer() override;
@@ -136,6 +148,8 @@ class TMainForm : public QMainWindow, public IPlanWindow {
   TInfoGrid* InfoGrid_ = nullptr;
   QTimer FrameTimer_, WorkTimer_, AutoSaveTimer_;
   bool UpdatingTabs_ = false;
+  // Flags of editing modules that are not part of this window yet; kept for the options dialog.
+  bool SelectedPolygonHatch_ = false, SessionSuperConnect_ = false;
   int Frames_ = 0;
 };
 

@@ -21,6 +21,7 @@
 #include "app/ui/DirectoryForm.h"
 #include "base/BinaryStream.h"
 #include "model/DemoStreet.h"
+#include "model/AnsweringHolderUi.h"
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
 #include "render/gl/GlDrawBox.h"
@@ -30,21 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TScriptUi : public IHolderUi {
- public:
-  std::deque<THolderAnswer> Answers;
-  std::vector<std::string> Questions, Messages;
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  THolderAnswer AskYesNoCancel(const std::string& text) override {
-    Questions.push_back(text);
-    if (Answers.empty()) return THolderAnswer::Cancel;
-    const THolderAnswer a = Answers.front();
-    Answers.pop_front();
-    return a;
-  }
-  std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
-  std::vector<std::string> AskOpenFileNames(const std::string&) override { return {}; }
-};
 
 void Wait(int ms) {
   QElapsedTimer t;
@@ -101,7 +87,7 @@ class MainFormTest : public ::testing::Test {
 
   TScopedSettingsStore Settings;
   fs::path Root;
-  TScriptUi Ui;
+  ulitsa::testing::TAnsweringHolderUi Ui;
   std::unique_ptr<TMainForm> Form;
 };
 

@@ -10,6 +10,7 @@
 
 #include "base/BinaryStream.h"
 #include "model/DemoStreet.h"
+#include "model/AnsweringHolderUi.h"
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
 #include "model/StreetsHolder.h"
@@ -19,21 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TAnsweringUi : public IHolderUi {
- public:
-  std::deque<THolderAnswer> Answers;
-  std::vector<std::string> Questions, Messages;
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  THolderAnswer AskYesNoCancel(const std::string& text) override {
-    Questions.push_back(text);
-    if (Answers.empty()) return THolderAnswer::Cancel;
-    const THolderAnswer a = Answers.front();
-    Answers.pop_front();
-    return a;
-  }
-  std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
-  std::vector<std::string> AskOpenFileNames(const std::string&) override { return {}; }
-};
 
 std::vector<uint8_t> BytesOf(const TStreetStructure& s) {
   TWriteStream w;
@@ -54,7 +40,7 @@ class RecoveryTest : public ::testing::Test {
 
   TScopedSettingsStore Settings;
   fs::path Root;
-  TAnsweringUi Ui;
+  ulitsa::testing::TAnsweringHolderUi Ui;
 };
 
 TEST_F(RecoveryTest, StreetsOfAKilledRunComeBackByteIdentical) {
