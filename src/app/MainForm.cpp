@@ -302,11 +302,12 @@ void TMainForm::CreateLayout() {
   buttons->setSpacing(1);
   auto addButton = [&](QAction* a, const char* label) {
     auto* b = new QToolButton(panel1);
-    b->setDefaultAction(a);
+    if (a) b->setDefaultAction(a);
     b->setText(Q(label));
     b->setAutoRaise(true);
     b->setFixedSize(40, 40);
     buttons->addWidget(b);
+    return b;
   };
   addButton(NewStreetAction, "New");
   addButton(OpenStreetAction, "Open");
@@ -314,15 +315,11 @@ void TMainForm::CreateLayout() {
   addButton(SaveAllAction, "All");
   addButton(GroupsAction, "Grp");
   addButton(ShowPlanAction, "Plan");
-  DetailSB = new QToolButton(panel1);
+  DetailSB = addButton(nullptr, "Det");
   DetailSB->setObjectName("DetailSB");
   DetailSB->setCheckable(true);
-  DetailSB->setAutoRaise(true);
-  DetailSB->setFixedSize(40, 40);
-  DetailSB->setText("Det");
   DetailSB->setToolTip("Отмена прорисовки технических детаей");
   connect(DetailSB, &QToolButton::toggled, this, [this] { DetailClick(); });
-  buttons->addWidget(DetailSB);
   row->addWidget(panel1);
 
   QWidget* tabs = new QWidget(top);

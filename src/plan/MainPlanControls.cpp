@@ -59,8 +59,7 @@ TMainPlanControls::TMainPlanControls(TPlanHost& host, TMainPlanDrawer& drawer, s
   ShiftViewMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     if (!e.Shift.Only(TMouseButton::Left)) return;
     ShiftDragging_ = true;
-    StartPixel_ = {e.X, e.Y, 0};
-    StartCenter_ = Drawer_.GetCenter();
+    StartDrag(e);
   };
   ShiftViewMode.OnMouseMove = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     if (!ShiftDragging_) return;
@@ -83,7 +82,7 @@ TMainPlanControls::TMainPlanControls(TPlanHost& host, TMainPlanDrawer& drawer, s
   SelectAreaMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     if (!e.Shift.Only(TMouseButton::Left)) return;
     SelectDragging_ = true;
-    StartPixel_ = CurPixel_ = {e.X, e.Y, 0};
+    StartDrag(e);
     Host_.RemoveDrawProcs(&SelectAreaMode);
     Host_.AddDrawProc(&SelectAreaMode, [this](const TDxDrawParams& p) {
       const std::optional<TRect> rect = SelectionRect();
@@ -121,8 +120,7 @@ TMainPlanControls::TMainPlanControls(TPlanHost& host, TMainPlanDrawer& drawer, s
   ZoomMode.BeforeSendEvents = [this](TMouseEvents&) { ZoomDragging_ = false; };
   ZoomMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     ZoomDragging_ = true;
-    StartPixel_ = {e.X, e.Y, 0};
-    StartScale_ = Drawer_.GetScale();
+    StartDrag(e);
   };
   ZoomMode.OnMouseMove = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     TdxRenderer* r = Drawer_.Renderer();
@@ -144,8 +142,7 @@ TMainPlanControls::TMainPlanControls(TPlanHost& host, TMainPlanDrawer& drawer, s
   RotateMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     if (!e.Shift.Only(TMouseButton::Left)) return;
     RotateDragging_ = true;
-    StartPixel_ = {e.X, e.Y, 0};
-    StartAngle_ = Drawer_.GetAngle();
+    StartDrag(e);
   };
   RotateMode.OnMouseMove = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     if (!RotateDragging_) return;
@@ -181,6 +178,13 @@ void TMainPlanControls::InitMode(TMouseEvents& m) {
   m.OnDestroy = [this](TMouseEvents& self) {
     if (Host_.ActiveMode() == &self) Host_.SetMouseMode(nullptr);
   };
+}
+
+void TMainPlanControls::StartDrag(const TPlanMouseEvent& e) {
+  StartPixel_ = CurPixel_ = {e.X, e.Y, 0};
+  StartCenter_ = Drawer_.GetCenter();
+  StartAngle_ = Drawer_.GetAngle();
+  StartScale_ = Drawer_.GetScale();
 }
 
 void TMainPlanControls::Done() { Host_.Refresh(); }

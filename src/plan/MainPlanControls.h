@@ -49,6 +49,8 @@ class TMainPlanControls : public TComponentOwner {
   void Init(TFloatingAction& a, TShortCut shortCut, int image, std::function<void()> run);
   void InitMode(TMouseEvents& m);
   void Done();
+  // Remembers the pixel and the view at the start of a drag.
+  void StartDrag(const TPlanMouseEvent& e);
   TXYZ CenterPixel() const;
 
   TPlanHost& Host_;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QAction>
 #include <QTabBar>
 #include <QToolButton>
@@ -171,6 +172,31 @@ TEST_F(MainFormTest, AsksBeforeClosingAnUnsavedStreet) {
   EXPECT_TRUE(Form->close());
   EXPECT_EQ(Ui.Questions.size(), 2u);
   EXPECT_EQ(Ui.Questions.back(), holdertexts::AskSaveAll);
+}
+
+TEST_F(MainFormTest, GroupsMenuPutsCategoriesIntoSubmenus) {
+  TStreetStructure& s = Form->CurrentStreet();
+  s.GroupTable = {"Знаки_Дорожные=OFF", "Прочее=ON", "Знаки_Прочие=ON"};
+  std::unique_ptr<QMenu> menu(Form->BuildGroupsMenu(nullptr));
+  const QList<QAction*> top = menu->actions();
+  ASSERT_GE(top.size(), 3);
+  EXPECT_EQ(top[0]->text(), "Знаки_");
+  EXPECT_EQ(top[1]->text(), "Прочее");
+  ASSERT_NE(top[0]->menu(), nullptr);
+  const QList<QAction*> inCategory = top[0]->menu()->actions();
+  ASSERT_EQ(inCategory.size(), 2);
+  EXPECT_EQ(inCategory[0]->text(), "Дорожные");
+  const QList<QAction*> commands = inCategory[0]->menu()->actions();
+  ASSERT_EQ(commands.size(), 4);
+  EXPECT_EQ(commands[0]->text(), "Включить");
+  EXPECT_TRUE(commands[0]->isEnabled());
+  EXPECT_FALSE(commands[1]->isEnabled());  // "Выключить": the group is off already
+  EXPECT_FALSE(commands[3]->isEnabled());  // nothing selected
+  commands[0]->trigger();
+  EXPECT_EQ(s.GroupValue("Знаки_Дорожные"), "ON");
+  EXPECT_EQ(s.GroupValue("Знаки_Прочие"), "ON");
+  EXPECT_EQ(s.GroupValue("Прочее"), "ON");
+  EXPECT_EQ(top.back()->text(), "Редактор...");
 }
 
 TEST_F(MainFormTest, MergeEqualPointsReportsTheMerges) {
