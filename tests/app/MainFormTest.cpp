@@ -22,6 +22,7 @@
 #include "app/ui/DirectoryForm.h"
 #include "base/BinaryStream.h"
 #include "model/DemoStreet.h"
+#include "model/Recovery.h"
 #include "model/AnsweringHolderUi.h"
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
@@ -197,6 +198,59 @@ TEST_F(MainFormTest, GroupsMenuPutsCategoriesIntoSubmenus) {
   EXPECT_EQ(s.GroupValue("Знаки_Прочие"), "ON");
   EXPECT_EQ(s.GroupValue("Прочее"), "ON");
   EXPECT_EQ(top.back()->text(), "Редактор...");
+}
+
+TEST_F(MainFormTest, HoldingQPansWithTheMouse) {
+  QWidget* box = Form->DrawBox();
+  QKeyEvent q(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
+  QApplication::sendEvent(box, &q);
+  EXPECT_EQ(Form->Host().ActiveMode(), &Form->PlanControls().ShiftViewMode);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q", true);
+  QApplication::sendEvent(box, &repeat);
+  const TXYZ c0 = Form->PlanDrawer().GetCenter();
+  const double ppm = Form->PlanDrawer().PixelsPerMetre();
+  const double ratio = box->devicePixelRatioF();
+  auto mouse = [&](QEvent::Type t, QPointF at, Qt::MouseButton b, Qt::MouseButtons held) {
+    QMouseEvent e(t, at, box->mapToGlobal(at), b, held, Qt::NoModifier);
+    QApplication::sendEvent(box, &e);
+  };
+  mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {150, 100}, Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, {150, 100}, Qt::LeftButton, Qt::NoButton);
+  // Dragged 50 pixels to the right: the plan follows, the centre moves left.
+  EXPECT_NEAR(Form->PlanDrawer().GetCenter().X, c0.X - 50 * ratio / ppm, 0.05);
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, "q");
+  QApplication::sendEvent(box, &up);
+  EXPECT_EQ(Form->Host().ActiveMode(), nullptr);
+}
+
+TEST_F(MainFormTest, RecoveryFilesGoOnACleanCloseAndComeBackOtherwise) {
+  MakeDemoStreet(Form->CurrentStreet(), 300, 9);
+  Form->CurrentStreet().SetModified();
+  TWriteStream w;
+  Form->CurrentStreet().SaveToStream(w);
+  ASSERT_EQ(Form->Recovery().SaveUnsaved(Form->Holder()), 1);
+  ASSERT_TRUE(fs::exists(Form->Recovery().RunFolder()));
+  // The window goes away without its clean close (the program was killed): the next window offers it.
+  Ui.Answers = {THolderAnswer::No};
+  Form->Host().SetDestroying();
+  Form.reset();
+  Form = std::make_unique<TMainForm>(&Ui);
+  Form->show();
+  Ui.Questions.clear();
+  Ui.Answers = {THolderAnswer::Yes};
+  Form->RestoreLeftStreets();
+  ASSERT_EQ(Ui.Questions.size(), 1u);
+  ASSERT_EQ(Form->Holder().Count(), 1);  // the untouched new street made way
+  TWriteStream again;
+  Form->CurrentStreet().SaveToStream(again);
+  EXPECT_EQ(again.Bytes(), w.Bytes());
+  EXPECT_TRUE(Form->CurrentStreet().Modified);
+  // A clean close leaves nothing.
+  Form->Recovery().SaveUnsaved(Form->Holder());
+  Ui.Answers = {THolderAnswer::No};
+  EXPECT_TRUE(Form->close());
+  EXPECT_FALSE(fs::exists(Form->Recovery().Folder()));
 }
 
 TEST_F(MainFormTest, MergeEqualPointsReportsTheMerges) {
