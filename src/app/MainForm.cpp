@@ -32,6 +32,7 @@
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
 #include "plan/InfoStringAction.h"
+#include "plan/StreetUtilities.h"
 #include "plan/ui/ActionPanel.h"
 #include "plan/ui/InfoGrid.h"
 #include "plan/ui/QtPlanInput.h"
@@ -263,6 +264,12 @@ void TMainForm::CreateMenu() {
 
   QMenu* utils = menuBar()->addMenu("Утилиты");
   addAs(utils, MergePointsAction, "Присоединение равных точек");
+  utils->addAction("Ссылочные оси по площадям", this, [this] {
+    Command([this] {
+      ReferenceAxesFromAreas(CurrentStreet());
+      Host_.Refresh();
+    });
+  });
   addAs(utils, MergeAllAction, "Создать карту");
 }
 
