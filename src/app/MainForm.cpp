@@ -626,6 +626,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     // Keys are seen by the window first, whichever of its controls has the focus.
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
+    // A key nobody took travels up to the parents of its widget: it is handled once, at the first.
+    if (e == LastKey_ && LastKeyReceiver_ && w != LastKeyReceiver_ && w->isAncestorOf(LastKeyReceiver_)) return false;
+    LastKey_ = e;
+    LastKeyReceiver_ = w;
     auto* k = static_cast<QKeyEvent*>(e);
     const TKeyEvent key = KeyEventFromQt(*k);
     bool taken = false;

@@ -148,6 +148,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   TInfoGrid* InfoGrid_ = nullptr;
   QTimer FrameTimer_, WorkTimer_, AutoSaveTimer_;
   bool UpdatingTabs_ = false;
+  const QEvent* LastKey_ = nullptr;
+  QPointer<QWidget> LastKeyReceiver_;
   // Flags of editing modules that are not part of this window yet; kept for the options dialog.
   bool SelectedPolygonHatch_ = false, SessionSuperConnect_ = false;
   int Frames_ = 0;

@@ -222,6 +222,16 @@ TEST_F(MainFormTest, HoldingQPansWithTheMouse) {
   QKeyEvent up(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, "q");
   QApplication::sendEvent(box, &up);
   EXPECT_EQ(Form->Host().ActiveMode(), nullptr);
+
+  // A key nobody takes reaches the key handlers once, though it travels up to the window.
+  int seen = 0;
+  Form->Host().AddKeyHandler(this, [&](const TKeyEvent& k) {
+    seen += k.Key == 'X';
+    return false;
+  });
+  Key(Qt::Key_X);
+  EXPECT_EQ(seen, 1);
+  Form->Host().RemoveKeyHandlers(this);
 }
 
 TEST_F(MainFormTest, RecoveryFilesGoOnACleanCloseAndComeBackOtherwise) {
