@@ -327,3 +327,22 @@ TEST(LinearItemsDrawing, CurveDrawsPointsAndSmoothLineAsTechnicalDetail) {
   }
   EXPECT_EQ(lines[0]->Verts[1].P.X, 10);  // the straight line through the points comes first
 }
+
+TEST(LinearItemsDrawing, CurbAlongACurveAndCurbsTooShortToDraw) {
+  TStreetStructure s;
+  auto* curve = Make<TArcCoordsItem>(s, {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}});
+  auto* curb = dynamic_cast<TBortItem*>(s.ItemList(TBortItem::kTag).AddNew());
+  curb->Points.InsertPoint(0, curve->Points.Record(0));
+  curb->Points.InsertPoint(1, curve->Points.Record(1));
+  curve->Points.UpdatePolyline();
+  const double alongCurve = curve->Points.Chainage.at(static_cast<size_t>(curve->Points.VertexStart.at(1)));
+  EXPECT_GT(alongCurve, std::hypot(10.0, 5.0) + 1e-6);  // longer than the chord
+  EXPECT_NEAR(curb->Length(), alongCurve, 1e-9);
+  curb->RebuildIfChanged();
+  EXPECT_GT(Batch(s, 7, 0).LiveCount(curb), 1);  // one line per step of the curve
+
+  auto* single = Make<TBortItem>(s, {{50, 50, 0}});
+  single->RebuildIfChanged();
+  EXPECT_EQ(Batch(s, 7, 0).LiveCount(single), 0);
+  EXPECT_EQ(Batch(s, 7, 1).LiveCount(single), 0);
+}
