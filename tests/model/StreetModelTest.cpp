@@ -118,6 +118,7 @@ TEST(StreetFile, ItemRecordListAndSetMatchHandBuiltBytes) {
   curbList.Ident("ITEM    ").Ident("BORT    ").I32(3).Ident("PNTLIST ").Ident("PNTLSTSP").Byte(1).I32(2).I32(2).I32(1);
   curbList.Ident("ITEMACTV").Byte(1).Ident("GROUPNAM").Str("Деревья").Ident("COMMENT ").Str("Борт у дома");
   curbList.Ident("COMMENT2").Str("второй").Ident("REFERAX ").Ident("CONNECTD").I32(1).Ident("AXIS    ").I32(1);
+  curbList.Ident("BORTWIDT").F32(0.2f).Ident("BORTCOLR").I32(static_cast<int32_t>(0xFF6464FF));  // the curb's own
   TBytes file;
   file.Ident("TAGSSIZE").I32(8).Ident("STREET  ").Ident("STRNAME ").Str("Тверская").Ident("STRSTART").Str("");
   file.Ident("STRFIN  ").Str("").Ident("STRCONN ").Ident("CONNECTD").I32(1).Ident("AXIS    ").I32(1);
@@ -605,7 +606,7 @@ TEST(Clipboard, BlockMatchesHandBuiltBytesAndPastesExactly) {
   b.F32(450000.f).F32(6100000.f).F32(0).I32(7).F32(450004.f).F32(6100000.f).F32(0).I32(9);
   b.Ident("ITEMS   ").I32(1);
   b.Ident("ITEM    ").Ident("BORT    ").I32(5).Ident("PNTLIST ").Ident("PNTLSTSP").Byte(0).I32(2).I32(7).I32(9);
-  b.Ident("ITEMACTV").Byte(1);
+  b.Ident("ITEMACTV").Byte(1).Ident("BORTWIDT").F32(0.2f).Ident("BORTCOLR").I32(static_cast<int32_t>(0xFF6464FF));
   TStreetStructure target;
   Make(target, kCurb, {{1, 1, 0}, {2, 2, 0}});
   TConnectedItems pasted(nullptr);
@@ -630,7 +631,7 @@ TEST(Clipboard, BlockMatchesHandBuiltBytesAndPastesExactly) {
   expected.F32(450000.03f).F32(6100000.01f).F32(0).I32(1).F32(450000.06f).F32(6100000.01f).F32(0).I32(2);
   expected.Ident("ITEMS   ").I32(1);
   expected.Ident("ITEM    ").Ident("BORT    ").I32(1).Ident("PNTLIST ").Ident("PNTLSTSP").Byte(0).I32(2).I32(1).I32(2);
-  expected.Ident("ITEMACTV").Byte(1);
+  expected.Ident("ITEMACTV").Byte(1).Ident("BORTWIDT").F32(0.2f).Ident("BORTCOLR").I32(static_cast<int32_t>(0xFF6464FF));
   expected.Ident("PNTCRD64").I32(2).F64(450000.03).F64(6100000.01).F64(0).I32(1).F64(450000.06).F64(6100000.01).F64(0).I32(2);
   EXPECT_EQ(w.Bytes(), expected.Data);
   // 3 cm apart: equal as 32-bit floats, distinct and exact through the 64-bit block.

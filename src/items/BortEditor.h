@@ -1,0 +1,67 @@
+#pragma once
+// The curb editor module: the status-grid cells of a curb selection and the edits behind them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/LinearItems.h"
+#include "model/dialogs/InputDialogs.h"
+#include "plan/ContextModule.h"
+#include "plan/InfoStringAction.h"
+
+namespace ulitsa {
+
+// What the curb editor asks of the user beyond the value dialogs; the application installs its windows,
+// tests a script.
+class IBortEditorUi {
+ public:
+  virtual ~IBortEditorUi() = default;
+  virtual IInputDialogs& Dialogs() = 0;
+  // A Yes/No confirmation; true for Yes.
+  virtual bool Confirm(const std::string& question) = 0;
+  // The system colour dialog preset to `color`; `customColors` holds the dialog's custom colours as they are
+  // stored (the dialog may change them). OK answers true with the chosen colour in `color`.
+  virtual bool ChooseColor(TUiColor& color, std::string& customColors) = 0;
+};
+// nullptr: the cells show their values but clicks do nothing.
+void InstallBortEditorUi(IBortEditorUi* ui);
+
+inline constexpr char kSetForOthersQuestion[] = "Установить для остальных выбранных ?";
+
+class TBortEditorModule : public TContextDataModule {
+ public:
+  static constexpr char kClassName[] = "TBortEditorModule";
+  static constexpr char kCategory[] = "Борт";
+  // The current item is a curb.
+  static bool IsContextActive(TPlanHost& host);
+
+  // Reads the colour dialog's custom colours ("CustomColors", "List"); they are stored back when it ends.
+  explicit TBortEditorModule(TPlanHost& host);
+  ~TBortEditorModule() override;
+
+  // The selected items when every one is a curb; empty otherwise.
+  std::vector<TBortItem*> SelectedCurbs() const;
+  // The sum of CurbWidth × length over the selected curbs with at least two points.
+  double SelectedArea() const;
+
+  // "Тип борта": asks whether to set the others after the dialog, confirmed or not.
+  void EditKind();
+  // "Марка", "Цвет", "Ширина нарисовки": ask only after a confirmed dialog.
+  void EditGost();
+  void EditColor();
+  void EditDrawWidth();
+
+  TInfoStringAction BortKind, BortGost, BortColor, BortDrawWidth, BortWidth, BortSq;
+
+ private:
+  // Marks the first curb changed when it was; with more than one curb puts the question and, on Yes, copies
+  // the value into the others (each marked changed). Then the plan is redrawn.
+  template <class F>
+  void Apply(const std::vector<TBortItem*>& curbs, bool changedFirst, F copy);
+  std::string CustomColors;
+};
+
+// Puts the module class among the context modules (the application calls it once at start-up).
+void RegisterBortEditorModule();
+
+}  // namespace ulitsa
