@@ -175,6 +175,27 @@ TEST_F(MainFormTest, AsksBeforeClosingAnUnsavedStreet) {
   EXPECT_EQ(Ui.Questions.back(), holdertexts::AskSaveAll);
 }
 
+TEST_F(MainFormTest, TabsFollowTheStreetsAndKeepThePictureWhenAllAreDrawn) {
+  Form->NewStreetAction->trigger();
+  ASSERT_EQ(Form->StreetsTab()->count(), 2);
+  EXPECT_EQ(Form->StreetsTab()->tabText(1), "Street1.pdr");
+  EXPECT_EQ(Form->StreetsTab()->currentIndex(), 1);
+  TMainPlanDrawer& d = Form->PlanDrawer();
+  d.SetCenter({500, 700, 0});
+  d.SetScale(0.05);
+  // Each street keeps its own view...
+  Form->StreetsTab()->setCurrentIndex(0);
+  EXPECT_EQ(Form->Holder().Current(), 0);
+  EXPECT_NE(d.GetCenter().X, 500);
+  // ...unless all streets are drawn together: then the picture does not jump.
+  Form->StreetsTab()->setCurrentIndex(1);
+  Form->PlanControls().AllStreetsDraw.Button().Click();
+  Form->StreetsTab()->setCurrentIndex(0);
+  EXPECT_EQ(Form->Holder().Current(), 0);
+  EXPECT_EQ(d.GetCenter().X, 500);
+  EXPECT_FLOAT_EQ(d.GetScale(), 0.05f);
+}
+
 TEST_F(MainFormTest, GroupsMenuPutsCategoriesIntoSubmenus) {
   TStreetStructure& s = Form->CurrentStreet();
   s.GroupTable = {"Знаки_Дорожные=OFF", "Прочее=ON", "Знаки_Прочие=ON"};
