@@ -1,0 +1,30 @@
+#pragma once
+// Linear referencing: where a point lies relative to a line's drawn polyline, and the axis columns of the
+// reports ("Ось", "Сторона", "Начало", "Конец") of every item against its reference axis.
+#include <optional>
+#include <string>
+
+#include "model/AbstractItem.h"
+
+namespace ulitsa {
+
+// The parameter, signed offset (positive on the left) and chainage of p on the item's drawn polyline (brought
+// up to date first); nullopt when the polyline has fewer than two points.
+std::optional<TPointList::TLocation> LocateOnLine(TAbstractItem& line, const TXYZ& p);
+
+struct TAxisColumns {
+  std::string Axis;  // name (first note) of the reference axis, "nil" without one
+  std::string Side;  // the axis's left, right or centre name; empty without an axis
+  // The smallest and the largest chainage of the item's vertices; none without an axis (or a drawn one).
+  std::optional<double> Start, End;
+  // "%5.1f"; a chainage without a value is an empty cell.
+  std::string StartText() const;
+  std::string EndText() const;
+};
+
+// Locates every vertex of the item's contour (its own points) on its ReferenceAxis(): some offsets >= 0 and
+// some < 0 give the centre name, all >= 0 the left name (a point on the axis counts as left), all < 0 the
+// right name.
+TAxisColumns AxisColumns(TAbstractItem& item);
+
+}  // namespace ulitsa
