@@ -2,9 +2,13 @@
 #include "items/AxisItems.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "model/ItemList.h"
+#include "base/Numbers.h"
 #include "model/StreetStructure.h"
+#include "render/FontLibrary.h"
+#include "render/FontTexture.h"
 #include "render/Renderer.h"
 
 namespace ulitsa {
@@ -50,6 +54,28 @@ constexpr double kTickHalfLength = 0.5;
 int WholeSteps(double length, double step) {
   const double n = std::floor(length / step * (1 + 1e-9));
   return n < 0 ? -1 : static_cast<int>(std::fmin(n, 2147483647.0));
+}
+
+// A label of the shared label font in the text batch: LocalMatrix is set up by `place` (which receives the
+// text's width and height in font units), the text is added as two triangles per character, and the
+// matrix is restored.
+template <class F>
+void AddLabel(IPrimBatch& text, TAbstractItem* owner, const std::string& label, F&& place) {
+  TFontTexture& atlas = FontsData().SmallArialLabel();
+  if (text.Texture() != &atlas) text.UseTexture(&atlas);
+  const double w = atlas.AtlasTextWidth(label), h = atlas.AtlasTextHeight();
+  text.LocalMatrix.PushMatrix();
+  place(text.LocalMatrix, w, h);
+  const std::vector<TDxVertex> quads = atlas.AtlasQuads(label);
+  for (size_t i = 0; i + 3 <= quads.size(); i += 3) {
+    TPrimVertex v[3];
+    for (int k = 0; k < 3; ++k) {
+      const TDxVertex& q = quads[i + static_cast<size_t>(k)];
+      v[k] = TPrimVertex{TXYZ{q.X, q.Y, q.Z}, q.U, q.V};
+    }
+    text.AddTexturedPrimitive(owner, v);
+  }
+  text.LocalMatrix.PopMatrix();
 }
 
 void SetName(std::string& stored, const std::string& current, const std::string& name) {
@@ -159,23 +185,59 @@ void TAxisItem::RebuildPrimitives() {
     lines.AddPolyline(this, diamond);
   }
 
-  if (d.size() < 2 || !(Step > 0)) return;
+  if (d.size() < 2 || !(Step > 0) || batches.size() < 2) return;
+  IPrimBatch& text = *batches[1];
   const double total = Points.Chainage.empty() ? 0.0 : Points.Chainage.back();
-  auto mark = [&](double chainage, double halfLength) {
-    const double p = Points.ParamAtChainage(chainage);
+  lines.SetMask(DrawClassOrdinary);
+  text.SetMask(DrawClassOrdinary);
+  auto mark = [&](double p, double halfLength) {
     const TXYZ seg[2] = {Points.OffsetPointAtParam(halfLength, p), Points.OffsetPointAtParam(-halfLength, p)};
     lines.AddSegments(this, seg);
   };
-  lines.SetMask(DrawClassOrdinary);
   if (ShortMarks) {
     const double tick = Step * 0.1;
     const int n = std::min(WholeSteps(total, tick), kMaxMarks * 10);
-    for (int e = 0; e <= n; ++e)
-      if (e % 10 != 0) mark(e * tick, kTickHalfLength);
+    for (int e = 0; e <= n; ++e) {
+      if (e % 10 == 0) continue;
+      const double p = Points.ParamAtChainage(e * tick);
+      const double dir = Points.DirectionAtParam(p);
+      mark(p, kTickHalfLength);
+      const TXYZ at = Points.PointAtParam(p);
+      AddLabel(text, this, FormatFixedWidth((e % 10) * tick, 2, 0), [&](TMatrixShell& m, double w, double h) {
+        m.Translate(false, at.X, at.Y, at.Z);
+        m.RotateZ(false, -dir);
+        m.Translate(false, 0, 0.5, 0);
+        m.Scale(false, 0.08, 0.07, 0.07);
+        m.Translate(false, -0.5 * w, 0.1 * h, 0);
+      });
+    }
   }
   if (DrawMarks) {
     const int n = std::min(WholeSteps(total, Step), kMaxMarks);
-    for (int k = 0; k <= n; ++k) mark(k * static_cast<double>(Step), MarkWidth);
+    const std::string name = Comment();
+    for (int k = 0; k <= n; ++k) {
+      const double p = Points.ParamAtChainage(k * static_cast<double>(Step));
+      const double turn = -(Points.DirectionAtParam(p) + std::numbers::pi / 2);
+      mark(p, MarkWidth);
+      // anchor, extra shift along the turned x axis, shift in label widths and heights
+      auto label = [&](const std::string& t, const TXYZ& anchor, double along, double sx, double sy) {
+        AddLabel(text, this, t, [&](TMatrixShell& m, double w, double h) {
+          m.Translate(false, anchor.X, anchor.Y, anchor.Z);
+          m.RotateZ(false, turn);
+          if (along != 0) m.Translate(false, along, 0, 0);
+          m.Scale(false, 0.08, 0.1, 0.1);
+          m.Translate(false, sx * w, sy * h, 0);
+        });
+      };
+      const std::string picket = "ПК " + std::to_string(k);
+      label(picket, Points.OffsetPointAtParam(MarkWidth, p), 0, -1.1, -1.1);
+      label(picket, Points.OffsetPointAtParam(-MarkWidth, p), 0, 0.1, -1.1);
+      if (!name.empty()) {
+        const TXYZ at = Points.PointAtParam(p);
+        label("Ось " + name, at, MarkWidth, -1.1, 0.1);
+        label("Ось " + name, at, -MarkWidth, 0.1, 0.1);
+      }
+    }
   }
 }
 

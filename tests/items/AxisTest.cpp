@@ -302,6 +302,36 @@ TEST(AxisDrawing, PicketsAndTicksOfA120MetreAxisAtStep50) {
   EXPECT_EQ(Draw(s, a).Ordinary.size(), 1 + 22 + 3u);
 }
 
+TEST(AxisDrawing, PicketAndTickLabelsAreTwoTrianglesPerCharacterBesideTheirMarks) {
+  TStreetStructure s;
+  TAxisItem& a = MakeAxis(s, {{0, 0, 0}, {120, 0, 0}}, "A");
+  a.DrawMarks = true;
+  Draw(s, a);
+  auto* text = dynamic_cast<TRecordingBatch*>(s.KindBatches(TAxisItem::kTag).at(1).get());
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text->Texture(), nullptr);
+  const auto tris = text->LivePrimitives(&a);
+  ASSERT_EQ(tris.size(), 3u * 2 * (4 + 5) * 2);  // per picket: "ПК k" at both ends, "Ось A" at both ends
+  // Picket 0 heading east: its labels are turned to read along the mark, just inside its two ends.
+  for (size_t i = 0; i < 16; ++i)
+    for (const auto& v : tris[i]->Verts) {
+      EXPECT_GT(v.P.X, 0);
+      EXPECT_LT(v.P.X, 5);
+      if (i < 8) {
+        EXPECT_GT(v.P.Y, 40);
+        EXPECT_LT(v.P.Y, 50);
+      } else {
+        EXPECT_GT(v.P.Y, -50);
+        EXPECT_LT(v.P.Y, -40);
+      }
+    }
+  a.SetComment("");
+  a.ShortMarks = true;
+  Draw(s, a);
+  // Without a name only the picket labels; 22 tick labels of two characters (" 5" .. "45").
+  EXPECT_EQ(text->LivePrimitives(&a).size(), 3u * 2 * 4 * 2 + 22 * 2 * 2);
+}
+
 TEST(AxisDrawing, TheNumberOfMarksIsBounded) {
   TStreetStructure s;
   TAxisItem& a = MakeAxis(s, {{0, 0, 0}, {1000, 0, 0}});
