@@ -3,6 +3,7 @@
 // reports ("Ось", "Сторона", "Начало", "Конец") of every item against its reference axis.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/AbstractItem.h"
 
@@ -26,5 +27,21 @@ struct TAxisColumns {
 // some < 0 give the centre name, all >= 0 the left name (a point on the axis counts as left), all < 0 the
 // right name.
 TAxisColumns AxisColumns(TAbstractItem& item);
+
+// Every item of every kind whose ReferenceAxis() is the axis (with the main-axis fallback: for the main axis
+// every item without a link of its own), in tag order then list order; the axis itself when it qualifies.
+std::vector<TAbstractItem*> ItemsReferencing(TStreetStructure& street, const TAbstractItem& axis);
+
+// The reference-axis pick: the nearest axis (axes only) within `limit` metres of p, or nullptr.
+TAbstractItem* PickAxis(TStreetStructure& street, const TXYZ& p, double limit);
+// Makes the axis (or none) the own reference axis of every item (each is marked changed).
+void SetReferenceAxes(const std::vector<TAbstractItem*>& items, TAbstractItem* axis);
+
+// "Ссылочные оси по площадям": every curb, design line, design block, manhole, grate and bus stop without
+// a reference axis takes the one axis of the areas that hold its vertices (the first area of a polygon
+// kind, in tag and list order, containing each vertex; an area without an axis adds none). When a vertex
+// lies in no area, or the areas hold more than one axis or none, the item keeps no axis. Every item considered is marked changed. Returns the
+// number of items that took an axis.
+int AssignReferenceAxesByAreas(TStreetStructure& street);
 
 }  // namespace ulitsa

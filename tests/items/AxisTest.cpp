@@ -240,6 +240,59 @@ TEST(AxisColumnsTest, OwnAxisMainAxisAndNone) {
   EXPECT_EQ(AxisColumns(*own).Axis, "Вторая");
 }
 
+// ---- referencing ----
+
+TEST(AxisReferencingTest, ReferencedItemsFollowTheMainAxisFallback) {
+  TStreetStructure s;
+  TAxisItem& main = MakeAxis(s, {{0, 0, 0}, {100, 0, 0}}, "M");
+  TAxisItem& other = MakeAxis(s, {{0, 50, 0}, {100, 50, 0}}, "B");
+  SetMainAxis(s, &main);
+  TAbstractItem* linked = Make(s, kCurb, {{10, 48, 0}, {20, 48, 0}});
+  TAbstractItem* unlinked = Make(s, kCurb, {{10, 2, 0}, {20, 2, 0}});
+  linked->SetReferenceAxis(&other);
+  EXPECT_EQ(ItemsReferencing(s, other), std::vector<TAbstractItem*>{linked});
+  // The main axis: every item without a link of its own, the axes among them.
+  EXPECT_EQ(ItemsReferencing(s, main), (std::vector<TAbstractItem*>{unlinked, &main, &other}));
+  SetMainAxis(s, nullptr);
+  EXPECT_TRUE(ItemsReferencing(s, main).empty());
+
+  // The pick takes axes only: the curb 1 m away loses to the axis 2 m away.
+  EXPECT_EQ(PickAxis(s, {15, 3, 0}, 5), &main);
+  EXPECT_EQ(PickAxis(s, {15, 25, 0}, 5), nullptr);
+  SetReferenceAxes({linked, unlinked}, &main);
+  EXPECT_EQ(unlinked->OwnReferenceAxis(), &main);
+  EXPECT_EQ(linked->OwnReferenceAxis(), &main);
+}
+
+TEST(AxisReferencingTest, ReferenceAxesByAreas) {
+  constexpr int kSidewalk = 3, kManhole = 23;
+  TStreetStructure s;
+  TAxisItem& a = MakeAxis(s, {{0, -1, 0}, {100, -1, 0}}, "A");
+  TAxisItem& b = MakeAxis(s, {{0, 21, 0}, {100, 21, 0}}, "B");
+  TAbstractItem* south = Make(s, kSidewalk, {{0, 0, 0}, {100, 0, 0}, {100, 10, 0}, {0, 10, 0}});
+  TAbstractItem* north = Make(s, kSidewalk, {{0, 10, 0}, {100, 10, 0}, {100, 20, 0}, {0, 20, 0}});
+  Make(s, kSidewalk, {{200, 0, 0}, {300, 0, 0}, {300, 10, 0}});  // no axis
+  south->SetReferenceAxis(&a);
+  north->SetReferenceAxis(&b);
+  TAbstractItem* inSouth = Make(s, kCurb, {{10, 2, 0}, {50, 8, 0}});
+  TAbstractItem* straddles = Make(s, kCurb, {{10, 2, 0}, {50, 18, 0}});
+  TAbstractItem* leaves = Make(s, kCurb, {{10, 2, 0}, {50, 30, 0}});
+  TAbstractItem* withBare = Make(s, kCurb, {{10, 12, 0}, {250, 2, 0}});  // the bare area adds nothing
+  TAbstractItem* manhole = Make(s, kManhole, {{60, 15, 0}});
+  TAbstractItem* kept = Make(s, kCurb, {{20, 2, 0}, {30, 2, 0}});
+  kept->SetReferenceAxis(&b);
+  for (int tag : {kCurb, kManhole, kSidewalk, TAxisItem::kTag}) s.ItemList(tag).RebuildChanged();
+
+  EXPECT_EQ(AssignReferenceAxesByAreas(s), 3);
+  EXPECT_EQ(inSouth->OwnReferenceAxis(), &a);
+  EXPECT_EQ(straddles->OwnReferenceAxis(), nullptr);
+  EXPECT_EQ(leaves->OwnReferenceAxis(), nullptr);
+  EXPECT_EQ(withBare->OwnReferenceAxis(), &b);
+  EXPECT_EQ(manhole->OwnReferenceAxis(), &b);
+  EXPECT_EQ(kept->OwnReferenceAxis(), &b);
+  EXPECT_TRUE(leaves->Points.Changed);
+}
+
 // ---- drawing ----
 
 namespace {
