@@ -247,6 +247,17 @@ TAxisItem* AsAxis(TAbstractItem* item) {
   return item && item->KindTag() == TAxisItem::kTag ? static_cast<TAxisItem*>(item) : nullptr;
 }
 
+void CopyAxisFields(const TAxisItem& from, const std::vector<TAbstractItem*>& to) {
+  TWriteStream w;
+  from.SaveFields(w);
+  for (TAbstractItem* item : to) {
+    TAxisItem* axis = AsAxis(item);
+    if (!axis || axis == &from) continue;
+    TReadStream r(w.Bytes().data(), w.Bytes().size(), "axis settings");
+    axis->LoadFields(r);
+  }
+}
+
 bool IsMainAxis(const TAbstractItem& axis) { return axis.Street().MainAxis() == &axis; }
 
 void SetMainAxis(TStreetStructure& street, TAbstractItem* axis) {

@@ -3,6 +3,7 @@
 // axis splits the street into a left and a right side; every item is reported against its reference axis.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "items/KindDefinition.h"
 
@@ -61,6 +62,9 @@ class TAxisItem : public TLineItem {
 
 // The axis's own item as an axis, or nullptr for an item of another kind (or nullptr).
 TAxisItem* AsAxis(TAbstractItem* item);
+// The axis's own fields written as its block sequence and read into every other axis among `to` (items of
+// other kinds are skipped): the copy of settings to the other selected axes.
+void CopyAxisFields(const TAxisItem& from, const std::vector<TAbstractItem*>& to);
 // The street's main axis is this item.
 bool IsMainAxis(const TAbstractItem& axis);
 // Makes the axis (or none) the street's main axis; every item that has no link of its own is rebuilt.

@@ -138,6 +138,23 @@ TEST(AxisRecord, StreetRoundTripIsByteIdentical) {
   EXPECT_EQ(SaveStreet(back), first);
 }
 
+TEST(AxisRecord, CopyingSettingsReachesOtherAxesOnly) {
+  TStreetStructure s;
+  TAxisItem& from = MakeAxis(s, {{0, 0, 0}, {10, 0, 0}}, "from");
+  TAxisItem& to = MakeAxis(s, {{0, 5, 0}, {10, 5, 0}}, "to");
+  to.SetLeftName("stays");  // the source has no left name: the block is absent, the name stays
+  TAbstractItem* curb = Make(s, kCurb, {{0, 9, 0}, {10, 9, 0}});
+  from.DrawMarks = true;
+  ASSERT_TRUE(from.SetMarkStep(10));
+  from.SetCenterName("c");
+  CopyAxisFields(from, {&from, &to, curb});
+  EXPECT_TRUE(to.DrawMarks);
+  EXPECT_EQ(to.MarkStep(), 10);
+  EXPECT_EQ(to.CenterName(), "c");
+  EXPECT_EQ(to.LeftName(), "stays");
+  EXPECT_EQ(to.Comment(), "to");
+}
+
 TEST(AxisNames, SettingTheCurrentNameStoresNothingAndClearingRestoresTheDefault) {
   TStreetStructure s;
   TAxisItem& a = MakeAxis(s, {{0, 0, 0}, {10, 0, 0}});
