@@ -32,7 +32,7 @@
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
 #include "plan/InfoStringAction.h"
-#include "plan/StreetUtilities.h"
+#include "items/AxisReferencing.h"
 #include "plan/ui/ActionPanel.h"
 #include "plan/ui/InfoGrid.h"
 #include "plan/ui/QtPlanInput.h"
@@ -266,7 +266,7 @@ void TMainForm::CreateMenu() {
   addAs(utils, MergePointsAction, "Присоединение равных точек");
   utils->addAction("Ссылочные оси по площадям", this, [this] {
     Command([this] {
-      ReferenceAxesFromAreas(CurrentStreet());
+      AssignReferenceAxesByAreas(CurrentStreet());
       Host_.Refresh();
     });
   });

@@ -151,7 +151,10 @@ TEST(StreetFile, ItemRecordListAndSetMatchHandBuiltBytes) {
   // Written back in tag order: the axis list after the curb list is the only difference.
   TBytes expected;
   expected.Raw(file.Data.data(), file.Data.size() - curbList.Data.size() - axisList.Data.size());
-  expected.Add(curbList).Add(axisList);
+  TBytes axisOut = axisList;  // the axis's own blocks are always written
+  axisOut.Ident("AXISMARK").Byte(0).Ident("AXISLSTP").F32(50).Ident("AXISMRKW").F32(50).Ident("AXISTECH").Str("");
+  axisOut.Ident("AXISCNTR").Byte(0).Ident("AXISSHRT").Byte(0).Ident("AXISCOLR").I32(0);
+  expected.Add(curbList).Add(axisOut);
   auto out = Save(s);
   EXPECT_EQ(out, expected.Data);
 
