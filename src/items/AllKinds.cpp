@@ -13,10 +13,17 @@
 #include "items/PointObjects.h"
 #include "items/SubLayerItem.h"
 #include "items/ZnakItem.h"
+#include "model/StreetStructure.h"
 
 namespace ulitsa {
 
 namespace {
+// The one line batch of a kind that does not draw itself yet (see TAbstractItem::RebuildPrimitives).
+template <int Tag>
+void StandInCollections(TStreetStructure& street) {
+  street.KindBatches(Tag).push_back(street.BatchFactory().CreateLineBatch());
+}
+
 template <class T>
 void Enter(std::array<TKindInfo, kKindCount>& table) {
   TKindInfo& k = table[T::kTag];
@@ -27,6 +34,7 @@ void Enter(std::array<TKindInfo, kKindCount>& table) {
   k.DrawsOverlay = T::kDrawsOverlay;
   k.Create = [](TStreetStructure& street) -> TAbstractItem* { return new T(street); };
   k.CreateKindCollections = &T::CreateKindCollections;
+  if (k.CreateKindCollections == &TAbstractItem::CreateKindCollections) k.CreateKindCollections = &StandInCollections<T::kTag>;
 }
 
 template <class... T>

@@ -8,6 +8,7 @@
 #include "model/ConnectedItems.h"
 #include "model/ItemList.h"
 #include "model/StreetStructure.h"
+#include "render/Renderer.h"
 
 namespace ulitsa {
 
@@ -22,6 +23,34 @@ void TAbstractItem::MarkKindDirty() {
 void TAbstractItem::MarkStreetModified() { StreetRef->SetModified(); }
 
 std::optional<double> TAbstractItem::DistanceTo(const TXYZ&) { return std::nullopt; }
+
+namespace {
+// Colours of the stand-in contours by the kind's menu section.
+constexpr uint32_t kSectionColors[] = {MakeColor(90, 90, 90, 255),  MakeColor(120, 60, 20, 255),
+                                       MakeColor(20, 60, 200, 255), MakeColor(200, 20, 20, 255),
+                                       MakeColor(200, 120, 0, 255), MakeColor(0, 130, 60, 255),
+                                       MakeColor(100, 100, 100, 255)};
+}  // namespace
+
+void TAbstractItem::RebuildPrimitives() {
+  auto& batches = KindBatches();
+  if (batches.empty() || batches[0]->VertsPerPrim() != 2) return;
+  IPrimBatch& b = *batches[0];
+  b.SetMask(DrawClassOrdinary);
+  b.SetColor(kSectionColors[static_cast<size_t>(KindGroup()) % std::size(kSectionColors)]);
+  if (IsPointLike()) {
+    constexpr double d = 0.3;
+    for (int i = 0; i < Points.Count(); ++i) {
+      const TXYZ p = Points.GetPoint(i);
+      const TXYZ cross[4] = {{p.X - d, p.Y, 0}, {p.X + d, p.Y, 0}, {p.X, p.Y - d, 0}, {p.X, p.Y + d, 0}};
+      b.AddPrimitive(this, cross);
+      b.AddPrimitive(this, cross + 2);
+    }
+    return;
+  }
+  Points.UpdatePolyline();
+  b.AddPolyline(this, Points.Polyline);
+}
 
 void TAbstractItem::ExportHook(std::vector<TXYZArray>& target) {
   Points.UpdatePolyline();

@@ -63,6 +63,9 @@ class TAbstractItem : public IContourOwner {
   static constexpr bool kPointLike = false;
   // A kind that overrides DrawOverlay says so here, so that lists of other kinds skip the per-item call.
   static constexpr bool kDrawsOverlay = false;
+  // Until a kind draws itself, its items show their contour as a thin line in one line batch (point-like
+  // kinds a small cross at every point). Kinds with drawing of their own replace both.
+  // The registry gives such kinds their stand-in batch in place of this empty one.
   static void CreateKindCollections(TStreetStructure&) {}
 
   explicit TAbstractItem(TStreetStructure& street);
@@ -74,7 +77,7 @@ class TAbstractItem : public IContourOwner {
   virtual const TKindInfo& Kind() const = 0;
 
   // ---- the kinds' operations ----
-  virtual void RebuildPrimitives() {}
+  virtual void RebuildPrimitives();
   virtual void AfterStreetLoaded() {}
   void ContourChanged() override {}
   int KindGroup() const { return Kind().Group; }

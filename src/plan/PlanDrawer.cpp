@@ -109,35 +109,10 @@ bool BoxOnScreen(TStreetStructure& s, const std::array<TXYZ, 4>& screen) {
   return false;
 }
 
-constexpr TColor kContourColor = MakeColor(80, 80, 80, 255);
-
-// Kinds that have no batches of their own show their contours as thin lines, point-like kinds a cross.
-void DrawBareContours(TdxRenderer& r, TStreetStructure& s, const TTagSet& tags) {
-  const double d = 3 * r.PixelSize(r.Width() / 2.0, r.Height() / 2.0);
-  for (int tag = 0; tag < kKindCount; ++tag) {
-    if (!tags.Has(tag) || !s.KindBatches(tag).empty()) continue;
-    const bool pointLike = KindByTag(tag).PointLike;
-    for (TAbstractItem* it : s.ItemList(tag).All()) {
-      if (!it->Active) continue;
-      if (pointLike) {
-        for (int i = 0; i < it->Points.Count(); ++i) {
-          const TXYZ p = it->Points.GetPoint(i);
-          const TXYZ cross[4] = {{p.X - d, p.Y, 0}, {p.X + d, p.Y, 0}, {p.X, p.Y - d, 0}, {p.X, p.Y + d, 0}};
-          r.DrawLines(cross, kContourColor);
-        }
-      } else {
-        it->Points.UpdatePolyline();
-        r.DrawLineStrip(it->Points.Polyline, kContourColor);
-      }
-    }
-  }
-}
-
 }  // namespace
 
 void TMainPlanDrawer::DrawStreet(TStreetStructure& s, const TTagSet& tags) {
   s.Draw(Params, tags, DrawClass);
-  if (Params.Renderer) DrawBareContours(*Params.Renderer, s, tags);
 }
 
 void TMainPlanDrawer::Paint(const TTagSet& tags) {

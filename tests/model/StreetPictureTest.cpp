@@ -4,6 +4,7 @@
 
 #include "model/DemoStreet.h"
 #include "model/StreetPicture.h"
+#include "render/PrimCollection.h"
 #include "render/RecordingRenderer.h"
 
 using namespace ulitsa;
@@ -41,7 +42,8 @@ TEST(PlanView, ShowAllFitsTheLongerSide) {
 }
 
 TEST(StreetPicture, TheWholeDemoStreetLandsInsideThePicture) {
-  TStreetStructure street;
+  TDxBatchFactory batches;
+  TStreetStructure street(&batches);
   MakeDemoStreet(street, 400);
   TRecordingRenderer r(640, 480);
   DrawStreetPicture(r, street);

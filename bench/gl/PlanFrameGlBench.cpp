@@ -1,0 +1,85 @@
+// Frame time of the plan view: the plan drawer painting a demo street of 10^4 or 10^6 points through the
+// OpenGL backend into an off-screen framebuffer (1600 x 1000), the whole street in view and zoomed to 100 m,
+// each frame finished (glFinish) before the next. Run under a display (xvfb-run -a).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <map>
+#include <memory>
+
+#include "model/DemoStreet.h"
+#include "model/StreetsHolder.h"
+#include "plan/PlanDrawer.h"
+#include "plan/PlanHost.h"
+#include "render/PrimCollection.h"
+#include "render/gl/SurfaceRenderer.h"
+
+using namespace ulitsa;
+
+namespace {
+
+struct TQuietUi : IHolderUi {
+  void ShowMessage(const std::string&) override {}
+  THolderAnswer AskYesNoCancel(const std::string&) override { return THolderAnswer::No; }
+  std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
+  std::vector<std::string> AskOpenFileNames(const std::string&) override { return {}; }
+};
+
+struct TWindow : IPlanWindow {
+  TSurfaceRenderer R{1600, 1000};
+  TdxRenderer* Renderer() override { return &R; }
+};
+
+struct TScene {
+  TQuietUi Ui;
+  TDxBatchFactory Batches;
+  TStreetsHolderModule Holder{Ui, &Batches};
+  TWindow Window;
+  TPlanHost Host{&Window};
+  TMainPlanDrawer Drawer{Host};
+  explicit TScene(int points) {
+    Host.SetHolder(&Holder);
+    MakeDemoStreet(Holder.CurrentStreet(), points);
+  }
+  void Frame() {
+    Window.R.BeginDraw();
+    Drawer.Paint(TTagSet::All());
+    Window.R.EndDraw();
+    QOpenGLContext::currentContext()->functions()->glFinish();
+  }
+};
+
+TScene& Scene(int points) {
+  static std::map<int, std::unique_ptr<TScene>> scenes;
+  auto& s = scenes[points];
+  if (!s) s = std::make_unique<TScene>(points);
+  return *s;
+}
+
+void BM_PlanFrame(benchmark::State& state) {
+  TScene& s = Scene(static_cast<int>(state.range(0)));
+  s.Drawer.ShowAll();
+  if (state.range(1)) s.Drawer.SetScale(1.0 / 50);  // a view 100 m wide around the street's middle
+  s.Frame();  // the first frame builds every item's primitives
+  for (auto _ : state) s.Frame();
+  state.counters["items"] = s.Holder.CurrentStreet().ItemCount();
+}
+BENCHMARK(BM_PlanFrame)
+    ->ArgNames({"points", "zoomed_100m"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
