@@ -146,6 +146,9 @@ int TStreetRecovery::OfferRestore(TStreetsHolderModule& holder, IHolderUi& ui) {
         TStreetStructure& s = holder.StreetAt(i);
         s.LoadFromStream(in);
         s.SetModified();
+        // It is the street of its own file again (unless that file is open already), so that saving
+        // writes there.
+        if (!e.Original.empty()) holder.AdoptFile(i, e.Original);
         ++restored;
       } catch (const std::exception& ex) {
         ui.ShowMessage(ex.what());

@@ -44,7 +44,8 @@ class TStreetRecovery {
   // The runs that left recovery files and are not running any more (this run excluded).
   std::vector<TLeftRun> LeftRuns() const;
 
-  // Offers each street left by an ended run: Yes opens it as a new street with unsaved changes, No drops it,
+  // Offers each street left by an ended run: Yes opens it with unsaved changes (as the street of its own
+  // file again, when it had one and that file is not open), No drops it,
   // Cancel keeps the rest of that run's files for the next start. Answers the streets restored.
   int OfferRestore(TStreetsHolderModule& holder, IHolderUi& ui);
   // The question asked for a left street.

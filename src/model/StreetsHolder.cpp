@@ -106,6 +106,16 @@ int TStreetsHolderModule::IndexOfFile(const std::string& path) const {
   return -1;
 }
 
+bool TStreetsHolderModule::AdoptFile(int i, const std::string& path) {
+  CheckIndex(i);
+  const int other = IndexOfFile(path);
+  if (other >= 0 && other != i) return false;
+  TEntry& e = Streets[static_cast<size_t>(i)];
+  e.FileName = path;
+  e.HasFile = true;
+  return true;
+}
+
 // ---- new, open ----
 
 int TStreetsHolderModule::NewStreet() {

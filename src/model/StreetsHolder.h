@@ -82,6 +82,9 @@ class TStreetsHolderModule {
   int TabImageIndex(int i) const;
   // Index of the open street whose file is `path` (same file after resolving "..", "." and links); -1.
   int IndexOfFile(const std::string& path) const;
+  // The street takes `path` as its own file (a street brought back from a recovery file), without reading
+  // or writing it; refused (false) when another open street has that file.
+  bool AdoptFile(int i, const std::string& path);
 
   // ---- new, open ----
   // Appends a new empty street named "Street.pdr", else "Street" + N + ".pdr" with the smallest free N >= 1

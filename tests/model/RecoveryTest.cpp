@@ -91,6 +91,9 @@ TEST_F(RecoveryTest, StreetsOfAKilledRunComeBackByteIdentical) {
   EXPECT_EQ(BytesOf(next.StreetAt(before)), fresh);
   EXPECT_EQ(BytesOf(next.StreetAt(before + 1)), saved);
   EXPECT_TRUE(next.StreetAt(before).Modified);
+  EXPECT_FALSE(next.HasFile(before));  // it never had a file
+  ASSERT_TRUE(next.HasFile(before + 1));
+  EXPECT_EQ(fs::weakly_canonical(next.FileNameAt(before + 1)), fs::weakly_canonical(savedPath));
   EXPECT_TRUE(next.AnyUnsaved());
   // Offered once: the files are gone.
   EXPECT_TRUE(start.LeftRuns().empty());
