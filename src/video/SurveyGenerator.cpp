@@ -538,7 +538,10 @@ TSurveyScene::TSurveyScene(TStreetStructure& street, uint64_t seed) : Impl(std::
   const std::pair<int, TSurface> areas[] = {{kRoadWay, TSurface::Roadway}, {kRazdPol, TSurface::Strip},
                                             {kTrotuar, TSurface::Sidewalk}, {kGazon, TSurface::Lawn},
                                             {kHouse, TSurface::House}};
-  for (const auto& [tag, kind] : areas) items(tag, [&](TPointList& p) { Impl->AddArea(kind, p.Polyline); });
+  for (const auto& area : areas) {
+    const TSurface kind = area.second;
+    items(area.first, [&](TPointList& p) { Impl->AddArea(kind, p.Polyline); });
+  }
   Impl->Build();
 }
 
