@@ -1,7 +1,7 @@
 // Frame time of the plan view: the plan drawer painting a demo street of 10^4 or 10^6 points through the
 // OpenGL backend into an off-screen framebuffer (1600 x 1000), the whole street in view and zoomed to 100 m,
 // each frame finished (glFinish) before the next. Run under a display (xvfb-run -a).
-#include <benchmark/benchmark.h>
+#include "GlBenchMain.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -76,10 +76,4 @@ BENCHMARK(BM_PlanFrame)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+ULITSA_GL_BENCHMARK_MAIN()

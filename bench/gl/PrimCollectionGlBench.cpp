@@ -1,7 +1,7 @@
 // The batch of 10^6 lines drawn through the OpenGL backend into an off-screen framebuffer (1920 x 1080),
 // each frame finished (glFinish) before the next. Baseline: the same vertex records handed to the renderer
 // directly, in the same chunks, without a batch. Run under a display (xvfb-run -a).
-#include <benchmark/benchmark.h>
+#include "GlBenchMain.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -98,10 +98,4 @@ BENCHMARK(BM_GlDrawBatchPanning)->ArgName("zoomed_out")->Arg(0)->Arg(1)->Unit(be
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+ULITSA_GL_BENCHMARK_MAIN()

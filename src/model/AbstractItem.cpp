@@ -115,16 +115,18 @@ std::vector<std::unique_ptr<IPrimBatch>>& TAbstractItem::KindBatches() const {
   return StreetRef->KindBatches(KindTag());
 }
 
+bool TAbstractItem::IsKindBatch(const IPrimBatch* b) const {
+  const auto& batches = KindBatches();
+  return b && std::any_of(batches.begin(), batches.end(), [&](const auto& k) { return k.get() == b; });
+}
+
 void TAbstractItem::RebuildIfChanged() {
   if (!Points.Changed) return;
   auto& batches = KindBatches();
-  auto isKindBatch = [&](const IPrimBatch* b) {
-    return std::any_of(batches.begin(), batches.end(), [&](const auto& k) { return k.get() == b; });
-  };
   bool rebuild = PrimLists.size() != batches.size();
   for (size_t i = 0; i < PrimLists.size(); ++i) {
     TPrimEntry& e = PrimLists[i];
-    if (e.Batch && isKindBatch(e.Batch)) {
+    if (IsKindBatch(e.Batch)) {
       if (!e.List.empty()) e.Batch->MarkDeleted(e.List);
       if (!rebuild && batches[i].get() != e.Batch) rebuild = true;
     } else {
@@ -142,10 +144,8 @@ void TAbstractItem::RebuildIfChanged() {
 }
 
 void TAbstractItem::ForgetPrimitives() {
-  auto& batches = KindBatches();
   for (TPrimEntry& e : PrimLists)
-    if (e.Batch && std::any_of(batches.begin(), batches.end(), [&](const auto& k) { return k.get() == e.Batch; }))
-      e.Batch->MarkDeleted(e.List);
+    if (IsKindBatch(e.Batch)) e.Batch->MarkDeleted(e.List);
   PrimLists.clear();
 }
 

@@ -152,6 +152,8 @@ class TAbstractItem : public IContourOwner {
  protected:
   // The kind's batches in the street.
   std::vector<std::unique_ptr<IPrimBatch>>& KindBatches() const;
+  // A batch that is still one of the kind's (the item's records in it may be touched).
+  bool IsKindBatch(const IPrimBatch* b) const;
 
  private:
   friend class TItemList;

@@ -1,0 +1,14 @@
+#pragma once
+// The main function of the benchmarks that draw through OpenGL: they need a GUI application.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#define ULITSA_GL_BENCHMARK_MAIN()             \
+  int main(int argc, char** argv) {            \
+    QGuiApplication app(argc, argv);           \
+    benchmark::Initialize(&argc, argv);        \
+    benchmark::RunSpecifiedBenchmarks();       \
+    benchmark::Shutdown();                     \
+    return 0;                                  \
+  }
