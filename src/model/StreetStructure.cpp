@@ -1,5 +1,7 @@
 #include "model/StreetStructure.h"
 
+#include "model/Undo.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -44,9 +46,11 @@ TStreetStructure::TStreetStructure(IBatchFactory* batches) : Factory(batches) {
   PointStore.SetStreet(this);
   for (int tag = 0; tag < kKindCount; ++tag) Lists[static_cast<size_t>(tag)] = std::make_unique<TItemList>(*this, tag);
   MainAxisRef = std::make_unique<TConnectedItems>(this, 1);
+  UndoHistory = std::make_unique<TUndoHistory>(*this);
 }
 
 TStreetStructure::~TStreetStructure() {
+  UndoHistory.reset();
   Clear();
   // The main axis set goes before the lists it is registered with.
   MainAxisRef.reset();

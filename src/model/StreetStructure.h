@@ -57,6 +57,8 @@ struct TLnParam {
   void SetFloat(size_t at, float v);
 };
 
+class TUndoHistory;
+
 class TStreetStructure : public IStreetLink {
  public:
   explicit TStreetStructure(IBatchFactory* batches = nullptr);
@@ -156,6 +158,9 @@ class TStreetStructure : public IStreetLink {
   std::vector<std::unique_ptr<IPrimBatch>>& KindBatches(int tag) { return Batches[static_cast<size_t>(tag)]; }
   IBatchFactory& BatchFactory() { return *Factory; }
 
+  // Undo and redo of the commands on this street.
+  TUndoHistory& History() { return *UndoHistory; }
+
   // ---- the street file ----
   void LoadFromStream(TReadStream& s);
   void SaveToStream(TWriteStream& s) const;
@@ -173,6 +178,7 @@ class TStreetStructure : public IStreetLink {
   int32_t RazmerColorValue = 0;
   double RazmerRoundValue = 0.05;
   std::vector<TLnParam> MarkingParamsValue;
+  std::unique_ptr<TUndoHistory> UndoHistory;
   bool MarkingDefaultsTried = false;
   void ReadDrawOptionsIntoFields();
 };
