@@ -16,26 +16,11 @@ IBortEditorUi* EditorUi = nullptr;
 constexpr char kCustomColorsSection[] = "CustomColors";
 constexpr char kCustomColorsName[] = "List";
 
-// The first curb's value, or "***" in grey when another selected curb differs from it.
-template <class Get, class Show>
-void ShowCommon(TInfoStringAction& cell, std::string& info, const std::vector<TBortItem*>& curbs, Get get, Show show) {
-  if (curbs.empty()) return;
-  for (const TBortItem* c : curbs)
-    if (!(get(*c) == get(*curbs.front()))) {
-      info = "***";
-      cell.TextColor = uicolor::Grey;
-      return;
-    }
-  info = show(get(*curbs.front()));
-}
-
 std::string ColorText(TColor c) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "R %3d; G %3d; B %3d;", ColorR(c), ColorG(c), ColorB(c));
   return buf;
 }
-
-std::string Same(const std::string& s) { return s; }
 
 }  // namespace
 
@@ -59,10 +44,10 @@ TBortEditorModule::TBortEditorModule(TPlanHost& host)
   BortWidth.OnGetValid = [this](TInfoStringAction&) { return SelectedCurbs().size() == 1; };
 
   BortKind.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
-    ShowCommon(a, info, SelectedCurbs(), [](const TBortItem& c) { return c.BortKind; }, Same);
+    ShowCommon(a, info, SelectedCurbs(), [](const TBortItem& c) { return c.BortKind; });
   };
   BortGost.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
-    ShowCommon(a, info, SelectedCurbs(), [](const TBortItem& c) { return c.BortGost; }, Same);
+    ShowCommon(a, info, SelectedCurbs(), [](const TBortItem& c) { return c.BortGost; });
   };
   BortColor.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
     ShowCommon(a, info, SelectedCurbs(), [](const TBortItem& c) { return c.Color; }, ColorText);
@@ -86,15 +71,8 @@ TBortEditorModule::TBortEditorModule(TPlanHost& host)
 TBortEditorModule::~TBortEditorModule() { RegWriteString(kCustomColorsSection, kCustomColorsName, CustomColors); }
 
 std::vector<TBortItem*> TBortEditorModule::SelectedCurbs() const {
-  std::vector<TBortItem*> out;
   const TConnectedItems* sel = CurrentSelection();
-  if (!sel) return out;
-  for (int i = 0; i < sel->Count(); ++i) {
-    auto* c = dynamic_cast<TBortItem*>(sel->Items(i));
-    if (!c) return {};
-    out.push_back(c);
-  }
-  return out;
+  return sel ? AllOf<TBortItem>(sel->All()) : std::vector<TBortItem*>{};
 }
 
 double TBortEditorModule::SelectedArea() const {
@@ -103,43 +81,31 @@ double TBortEditorModule::SelectedArea() const {
   return sum;
 }
 
-template <class F>
-void TBortEditorModule::Apply(const std::vector<TBortItem*>& curbs, bool changedFirst, F copy) {
-  if (changedFirst) curbs.front()->Points.MarkChanged(true);
-  if (curbs.size() > 1 && EditorUi->Confirm(kSetForOthersQuestion)) {
-    for (size_t i = 1; i < curbs.size(); ++i) {
-      copy(*curbs.front(), *curbs[i]);
-      curbs[i]->Points.MarkChanged(true);
-    }
-  }
-  Host().Refresh();
+namespace {
+template <class V>
+TEditorField<TBortItem, V> Field(V TBortItem::*member) {
+  return {[member](const TBortItem& c) { return c.*member; }, [member](TBortItem& c, const V& v) { c.*member = v; }};
 }
+}  // namespace
 
 void TBortEditorModule::EditKind() {
-  auto curbs = SelectedCurbs();
-  if (curbs.empty() || !EditorUi) return;
-  std::string text = curbs.front()->BortKind;
-  const bool ok = EditorUi->Dialogs().AskValue("Тип борта", TDialogPlace::AtMouse(), text);
-  if (ok) curbs.front()->BortKind = text;
-  Apply(curbs, ok, [](const TBortItem& from, TBortItem& to) { to.BortKind = from.BortKind; });
+  if (!EditorUi) return;
+  EditTextField(SelectedCurbs(), "Тип борта", TAskOthers::Always, *EditorUi, &Host(), Field(&TBortItem::BortKind));
 }
 
 void TBortEditorModule::EditGost() {
-  auto curbs = SelectedCurbs();
-  if (curbs.empty() || !EditorUi) return;
-  std::string text = curbs.front()->BortGost;
-  if (!EditorUi->Dialogs().AskValue("Марка борта", TDialogPlace::AtMouse(), text)) return;
-  curbs.front()->BortGost = text;
-  Apply(curbs, true, [](const TBortItem& from, TBortItem& to) { to.BortGost = from.BortGost; });
+  if (!EditorUi) return;
+  EditTextField(SelectedCurbs(), "Марка борта", TAskOthers::AfterOk, *EditorUi, &Host(), Field(&TBortItem::BortGost));
 }
 
 void TBortEditorModule::EditDrawWidth() {
   auto curbs = SelectedCurbs();
   if (curbs.empty() || !EditorUi) return;
+  constexpr char kPrompt[] = "Ширина нарисовки борта";
   float w = curbs.front()->DrawWidth;
-  if (!AskSingle(EditorUi->Dialogs(), "Ширина нарисовки борта", TDialogPlace::AtMouse(), w)) return;
-  curbs.front()->DrawWidth = w;
-  Apply(curbs, true, [](const TBortItem& from, TBortItem& to) { to.DrawWidth = from.DrawWidth; });
+  std::optional<float> value;
+  if (AskSingle(EditorUi->Dialogs(), kPrompt, TDialogPlace::AtMouse(), w)) value = w;
+  ApplyFieldEdit(curbs, kPrompt, value, TAskOthers::AfterOk, *EditorUi, &Host(), Field(&TBortItem::DrawWidth));
 }
 
 void TBortEditorModule::EditColor() {
@@ -147,10 +113,10 @@ void TBortEditorModule::EditColor() {
   if (curbs.empty() || !EditorUi) return;
   const TColor c = curbs.front()->Color;
   TUiColor ui = UiRgb(ColorR(c), ColorG(c), ColorB(c));
-  if (!EditorUi->ChooseColor(ui, CustomColors)) return;
-  curbs.front()->Color = MakeColor(static_cast<uint8_t>(ui >> 16), static_cast<uint8_t>(ui >> 8),
-                                   static_cast<uint8_t>(ui), 255);
-  Apply(curbs, true, [](const TBortItem& from, TBortItem& to) { to.Color = from.Color; });
+  std::optional<TColor> value;
+  if (EditorUi->ChooseColor(ui, CustomColors))
+    value = MakeColor(static_cast<uint8_t>(ui >> 16), static_cast<uint8_t>(ui >> 8), static_cast<uint8_t>(ui), 255);
+  ApplyFieldEdit(curbs, "Цвет борта", value, TAskOthers::AfterOk, *EditorUi, &Host(), Field(&TBortItem::Color));
 }
 
 void RegisterBortEditorModule() { RegisterContextModule(ContextModuleClassOf<TBortEditorModule>()); }

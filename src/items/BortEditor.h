@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "items/EditorRule.h"
 #include "items/LinearItems.h"
-#include "model/dialogs/InputDialogs.h"
 #include "plan/ContextModule.h"
 #include "plan/InfoStringAction.h"
 
@@ -13,20 +13,14 @@ namespace ulitsa {
 
 // What the curb editor asks of the user beyond the value dialogs; the application installs its windows,
 // tests a script.
-class IBortEditorUi {
+class IBortEditorUi : public IEditorModuleUi {
  public:
-  virtual ~IBortEditorUi() = default;
-  virtual IInputDialogs& Dialogs() = 0;
-  // A Yes/No confirmation; true for Yes.
-  virtual bool Confirm(const std::string& question) = 0;
   // The system colour dialog preset to `color`; `customColors` holds the dialog's custom colours as they are
   // stored (the dialog may change them). OK answers true with the chosen colour in `color`.
   virtual bool ChooseColor(TUiColor& color, std::string& customColors) = 0;
 };
 // nullptr: the cells show their values but clicks do nothing.
 void InstallBortEditorUi(IBortEditorUi* ui);
-
-inline constexpr char kSetForOthersQuestion[] = "Установить для остальных выбранных ?";
 
 class TBortEditorModule : public TContextDataModule {
  public:
@@ -54,10 +48,6 @@ class TBortEditorModule : public TContextDataModule {
   TInfoStringAction BortKind, BortGost, BortColor, BortDrawWidth, BortWidth, BortSq;
 
  private:
-  // Marks the first curb changed when it was; with more than one curb puts the question and, on Yes, copies
-  // the value into the others (each marked changed). Then the plan is redrawn.
-  template <class F>
-  void Apply(const std::vector<TBortItem*>& curbs, bool changedFirst, F copy);
   std::string CustomColors;
 };
 

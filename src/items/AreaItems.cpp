@@ -1,0 +1,190 @@
+// The area kinds: fill triangles, measuring-axis link, street-file records and drawing.
+#include "items/AreaItems.h"
+
+#include "model/ConnectedItems.h"
+#include "model/StreetStructure.h"
+#include "render/Tesselator.h"
+
+namespace ulitsa {
+
+namespace {
+
+void ReadOptionalText(TReadStream& s, const char* ident, std::string& field) {
+  field = s.PeekIdent(ident) ? s.ReadString() : std::string();
+}
+
+void WriteText(TWriteStream& s, const char* ident, const std::string& value) {
+  s.WriteIdent(ident);
+  s.WriteString(value);
+}
+
+void WriteNonEmptyText(TWriteStream& s, const char* ident, const std::string& value) {
+  if (!value.empty()) WriteText(s, ident, value);
+}
+
+bool SamePolyline(const TXYZArray& a, const TXYZArray& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!SameXYZ(a[i], b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+TAreaItem::TAreaItem(TStreetStructure& street) : TPolygonItem(street) {}
+TAreaItem::~TAreaItem() = default;
+
+// ---- fill ----
+
+void TAreaItem::UpdateFill() {
+  Points.UpdatePolyline();
+  const TXYZArray& pl = Points.Polyline;
+  if (FillBuilt && SamePolyline(pl, FillSource)) return;
+  Fill.clear();
+  FillOk = true;
+  if (pl.size() >= 3) FillOk = TDxTesselator3::Tesselate(pl, Fill);
+  FillSource = pl;
+  FillBuilt = true;
+}
+
+const TXYZArray& TAreaItem::FillTriangles() {
+  UpdateFill();
+  return Fill;
+}
+
+bool TAreaItem::FillComplete() {
+  UpdateFill();
+  return FillOk;
+}
+
+double TAreaItem::PolygonArea() {
+  UpdateFill();
+  return FillOk ? TrianglesArea(Fill) : TPolygonItem::Area();
+}
+
+std::optional<double> TAreaItem::DistanceTo(const TXYZ& p) {
+  UpdateFill();
+  if (!FillOk) return TPolygonItem::DistanceTo(p);
+  if (PointInTriangles(p, Fill)) return 0.0;
+  return std::nullopt;
+}
+
+// ---- measuring axis ----
+
+TAbstractItem* TAreaItem::MeasuringAxisLink() {
+  if (!MeasuringLink) return nullptr;
+  // A copy made inside the street (a duplicate) resolves its link when it is first asked for.
+  if (MeasuringLink->HasPending()) MeasuringLink->ResolveReferences();
+  for (TAbstractItem* it : MeasuringLink->All())
+    if (it) return it;
+  return nullptr;
+}
+
+void TAreaItem::SetMeasuringAxis(TAbstractItem* axis) {
+  if (!MeasuringLink) MeasuringLink = std::make_unique<TConnectedItems>(&Street());
+  MeasuringLink->Clear();
+  if (axis) MeasuringLink->AddItem(axis);
+  Points.MarkChanged(true);
+}
+
+// ---- record ----
+
+void TAreaItem::LoadFromStream(TReadStream& s) {
+  TPolygonItem::LoadFromStream(s);
+  TReadStream::TScope scope(s, "TPolygonItem.LoadFromStream");
+  MeasuringLink.reset();
+  if (s.PeekIdent("POLYCONN")) {
+    MeasuringLink = std::make_unique<TConnectedItems>(&Street());
+    MeasuringLink->LoadFromStream(s);
+  }
+  LoadOwnFields(s);
+}
+
+void TAreaItem::SaveToStream(TWriteStream& s) const {
+  TPolygonItem::SaveToStream(s);
+  s.WriteIdent("POLYCONN");
+  if (MeasuringLink) {
+    MeasuringLink->SaveToStream(s);
+  } else {
+    s.WriteIdent("CONNECTD");  // an empty set
+    s.WriteInt32(0);
+  }
+  SaveOwnFields(s);
+}
+
+// ---- drawing ----
+
+void TAreaItem::CreateAreaCollections(TStreetStructure& street, int tag, std::optional<TColor> fill, TColor outline) {
+  auto& b = street.KindBatches(tag);
+  b.push_back(street.BatchFactory().CreateTriangleBatch());
+  if (fill) b.back()->SetColor(*fill);
+  b.push_back(street.BatchFactory().CreateLineBatch());
+  b.back()->SetColor(outline);
+}
+
+void TAreaItem::RebuildPrimitives() {
+  auto& b = KindBatches();
+  if (b.size() < 2) return;
+  IPrimBatch& fill = *b[0];
+  IPrimBatch& outline = *b[1];
+  fill.SetColor(FillColor());
+  outline.SetColor(OutlineColor());
+  fill.SetMask(DrawClassOrdinary);
+  outline.SetMask(DrawClassOrdinary);
+  Points.UpdatePolyline();
+  if (Points.Count() < 3) return;
+  fill.AddTriangleList(this, FillTriangles());
+  // Edges between two areas of one kind belong to neither outline.
+  if (Street().GetOptionBool(kOptionUpdateDiffTagEdges)) Points.AddOutline(outline, this);
+  if (Street().GetOptionBool(kOptionUpdateAllEdges)) Points.AddStraightOutline(outline, this);
+}
+
+// ---- the kinds ----
+
+TColor TRoadWayItem::FillColor() const {
+  return Street().GetOptionBool(kOptionRoadWayWhite) ? kWhiteFill : kGreyFill;
+}
+
+void TRoadWayItem::LoadOwnFields(TReadStream& s) {
+  ReadOptionalText(s, "RWMAT   ", Material);
+  ReadOptionalText(s, "RWPASPCT", PasspCategory);
+}
+
+void TRoadWayItem::SaveOwnFields(TWriteStream& s) const {
+  WriteNonEmptyText(s, "RWMAT   ", Material);
+  WriteNonEmptyText(s, "RWPASPCT", PasspCategory);
+}
+
+void TTrotuarItem::LoadOwnFields(TReadStream& s) {
+  ReadOptionalText(s, "TRMAT   ", Material);
+  ReadOptionalText(s, "TRPASPCT", PasspCategory);
+}
+
+void TTrotuarItem::SaveOwnFields(TWriteStream& s) const {
+  WriteNonEmptyText(s, "TRMAT   ", Material);
+  WriteNonEmptyText(s, "TRPASPCT", PasspCategory);
+}
+
+TColor TObochItem::FillColor() const {
+  // Later rules win over earlier ones.
+  const std::string& surface = Comment2();
+  TColor c = kDefaultFill;
+  if (surface == "ус.покрытие") c = MakeColor(192, 192, 130, 255);
+  if (surface == "гравий" || surface == "щебень") c = MakeColor(215, 215, 120, 255);
+  if (surface == "трава") c = MakeColor(180, 220, 136, 255);
+  if (surface == "комб.укр.") c = MakeColor(250, 200, 120, 255);
+  if (surface == "грунт" || surface == "песок" || surface == "неукр.") c = MakeColor(225, 225, 100, 255);
+  return c;
+}
+
+void THouseItem::LoadOwnFields(TReadStream& s) {
+  ReadOptionalText(s, "HOUSADDR", Address);
+  ReadOptionalText(s, "HOUSADST", AddressState);
+}
+
+void THouseItem::SaveOwnFields(TWriteStream& s) const {
+  WriteText(s, "HOUSADDR", Address);
+  WriteText(s, "HOUSADST", AddressState);
+}
+
+}  // namespace ulitsa
