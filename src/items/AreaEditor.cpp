@@ -16,7 +16,6 @@ namespace {
 
 IAreaEditorUi* EditorUi = nullptr;
 
-constexpr int kMeasuredTags[] = {1, 2, 3, 4, 5, 15, 29, 33};
 // The kinds whose selection the area module reports in the area table (the others have tables of their own).
 constexpr int kAreaTableTags[] = {1, 5, 29};
 
@@ -81,8 +80,6 @@ void InitCurbCells(TInfoStringAction& length, TInfoStringAction& without, TInfoS
 }  // namespace
 
 void InstallAreaEditorUi(IAreaEditorUi* ui) { EditorUi = ui; }
-
-bool IsMeasuredAreaTag(int tag) { return OneOf(tag, kMeasuredTags); }
 
 // ---- the area module ----
 

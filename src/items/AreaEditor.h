@@ -25,10 +25,6 @@ class IAreaEditorUi : public IEditorModuleUi {
 // nullptr: the cells show their values but clicks and reports do nothing.
 void InstallAreaEditorUi(IAreaEditorUi* ui);
 
-// The kinds whose measures the area module shows: separating strips, roadway, sidewalks, lawns, shoulders,
-// design figures, calc areas, area defects.
-bool IsMeasuredAreaTag(int tag);
-
 // Every area selection of one kind: the measures of a single area, the total area of several, the area
 // table and the measuring-axis pick.
 class TPolygonEditorModule : public TContextDataModule {

@@ -27,11 +27,12 @@ double ParamOn(TAbstractItem& line, const TXYZ& p) {
   return 0;
 }
 
-// The first crossing of edge i with the line; a crossing at the edge's end point is the next edge's.
+// The first crossing of edge i with the line, the line's first point included (an area often begins where
+// its axis does); a crossing at the edge's end point is the next edge's.
 std::optional<TPointList::TCrossing> EdgeCrossing(TPolygonItem& item, int i, TAbstractItem& line) {
   const int n = item.Points.Count();
   const TXYZ a = item.Points.GetPoint(i), b = item.Points.GetPoint((i + 1) % n);
-  double after = 0;
+  double after = -1;
   for (;;) {
     auto c = line.Points.SegmentCrossing(a, b, after);
     if (!c || c->U < 1) return c;
@@ -91,6 +92,11 @@ double WidthAt(TPolygonItem& item, TAbstractItem& m, int e, double at, double re
 }
 
 }  // namespace
+
+bool IsMeasuredAreaTag(int tag) {
+  static constexpr int kTags[] = {1, 2, 3, 4, 5, 15, 29, 33};
+  return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
+}
 
 std::string TAreaMeasures::NumberText(const std::optional<double>& v) { return FormatFixedWidth(v.value_or(-1), 5, 1); }
 

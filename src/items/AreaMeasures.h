@@ -12,12 +12,16 @@ namespace ulitsa {
 // The technical flag of the axes that measure area objects.
 inline constexpr char kMeasuringAxisFlag[] = "PasspSq";
 
+// The kinds whose measures are shown and reported: separating strips, roadway, sidewalks, lawns, shoulders,
+// design figures, calc areas, area defects (buildings and islands are not measured).
+bool IsMeasuredAreaTag(int tag);
+
 // The linked measuring axis; without a link, the one axis flagged "PasspSq" whose line crosses exactly two
 // contour edges (none when no axis or more than one qualifies).
 TAbstractItem* MeasuringAxis(TPolygonItem& item);
 
-// How many contour edges (vertex i to vertex i+1, the last edge closing the contour) the line crosses. A
-// crossing at a vertex belongs to the edge that starts there, so that it counts once.
+// How many contour edges (vertex i to vertex i+1, the last edge closing the contour) the line crosses, at
+// its first point too. A crossing at a vertex belongs to the edge that starts there, so that it counts once.
 int CrossingEdgeCount(TPolygonItem& item, TAbstractItem& line);
 
 struct TAxisCrossings {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "items/AreaItems.h"
+#include "items/AxisItems.h"
+#include "items/LinearItems.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -184,15 +187,21 @@ class TDemoBuilder {
 
     // The dividing strip between the carriageways, with a tram track on each half.
     Band(kRazdPol, rows[0][kStrip], rows[1][kStrip]);
+    // A garden curb between sidewalk and lawn, on alternate sides every third section.
+    const int gardenSide = j % 3 == 1 ? j / 3 % 2 : -1;
     for (int side = 0; side < 2; ++side) {
       const double sg = Sign(side);
       const auto& r = rows[side];
       Line(kTramWay, r[kTram]);
       // Carriageway, curb and sidewalk share the curb line; sidewalk and lawn share the line behind it.
-      TAbstractItem* road = Band(kRoadWay, r[kStrip], r[kCurb]);
-      Line(kBort, r[kCurb]);
-      Band(kTrotuar, r[kCurb], r[kWalk]);
+      auto* road = static_cast<TRoadWayItem*>(Band(kRoadWay, r[kStrip], r[kCurb]));
+      road->Material = "Асфальтобетон";
+      road->PasspCategory = "III";
+      static_cast<TBortItem*>(Line(kBort, r[kCurb]))->BortGost = "БР 100.30.15";
+      auto* walk = static_cast<TTrotuarItem*>(Band(kTrotuar, r[kCurb], r[kWalk]));
+      walk->Material = j % 4 == 3 ? "Асфальтобетон" : "Бетонная плитка";
       Band(kGazon, r[kWalk], r[kLawn]);
+      if (side == gardenSide) static_cast<TBortItem*>(Line(kBort, r[kWalk]))->BortGost = "БР 100.20.8";
       Line(kLineRazmet, r[kLane]);
       if (j == 0 && side == 0) road->SetComment("Асфальтобетон");
       if (side == 0 && curve) {
@@ -248,9 +257,11 @@ class TDemoBuilder {
     const double a = s0 + Rnd.Range(2, 10);
     const double b = a + Rnd.Range(12, 26);
     const double front = kHouseOffset + Rnd.Range(0, 3), back = front + Rnd.Range(8, 14);
-    TAbstractItem* house = PointObject(
-        kHouse, {Axis.At(a, sg * front), Axis.At(b, sg * front), Axis.At(b, sg * back), Axis.At(a, sg * back)});
+    auto* house = static_cast<THouseItem*>(PointObject(
+        kHouse, {Axis.At(a, sg * front), Axis.At(b, sg * front), Axis.At(b, sg * back), Axis.At(a, sg * back)}));
     ++Houses;
+    // Odd numbers on the left, even on the right.
+    house->Address = "проспект Мира, " + std::to_string(2 * Houses - (side == 0 ? 1 : 0));
     if (Houses == 1) {
       house->SetComment("Школа № 7");
       house->SetComment2("кирпич, 3 этажа");
@@ -267,8 +278,11 @@ class TDemoBuilder {
       AppendNew(axis, Axis.At(j * kDemoSectionLength, 0));
       AppendNew(axis, Axis.At((j + 0.5) * kDemoSectionLength, 0));
     }
-    AppendNew(axis, Axis.At(end, 0));
+    // A metre past the last section, so that it crosses the last dividing strip's end.
+    AppendNew(axis, Axis.At(end + 1, 0));
     axis->SetComment("Основная ось");
+    // It measures the dividing strips, which it runs along.
+    static_cast<TAxisItem*>(axis)->TechFlags = "PasspSq";
     Street.SetMainAxis(axis);
 
     TAbstractItem* calc = NewItem(kCalcArea);

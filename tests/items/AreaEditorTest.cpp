@@ -256,12 +256,13 @@ TEST_F(AreaEditorTest, SidewalkCellsAndTable) {
   EXPECT_EQ(walk->PasspCategory, "Б");
   EXPECT_TRUE(Ui.Questions.empty());  // one sidewalk
 
+  // The measuring axis begins on the sidewalk's left edge and crosses its right edge.
   m.Report.Button().Click();
   ASSERT_EQ(Ui.Tables.size(), 1u);
   EXPECT_EQ(Ui.Tables[0].first, "Таблица тротуаров");
   EXPECT_EQ(Ui.Tables[0].second.at(2),
             "Ось#Сторона#Нач. по оси#Кон. по оси#Длина#Ширина нач.#Ширина кон.#Площадь#Тип покрытия#Примечание");
-  EXPECT_EQ(Ui.Tables[0].second.at(3), "Основная ось#чет.#  0.0# 10.0# -1.0# -1.0# -1.0# 70.0#Плитка#Б");
+  EXPECT_EQ(Ui.Tables[0].second.at(3), "Основная ось#чет.#  0.0# 10.0# 10.0#  7.0#  7.0# 70.0#Плитка#Б");
 }
 
 TEST_F(AreaEditorTest, LawnCellsAndTable) {

@@ -139,6 +139,14 @@ TEST_F(AreaMeasuresTest, LensWithTwoTipsRunsTipToTipWithZeroWidths) {
   }
 }
 
+TEST_F(AreaMeasuresTest, AreaBeginningWhereItsAxisBegins) {
+  Axis(S, {{10, 0, 0}, {100, 0, 0}}, "PasspSq");  // starts on the trapezium's left edge
+  const TAreaMeasures a = AreaMeasures(*Road);
+  EXPECT_TRUE(a.Success);
+  ExpectValue(a.Length, 40, "length");
+  ExpectValue(a.WidthStart, 7, "width at start");
+}
+
 TEST_F(AreaMeasuresTest, CrossingsCoveringLessThanHalfTheExtentKeepTheVertexExtent) {
   auto* strip = Make<TRazdPolItem>(S, {{0, 0, 0}, {100, 0, 0}, {100, 10, 0}, {0, 10, 0}});
   Axis(S, {{40, -5, 0}, {40, 15, 0}}, "PasspSq");  // across the strip's width

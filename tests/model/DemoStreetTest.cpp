@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "items/AreaItems.h"
+#include "items/AreaMeasures.h"
 #include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
 
@@ -91,18 +93,20 @@ TEST_F(DemoStreetTest, LiesAtSurveyCoordinatesWithEveryPointInUse) {
 }
 
 TEST_F(DemoStreetTest, TouchingObjectsShareTheirPoints) {
-  // Every curb point is the roadway's edge and the sidewalk's inner edge at once.
-  for (const TAbstractItem* curb : Street->ItemList(7).All())
-    for (const TPointRecord* r : curb->Points.Records()) {
-      std::set<int> kinds = OwnerKinds(r);
-      EXPECT_TRUE(kinds.count(2) && kinds.count(3)) << "curb point " << r->Id;
-    }
-  // Every curb edge is an edge of a roadway and of a sidewalk.
-  for (const TAbstractItem* curb : Street->ItemList(7).All())
+  // Every curb runs along a sidewalk's edge and, on its other side, a roadway's (the street curbs) or a
+  // lawn's (the garden curbs); both sorts are there.
+  int streetCurbs = 0, gardenCurbs = 0;
+  for (const TAbstractItem* curb : Street->ItemList(7).All()) {
+    const bool road = NeighboursIn(curb->Points.Record(0), curb->Points.Record(1), 2);
+    (road ? streetCurbs : gardenCurbs)++;
     for (int i = 0; i + 1 < curb->Points.Count(); ++i) {
-      EXPECT_TRUE(NeighboursIn(curb->Points.Record(i), curb->Points.Record(i + 1), 2));
-      EXPECT_TRUE(NeighboursIn(curb->Points.Record(i), curb->Points.Record(i + 1), 3));
+      const TPointRecord *a = curb->Points.Record(i), *b = curb->Points.Record(i + 1);
+      EXPECT_TRUE(NeighboursIn(a, b, 3)) << "curb " << curb->Id;
+      EXPECT_TRUE(NeighboursIn(a, b, road ? 2 : 4)) << "curb " << curb->Id;
     }
+  }
+  EXPECT_GT(streetCurbs, 0);
+  EXPECT_GT(gardenCurbs, 0);
   // Every lawn shares an edge with a sidewalk.
   for (const TAbstractItem* lawn : Street->ItemList(4).All()) {
     bool shared = false;
@@ -121,6 +125,32 @@ TEST_F(DemoStreetTest, TouchingObjectsShareTheirPoints) {
   copy.LoadFromStream(in);
   EXPECT_EQ(copy.MergeEqualPoints(), 0);
   EXPECT_EQ(copy.ItemCount(), Street->ItemCount());
+}
+
+TEST_F(DemoStreetTest, AreasCarryTheirOwnFieldsAndMeasures) {
+  for (const TAbstractItem* it : Street->ItemList(2).All()) {
+    const auto* road = dynamic_cast<const TRoadWayItem*>(it);
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->Material, "Асфальтобетон");
+    EXPECT_EQ(road->PasspCategory, "III");
+  }
+  for (const TAbstractItem* it : Street->ItemList(6).All())
+    EXPECT_EQ(dynamic_cast<const THouseItem*>(it)->Address.rfind("проспект Мира, ", 0), 0u);
+  // The main axis measures the dividing strips: one section long each.
+  for (TAbstractItem* it : Street->ItemList(1).All()) {
+    const TAreaMeasures m = AreaMeasures(*dynamic_cast<TPolygonItem*>(it));
+    ASSERT_TRUE(m.Success) << it->Id;
+    EXPECT_NEAR(*m.Length, kDemoSectionLength, 0.5);
+    EXPECT_NEAR(*m.WidthStart, 3, 0.01);
+  }
+  // Every sidewalk has its street curb; lawns by a garden curb have theirs.
+  double lawnCurbs = 0;
+  for (TAbstractItem* it : Street->ItemList(3).All()) {
+    auto* walk = dynamic_cast<TTrotuarItem*>(it);
+    EXPECT_NEAR(walk->CurbLength(), kDemoSectionLength, 1) << walk->Id;
+  }
+  for (TAbstractItem* it : Street->ItemList(4).All()) lawnCurbs += dynamic_cast<TGazonItem*>(it)->CurbLength();
+  EXPECT_GT(lawnCurbs, 0);
 }
 
 TEST_F(DemoStreetTest, TreesFormAGroupThatIsOn) {
