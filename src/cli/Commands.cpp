@@ -9,6 +9,8 @@
 #include "base/BinaryStream.h"
 #include "base/Numbers.h"
 #include "base/PngWriter.h"
+#include "items/AreaItems.h"
+#include "items/AreaMeasures.h"
 #include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
 #include "render/PrimCollection.h"
@@ -122,6 +124,40 @@ int DemoCommand(const TArgs& args, std::ostream& out) {
   return 0;
 }
 
+namespace {
+
+// Per measured area kind: how many of its items were measured along a measuring axis and their total
+// length; for sidewalks and lawns the length and area of the curbs along them.
+void PrintAreaMeasures(TStreetStructure& street, int tag, std::ostream& out) {
+  int measured = 0;
+  double length = 0, curbLength = 0, curbArea = 0;
+  for (TAbstractItem* it : street.ItemList(tag).All()) {
+    auto* area = dynamic_cast<TPolygonItem*>(it);
+    if (!area) continue;
+    const TAreaMeasures m = AreaMeasures(*area);
+    if (m.Success) {
+      ++measured;
+      length += m.Length.value_or(0);
+    }
+    if (auto* walk = dynamic_cast<TTrotuarItem*>(it)) {
+      curbLength += walk->CurbLength();
+      curbArea += walk->CurbArea();
+    } else if (auto* lawn = dynamic_cast<TGazonItem*>(it)) {
+      curbLength += lawn->CurbLength();
+      curbArea += lawn->CurbArea();
+    }
+  }
+  const std::string name = KindByTag(tag).Name;
+  out << "measured " << name << ": " << measured << "\n";
+  out << "length " << name << ": " << FormatFixed(length, 2) << "\n";
+  if (tag == TTrotuarItem::kTag || tag == TGazonItem::kTag) {
+    out << "curb length " << name << ": " << FormatFixed(curbLength, 2) << "\n";
+    out << "curb area " << name << ": " << FormatFixed(curbArea, 2) << "\n";
+  }
+}
+
+}  // namespace
+
 int InfoCommand(const TArgs& args, std::ostream& out) {
   const auto files = Files(args, 1, "one street file");
   TStreetStructure street;
@@ -142,6 +178,8 @@ int InfoCommand(const TArgs& args, std::ostream& out) {
   for (int tag = 0; tag < kKindCount; ++tag)
     if (KindByTag(tag).Closed && !street.ItemList(tag).Empty())
       out << "area " << KindByTag(tag).Name << ": " << FormatFixed(street.KindArea(tag), 2) << "\n";
+  for (int tag = 0; tag < kKindCount; ++tag)
+    if (IsMeasuredAreaTag(tag) && !street.ItemList(tag).Empty()) PrintAreaMeasures(street, tag, out);
   return 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include "base/Numbers.h"
 #include "cli/CliSupport.h"
+#include "items/AreaItems.h"
+#include "items/AreaMeasures.h"
 #include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
 
@@ -42,7 +44,33 @@ TEST_F(CliTest, InfoShowsWhatTheDemoStreetHolds) {
       EXPECT_EQ(m["area " + name], FormatFixed(expected.KindArea(tag), 2)) << name;
     }
   }
-  EXPECT_EQ(m.size(), 6 + kinds + 1 + areas) << info.Out;
+  // Each measured area kind: its items measured along an axis and their length; the curbs along sidewalks
+  // and lawns. (The curb area depends on the run's curb width dictionary: a number.)
+  size_t measures = 0;
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    if (!IsMeasuredAreaTag(tag) || expected.ItemList(tag).Empty()) continue;
+    const std::string name = KindByTag(tag).Name;
+    int measured = 0;
+    double length = 0, curbs = 0;
+    for (TAbstractItem* it : expected.ItemList(tag).All()) {
+      const TAreaMeasures a = AreaMeasures(*dynamic_cast<TPolygonItem*>(it));
+      measured += a.Success;
+      length += a.Length.value_or(0);
+      if (auto* walk = dynamic_cast<TTrotuarItem*>(it)) curbs += walk->CurbLength();
+      if (auto* lawn = dynamic_cast<TGazonItem*>(it)) curbs += lawn->CurbLength();
+    }
+    EXPECT_EQ(m["measured " + name], std::to_string(measured)) << name;
+    EXPECT_EQ(m["length " + name], FormatFixed(length, 2)) << name;
+    measures += 2;
+    if (tag == 3 || tag == 4) {
+      EXPECT_EQ(m["curb length " + name], FormatFixed(curbs, 2)) << name;
+      EXPECT_TRUE(ParseFloat(m["curb area " + name])) << name;
+      measures += 2;
+    }
+  }
+  EXPECT_NE(m["measured Разд. полоса"], "0");
+  EXPECT_NE(m["curb length Газон"], "0.00");
+  EXPECT_EQ(m.size(), 6 + kinds + 1 + areas + measures) << info.Out;
   // Kinds in tag order: the roadway comes before the curb, the curb before the axis.
   EXPECT_LT(info.Out.find("kind Проезжая часть:"), info.Out.find("kind Борт:"));
   EXPECT_LT(info.Out.find("kind Борт:"), info.Out.find("kind Направляющая:"));
