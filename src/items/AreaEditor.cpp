@@ -39,15 +39,35 @@ std::vector<T*> SelectedOf(const TContextDataModule& m) {
 
 std::string Sum1(double v) { return FormatFixedWidth(v, 3, 1); }
 
+using TSurfaceField = std::string TSurfaceFields::*;
+
+// A surface field through the value dialog titled `prompt`; the others are asked about after a cancel too.
 template <class T>
-TEditorField<T, std::string> TextField(std::string T::*member) {
-  return {[member](const T& t) { return t.*member; }, [member](T& t, const std::string& v) { t.*member = v; }};
+void EditSurface(const std::vector<T*>& items, const char* prompt, TSurfaceField field, TPlanHost& host) {
+  if (!EditorUi) return;
+  const TEditorField<T, std::string> f{[field](const T& t) { return t.*field; },
+                                       [field](T& t, const std::string& v) { t.*field = v; }};
+  EditTextField(items, prompt, TAskOthers::Always, *EditorUi, &host, f);
 }
 
+// The passport category and material cells of roadway or sidewalk selections: shown while every selected
+// item is a T, with the "***" rule; a click edits the field.
 template <class T>
-void EditText(const std::vector<T*>& items, const char* prompt, std::string T::*member, TPlanHost& host) {
-  if (!EditorUi) return;
-  EditTextField(items, prompt, TAskOthers::Always, *EditorUi, &host, TextField(member));
+void InitSurfaceCells(TContextDataModule& m, TInfoStringAction& category, TInfoStringAction& material) {
+  auto selected = [&m] { return SelectedOf<T>(m); };
+  struct TCell {
+    TInfoStringAction* Cell;
+    const char* Prompt;
+    TSurfaceField Field;
+  };
+  for (const TCell& c : {TCell{&category, T::kCategoryPrompt, &TSurfaceFields::PasspCategory},
+                         TCell{&material, T::kMaterialPrompt, &TSurfaceFields::Material}}) {
+    c.Cell->OnGetValid = [selected](TInfoStringAction&) { return !selected().empty(); };
+    c.Cell->OnGetInfo = [selected, field = c.Field](TInfoStringAction& a, std::string& info) {
+      ShowCommon(a, info, selected(), [field](const T& t) { return t.*field; });
+    };
+    c.Cell->OnClick = [selected, c, &m](TInfoStringAction&) { EditSurface(selected(), c.Prompt, c.Field, m.Host()); };
+  }
 }
 
 void Show(const std::string& title, const TReportList& report) {
@@ -221,28 +241,14 @@ TRoadWayEditorModule::TRoadWayEditorModule(TPlanHost& host)
       PaspCategoryInfo(this, kCategory, "Категория пасп."),
       MaterialInfo(this, kCategory, "Материал"),
       AreaReport(this, kCategory, kAreaTableTitle) {
-  for (TInfoStringAction* cell : {&PaspCategoryInfo, &MaterialInfo})
-    cell->OnGetValid = [this](TInfoStringAction&) { return !SelectedRoadWays().empty(); };
-  PaspCategoryInfo.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
-    ShowCommon(a, info, SelectedRoadWays(), [](const TRoadWayItem& r) { return r.PasspCategory; });
-  };
-  MaterialInfo.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
-    ShowCommon(a, info, SelectedRoadWays(), [](const TRoadWayItem& r) { return r.Material; });
-  };
-  PaspCategoryInfo.OnClick = [this](TInfoStringAction&) { EditPasspCategory(); };
-  MaterialInfo.OnClick = [this](TInfoStringAction&) { EditMaterial(); };
+  InitSurfaceCells<TRoadWayItem>(*this, PaspCategoryInfo, MaterialInfo);
   AreaReport.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
 
 std::vector<TRoadWayItem*> TRoadWayEditorModule::SelectedRoadWays() const { return SelectedOf<TRoadWayItem>(*this); }
 
-void TRoadWayEditorModule::EditPasspCategory() {
-  EditText(SelectedRoadWays(), "ПЧ:категория паспортизации", &TRoadWayItem::PasspCategory, Host());
-}
-
-void TRoadWayEditorModule::EditMaterial() {
-  EditText(SelectedRoadWays(), "Материал ПЧ", &TRoadWayItem::Material, Host());
-}
+void TRoadWayEditorModule::EditPasspCategory() { PaspCategoryInfo.Click(); }
+void TRoadWayEditorModule::EditMaterial() { MaterialInfo.Click(); }
 
 void TRoadWayEditorModule::ShowReport() { Show(kAreaTableTitle, RoadWayTable(SelectionItems(CurrentSelection()))); }
 
@@ -260,29 +266,15 @@ TTrotuarEditorModule::TTrotuarEditorModule(TPlanHost& host)
       Sq_wo_bortInfo(this, kCategory, "Площадь без борта"),
       BortSqInfo(this, kCategory, "Площадь прил. борта"),
       Report(this, kCategory, kTrotuarTableTitle) {
-  for (TInfoStringAction* cell : {&PaspCategoryInfo, &MaterialInfo})
-    cell->OnGetValid = [this](TInfoStringAction&) { return !SelectedSidewalks().empty(); };
-  PaspCategoryInfo.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
-    ShowCommon(a, info, SelectedSidewalks(), [](const TTrotuarItem& t) { return t.PasspCategory; });
-  };
-  MaterialInfo.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
-    ShowCommon(a, info, SelectedSidewalks(), [](const TTrotuarItem& t) { return t.Material; });
-  };
-  PaspCategoryInfo.OnClick = [this](TInfoStringAction&) { EditPasspCategory(); };
-  MaterialInfo.OnClick = [this](TInfoStringAction&) { EditMaterial(); };
+  InitSurfaceCells<TTrotuarItem>(*this, PaspCategoryInfo, MaterialInfo);
   InitCurbCells<TTrotuarItem>(BortLenInfo, Sq_wo_bortInfo, BortSqInfo, [this] { return SelectedSidewalks(); });
   Report.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
 
 std::vector<TTrotuarItem*> TTrotuarEditorModule::SelectedSidewalks() const { return SelectedOf<TTrotuarItem>(*this); }
 
-void TTrotuarEditorModule::EditPasspCategory() {
-  EditText(SelectedSidewalks(), "Тротуар:rатегория паспортизации", &TTrotuarItem::PasspCategory, Host());
-}
-
-void TTrotuarEditorModule::EditMaterial() {
-  EditText(SelectedSidewalks(), "Материал тротуара", &TTrotuarItem::Material, Host());
-}
+void TTrotuarEditorModule::EditPasspCategory() { PaspCategoryInfo.Click(); }
+void TTrotuarEditorModule::EditMaterial() { MaterialInfo.Click(); }
 
 void TTrotuarEditorModule::ShowReport() { Show(kTrotuarTableTitle, TrotuarTable(SelectionItems(CurrentSelection()))); }
 

@@ -80,8 +80,9 @@ class TRoadWayEditorModule : public TContextDataModule {
 
   // The selected items when every one is a roadway; empty otherwise.
   std::vector<TRoadWayItem*> SelectedRoadWays() const;
-  void EditPasspCategory();  // "ПЧ:категория паспортизации"
-  void EditMaterial();       // "Материал ПЧ"
+  // The value dialogs "ПЧ:категория паспортизации" and "Материал ПЧ".
+  void EditPasspCategory();
+  void EditMaterial();
   void ShowReport();
 
   TInfoStringAction PaspCategoryInfo, MaterialInfo;
@@ -97,8 +98,9 @@ class TTrotuarEditorModule : public TContextDataModule {
   explicit TTrotuarEditorModule(TPlanHost& host);
 
   std::vector<TTrotuarItem*> SelectedSidewalks() const;
-  void EditPasspCategory();  // "Тротуар:rатегория паспортизации"
-  void EditMaterial();       // "Материал тротуара"
+  // The value dialogs "Тротуар:rатегория паспортизации" and "Материал тротуара".
+  void EditPasspCategory();
+  void EditMaterial();
   void ShowReport();
 
   TInfoStringAction PaspCategoryInfo, MaterialInfo;

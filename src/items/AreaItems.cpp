@@ -1,6 +1,8 @@
 // The area kinds: fill triangles, measuring-axis link, street-file records and drawing.
 #include "items/AreaItems.h"
 
+#include <algorithm>
+
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
 #include "render/Tesselator.h"
@@ -20,6 +22,19 @@ void WriteText(TWriteStream& s, const char* ident, const std::string& value) {
 
 void WriteNonEmptyText(TWriteStream& s, const char* ident, const std::string& value) {
   if (!value.empty()) WriteText(s, ident, value);
+}
+
+struct TAreaColors {
+  TColor Fill, Outline;
+};
+// By tag, 1 to 6.
+constexpr TAreaColors kAreaColors[] = {
+    {MakeColor(195, 180, 140, 255), MakeColor(5, 5, 5, 255)}, {TRoadWayItem::kGreyFill, MakeColor(1, 1, 1, 255)},
+    {MakeColor(210, 210, 210, 255), MakeColor(1, 1, 1, 255)}, {MakeColor(210, 255, 210, 255), MakeColor(5, 5, 5, 255)},
+    {MakeColor(250, 200, 120, 255), MakeColor(1, 1, 1, 255)}, {MakeColor(220, 190, 130, 255), MakeColor(1, 1, 1, 255)},
+};
+const TAreaColors& ColorsOf(int tag) {
+  return kAreaColors[static_cast<size_t>(std::clamp(tag, 1, 6) - 1)];
 }
 
 bool SamePolyline(const TXYZArray& a, const TXYZArray& b) {
@@ -114,12 +129,15 @@ void TAreaItem::SaveToStream(TWriteStream& s) const {
 
 // ---- drawing ----
 
-void TAreaItem::CreateAreaCollections(TStreetStructure& street, int tag, std::optional<TColor> fill, TColor outline) {
+TColor TAreaItem::FillColor() const { return ColorsOf(KindTag()).Fill; }
+TColor TAreaItem::OutlineColor() const { return ColorsOf(KindTag()).Outline; }
+
+void TAreaItem::CreateAreaCollections(TStreetStructure& street, int tag) {
   auto& b = street.KindBatches(tag);
   b.push_back(street.BatchFactory().CreateTriangleBatch());
-  if (fill) b.back()->SetColor(*fill);
+  if (tag != TRoadWayItem::kTag) b.back()->SetColor(ColorsOf(tag).Fill);
   b.push_back(street.BatchFactory().CreateLineBatch());
-  b.back()->SetColor(outline);
+  b.back()->SetColor(ColorsOf(tag).Outline);
 }
 
 void TAreaItem::RebuildPrimitives() {
@@ -145,30 +163,25 @@ TColor TRoadWayItem::FillColor() const {
   return Street().GetOptionBool(kOptionRoadWayWhite) ? kWhiteFill : kGreyFill;
 }
 
-void TRoadWayItem::LoadOwnFields(TReadStream& s) {
-  ReadOptionalText(s, "RWMAT   ", Material);
-  ReadOptionalText(s, "RWPASPCT", PasspCategory);
+void TSurfaceFields::LoadSurface(TReadStream& s, const char* materialIdent, const char* categoryIdent) {
+  ReadOptionalText(s, materialIdent, Material);
+  ReadOptionalText(s, categoryIdent, PasspCategory);
 }
 
-void TRoadWayItem::SaveOwnFields(TWriteStream& s) const {
-  WriteNonEmptyText(s, "RWMAT   ", Material);
-  WriteNonEmptyText(s, "RWPASPCT", PasspCategory);
+void TSurfaceFields::SaveSurface(TWriteStream& s, const char* materialIdent, const char* categoryIdent) const {
+  WriteNonEmptyText(s, materialIdent, Material);
+  WriteNonEmptyText(s, categoryIdent, PasspCategory);
 }
 
-void TTrotuarItem::LoadOwnFields(TReadStream& s) {
-  ReadOptionalText(s, "TRMAT   ", Material);
-  ReadOptionalText(s, "TRPASPCT", PasspCategory);
-}
-
-void TTrotuarItem::SaveOwnFields(TWriteStream& s) const {
-  WriteNonEmptyText(s, "TRMAT   ", Material);
-  WriteNonEmptyText(s, "TRPASPCT", PasspCategory);
-}
+void TRoadWayItem::LoadOwnFields(TReadStream& s) { LoadSurface(s, "RWMAT   ", "RWPASPCT"); }
+void TRoadWayItem::SaveOwnFields(TWriteStream& s) const { SaveSurface(s, "RWMAT   ", "RWPASPCT"); }
+void TTrotuarItem::LoadOwnFields(TReadStream& s) { LoadSurface(s, "TRMAT   ", "TRPASPCT"); }
+void TTrotuarItem::SaveOwnFields(TWriteStream& s) const { SaveSurface(s, "TRMAT   ", "TRPASPCT"); }
 
 TColor TObochItem::FillColor() const {
   // Later rules win over earlier ones.
   const std::string& surface = Comment2();
-  TColor c = kDefaultFill;
+  TColor c = TAreaItem::FillColor();
   if (surface == "ус.покрытие") c = MakeColor(192, 192, 130, 255);
   if (surface == "гравий" || surface == "щебень") c = MakeColor(215, 215, 120, 255);
   if (surface == "трава") c = MakeColor(180, 220, 136, 255);

@@ -51,12 +51,16 @@ class TAreaItem : public TPolygonItem {
 
   // The fill in the triangle batch (0), the outline by the street's edge options in the line batch (1).
   void RebuildPrimitives() override;
-  virtual TColor FillColor() const = 0;
-  virtual TColor OutlineColor() const = 0;
+  // The kind's colours: strips 195,180,140 outlined 5,5,5; roadway 235,235,235 (or white) outlined 1,1,1;
+  // sidewalks 210,210,210 outlined 1,1,1; lawns 210,255,210 outlined 5,5,5; shoulders by surface outlined
+  // 1,1,1; buildings 220,190,130 outlined 1,1,1.
+  virtual TColor FillColor() const;
+  TColor OutlineColor() const;
 
  protected:
-  // One triangle batch and one line batch in the kind's slot, coloured fill and outline.
-  static void CreateAreaCollections(TStreetStructure& street, int tag, std::optional<TColor> fill, TColor outline);
+  // One triangle batch and one line batch in the kind's slot, coloured fill (but the roadway's, which
+  // follows an option) and outline.
+  static void CreateAreaCollections(TStreetStructure& street, int tag);
   virtual void LoadOwnFields(TReadStream&) {}
   virtual void SaveOwnFields(TWriteStream&) const {}
 
@@ -68,32 +72,33 @@ class TAreaItem : public TPolygonItem {
   std::unique_ptr<TConnectedItems> MeasuringLink;
 };
 
-class TRazdPolItem : public TAreaItem {
-  ULITSA_KIND(TRazdPolItem, TAreaItem, 1)
-  static constexpr TColor kFillColor = MakeColor(195, 180, 140, 255);
-  static constexpr TColor kOutlineColor = MakeColor(5, 5, 5, 255);
-  static void CreateKindCollections(TStreetStructure& street) {
-    CreateAreaCollections(street, kTag, kFillColor, kOutlineColor);
-  }
-  TColor FillColor() const override { return kFillColor; }
-  TColor OutlineColor() const override { return kOutlineColor; }
+// The surface of roadway and sidewalks: material ("Материал") and passport category ("Категория пасп."),
+// each written as its block only when it is not empty.
+struct TSurfaceFields {
+  std::string Material;
+  std::string PasspCategory;
+  void LoadSurface(TReadStream& s, const char* materialIdent, const char* categoryIdent);
+  void SaveSurface(TWriteStream& s, const char* materialIdent, const char* categoryIdent) const;
 };
 
-class TRoadWayItem : public TAreaItem {
-  ULITSA_KIND(TRoadWayItem, TAreaItem, 2)
+// The kinds' collections: a triangle batch in the fill colour and a line batch in the outline colour.
+#define ULITSA_AREA_KIND(ClassT, TagV)       \
+  ULITSA_KIND(ClassT, TAreaItem, TagV)       \
+  static void CreateKindCollections(::ulitsa::TStreetStructure& street) { CreateAreaCollections(street, kTag); }
+
+class TRazdPolItem : public TAreaItem {
+  ULITSA_AREA_KIND(TRazdPolItem, 1)
+};
+
+class TRoadWayItem : public TAreaItem, public TSurfaceFields {
+  ULITSA_AREA_KIND(TRoadWayItem, 2)
   static constexpr TColor kGreyFill = MakeColor(235, 235, 235, 255);
   static constexpr TColor kWhiteFill = MakeColor(255, 255, 255, 255);
-  static constexpr TColor kOutlineColor = MakeColor(1, 1, 1, 255);
-  // Only the outline colour is set here: the fill follows "RWWhite" at every rebuild.
-  static void CreateKindCollections(TStreetStructure& street) {
-    CreateAreaCollections(street, kTag, std::nullopt, kOutlineColor);
-  }
-  // White when the street option "RWWhite" is "1", grey otherwise.
+  // The value dialogs of the editor module.
+  static constexpr char kCategoryPrompt[] = "ПЧ:категория паспортизации";
+  static constexpr char kMaterialPrompt[] = "Материал ПЧ";
+  // White when the street option "RWWhite" is "1", grey otherwise (set at every rebuild).
   TColor FillColor() const override;
-  TColor OutlineColor() const override { return kOutlineColor; }
-
-  std::string Material;       // "Материал"
-  std::string PasspCategory;  // "Категория пасп."
 
  protected:
   // "RWMAT   ", "RWPASPCT", each only when not empty.
@@ -101,18 +106,10 @@ class TRoadWayItem : public TAreaItem {
   void SaveOwnFields(TWriteStream& s) const override;
 };
 
-class TTrotuarItem : public TAreaItem {
-  ULITSA_KIND(TTrotuarItem, TAreaItem, 3)
-  static constexpr TColor kFillColor = MakeColor(210, 210, 210, 255);
-  static constexpr TColor kOutlineColor = MakeColor(1, 1, 1, 255);
-  static void CreateKindCollections(TStreetStructure& street) {
-    CreateAreaCollections(street, kTag, kFillColor, kOutlineColor);
-  }
-  TColor FillColor() const override { return kFillColor; }
-  TColor OutlineColor() const override { return kOutlineColor; }
-
-  std::string Material;
-  std::string PasspCategory;
+class TTrotuarItem : public TAreaItem, public TSurfaceFields {
+  ULITSA_AREA_KIND(TTrotuarItem, 3)
+  static constexpr char kCategoryPrompt[] = "Тротуар:rатегория паспортизации";
+  static constexpr char kMaterialPrompt[] = "Материал тротуара";
 
   // The curb along edge i (point i to the next, the last edge closing the contour): its length along the
   // drawn polyline when a counting curb shares the edge, 0 when a lawn shares it too. Invalid edges give 0.
@@ -130,15 +127,7 @@ class TTrotuarItem : public TAreaItem {
 };
 
 class TGazonItem : public TAreaItem {
-  ULITSA_KIND(TGazonItem, TAreaItem, 4)
-  static constexpr TColor kFillColor = MakeColor(210, 255, 210, 255);
-  static constexpr TColor kOutlineColor = MakeColor(5, 5, 5, 255);
-  static void CreateKindCollections(TStreetStructure& street) {
-    CreateAreaCollections(street, kTag, kFillColor, kOutlineColor);
-  }
-  TColor FillColor() const override { return kFillColor; }
-  TColor OutlineColor() const override { return kOutlineColor; }
-
+  ULITSA_AREA_KIND(TGazonItem, 4)
   // As for sidewalks, without the lawn rule: a counting curb gives the edge's length, and curb width ×
   // length is halved when another lawn not bearing "Вне границ" shares the edge.
   double EdgeCurbLength(int i);
@@ -148,27 +137,13 @@ class TGazonItem : public TAreaItem {
 };
 
 class TObochItem : public TAreaItem {
-  ULITSA_KIND(TObochItem, TAreaItem, 5)
-  static constexpr TColor kDefaultFill = MakeColor(250, 200, 120, 255);
-  static constexpr TColor kOutlineColor = MakeColor(1, 1, 1, 255);
-  static void CreateKindCollections(TStreetStructure& street) {
-    CreateAreaCollections(street, kTag, kDefaultFill, kOutlineColor);
-  }
-  // By the surface named in the second note (letter case matters).
+  ULITSA_AREA_KIND(TObochItem, 5)
+  // By the surface named in the second note (letter case matters); 250,200,120 for any other.
   TColor FillColor() const override;
-  TColor OutlineColor() const override { return kOutlineColor; }
 };
 
 class THouseItem : public TAreaItem {
-  ULITSA_KIND(THouseItem, TAreaItem, 6)
-  static constexpr TColor kFillColor = MakeColor(220, 190, 130, 255);
-  static constexpr TColor kOutlineColor = MakeColor(1, 1, 1, 255);
-  static void CreateKindCollections(TStreetStructure& street) {
-    CreateAreaCollections(street, kTag, kFillColor, kOutlineColor);
-  }
-  TColor FillColor() const override { return kFillColor; }
-  TColor OutlineColor() const override { return kOutlineColor; }
-
+  ULITSA_AREA_KIND(THouseItem, 6)
   // Kept and written back as read; no editor shows them.
   std::string Address;
   std::string AddressState;
@@ -178,5 +153,7 @@ class THouseItem : public TAreaItem {
   void LoadOwnFields(TReadStream& s) override;
   void SaveOwnFields(TWriteStream& s) const override;
 };
+
+#undef ULITSA_AREA_KIND
 
 }  // namespace ulitsa

@@ -32,12 +32,9 @@ std::string CategoryAndComment(const std::string& category, const std::string& c
   return comment.empty() ? category : category + "; " + comment;
 }
 
-struct TSurface {
-  std::string Material, PasspCategory;
-};
-TSurface SurfaceOf(const TAbstractItem& item) {
-  if (const auto* r = dynamic_cast<const TRoadWayItem*>(&item)) return {r->Material, r->PasspCategory};
-  if (const auto* t = dynamic_cast<const TTrotuarItem*>(&item)) return {t->Material, t->PasspCategory};
+// A roadway's or sidewalk's surface; empty for other kinds.
+TSurfaceFields SurfaceOf(const TAbstractItem& item) {
+  if (const auto* s = dynamic_cast<const TSurfaceFields*>(&item)) return *s;
   return {};
 }
 
@@ -59,7 +56,7 @@ TReportList Table(const char* header, const std::vector<TAbstractItem*>& items, 
 
 TReportList AreaTable(const std::vector<TAbstractItem*>& items) {
   return Table<TPolygonItem>(kAreaHeader, items, [](TPolygonItem& a) {
-    const TSurface s = SurfaceOf(a);
+    const TSurfaceFields s = SurfaceOf(a);
     return std::vector<std::string>{s.Material, "", "", CategoryAndComment(s.PasspCategory, a.FullComment())};
   });
 }

@@ -1,14 +1,12 @@
 // The area editor modules and the area report tables.
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "items/AreaEditor.h"
+#include "items/AreaTestSupport.h"
 #include "items/AxisItems.h"
 #include "items/LinearItems.h"
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
-#include "model/dialogs/DialogFakes.h"
 #include "plan/PlanTestSupport.h"
 #include "reports/AreaReports.h"
 
@@ -16,19 +14,9 @@ using namespace ulitsa;
 
 namespace {
 
-class TScriptedAreaUi : public IAreaEditorUi {
+class TScriptedAreaUi : public ulitsa::testing::TScriptedEditorUi<IAreaEditorUi> {
  public:
-  ulitsa::testing::TScriptedInputDialogs Input;
-  std::deque<bool> Answers;
-  std::vector<std::string> Questions;
   std::vector<std::pair<std::string, std::vector<std::string>>> Tables;
-  IInputDialogs& Dialogs() override { return Input; }
-  bool Confirm(const std::string& q) override {
-    Questions.push_back(q);
-    const bool a = !Answers.empty() && Answers.front();
-    if (!Answers.empty()) Answers.pop_front();
-    return a;
-  }
   void ShowTable(const std::string& title, const TReportList& report) override {
     Tables.emplace_back(title, report.Text());
   }
@@ -55,9 +43,7 @@ class AreaEditorTest : public ::testing::Test {
   }
   template <class T>
   T* Make(std::initializer_list<TXYZ> pts) {
-    auto* it = dynamic_cast<T*>(Street->ItemList(T::kTag).AddNew());
-    for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
-    return it;
+    return ulitsa::testing::Make<T>(*Street, pts);
   }
   void Select(std::initializer_list<TAbstractItem*> items) {
     Street->Selection.Clear();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "items/AreaItems.h"
+#include "items/AreaTestSupport.h"
 #include "items/AxisItems.h"
 #include "items/LinearItems.h"
 #include "model/StreetPicture.h"
@@ -15,15 +16,9 @@
 
 using namespace ulitsa;
 using ulitsa::testing::TBytes;
+using ulitsa::testing::Make;
 
 namespace {
-
-template <class T>
-T* Make(TStreetStructure& s, std::initializer_list<TXYZ> pts) {
-  auto* it = dynamic_cast<T*>(s.ItemList(T::kTag).AddNew());
-  for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
-  return it;
-}
 
 // A rectangle from (x0, y0) to (x1, y1), counter-clockwise.
 template <class T>

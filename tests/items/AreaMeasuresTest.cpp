@@ -2,21 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "items/AreaItems.h"
+#include "items/AreaTestSupport.h"
 #include "items/AreaMeasures.h"
 #include "items/AxisItems.h"
 #include "items/LinearItems.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;
+using ulitsa::testing::Make;
 
 namespace {
-
-template <class T>
-T* Make(TStreetStructure& s, std::initializer_list<TXYZ> pts) {
-  auto* it = dynamic_cast<T*>(s.ItemList(T::kTag).AddNew());
-  for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
-  return it;
-}
 
 TAxisItem* Axis(TStreetStructure& s, std::initializer_list<TXYZ> pts, const std::string& flags = "") {
   auto* a = Make<TAxisItem>(s, pts);

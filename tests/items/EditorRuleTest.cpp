@@ -2,31 +2,16 @@
 // that copies an edited value to the other selected items.
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "items/AreaItems.h"
+#include "items/AreaTestSupport.h"
 #include "items/EditorRule.h"
 #include "model/StreetStructure.h"
-#include "model/dialogs/DialogFakes.h"
 
 using namespace ulitsa;
 
 namespace {
 
-class TScriptedUi : public IEditorModuleUi {
- public:
-  ulitsa::testing::TScriptedInputDialogs Input;
-  std::deque<bool> Answers;
-  std::vector<std::string> Questions;
-  IInputDialogs& Dialogs() override { return Input; }
-  bool Confirm(const std::string& q) override {
-    Questions.push_back(q);
-    if (Answers.empty()) throw std::logic_error("no scripted answer for " + q);
-    const bool a = Answers.front();
-    Answers.pop_front();
-    return a;
-  }
-};
+using TScriptedUi = ulitsa::testing::TScriptedEditorUi<IEditorModuleUi>;
 
 const TEditorField<TRoadWayItem, std::string> kMaterial{[](const TRoadWayItem& r) { return r.Material; },
                                                         [](TRoadWayItem& r, const std::string& v) { r.Material = v; }};
