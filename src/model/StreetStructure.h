@@ -73,6 +73,8 @@ class TStreetStructure : public IStreetLink {
 
   // ---- state ----
   void SetModified() override;
+  void PointMovedFrom(TPointRecord* r, const TXYZ& old) override;
+  void PointAdded(TPointRecord* r) override;
   bool Modified = false;
   bool EverModified = false;
   bool Loaded = false;
@@ -168,6 +170,13 @@ class TStreetStructure : public IStreetLink {
  private:
   friend class TConnectedItems;
   friend class TAbstractItem;
+  friend class TUndoHistory;
+  // The street-wide blocks of the file: names, main axis, marking table and flags, groups (the first
+  // part), and the design styles and drawing options (the second). Undo keeps them the same way.
+  void WriteNameBlocks(TWriteStream& s) const;
+  void WriteStyleBlocks(TWriteStream& s) const;
+  void ReadNameBlocks(TReadStream& s);
+  void ReadStyleBlocks(TReadStream& s);
   std::array<std::unique_ptr<TItemList>, kKindCount> Lists;
   std::vector<TConnectedItems*> Sets;
   std::unique_ptr<TConnectedItems> MainAxisRef;
