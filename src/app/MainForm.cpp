@@ -31,6 +31,7 @@
 #include "model/Recovery.h"
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
+#include "model/Undo.h"
 #include "plan/InfoStringAction.h"
 #include "items/AxisReferencing.h"
 #include "plan/ui/ActionPanel.h"
@@ -196,7 +197,17 @@ void TMainForm::CreateActions() {
     m->popup(QCursor::pos());
   });
   ShowPlanAction = make("Показать план", {}, [this] { Host_.Refresh(); });
+  UndoAction = make("Отменить", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
+    CurrentStreet().History().Undo();
+    Host_.Refresh();
+  });
+  RedoAction = make("Повторить", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] {
+    CurrentStreet().History().Redo();
+    Host_.Refresh();
+  });
+  RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   MergePointsAction = make("Присоединение равных точек", {}, [this] {
+    TUndoStep step(CurrentStreet(), "Присоединение равных точек");
     const int n = CurrentStreet().MergeEqualPoints();
     Host_.Refresh();
     char text[128];
@@ -228,10 +239,22 @@ void TMainForm::CreateMenu() {
   recentMark->setVisible(false);
   connect(file, &QMenu::aboutToShow, this, [this, file] { FillRecentMenu(file); });
 
+  QMenu* edit = menuBar()->addMenu("Правка");
+  addAs(edit, UndoAction, "Отменить");
+  addAs(edit, RedoAction, "Повторить");
+
   QMenu* street = menuBar()->addMenu("Улица");
-  street->addAction("Данные для паспорта", this, [this] { Command([this] { TMiscValuesForm::Execute(CurrentStreet(), this); }); });
+  street->addAction("Данные для паспорта", this, [this] {
+    Command([this] {
+      TUndoStep step(CurrentStreet(), "Данные для паспорта");
+      NoteStreetChange(CurrentStreet());
+      TMiscValuesForm::Execute(CurrentStreet(), this);
+    });
+  });
   street->addAction("Группы", this, [this] {
     Command([this] {
+      TUndoStep step(CurrentStreet(), "Группы");
+      NoteStreetChange(CurrentStreet());
       TGroupsEditorForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
       Host_.Refresh();
     });
@@ -239,6 +262,8 @@ void TMainForm::CreateMenu() {
   QMenu* drawing = street->addMenu("Прорисовка");
   drawing->addAction("Разное", this, [this] {
     Command([this] {
+      TUndoStep step(CurrentStreet(), "Прорисовка");
+      NoteStreetChange(CurrentStreet());
       TMiscDrawOptionsForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
       Host_.Refresh();
     });
@@ -266,6 +291,7 @@ void TMainForm::CreateMenu() {
   addAs(utils, MergePointsAction, "Присоединение равных точек");
   utils->addAction("Ссылочные оси по площадям", this, [this] {
     Command([this] {
+      TUndoStep step(CurrentStreet(), "Ссылочные оси по площадям");
       AssignReferenceAxesByAreas(CurrentStreet());
       Host_.Refresh();
     });
@@ -474,6 +500,11 @@ void TMainForm::AfterRefresh() {
   SaveStreetAction->setEnabled(i >= 0 && Holder_->StreetAt(i).Modified);
   SaveAllAction->setEnabled(Holder_->AnyUnsaved());
   SaveAsAction->setEnabled(true);
+  TUndoHistory* h = i >= 0 ? &Holder_->StreetAt(i).History() : nullptr;
+  UndoAction->setEnabled(h && h->CanUndo());
+  RedoAction->setEnabled(h && h->CanRedo());
+  UndoAction->setToolTip(Q(h && h->CanUndo() ? "Отменить: " + h->UndoName() : std::string("Отменить")));
+  RedoAction->setToolTip(Q(h && h->CanRedo() ? "Повторить: " + h->RedoName() : std::string("Повторить")));
 }
 
 void TMainForm::PostDeferredFlush() {
@@ -638,8 +669,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
       // The window's own commands by their shortcuts.
       const QKeySequence seq(k->keyCombination());
       for (QAction* a : {NewStreetAction, OpenStreetAction, SaveStreetAction, SaveAllAction, SaveAsAction, GroupsAction,
-                         ShowPlanAction})
-        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == seq) {
+                         ShowPlanAction, UndoAction, RedoAction})
+        if (a->isEnabled() && a->shortcuts().contains(seq)) {
           a->trigger();
           return true;
         }

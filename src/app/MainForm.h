@@ -80,7 +80,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
 
   // The commands of the toolbar and the menu.
   QAction *NewStreetAction, *OpenStreetAction, *SaveStreetAction, *SaveAllAction, *SaveAsAction, *GroupsAction,
-      *ShowPlanAction, *MergePointsAction, *MergeAllAction;
+      *ShowPlanAction, *MergePointsAction, *MergeAllAction,
+      *UndoAction, *RedoAction;
   QToolButton* DetailSB = nullptr;
 
   // Offers the streets that a run which did not close cleanly left in recovery files.

@@ -298,4 +298,34 @@ TEST_F(MainFormTest, MergeEqualPointsReportsTheMerges) {
   EXPECT_EQ(a->Points.Records()[1], b->Points.Records()[0]);
 }
 
+TEST_F(MainFormTest, CtrlZUndoesAWindowCommandAndCtrlYRedoesIt) {
+  TStreetStructure& s = Form->CurrentStreet();
+  TAbstractItem* a = s.ItemList(7).AddNew();
+  a->Points.InsertNewPoint(0, {0, 0, 0});
+  a->Points.InsertNewPoint(1, {10, 0, 0});
+  TAbstractItem* b = s.ItemList(7).AddNew();
+  b->Points.InsertNewPoint(0, {10.01, 0, 0});
+  b->Points.InsertNewPoint(1, {20, 0, 0});
+  auto bytes = [&] {
+    TWriteStream w;
+    s.SaveToStream(w);
+    return w.Bytes();
+  };
+  const auto before = bytes();
+  Form->Refresh();
+  EXPECT_FALSE(Form->UndoAction->isEnabled());
+  Form->MergePointsAction->trigger();
+  const auto merged = bytes();
+  ASSERT_NE(merged, before);
+  EXPECT_TRUE(Form->UndoAction->isEnabled());
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(bytes(), before);
+  EXPECT_TRUE(Form->RedoAction->isEnabled());
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(bytes(), merged);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(bytes(), merged);
+}
+
 }  // namespace
