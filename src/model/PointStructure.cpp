@@ -134,8 +134,20 @@ void TPointStructure::RemovePoints(const std::vector<TPointRecord*>& records) {
     if (!r->Owners.empty()) throw EUlitsaError("TPointStructure.RemovePoints: the point still has owners");
   if (NearGrid)
     for (TPointRecord* r : records) NearGrid->Remove(r, r->P);
-  // The records are taken out of the store; their memory stays with the store's chunks.
-  std::erase_if(Points, [&](const TPointRecord* r) { return gone.count(r) != 0; });
+  // The records are taken out of the store (their memory stays with the store's chunks). They are mostly
+  // the newest ones, at the end: only the part of the store from the first of them on is gone through.
+  size_t from = 0;
+  if (Sorted) {
+    from = Points.size();
+    for (const TPointRecord* r : records) {
+      auto it = std::lower_bound(Points.begin(), Points.end(), r->Id,
+                                 [](const TPointRecord* a, int32_t v) { return a->Id < v; });
+      from = std::min(from, static_cast<size_t>(it - Points.begin()));
+    }
+  }
+  Points.erase(std::remove_if(Points.begin() + static_cast<std::ptrdiff_t>(from), Points.end(),
+                              [&](const TPointRecord* r) { return gone.count(r) != 0; }),
+               Points.end());
   BoundsValid = false;
 }
 
@@ -465,6 +477,8 @@ TPointList::~TPointList() { Detach(); }
 
 void TPointList::Detach() {
   const bool quiet = PointStore && PointStore->TearingDown;
+  // The owner is being destroyed: a point that this contour holds twice must not call back into it.
+  Owner = nullptr;
   // From the end, so that every shared neighbour is told (without calling back into this contour's owner,
   // which may be half destroyed).
   if (quiet) {

@@ -45,7 +45,10 @@ TItemState CaptureItem(TAbstractItem& item) {
   TItemState st;
   st.Exists = true;
   st.Id = item.Id;
-  st.Index = item.Street().ItemList(item.KindTag()).IndexOf(&item);
+  // New items are at the end of their list: looked for from there.
+  const std::vector<TAbstractItem*>& list = item.Street().ItemList(item.KindTag()).All();
+  auto at = std::find(list.rbegin(), list.rend(), &item);
+  st.Index = at == list.rend() ? -1 : static_cast<int>(list.rend() - at) - 1;
   TWriteStream w;
   item.SaveToStream(w);
   st.Record = w.Bytes();
@@ -304,9 +307,14 @@ void TUndoHistory::Apply(TEntry& e, bool undo) {
     for (TPointList* owner : r->Owners) owner->MarkChanged(true);
   }
 
-  // Items looked up by Id, one pass over each list that the step touched.
+  // Items looked up by Id: the newest items are near the end of their lists, so a few places are tried
+  // from there; past those, one pass over the list makes an index of it.
   std::unordered_map<int, std::unordered_map<int32_t, TAbstractItem*>> byId;
   auto find = [&](int tag, int32_t id) -> TAbstractItem* {
+    const std::vector<TAbstractItem*>& all = Street.ItemList(tag).All();
+    const size_t near = std::min<size_t>(all.size(), 32);
+    for (size_t k = 0; k < near; ++k)
+      if (all[all.size() - 1 - k]->Id == id) return all[all.size() - 1 - k];
     auto [it, fresh] = byId.try_emplace(tag);
     if (fresh)
       for (TAbstractItem* item : Street.ItemList(tag).All()) it->second.emplace(item->Id, item);
@@ -317,7 +325,9 @@ void TUndoHistory::Apply(TEntry& e, bool undo) {
   // Items that go, then items that come back, in the order of their places, then every item of the target
   // state loaded from its record.
   std::vector<const TItemChange*> coming;
-  for (const TItemChange& c : e.Items) {
+  // From the last: the newest items are nearest the end of their lists.
+  for (auto ci = e.Items.rbegin(); ci != e.Items.rend(); ++ci) {
+    const TItemChange& c = *ci;
     const TItemState& from = undo ? c.After : c.Before;
     const TItemState& to = undo ? c.Before : c.After;
     if (from.Exists && !to.Exists) {

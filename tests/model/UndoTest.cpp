@@ -4,6 +4,7 @@
 #include <random>
 
 #include "model/ConnectedItems.h"
+#include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
 #include "support/StreetInvariants.h"
@@ -230,6 +231,40 @@ TEST(Undo, HistoryKeepsItsDepthAndANewCommandDropsTheRedoBranch) {
     curb->SetComment("x");
   }
   EXPECT_FALSE(f.S.History().CanRedo());
+}
+
+}  // namespace
+}  // namespace ulitsa
+
+namespace ulitsa {
+namespace {
+
+TEST(Undo, PasteOfManyItemsOfADemoStreetUndoesAndRedoes) {
+  TStreetStructure s;
+  MakeDemoStreet(s, 3000, 2);
+  s.Modified = false;
+  TConnectedItems copy(nullptr);
+  for (int tag = 0; tag < kKindCount; ++tag)
+    for (TAbstractItem* it : s.ItemList(tag).All()) copy.AddItem(it);
+  TWriteStream w;
+  copy.SaveIndependent(w);
+  const auto before = Bytes(s);
+  for (int round = 0; round < 2; ++round) {
+    {
+      TUndoStep step(s, "paste");
+      TReadStream r(w.Bytes().data(), w.Bytes().size(), "clipboard");
+      TConnectedItems pasted(nullptr);
+      pasted.LoadIndependent(r, s);
+      pasted.MoveBy({5, 5, 0});
+    }
+    const auto pasted = Bytes(s);
+    ASSERT_TRUE(s.History().Undo());
+    ASSERT_EQ(Bytes(s), before);
+    ASSERT_TRUE(testing::StreetInvariantsHold(s));
+    ASSERT_TRUE(s.History().Redo());
+    ASSERT_EQ(Bytes(s), pasted);
+    ASSERT_TRUE(s.History().Undo());
+  }
 }
 
 }  // namespace
