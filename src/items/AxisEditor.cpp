@@ -17,6 +17,15 @@ namespace {
 
 IAxisEditorUi* EditorUi = nullptr;
 
+// Every selected item in selection order; empty without a selection.
+std::vector<TAbstractItem*> SelectedItems(const TConnectedItems* selection) {
+  std::vector<TAbstractItem*> out;
+  if (!selection) return out;
+  for (TAbstractItem* it : selection->All())
+    if (it) out.push_back(it);
+  return out;
+}
+
 // ---- the one-value rule of these modules, kept here alone ----
 
 // The first item's value, or "***" in grey when another item's value differs from it.
@@ -67,14 +76,6 @@ constexpr int kReferAxisImage = 40, kAxisImage = 41, kSelectReferencedImage = 42
 
 void InstallAxisEditorUi(IAxisEditorUi* ui) { EditorUi = ui; }
 IAxisEditorUi* AxisEditorUi() { return EditorUi; }
-
-std::vector<TAbstractItem*> SelectedItems(const TConnectedItems* selection) {
-  std::vector<TAbstractItem*> out;
-  if (!selection) return out;
-  for (TAbstractItem* it : selection->All())
-    if (it) out.push_back(it);
-  return out;
-}
 
 // ---- the item editor ----
 

@@ -45,9 +45,6 @@ class IAxisEditorUi {
 void InstallAxisEditorUi(IAxisEditorUi* ui);
 IAxisEditorUi* AxisEditorUi();
 
-// Every selected item, selection order; empty without a selection.
-std::vector<TAbstractItem*> SelectedItems(const TConnectedItems* selection);
-
 class TItemEditorModule : public TContextDataModule {
  public:
   static constexpr char kClassName[] = "TItemEditorModule";

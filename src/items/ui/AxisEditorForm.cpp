@@ -107,7 +107,7 @@ void TAxisEditorForm::reject() {
 }
 
 void TAxisEditorForm::ShowColor() {
-  ColorButton->setStyleSheet(QString("background-color: %1; border: 1px solid gray;").arg(ToQColor(Model.Color()).name()));
+  ColorButton->setStyleSheet(QString("background-color: %1; border: 1px solid gray;").arg(UiColorToQColor(Model.Color()).name()));
 }
 
 void TAxisEditorForm::ChooseColor() {

@@ -42,18 +42,18 @@ std::string SavedCustomColors() {
   return JoinLines(lines);
 }
 
-QColor ToQColor(TUiColor c) { return QColor(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)); }
+QColor UiColorToQColor(TUiColor c) { return QColor(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)); }
 
-TUiColor FromQColor(const QColor& c) {
+TUiColor QColorToUiColor(const QColor& c) {
   return UiRgb(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
 }
 
 bool ChooseUiColor(QWidget* parent, TUiColor& color, std::string& customColors) {
   LoadCustomColors(customColors);
-  const QColor chosen = QColorDialog::getColor(ToQColor(color), parent);
+  const QColor chosen = QColorDialog::getColor(UiColorToQColor(color), parent);
   customColors = SavedCustomColors();
   if (!chosen.isValid()) return false;
-  color = FromQColor(chosen);
+  color = QColorToUiColor(chosen);
   return true;
 }
 

@@ -17,8 +17,8 @@ void LoadCustomColors(const std::string& text);
 // The dialog's sixteen custom colours as text.
 std::string SavedCustomColors();
 
-QColor ToQColor(TUiColor c);
-TUiColor FromQColor(const QColor& c);
+QColor UiColorToQColor(TUiColor c);
+TUiColor QColorToUiColor(const QColor& c);
 
 // The colour dialog preset to `color`, with `customColors` loaded first and saved back after. OK answers
 // true with the choice in `color`.
