@@ -586,6 +586,16 @@ TEST_F(ItemsControlTest, SelectionCommandsFollowTheEnabledFlag) {
   EXPECT_EQ(Window.Cursor(), TItemsControlModule::kCursorAreas);
 }
 
+TEST_F(ItemsControlTest, SelectSpecialSearchesTheChosenVisibleKindAlone) {
+  Module.SetVisibleTags(TTagSet::Of({kCurb, kManhole, kHouse}));
+  Ui.MenuAnswer = kManhole;
+  Module.SelectSpecial();
+  EXPECT_EQ(KindTags(Ui.Menus.back()), (std::vector<int>{kHouse, kCurb, kManhole}));  // group 1, tag order
+  EXPECT_EQ(Module.SearchSet, TTagSet::Of({kManhole}));
+  EXPECT_EQ(Host.ActiveMode(), &Module.FindItemMode);
+  EXPECT_EQ(Window.Cursor(), TItemsControlModule::kCursorSpecial);
+}
+
 TEST_F(ItemsControlTest, SelectAllOfKindAndByGroup) {
   TAbstractItem* c1 = Make(kCurb, {{0, 0, 0}, {1, 0, 0}});
   TAbstractItem* c2 = Make(kCurb, {{0, 1, 0}, {1, 1, 0}});
