@@ -326,6 +326,12 @@ TEST_F(ItemsControlTest, CopyAndPasteShiftsFiveMetresAndStartsTheMove) {
   EXPECT_EQ(copy->Points.GetPoint(0).X, 25);
   EXPECT_EQ(copy->Points.GetPoint(0).Y, 35);
   EXPECT_EQ(MoveAllStarted, 1);
+  // Ctrl+V: at the plan point under the middle of the drawing box.
+  EXPECT_TRUE(Host.KeyDown(Key('V', TShiftState{.Ctrl = true})));
+  ASSERT_EQ(S().ItemList(kCurb).Count(), 3);
+  EXPECT_NEAR(Host.CurrentItem()->Points.GetPoint(0).X, 1000, 1e-6);
+  EXPECT_NEAR(Host.CurrentItem()->Points.GetPoint(0).Y, 2000, 1e-6);
+  EXPECT_EQ(MoveAllStarted, 2);
 }
 
 TEST_F(ItemsControlTest, PasteAcrossStreetsKeepsCoordinatesAndDropsForeignAxes) {
