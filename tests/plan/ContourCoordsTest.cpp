@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "../model/dialogs/DialogFakes.h"
@@ -38,6 +39,7 @@ struct TMappingCase {
   double X, Y;     // local
   TXYZ Plan;       // the same point on the plan
   double Segment;  // segment index + fraction of the point
+  friend void PrintTo(const TMappingCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ContourCoordsMapping : public ::testing::TestWithParam<TMappingCase> {};
