@@ -58,6 +58,11 @@ struct TLnParam {
 };
 
 class TUndoHistory;
+class TContourCoords;
+// Frees a street's curvilinear coordinate system (defined with the system, plan/ContourCoords.cpp).
+struct TContourCoordsDelete {
+  void operator()(TContourCoords* p) const;
+};
 
 class TStreetStructure : public IStreetLink {
  public:
@@ -159,6 +164,10 @@ class TStreetStructure : public IStreetLink {
   // ---- batches ----
   std::vector<std::unique_ptr<IPrimBatch>>& KindBatches(int tag) { return Batches[static_cast<size_t>(tag)]; }
   IBatchFactory& BatchFactory() { return *Factory; }
+
+  // The curvilinear coordinate system of the street (plan/ContourCoords.h); nullptr until first set. Not
+  // stored in the street file.
+  std::unique_ptr<TContourCoords, TContourCoordsDelete> ContourCoords;
 
   // Undo and redo of the commands on this street.
   TUndoHistory& History() { return *UndoHistory; }
