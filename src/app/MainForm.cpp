@@ -26,6 +26,12 @@
 #include "app/ui/DirectoryForm.h"
 #include "app/ui/GroupsEditorForm.h"
 #include "app/ui/OptionsForms.h"
+#include "app/ui/QtInputDialogs.h"
+#include "items/AxisEditor.h"
+#include "items/ui/RoadObjectEditors.h"
+#include "plan/ItemsControl.h"
+#include "plan/ui/ContourCoordsForm.h"
+#include "plan/ui/ItemsControlQt.h"
 #include "base/Error.h"
 #include "model/AbstractItem.h"
 #include "model/Recovery.h"
@@ -99,6 +105,7 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
   CreateActions();
   CreateMenu();
   CreateLayout();
+  CreateEditors();
   resize(1024, 768);
   LoadFormPos(this);
   const int infoHeight = RegReadInteger(kSection, "InfoPanel_Height", 0);
@@ -131,8 +138,26 @@ TMainForm::~TMainForm() {
   RegWriteString(kSection, "VisibleLayers", TagSetToText(VisibleTags_));
   RegWriteInteger(kSection, "InfoPanel_Height", InfoPanel_ ? InfoPanel_->height() : 0);
   if (DrawBox_) DrawBox_->PaintHandler = nullptr;
+  CoordsForm_.reset();
+  RoadEditors_.reset();
+  ItemsControl_.reset();
   Controls_.reset();
 }
+
+// In the order of start-up: item control, then the kinds' editors, then the coordinate window.
+void TMainForm::CreateEditors() {
+  InputDialogs_ = std::make_unique<TQtInputDialogs>(this);
+  ItemsControl_ = std::make_unique<TItemsControlQt>(*this);
+  RoadEditors_ = InstallRoadObjectEditors(this);
+  CoordsForm_ = std::make_unique<TContourCoordsForm>(Host_, *InputDialogs_, [this] { return VisibleTags_; },
+                                                     DrawBox_->parentWidget());
+  TItemsControlLinks& links = ItemsControl_->Module().Links;
+  links.ShowCoordSystem = [this](bool on) { CoordsForm_->setVisible(on); };
+  links.CoordSystemShown = [this] { return CoordsForm_->isVisible(); };
+}
+
+bool TMainForm::SelectedPolygonHatch() const { return ItemsControl_->Module().DrawHatch; }
+void TMainForm::SetSelectedPolygonHatch(bool on) { ItemsControl_->Module().DrawHatch = on; }
 
 void TMainForm::Command(const std::function<void()>& f) {
   try {
@@ -269,6 +294,26 @@ void TMainForm::CreateMenu() {
     });
   });
 
+  QMenu* clip = menuBar()->addMenu("Буфер");
+  clip->addAction("Копировать", this, [this] {
+    Command([this] {
+      ItemsControl_->Module().CopyItems();
+      Host_.Refresh();
+    });
+  });
+  clip->addAction("Вставить в центр", this, [this] {
+    Command([this] {
+      ItemsControl_->Module().PasteItems();
+      Host_.Refresh();
+    });
+  });
+  clip->addAction("Вставить без смещения", this, [this] {
+    Command([this] {
+      ItemsControl_->Module().PasteNoShift();
+      Host_.Refresh();
+    });
+  });
+
   QMenu* windows = menuBar()->addMenu("Окна");
   addAs(windows, ShowPlanAction, "План");
 
@@ -291,8 +336,7 @@ void TMainForm::CreateMenu() {
   addAs(utils, MergePointsAction, "Присоединение равных точек");
   utils->addAction("Ссылочные оси по площадям", this, [this] {
     Command([this] {
-      TUndoStep step(CurrentStreet(), "Ссылочные оси по площадям");
-      AssignReferenceAxesByAreas(CurrentStreet());
+      ReferenceAxesByAreasCommand(CurrentStreet());
       Host_.Refresh();
     });
   });

@@ -31,6 +31,10 @@ class QToolButton;
 namespace ulitsa {
 
 class TActionPanel;
+class TContourCoordsForm;
+class TItemsControlQt;
+class TQtInputDialogs;
+class TRoadObjectEditors;
 class TGlDrawBox;
 class TInfoGrid;
 class TStreetRecovery;
@@ -93,8 +97,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   QMenu* BuildGroupsMenu(QWidget* parent);
 
   // ---- the options dialog ----
-  bool SelectedPolygonHatch() const override { return SelectedPolygonHatch_; }
-  void SetSelectedPolygonHatch(bool on) override { SelectedPolygonHatch_ = on; }
+  bool SelectedPolygonHatch() const override;
+  void SetSelectedPolygonHatch(bool on) override;
   bool SessionSuperConnect() const override { return SessionSuperConnect_; }
   void SetSessionSuperConnect(bool on) override { SessionSuperConnect_ = on; }
   int AutoSaveMinutes() const override { return Holder_->AutoSaveIntervalMinutes(); }
@@ -119,6 +123,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void CreateActions();
   void CreateMenu();
   void CreateLayout();
+  void CreateEditors();
   void FrameTick();
   void PaintFrame(TdxRenderer& r);
   void UpdateTabs();
@@ -152,8 +157,18 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   const QEvent* LastKey_ = nullptr;
   QPointer<QWidget> LastKeyReceiver_;
   // Flags of editing modules that are not part of this window yet; kept for the options dialog.
-  bool SelectedPolygonHatch_ = false, SessionSuperConnect_ = false;
+  bool SessionSuperConnect_ = false;
   int Frames_ = 0;
+
+  // The editing modules; they leave the host before it goes.
+  std::unique_ptr<TQtInputDialogs> InputDialogs_;
+  std::unique_ptr<TItemsControlQt> ItemsControl_;
+  std::unique_ptr<TRoadObjectEditors> RoadEditors_;
+  std::unique_ptr<TContourCoordsForm> CoordsForm_;
+
+ public:
+  TItemsControlQt& ItemsControl() { return *ItemsControl_; }
+  TContourCoordsForm& CoordsForm() { return *CoordsForm_; }
 };
 
 }  // namespace ulitsa
