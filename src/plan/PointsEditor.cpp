@@ -352,16 +352,22 @@ void TPointsEditorModule::InitModes() {
   };
   AddPointMode.OnMouseUp = release;
 
-  MovePointMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
-    if (!PickOnRight(e) && e.Button == TMouseButton::Left) BeginDrag(pointcmd::kMovePoint);
+  // Moving a vertex, turning its edge: the selected vertex follows the pointer while only the left button
+  // is held.
+  using TVertexEdit = bool (*)(TStreetStructure&, TAbstractItem&, int, const TXYZ&);
+  auto vertexDrag = [this, release](TMouseEvents& m, const char* name, TVertexEdit edit) {
+    m.OnMouseDown = [this, name](TMouseEvents&, const TPlanMouseEvent& e) {
+      if (!PickOnRight(e) && e.Button == TMouseButton::Left) BeginDrag(name);
+    };
+    m.OnMouseMove = [this, edit](TMouseEvents&, const TPlanMouseEvent& e) {
+      EndDragUnlessHeld(e);
+      TAbstractItem* it = CurrentItem();
+      if (it && e.Shift.Only(TMouseButton::Left) && edit(*Street(), *it, it->Points.SelectedIndex, e.Plan)) Done();
+    };
+    m.OnMouseUp = release;
   };
-  MovePointMode.OnMouseMove = [this](TMouseEvents&, const TPlanMouseEvent& e) {
-    EndDragUnlessHeld(e);
-    TAbstractItem* it = CurrentItem();
-    if (!it || !e.Shift.Only(TMouseButton::Left)) return;
-    if (ulitsa::MovePoint(*Street(), *it, it->Points.SelectedIndex, e.Plan)) Done();
-  };
-  MovePointMode.OnMouseUp = release;
+  vertexDrag(MovePointMode, pointcmd::kMovePoint, &ulitsa::MovePoint);
+  vertexDrag(RotateEdgeMode, pointcmd::kRotateEdge, &ulitsa::RotateEdge);
 
   ConnectPointMode.BeforeSendEvents = [this](TMouseEvents&) {
     EndDrag();
@@ -396,17 +402,6 @@ void TPointsEditorModule::InitModes() {
       return;
     Done();
   };
-
-  RotateEdgeMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
-    if (!PickOnRight(e) && e.Button == TMouseButton::Left) BeginDrag(pointcmd::kRotateEdge);
-  };
-  RotateEdgeMode.OnMouseMove = [this](TMouseEvents&, const TPlanMouseEvent& e) {
-    EndDragUnlessHeld(e);
-    TAbstractItem* it = CurrentItem();
-    if (!it || !e.Shift.Only(TMouseButton::Left)) return;
-    if (ulitsa::RotateEdge(*Street(), *it, it->Points.SelectedIndex, e.Plan)) Done();
-  };
-  RotateEdgeMode.OnMouseUp = release;
 
   // Moving whole items: every selected contour follows the pointer from where it was pressed.
   MoveAllMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
