@@ -30,8 +30,10 @@
 #include "items/AxisEditor.h"
 #include "items/ui/RoadObjectEditors.h"
 #include "plan/ItemsControl.h"
+#include "plan/PointsEditor.h"
 #include "plan/ui/ContourCoordsForm.h"
 #include "plan/ui/ItemsControlQt.h"
+#include "plan/ui/PointsEditorUi.h"
 #include "base/Error.h"
 #include "model/AbstractItem.h"
 #include "model/Recovery.h"
@@ -140,6 +142,7 @@ TMainForm::~TMainForm() {
   if (DrawBox_) DrawBox_->PaintHandler = nullptr;
   CoordsForm_.reset();
   RoadEditors_.reset();
+  PointsEditor_.reset();
   ItemsControl_.reset();
   Controls_.reset();
 }
@@ -148,12 +151,24 @@ TMainForm::~TMainForm() {
 void TMainForm::CreateEditors() {
   InputDialogs_ = std::make_unique<TQtInputDialogs>(this);
   ItemsControl_ = std::make_unique<TItemsControlQt>(*this);
+  PointsEditorUi_ = std::make_unique<TQtPointsEditorUi>(this);
+  PointsEditor_ = std::make_unique<TPointsEditorModule>(Host_, PointsEditorUi_.get());
+  PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
+  SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = InstallRoadObjectEditors(this);
   CoordsForm_ = std::make_unique<TContourCoordsForm>(Host_, *InputDialogs_, [this] { return VisibleTags_; },
                                                      DrawBox_->parentWidget());
   TItemsControlLinks& links = ItemsControl_->Module().Links;
   links.ShowCoordSystem = [this](bool on) { CoordsForm_->setVisible(on); };
   links.CoordSystemShown = [this] { return CoordsForm_->isVisible(); };
+  // After a creation the new item takes its points; after a paste the pasted items can be moved at once.
+  links.StartAddPoint = [this] { Host_.SetMouseMode(&PointsEditor_->AddPointMode); };
+  links.StartMoveAll = [this] { Host_.SetMouseMode(&PointsEditor_->MoveAllMode); };
+}
+
+void TMainForm::SetSessionSuperConnect(bool on) {
+  SessionSuperConnect_ = on;
+  PointsEditor_->AllowSuperConnect = on;
 }
 
 bool TMainForm::SelectedPolygonHatch() const { return ItemsControl_->Module().DrawHatch; }

@@ -33,6 +33,8 @@ namespace ulitsa {
 class TActionPanel;
 class TContourCoordsForm;
 class TItemsControlQt;
+class TPointsEditorModule;
+class TQtPointsEditorUi;
 class TQtInputDialogs;
 class TRoadObjectEditors;
 class TGlDrawBox;
@@ -100,7 +102,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   bool SelectedPolygonHatch() const override;
   void SetSelectedPolygonHatch(bool on) override;
   bool SessionSuperConnect() const override { return SessionSuperConnect_; }
-  void SetSessionSuperConnect(bool on) override { SessionSuperConnect_ = on; }
+  void SetSessionSuperConnect(bool on) override;
   int AutoSaveMinutes() const override { return Holder_->AutoSaveIntervalMinutes(); }
   void SetAutoSaveMinutes(int minutes) override;
   // ---- the info cell visibility dialog ----
@@ -163,11 +165,14 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   // The editing modules; they leave the host before it goes.
   std::unique_ptr<TQtInputDialogs> InputDialogs_;
   std::unique_ptr<TItemsControlQt> ItemsControl_;
+  std::unique_ptr<TQtPointsEditorUi> PointsEditorUi_;
+  std::unique_ptr<TPointsEditorModule> PointsEditor_;
   std::unique_ptr<TRoadObjectEditors> RoadEditors_;
   std::unique_ptr<TContourCoordsForm> CoordsForm_;
 
  public:
   TItemsControlQt& ItemsControl() { return *ItemsControl_; }
+  TPointsEditorModule& PointsEditor() { return *PointsEditor_; }
   TContourCoordsForm& CoordsForm() { return *CoordsForm_; }
 };
 
