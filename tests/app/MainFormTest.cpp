@@ -284,14 +284,20 @@ TEST_F(MainFormTest, RecoveryFilesGoOnACleanCloseAndComeBackOtherwise) {
   EXPECT_FALSE(fs::exists(Form->Recovery().Folder()));
 }
 
-TEST_F(MainFormTest, MergeEqualPointsReportsTheMerges) {
-  TStreetStructure& s = Form->CurrentStreet();
+// Two curbs whose ends are 1 cm apart: merging equal points joins them.
+std::pair<TAbstractItem*, TAbstractItem*> TwoCurbsAlmostTouching(TStreetStructure& s) {
   TAbstractItem* a = s.ItemList(7).AddNew();
   a->Points.InsertNewPoint(0, {0, 0, 0});
   a->Points.InsertNewPoint(1, {10, 0, 0});
   TAbstractItem* b = s.ItemList(7).AddNew();
   b->Points.InsertNewPoint(0, {10.01, 0, 0});
   b->Points.InsertNewPoint(1, {20, 0, 0});
+  return {a, b};
+}
+
+TEST_F(MainFormTest, MergeEqualPointsReportsTheMerges) {
+  TStreetStructure& s = Form->CurrentStreet();
+  auto [a, b] = TwoCurbsAlmostTouching(s);
   Form->MergePointsAction->trigger();
   ASSERT_EQ(Ui.Messages.size(), 1u);
   EXPECT_EQ(Ui.Messages[0], "Количество произведенных слияний     1");
@@ -300,12 +306,7 @@ TEST_F(MainFormTest, MergeEqualPointsReportsTheMerges) {
 
 TEST_F(MainFormTest, CtrlZUndoesAWindowCommandAndCtrlYRedoesIt) {
   TStreetStructure& s = Form->CurrentStreet();
-  TAbstractItem* a = s.ItemList(7).AddNew();
-  a->Points.InsertNewPoint(0, {0, 0, 0});
-  a->Points.InsertNewPoint(1, {10, 0, 0});
-  TAbstractItem* b = s.ItemList(7).AddNew();
-  b->Points.InsertNewPoint(0, {10.01, 0, 0});
-  b->Points.InsertNewPoint(1, {20, 0, 0});
+  TwoCurbsAlmostTouching(s);
   auto bytes = [&] {
     TWriteStream w;
     s.SaveToStream(w);

@@ -7,9 +7,11 @@
 #include "model/StreetStructure.h"
 #include "render/RecordingRenderer.h"
 #include "support/ByteBuilder.h"
+#include "support/ErrorOf.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TBytes;
+using ulitsa::testing::ErrorOf;
 
 namespace {
 
@@ -37,14 +39,6 @@ void Load(TStreetStructure& s, const std::vector<uint8_t>& b) {
   s.LoadFromStream(r);
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EUlitsaError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 }  // namespace
 

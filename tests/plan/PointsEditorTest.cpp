@@ -16,6 +16,7 @@
 #include "plan/PointsEditor.h"
 #include "plan/PointsEditorFixture.h"
 #include "support/StreetInvariants.h"
+#include "support/ErrorOf.h"
 
 using namespace ulitsa;
 using namespace ulitsa::testing;
@@ -28,14 +29,6 @@ class TScriptedPointsUi : public IPointsEditorUi {
   IInputDialogs& Dialogs() override { return Input; }
 };
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EUlitsaError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TShiftState LeftAnd(bool ctrl, bool shift) {
   TShiftState s = Held(TMouseButton::Left);
