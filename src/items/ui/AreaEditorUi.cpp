@@ -1,71 +1,40 @@
 #include "items/ui/AreaEditorUi.h"
 
-#include <memory>
-
-#include <QHeaderView>
 #include <QMessageBox>
-#include <QTableWidget>
-#include <QVBoxLayout>
+
+#include "plan/ui/ItemsControlQt.h"
+#include "reports/AreaReports.h"
 
 namespace ulitsa {
 
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QStringList SplitRow(const std::string& line, char separator) {
-  return Q(line).split(QChar(separator));
-}
-
-}  // namespace
-
-TQtAreaEditorUi::TQtAreaEditorUi(QWidget* parent, TShowTable showTable)
-    : Parent(parent), Input(parent), Show(std::move(showTable)) {}
-
 bool TQtAreaEditorUi::Confirm(const std::string& question) {
-  return QMessageBox::question(Parent, QString(), Q(question), QMessageBox::Yes | QMessageBox::No) ==
+  return QMessageBox::question(Parent, "Ulitsa", QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
 
 void TQtAreaEditorUi::ShowTable(const std::string& title, const TReportList& report) {
-  if (Show)
-    Show(title, report);
-  else
-    ShowPlainTable(Parent, title, report);
-}
-
-QWidget* ShowPlainTable(QWidget* parent, const std::string& title, const TReportList& report) {
-  const auto& lines = report.Text();
-  const char separator = lines.size() > 1 && !lines[1].empty() ? lines[1][0] : '#';
-  auto* window = new QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle(Q(title));
-  auto* table = new QTableWidget(window);
-  const QStringList header = lines.size() > 2 ? SplitRow(lines[2], separator) : QStringList();
-  table->setColumnCount(static_cast<int>(header.size()));
-  table->setHorizontalHeaderLabels(header);
-  table->setRowCount(lines.size() > 3 ? static_cast<int>(lines.size() - 3) : 0);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->verticalHeader()->setDefaultSectionSize(20);
-  for (size_t i = 3; i < lines.size(); ++i) {
-    const QStringList cells = SplitRow(lines[i], separator);
-    for (int c = 0; c < cells.size() && c < header.size(); ++c)
-      table->setItem(static_cast<int>(i - 3), c, new QTableWidgetItem(cells[c]));
+  if (ShowTableHook()) {
+    ShowTableHook()(title, report);
+    return;
   }
-  auto* layout = new QVBoxLayout(window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(table);
-  window->resize(800, 300);
-  window->show();
-  return window;
+  auto* w = new TPlainTableWindow(title, report, Parent);
+  w->show();
+  w->raise();
 }
 
-void InstallQtAreaEditorUi(QWidget* parent, TQtAreaEditorUi::TShowTable showTable) {
-  static std::unique_ptr<TQtAreaEditorUi> ui;
-  InstallAreaEditorUi(nullptr);
-  ui = std::make_unique<TQtAreaEditorUi>(parent, std::move(showTable));
-  InstallAreaEditorUi(ui.get());
+TAreaEditors::TAreaEditors(QWidget* parent) : Ui_(parent) {
+  RegisterAreaEditorModules();
+  RegisterAreaReports();
+  InstallAreaEditorUi(&Ui_);
 }
+
+TAreaEditors::~TAreaEditors() {
+  InstallAreaEditorUi(nullptr);
+  for (const char* name : {TPolygonEditorModule::kClassName, TRoadWayEditorModule::kClassName,
+                           TTrotuarEditorModule::kClassName, TGazonEditorModule::kClassName})
+    UnregisterContextModule(name);
+}
+
+std::unique_ptr<TAreaEditors> InstallAreaEditors(QWidget* parent) { return std::make_unique<TAreaEditors>(parent); }
 
 }  // namespace ulitsa

@@ -1,8 +1,6 @@
 #pragma once
-// The windows of the area editor modules: the value dialog, the Yes/No question and the report tables.
-#include <functional>
-#include <string>
-
+// The windows of the area editor modules: the value dialog, the Yes/No question and the report tables
+// (through the item control's table hook, else a plain table window).
 #include <QPointer>
 #include <QWidget>
 
@@ -13,9 +11,7 @@ namespace ulitsa {
 
 class TQtAreaEditorUi : public IAreaEditorUi {
  public:
-  using TShowTable = std::function<void(const std::string& title, const TReportList& report)>;
-  // Without `showTable` a report opens in a plain table window of its own.
-  explicit TQtAreaEditorUi(QWidget* parent, TShowTable showTable = {});
+  explicit TQtAreaEditorUi(QWidget* parent) : Parent(parent), Input(parent) {}
 
   IInputDialogs& Dialogs() override { return Input; }
   bool Confirm(const std::string& question) override;
@@ -24,13 +20,22 @@ class TQtAreaEditorUi : public IAreaEditorUi {
  private:
   QPointer<QWidget> Parent;
   TQtInputDialogs Input;
-  TShowTable Show;
 };
 
-// A non-modal window showing the report's header and rows; it frees itself when closed.
-QWidget* ShowPlainTable(QWidget* parent, const std::string& title, const TReportList& report);
+// Registers the four area editor modules and their report tables, and gives the modules these windows;
+// the destructor takes both back.
+class TAreaEditors {
+ public:
+  explicit TAreaEditors(QWidget* parent);
+  ~TAreaEditors();
+  TAreaEditors(const TAreaEditors&) = delete;
+  TAreaEditors& operator=(const TAreaEditors&) = delete;
 
-// Makes the area editor modules ask through the windows of `parent` (the main window) from now on.
-void InstallQtAreaEditorUi(QWidget* parent, TQtAreaEditorUi::TShowTable showTable = {});
+ private:
+  TQtAreaEditorUi Ui_;
+};
+
+// The start-up call of the main window (parent: the window); keep the object for the window's life.
+std::unique_ptr<TAreaEditors> InstallAreaEditors(QWidget* parent);
 
 }  // namespace ulitsa
