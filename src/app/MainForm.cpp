@@ -28,6 +28,7 @@
 #include "app/ui/OptionsForms.h"
 #include "app/ui/QtInputDialogs.h"
 #include "items/AxisEditor.h"
+#include "items/ui/AreaEditorUi.h"
 #include "items/ui/RoadObjectEditors.h"
 #include "plan/ItemsControl.h"
 #include "plan/PointsEditor.h"
@@ -141,6 +142,7 @@ TMainForm::~TMainForm() {
   RegWriteInteger(kSection, "InfoPanel_Height", InfoPanel_ ? InfoPanel_->height() : 0);
   if (DrawBox_) DrawBox_->PaintHandler = nullptr;
   CoordsForm_.reset();
+  AreaEditors_.reset();
   RoadEditors_.reset();
   PointsEditor_.reset();
   ItemsControl_.reset();
@@ -156,6 +158,7 @@ void TMainForm::CreateEditors() {
   PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = InstallRoadObjectEditors(this);
+  AreaEditors_ = InstallAreaEditors(this);
   CoordsForm_ = std::make_unique<TContourCoordsForm>(Host_, *InputDialogs_, [this] { return VisibleTags_; },
                                                      DrawBox_->parentWidget());
   TItemsControlLinks& links = ItemsControl_->Module().Links;

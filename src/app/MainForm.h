@@ -31,6 +31,7 @@ class QToolButton;
 namespace ulitsa {
 
 class TActionPanel;
+class TAreaEditors;
 class TContourCoordsForm;
 class TItemsControlQt;
 class TPointsEditorModule;
@@ -168,6 +169,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TQtPointsEditorUi> PointsEditorUi_;
   std::unique_ptr<TPointsEditorModule> PointsEditor_;
   std::unique_ptr<TRoadObjectEditors> RoadEditors_;
+  std::unique_ptr<TAreaEditors> AreaEditors_;
   std::unique_ptr<TContourCoordsForm> CoordsForm_;
 
  public:

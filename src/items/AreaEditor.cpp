@@ -221,10 +221,7 @@ void TPolygonEditorModule::PickMeasuringAxis(const TPlanMouseEvent& e) {
     TAbstractItem* axis = PickAxis(street, e.Plan, 10 * Host().PixelSize(e.X, e.Y));
     TUndoStep step(street, SelectAxis.Hint);
     for (TPolygonItem* it : areas)
-      if (auto* area = dynamic_cast<TAreaItem*>(it); area && area->MeasuringAxisLink() != axis) {
-        NoteItemChange(area);
-        area->SetMeasuringAxis(axis);
-      }
+      if (it->MeasuringAxisLink() != axis) it->SetMeasuringAxis(axis);
   }
   EndSelectAxis();
   Host().Refresh();

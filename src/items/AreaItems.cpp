@@ -86,44 +86,15 @@ std::optional<double> TAreaItem::DistanceTo(const TXYZ& p) {
 
 // ---- measuring axis ----
 
-TAbstractItem* TAreaItem::MeasuringAxisLink() {
-  if (!MeasuringLink) return nullptr;
-  // A copy made inside the street (a duplicate) resolves its link when it is first asked for.
-  if (MeasuringLink->HasPending()) MeasuringLink->ResolveReferences();
-  for (TAbstractItem* it : MeasuringLink->All())
-    if (it) return it;
-  return nullptr;
-}
-
-void TAreaItem::SetMeasuringAxis(TAbstractItem* axis) {
-  if (!MeasuringLink) MeasuringLink = std::make_unique<TConnectedItems>(&Street());
-  MeasuringLink->Clear();
-  if (axis) MeasuringLink->AddItem(axis);
-  Points.MarkChanged(true);
-}
-
 // ---- record ----
 
 void TAreaItem::LoadFromStream(TReadStream& s) {
   TPolygonItem::LoadFromStream(s);
-  TReadStream::TScope scope(s, "TPolygonItem.LoadFromStream");
-  MeasuringLink.reset();
-  if (s.PeekIdent("POLYCONN")) {
-    MeasuringLink = std::make_unique<TConnectedItems>(&Street());
-    MeasuringLink->LoadFromStream(s);
-  }
   LoadOwnFields(s);
 }
 
 void TAreaItem::SaveToStream(TWriteStream& s) const {
   TPolygonItem::SaveToStream(s);
-  s.WriteIdent("POLYCONN");
-  if (MeasuringLink) {
-    MeasuringLink->SaveToStream(s);
-  } else {
-    s.WriteIdent("CONNECTD");  // an empty set
-    s.WriteInt32(0);
-  }
   SaveOwnFields(s);
 }
 

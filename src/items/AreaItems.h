@@ -38,14 +38,7 @@ class TAreaItem : public TPolygonItem {
   // 0 inside a fill triangle, none outside.
   std::optional<double> DistanceTo(const TXYZ& p) override;
 
-  // The item that measures this area when one is linked (see MeasuringAxis in AreaMeasures.h for the
-  // search among the "PasspSq" axes).
-  TAbstractItem* MeasuringAxisLink();
-  // Stores the link (none: no link) and marks the contour changed.
-  void SetMeasuringAxis(TAbstractItem* axis);
-
-  // The common record, "POLYCONN" with the measuring-axis link (always written, optional on reading), then
-  // the kind's own blocks.
+  // The polygon record, then the kind's own blocks.
   void LoadFromStream(TReadStream& s) override;
   void SaveToStream(TWriteStream& s) const override;
 
@@ -69,7 +62,6 @@ class TAreaItem : public TPolygonItem {
   TXYZArray Fill;
   TXYZArray FillSource;  // the polyline the fill was made of
   bool FillBuilt = false, FillOk = true;
-  std::unique_ptr<TConnectedItems> MeasuringLink;
 };
 
 // The surface of roadway and sidewalks: material ("Материал") and passport category ("Категория пасп."),

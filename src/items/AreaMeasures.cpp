@@ -107,8 +107,7 @@ int CrossingEdgeCount(TPolygonItem& item, TAbstractItem& line) {
 }
 
 TAbstractItem* MeasuringAxis(TPolygonItem& item) {
-  if (auto* area = dynamic_cast<TAreaItem*>(&item))
-    if (TAbstractItem* link = area->MeasuringAxisLink()) return link;
+  if (TAbstractItem* link = item.MeasuringAxisLink()) return link;
   TAbstractItem* found = nullptr;
   for (TAbstractItem* it : item.Street().ItemList(TAxisItem::kTag).All()) {
     const TAxisItem* axis = AsAxis(it);

@@ -26,22 +26,6 @@ std::vector<TAbstractItem*> SelectedItems(const TConnectedItems* selection) {
   return out;
 }
 
-// ---- the one-value rule of these modules, kept here alone ----
-
-// The first item's value, or "***" in grey when another item's value differs from it.
-template <class Get, class Show>
-void ShowOneValue(TInfoStringAction& cell, std::string& info, const std::vector<TAbstractItem*>& items, Get get,
-                  Show show) {
-  if (items.empty()) return;
-  for (const TAbstractItem* it : items)
-    if (!(get(*it) == get(*items.front()))) {
-      info = "***";
-      cell.TextColor = uicolor::Grey;
-      return;
-    }
-  info = show(*items.front());
-}
-
 // A note: the first item's text, followed by "(***)" in grey when another item's text differs.
 template <class Get>
 void ShowNote(TInfoStringAction& cell, std::string& info, const std::vector<TAbstractItem*>& items, Get get) {
@@ -53,20 +37,6 @@ void ShowNote(TInfoStringAction& cell, std::string& info, const std::vector<TAbs
       cell.TextColor = uicolor::Grey;
       return;
     }
-}
-
-// With several items, "Установить для остальных выбранных ?"; Yes gives every other item the first one's
-// value (each that differs is noted and marked changed).
-template <class Get, class Set>
-void OfferForOthers(IAxisEditorUi& ui, const std::vector<TAbstractItem*>& items, Get get, Set set) {
-  if (items.size() < 2 || !ui.Confirm(kSetForOthersQuestion)) return;
-  const auto value = get(*items.front());
-  for (size_t i = 1; i < items.size(); ++i) {
-    if (get(*items[i]) == value) continue;
-    NoteItemChange(items[i]);
-    set(*items[i], value);
-    items[i]->Points.MarkChanged(true);
-  }
 }
 
 // ---- images of the commands in Img24x24 ----
@@ -112,12 +82,11 @@ TItemEditorModule::TItemEditorModule(TPlanHost& host)
   });
 
   ReferAxisInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
-    ShowOneValue(cell, info, SelectedItems(CurrentSelection()), [](const TAbstractItem& it) { return it.ReferenceAxis(); },
-                 [](const TAbstractItem& it) { return it.ReferenceAxisName(); });
+    ShowCommon(cell, info, SelectedItems(CurrentSelection()), [](const TAbstractItem& it) { return it.ReferenceAxis(); },
+               [](const TAbstractItem* axis) { return axis ? axis->Comment() : std::string("nil"); });
   };
   GroupInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
-    ShowOneValue(cell, info, SelectedItems(CurrentSelection()), [](const TAbstractItem& it) { return it.GroupName(); },
-                 [](const TAbstractItem& it) { return it.GroupName(); });
+    ShowCommon(cell, info, SelectedItems(CurrentSelection()), [](const TAbstractItem& it) { return it.GroupName(); });
   };
   CommentInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
     ShowNote(cell, info, SelectedItems(CurrentSelection()), [](const TAbstractItem& it) { return it.Comment(); });
@@ -186,24 +155,14 @@ void TItemEditorModule::EditGroup() {
 void TItemEditorModule::EditComment(bool second) {
   const std::vector<TAbstractItem*> items = SelectedItems(CurrentSelection());
   if (items.empty() || !EditorUi) return;
-  auto get = [second](const TAbstractItem& it) { return second ? it.Comment2() : it.Comment(); };
-  auto set = [second](TAbstractItem& it, const std::string& text) {
-    second ? it.SetComment2(text) : it.SetComment(text);
-  };
-  TAbstractItem& first = *items.front();
-  std::string text = get(first);
-  const bool ok = EditorUi->Dialogs().AskValue(first.KindName() + (second ? ":примечание2" : ":примечание"),
-                                               TDialogPlace::AtMouse(), text);
-  {
-    TUndoStep step(first.Street(), second ? "Примечание2" : "Примечание");
-    if (ok && text != get(first)) {
-      NoteItemChange(&first);
-      set(first, text);
-      first.Points.MarkChanged(true);  // an axis draws its name
-    }
-    OfferForOthers(*EditorUi, items, get, set);
-  }
-  Host().Refresh();
+  // The question about the others comes even after a cancelled dialog.
+  EditTextField(items, items.front()->KindName() + (second ? ":примечание2" : ":примечание"), TAskOthers::Always,
+                *EditorUi, &Host(),
+                TEditorField<TAbstractItem, std::string>{
+                    [second](const TAbstractItem& it) { return second ? it.Comment2() : it.Comment(); },
+                    [second](TAbstractItem& it, const std::string& text) {
+                      second ? it.SetComment2(text) : it.SetComment(text);
+                    }});
 }
 
 void TItemEditorModule::ShowAttribsMenu() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "items/EditorRule.h"
 #include "model/dialogs/InputDialogs.h"
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
@@ -25,12 +26,8 @@ class TStreetStructure;
 
 enum class TYesNoCancel { Yes, No, Cancel };
 
-class IAxisEditorUi {
+class IAxisEditorUi : public IEditorModuleUi {
  public:
-  virtual ~IAxisEditorUi() = default;
-  virtual IInputDialogs& Dialogs() = 0;
-  // A Yes/No confirmation; true for Yes.
-  virtual bool Confirm(const std::string& question) = 0;
   // A question with Yes, No and Cancel.
   virtual TYesNoCancel AskYesNoCancel(const std::string& question) = 0;
   // The system colour dialog preset to `color`, with the dialog's custom colours as stored (the dialog may

@@ -341,9 +341,46 @@ double TPolygonItem::Area() {
   return std::fabs(sum) / 2;
 }
 
+TPolygonItem::TPolygonItem(TStreetStructure& street) : TAbstractItem(street) {}
+TPolygonItem::~TPolygonItem() = default;
+
 void TPolygonItem::LoadFromStream(TReadStream& s) {
   TAbstractItem::LoadFromStream(s);
   if (Points.Count() < 3) Discard = true;
+  TReadStream::TScope scope(s, "TPolygonItem.LoadFromStream");
+  MeasuringLink.reset();
+  if (s.PeekIdent("POLYCONN")) {
+    MeasuringLink = std::make_unique<TConnectedItems>(&Street());
+    MeasuringLink->LoadFromStream(s);
+  }
+}
+
+void TPolygonItem::SaveToStream(TWriteStream& s) const {
+  TAbstractItem::SaveToStream(s);
+  s.WriteIdent("POLYCONN");
+  if (MeasuringLink) {
+    MeasuringLink->SaveToStream(s);
+  } else {
+    s.WriteIdent("CONNECTD");  // an empty set
+    s.WriteInt32(0);
+  }
+}
+
+TAbstractItem* TPolygonItem::MeasuringAxisLink() {
+  if (!MeasuringLink) return nullptr;
+  // A copy made inside the street (a duplicate) resolves its link when it is first asked for.
+  if (MeasuringLink->HasPending()) MeasuringLink->ResolveReferences();
+  for (TAbstractItem* it : MeasuringLink->All())
+    if (it) return it;
+  return nullptr;
+}
+
+void TPolygonItem::SetMeasuringAxis(TAbstractItem* axis) {
+  Street().History().BeforeItemChange(this);
+  if (!MeasuringLink) MeasuringLink = std::make_unique<TConnectedItems>(&Street());
+  MeasuringLink->Clear();
+  if (axis) MeasuringLink->AddItem(axis);
+  Points.MarkChanged(true);
 }
 
 TPointItem::TPointItem(TStreetStructure& street) : TAbstractItem(street) { Points.SelectedIndex = 0; }

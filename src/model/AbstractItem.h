@@ -190,12 +190,25 @@ class TPolygonItem : public TAbstractItem {
   static constexpr int kMaxPointCount = 2147483647;
   static constexpr bool kClosed = true;
   static constexpr bool kPointLike = false;
-  using TAbstractItem::TAbstractItem;
+  explicit TPolygonItem(TStreetStructure& street);
+  ~TPolygonItem() override;
   // Inside the area: 0; otherwise the distance to the nearest edge of the polyline.
   std::optional<double> DistanceTo(const TXYZ& p) override;
+  // After the common record, "POLYCONN" with the measuring-axis link: always written, optional on reading.
+  // A contour of fewer than 3 points marks the item to be discarded.
   void LoadFromStream(TReadStream& s) override;
+  void SaveToStream(TWriteStream& s) const override;
   // Area enclosed by the polyline (absolute shoelace).
   virtual double Area();
+
+  // The axis that measures this area when one is linked (the areas' measures otherwise search the
+  // "PasspSq" axes).
+  TAbstractItem* MeasuringAxisLink();
+  // Stores the link (none: no link) and marks the contour changed.
+  void SetMeasuringAxis(TAbstractItem* axis);
+
+ private:
+  std::unique_ptr<TConnectedItems> MeasuringLink;
 };
 
 class TPointItem : public TAbstractItem {

@@ -106,6 +106,20 @@ TEST(AreaRecord, KindsWithoutFieldsWriteTheLinkBlockOnly) {
   }
 }
 
+// Every polygon kind writes the link block, not only the six area kinds.
+TEST(AreaRecord, OtherPolygonKindsWriteTheLinkBlockToo) {
+  TStreetStructure s;
+  for (const auto& [tag, ident] : {std::pair<int, const char*>{11, "OSTROVOK"}, {15, "DSGNFIGR"}, {29, "CALCAREA"},
+                                   {33, "SQDEFECT"}}) {
+    SCOPED_TRACE(ident);
+    TAbstractItem* item = s.ItemList(tag).AddNew();
+    for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{4, 0, 0}, TXYZ{4, 3, 0}}) item->Points.InsertNewPoint(item->Points.Count(), p);
+    TBytes golden = CommonRecord(*item, ident);
+    PolyConn(golden);
+    ExpectRoundTrip(s, *item, golden);
+  }
+}
+
 TEST(AreaRecord, MaterialAndCategoryOnlyWhenSet) {
   struct TCase {
     std::string Material, Category;
