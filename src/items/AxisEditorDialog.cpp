@@ -13,12 +13,7 @@ namespace ulitsa {
 
 namespace {
 
-// The side names go back to empty first: the block sequence leaves an empty name out, so reading it alone
-// would keep a name given since.
 void LoadFieldsExactly(TAxisItem& axis, const std::vector<uint8_t>& fields) {
-  axis.SetLeftName("");
-  axis.SetRightName("");
-  axis.SetCenterName("");
   TReadStream r(fields.data(), fields.size(), "axis settings");
   axis.LoadFields(r);
 }

@@ -1,6 +1,8 @@
 // The axis kind: its fields and record, and its drawing of the line, vertex markers, pickets and ticks.
 #include "items/AxisItems.h"
 
+#include "model/Undo.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -138,6 +140,10 @@ void TAxisItem::SaveFields(TWriteStream& s) const {
 
 void TAxisItem::LoadFields(TReadStream& s) {
   TReadStream::TScope scope(s, "TAxisItem.LoadFromStream");
+  // An empty side name is left out of the blocks: a name given before must not survive the reading.
+  LeftSide.clear();
+  RightSide.clear();
+  CenterSide.clear();
   if (s.PeekIdent("AXISMARK")) DrawMarks = s.ReadBool();
   if (s.PeekIdent("AXISLSTP")) {
     const float step = s.ReadFloat();
@@ -253,6 +259,7 @@ void CopyAxisFields(const TAxisItem& from, const std::vector<TAbstractItem*>& to
   for (TAbstractItem* item : to) {
     TAxisItem* axis = AsAxis(item);
     if (!axis || axis == &from) continue;
+    NoteItemChange(axis);
     TReadStream r(w.Bytes().data(), w.Bytes().size(), "axis settings");
     axis->LoadFields(r);
   }
