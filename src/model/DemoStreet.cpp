@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DemoMarkings.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -208,6 +209,7 @@ class TDemoBuilder {
       }
       if (Rnd.Chance(0.75)) House(s0, side);
     }
+    AddDemoMarkings(Street, j, [this](double s, double d) { return Axis.At(s, d); });
     // A manhole in one of the carriageways, clear of the lane marking.
     {
       const double sg = Sign(Rnd.Below(2));
