@@ -39,11 +39,43 @@ TMarkingBand MarkingBand(const TLnParam& entry, bool mirror, double length) {
 
 // ---- marking lines ----
 
+namespace {
+
+// The last batch of the marking kind: it draws nothing and keeps the table the other batches were made
+// from, so that a table replaced behind them (undo, a direct setter) is noticed.
+class TMarkingTableBatch final : public IPrimBatch {
+ public:
+  explicit TMarkingTableBatch(TLnParamArray table) : Table(std::move(table)) {}
+  int VertsPerPrim() const override { return 3; }
+  void AddPrimitive(TAbstractItem*, const TXYZ*) override {}
+  void ForgetRecent() override {}
+  void TakeRecent(TPrimList& list) override { list.clear(); }
+  void MarkDeleted(TPrimList& list) override { list.clear(); }
+  void RemoveItem(const TAbstractItem*) override {}
+  void SetMask(uint32_t) override {}
+  void SetColor(uint32_t) override {}
+  void Draw(const TDxDrawParams&) override {}
+  const TLnParamArray Table;
+};
+
+const TMarkingTableBatch* TableBatch(TStreetStructure& street) {
+  const auto& batches = street.KindBatches(TLineRazmetItem::kTag);
+  return batches.empty() ? nullptr : dynamic_cast<const TMarkingTableBatch*>(batches.back().get());
+}
+
+bool SameEntry(const TLnParam& a, const TLnParam& b) { return a.Raw == b.Raw; }
+
+// A line's rebuild is running: the batches must not be made anew now (the rebuild holds them).
+bool InLineRebuild = false;
+
+}  // namespace
+
 TLineRazmetItem::~TLineRazmetItem() { TouchLabelPlaces(false); }
 
 void TLineRazmetItem::CreateKindCollections(TStreetStructure& street) {
   auto& batches = street.KindBatches(kTag);
-  for (const TLnParam& p : ParamTable(street)) {
+  const TLnParamArray& table = ParamTable(street);
+  for (const TLnParam& p : table) {
     auto batch = street.BatchFactory().CreateTriangleBatch();
     batch->SetColor(MakeColor(255, 255, 255, 255));
     if (TTextureSurface* t = batch->OwnTexture()) {
@@ -62,6 +94,28 @@ void TLineRazmetItem::CreateKindCollections(TStreetStructure& street) {
   }
   batches.push_back(street.BatchFactory().CreateTriangleBatch());
   batches.back()->SetColor(kUnknownColor);
+  batches.push_back(std::make_unique<TMarkingTableBatch>(table));
+}
+
+bool MarkingBatchesFitTable(TStreetStructure& street) {
+  const TMarkingTableBatch* made = TableBatch(street);
+  const TLnParamArray& table = ParamTable(street);
+  return made && std::equal(made->Table.begin(), made->Table.end(), table.begin(), table.end(), SameEntry);
+}
+
+void SyncMarkingBatches(TStreetStructure& street) {
+  auto& batches = street.KindBatches(TLineRazmetItem::kTag);
+  if (InLineRebuild || batches.empty() || MarkingBatchesFitTable(street)) return;
+  TItemList& lines = street.ItemList(TLineRazmetItem::kTag);
+  // What the lines drew goes with the old batches: nothing may point into them once they are freed.
+  for (TAbstractItem* it : lines.All()) it->ForgetPrimitives();
+  batches.clear();
+  TLineRazmetItem::CreateKindCollections(street);
+  for (TAbstractItem* it : lines.All()) {
+    static_cast<TLineRazmetItem*>(it)->ParamIndex();
+    it->Points.Changed = true;
+    it->MarkKindDirty();
+  }
 }
 
 void TLineRazmetItem::SetGostName(const std::string& name) {
@@ -102,17 +156,24 @@ void TLineRazmetItem::SaveToStream(TWriteStream& s) const {
 void TLineRazmetItem::AfterStreetLoaded() { Index = FindParam(ParamTable(Street()), Gost); }
 
 void TLineRazmetItem::RebuildPrimitives() {
+  struct TGuard {
+    TGuard() { InLineRebuild = true; }
+    ~TGuard() { InLineRebuild = false; }
+  } guard;
   Points.UpdatePolyline();
   auto& batches = KindBatches();
+  const TMarkingTableBatch* made = TableBatch(Street());
   const TXYZArray& path = Points.Polyline;
-  if (path.size() >= 2 && !batches.empty()) {
+  if (path.size() >= 2 && made && batches.size() == made->Table.size() + 2) {
     const int index = ParamIndex();
     const TLnParamArray& table = ParamTable(Street());
-    // The batches are the table's when there is one per entry and the unknown type's last.
-    const bool known = index >= 0 && batches.size() == table.size() + 1;
-    const TMarkingBand band =
-        known ? MarkingBand(table[static_cast<size_t>(index)], Mirror, Points.Length()) : kUnknownMarkingBand;
-    IPrimBatch& b = known ? *batches[static_cast<size_t>(index)] : *batches.back();
+    // The entry's batch is the one made from this very entry; otherwise the line is drawn red until the
+    // batches are made anew for the table.
+    const size_t at = static_cast<size_t>(index);
+    const bool known =
+        index >= 0 && made->Table.size() == table.size() && SameEntry(made->Table[at], table[at]);
+    const TMarkingBand band = known ? MarkingBand(table[at], Mirror, Points.Length()) : kUnknownMarkingBand;
+    IPrimBatch& b = *batches[known ? at : batches.size() - 2];
     b.SetMask(DrawClassOrdinary);
     if (!known) b.SetColor(kUnknownColor);
     b.AddMarkingRibbon(this, path, band.Left, band.Right, band.Period, 0, 1);
@@ -120,7 +181,10 @@ void TLineRazmetItem::RebuildPrimitives() {
   TouchLabelPlaces(true);
 }
 
-void TLineRazmetItem::ContourChanged() { TouchLabelPlaces(false); }
+void TLineRazmetItem::ContourChanged() {
+  SyncMarkingBatches(Street());
+  TouchLabelPlaces(false);
+}
 
 void TLineRazmetItem::TouchLabelPlaces(bool alongPolyline) {
   TStreetStructure& street = Street();

@@ -37,7 +37,8 @@ class TLineRazmetItem : public TLineItem {
   static constexpr TColor kUnknownColor = MakeColor(200, 0, 0, 255);
 
   // One triangle batch per entry of the street's table, in table order, textured with the entry's picture
-  // (wrapped along the band, clamped across); then one plain batch in kUnknownColor for unknown types.
+  // (wrapped along the band, clamped across); then one plain batch in kUnknownColor for unknown types; then
+  // one that draws nothing and keeps the table the others were made from.
   static void CreateKindCollections(TStreetStructure& street);
 
   // "ГОСТ": the type name; kept and written back even when the table has no such type.
@@ -56,7 +57,8 @@ class TLineRazmetItem : public TLineItem {
   void SaveToStream(TWriteStream& s) const override;
   void AfterStreetLoaded() override;
   void RebuildPrimitives() override;
-  // The label places this line crosses, or crossed when they last wrote their labels, are rebuilt.
+  // The kind's batches are made anew when the street's table is no longer theirs (SyncMarkingBatches);
+  // the label places this line crosses, or crossed when they last wrote their labels, are rebuilt.
   void ContourChanged() override;
 
  private:
@@ -64,6 +66,13 @@ class TLineRazmetItem : public TLineItem {
   std::string Gost;
   int Index = -1;
 };
+
+// The kind's batches were made from the street's table as it is now.
+bool MarkingBatchesFitTable(TStreetStructure& street);
+// When they were not (the table was replaced behind them: undo, a direct setter), the batches are made anew:
+// what the lines drew goes, every line finds its type again by name and is redrawn. Nothing while a line
+// is being rebuilt (its rebuild draws it red; the next change makes the batches anew).
+void SyncMarkingBatches(TStreetStructure& street);
 
 // Marking measures over a length of a line (the part of the line inside an area): nullopt for an unknown
 // type. MarkingLength is the length, cut to whole periods when the type has FullPeriods (a period that is

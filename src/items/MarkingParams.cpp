@@ -186,16 +186,10 @@ void InstallDefaultMarkingParams() {
 const TLnParamArray& ParamTable(TStreetStructure& street) { return street.MarkingParams(); }
 
 void SetParamTable(TStreetStructure& street, const TLnParamArray& table) {
-  TItemList& lines = street.ItemList(TLineRazmetItem::kTag);
-  // What the lines drew goes with the old batches: nothing may point into them once they are freed.
-  for (TAbstractItem* it : lines.All()) it->ForgetPrimitives();
+  // Every line is marked changed, and the first one makes the batches anew for the new table.
   street.SetMarkingParams(table);
-  auto& batches = street.KindBatches(TLineRazmetItem::kTag);
-  if (!batches.empty()) {
-    batches.clear();
-    TLineRazmetItem::CreateKindCollections(street);
-  }
-  for (TAbstractItem* it : lines.All()) static_cast<TLineRazmetItem*>(it)->ParamIndex();
+  SyncMarkingBatches(street);
+  for (TAbstractItem* it : street.ItemList(TLineRazmetItem::kTag).All()) static_cast<TLineRazmetItem*>(it)->ParamIndex();
 }
 
 int FindParam(const TLnParamArray& table, const std::string& name) {

@@ -340,10 +340,10 @@ TEST(MarkingDemo, DemoLinesHaveSeveralKnownTypesAndShareTheirJoints) {
   s.Draw({}, TTagSet::All(), DrawClassOrdinary);
   int drawn = 0, red = 0;
   auto& batches = s.KindBatches(TLineRazmetItem::kTag);
-  for (size_t i = 0; i < batches.size(); ++i) {
+  for (size_t i = 0; i + 1 < batches.size(); ++i) {
     const int n = dynamic_cast<TRecordingBatch&>(*batches[i]).LiveCount();
     drawn += n;
-    if (i + 1 == batches.size()) red = n;
+    if (i + 2 == batches.size()) red = n;
   }
   EXPECT_GT(drawn, 0);
   EXPECT_EQ(red, 0) << "no line of an unknown type";

@@ -62,8 +62,9 @@ class MarkingItemsTest : public ::testing::Test {
     std::vector<std::pair<size_t, const TRecordedPrim*>> out;
     auto& batches = S.KindBatches(item->KindTag());
     for (size_t i = 0; i < batches.size(); ++i)
-      for (const TRecordedPrim* p : dynamic_cast<TRecordingBatch&>(*batches[i]).LivePrimitives(item))
-        if (p->Verts.size() == 3) out.emplace_back(i, p);
+      if (auto* b = dynamic_cast<TRecordingBatch*>(batches[i].get()))
+        for (const TRecordedPrim* p : b->LivePrimitives(item))
+          if (p->Verts.size() == 3) out.emplace_back(i, p);
     return out;
   }
 
@@ -162,7 +163,8 @@ TEST(MarkingBandTest, PeriodsStretchToWholeRepeatsUnlessFullPeriodsMirroringFlip
 TEST_F(MarkingItemsTest, KnownTypeIsATexturedBandInItsTypesBatch) {
   TLineRazmetItem* line = Line("1.2.1", {{0, 0, 0}, {10.3, 0, 0}});
   Rebuild();
-  ASSERT_EQ(S.KindBatches(TLineRazmetItem::kTag).size(), TestTable().size() + 1) << "one per type and the red one";
+  ASSERT_EQ(S.KindBatches(TLineRazmetItem::kTag).size(), TestTable().size() + 2)
+      << "one per type, the red one and the record of the table";
   const auto tris = Triangles(line);
   ASSERT_EQ(tris.size(), 2u);
   double maxU = 0;
@@ -206,7 +208,7 @@ TEST_F(MarkingItemsTest, UnknownTypeIsTheRedBandAndKeepsItsName) {
   const auto tris = Triangles(line);
   ASSERT_EQ(tris.size(), 2u);
   for (const auto& [batch, prim] : tris) {
-    EXPECT_EQ(batch, TestTable().size()) << "the last batch";
+    EXPECT_EQ(batch, TestTable().size()) << "the red batch, after the types'";
     EXPECT_EQ(prim->Color, TLineRazmetItem::kUnknownColor);
     for (const TPrimVertex& v : prim->Verts) {
       EXPECT_NEAR(v.P.Y, v.V == 0 ? 0.15 : -0.15, 1e-9);
@@ -232,7 +234,7 @@ TEST_F(MarkingItemsTest, AStreetWithoutTypesDrawsEveryLineRed) {
   line->Points.InsertNewPoint(1, {5, 0, 0});
   line->SetGostName("1.1");
   bare.Draw({}, TTagSet::All(), DrawClassOrdinary);
-  ASSERT_EQ(bare.KindBatches(TLineRazmetItem::kTag).size(), 1u);
+  ASSERT_EQ(bare.KindBatches(TLineRazmetItem::kTag).size(), 2u);
   EXPECT_EQ(dynamic_cast<TRecordingBatch&>(*bare.KindBatches(TLineRazmetItem::kTag)[0]).LiveCount(line), 2);
 }
 
@@ -248,7 +250,7 @@ TEST_F(MarkingItemsTest, ReplacingTheTableMakesNewBatchesAndEachLineFindsItsType
   EXPECT_EQ(solid->ParamIndex(), 2);
   EXPECT_EQ(broken->ParamIndex(), 0);
   EXPECT_EQ(edge->ParamIndex(), -1);
-  ASSERT_EQ(S.KindBatches(TLineRazmetItem::kTag).size(), 4u);
+  ASSERT_EQ(S.KindBatches(TLineRazmetItem::kTag).size(), 5u);
   Rebuild();
   const auto batchOf = [&](TAbstractItem* it) {
     const auto tris = Triangles(it);
@@ -270,16 +272,28 @@ TEST_F(MarkingItemsTest, ReplacingTheTableMakesNewBatchesAndEachLineFindsItsType
   EXPECT_EQ(batchOf(edge), "2");
 }
 
-TEST_F(MarkingItemsTest, ATableSetBehindTheLinesBackIsNeverIndexedOutOfRange) {
+TEST_F(MarkingItemsTest, ATableReplacedBehindTheLinesBackMakesTheBatchesAnew) {
+  // Undo puts the street's table back directly, as this setter does: the batches follow at the next change.
   TLineRazmetItem* line = Line("1.4", {{0, 0, 0}, {10, 0, 0}});
+  TLineRazmetItem* solid = Line("1.1", {{0, 5, 0}, {10, 5, 0}});
   Rebuild();
-  // The street's table replaced directly, without new batches: the line finds its type by name or draws red.
+  TLnParamArray reversed = TestTable();
+  std::reverse(reversed.begin(), reversed.end());
+  S.SetMarkingParams(reversed);
+  EXPECT_TRUE(MarkingBatchesFitTable(S));
+  Rebuild();
+  ASSERT_FALSE(Triangles(line).empty());
+  EXPECT_EQ(Triangles(line).front().first, 0u) << "1.4 is the first entry now";
+  EXPECT_EQ(Triangles(solid).front().first, 3u);
+  for (const auto& [b, prim] : Triangles(line))
+    for (const TPrimVertex& v : prim->Verts) EXPECT_NEAR(v.P.Y, v.V == 0 ? 0.2 : 0.1, 1e-6) << "the 1.4 band";
+
+  // A shorter table without the line's type: the line is drawn red, the other finds its entry.
   S.SetMarkingParams({TestTable()[0]});
   Rebuild();
   EXPECT_EQ(line->ParamIndex(), -1);
-  const auto tris = Triangles(line);
-  ASSERT_EQ(tris.size(), 2u);
-  EXPECT_EQ(tris.front().first, S.KindBatches(TLineRazmetItem::kTag).size() - 1);
+  EXPECT_EQ(Triangles(line).front().first, 1u) << "the red batch of a one-entry table";
+  EXPECT_EQ(Triangles(solid).front().first, 0u);
 }
 
 TEST_F(MarkingItemsTest, TexturesComeFromTheMarkingFolderWrappedAlongClampedAcross) {
@@ -295,7 +309,7 @@ TEST_F(MarkingItemsTest, TexturesComeFromTheMarkingFolderWrappedAlongClampedAcro
     const TLnParamArray& table = ParamTable(street);
     ASSERT_GT(table.size(), 10u);
     auto& batches = street.KindBatches(TLineRazmetItem::kTag);
-    ASSERT_EQ(batches.size(), table.size() + 1);
+    ASSERT_EQ(batches.size(), table.size() + 2);
     for (size_t i = 0; i < table.size(); ++i) {
       SCOPED_TRACE(table[i].Name());
       const TTextureSurface* t = batches[i]->Texture();
@@ -304,7 +318,8 @@ TEST_F(MarkingItemsTest, TexturesComeFromTheMarkingFolderWrappedAlongClampedAcro
       EXPECT_EQ(t->AddressU, TTextureSurface::AddressWrap);
       EXPECT_EQ(t->AddressV, TTextureSurface::AddressClamp);
     }
-    EXPECT_TRUE(batches.back()->Texture() == nullptr || batches.back()->Texture()->Image().Empty());
+    const TTextureSurface* red = batches[table.size()]->Texture();
+    EXPECT_TRUE(red == nullptr || red->Image().Empty());
   }
   if (old)
     setenv("ULITSA_DATA", saved.c_str(), 1);

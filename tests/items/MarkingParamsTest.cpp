@@ -2,6 +2,7 @@
 // and the default template that Ulitsa ships with its pictures.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -46,16 +47,20 @@ std::array<uint8_t, 788> HandBuiltEntry() {
   return raw;
 }
 
+std::string Num(float v) {
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// An entry as a template section gives it.
 TLnParam Entry(const std::string& name, float period, float disp1, float disp2, bool fullPeriods = false) {
-  TLnParam p;
-  p.SetName(name);
-  p.SetTextureFile(name + ".bmp");
-  p.SetPeriod(period);
-  p.SetDisp1(disp1);
-  p.SetDisp2(disp2);
-  p.SetSqCoeff(1);
-  p.SetFlags(fullPeriods, false, false, false);
-  return p;
+  return LnParamFromSection({name,
+                             {{"TextureFile", name + ".bmp"},
+                              {"Period", Num(period)},
+                              {"Disp1", Num(disp1)},
+                              {"Disp2", Num(disp2)},
+                              {"SqCoeff", "1"},
+                              {"FullPeriods", fullPeriods ? "1" : "0"}}});
 }
 
 std::string FileBytes(const std::filesystem::path& p) {

@@ -206,23 +206,24 @@ void TMarkingParamsForm::BrowseTexture() {
 }
 
 void TMarkingParamsForm::OpenTemplate() {
-  if (!OpenTemplateDialog.Execute()) return;
-  try {
-    Model_.OpenTemplate(OpenTemplateDialog.FileName.toStdString());
-  } catch (const EUlitsaError& e) {
-    ShowError(QString::fromUtf8(e.what()));
-    return;
+  if (RunTemplateCommand(OpenTemplateDialog, [this](const std::string& path) { Model_.OpenTemplate(path); })) {
+    FillNames();
+    ShowFields();
   }
-  FillNames();
-  ShowFields();
 }
 
 void TMarkingParamsForm::SaveTemplate() {
-  if (!SaveTemplateDialog.Execute()) return;
+  RunTemplateCommand(SaveTemplateDialog, [this](const std::string& path) { Model_.SaveTemplate(path); });
+}
+
+bool TMarkingParamsForm::RunTemplateCommand(TStoredFileDialog& dialog, const std::function<void(const std::string&)>& run) {
+  if (!dialog.Execute()) return false;
   try {
-    Model_.SaveTemplate(SaveTemplateDialog.FileName.toStdString());
+    run(dialog.FileName.toStdString());
+    return true;
   } catch (const EUlitsaError& e) {
     ShowError(QString::fromUtf8(e.what()));
+    return false;
   }
 }
 

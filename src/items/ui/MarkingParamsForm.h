@@ -64,6 +64,8 @@ class TMarkingParamsForm : public QDialog {
   void BrowseTexture();
   void OpenTemplate();
   void SaveTemplate();
+  // Runs the file dialog, then `run` on the chosen file; an error is shown. True when `run` succeeded.
+  bool RunTemplateCommand(TStoredFileDialog& dialog, const std::function<void(const std::string&)>& run);
   TMarkingParamsModel Model_;
 };
 
