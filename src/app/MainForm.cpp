@@ -26,11 +26,20 @@
 #include "app/ui/DirectoryForm.h"
 #include "app/ui/GroupsEditorForm.h"
 #include "app/ui/OptionsForms.h"
+#include "app/ui/QtInputDialogs.h"
+#include "items/AxisEditor.h"
+#include "items/ui/RoadObjectEditors.h"
+#include "plan/ItemsControl.h"
+#include "plan/PointsEditor.h"
+#include "plan/ui/ContourCoordsForm.h"
+#include "plan/ui/ItemsControlQt.h"
+#include "plan/ui/PointsEditorUi.h"
 #include "base/Error.h"
 #include "model/AbstractItem.h"
 #include "model/Recovery.h"
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
+#include "model/Undo.h"
 #include "plan/InfoStringAction.h"
 #include "items/AxisReferencing.h"
 #include "plan/ui/ActionPanel.h"
@@ -98,6 +107,7 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
   CreateActions();
   CreateMenu();
   CreateLayout();
+  CreateEditors();
   resize(1024, 768);
   LoadFormPos(this);
   const int infoHeight = RegReadInteger(kSection, "InfoPanel_Height", 0);
@@ -130,8 +140,39 @@ TMainForm::~TMainForm() {
   RegWriteString(kSection, "VisibleLayers", TagSetToText(VisibleTags_));
   RegWriteInteger(kSection, "InfoPanel_Height", InfoPanel_ ? InfoPanel_->height() : 0);
   if (DrawBox_) DrawBox_->PaintHandler = nullptr;
+  CoordsForm_.reset();
+  RoadEditors_.reset();
+  PointsEditor_.reset();
+  ItemsControl_.reset();
   Controls_.reset();
 }
+
+// In the order of start-up: item control, then the kinds' editors, then the coordinate window.
+void TMainForm::CreateEditors() {
+  InputDialogs_ = std::make_unique<TQtInputDialogs>(this);
+  ItemsControl_ = std::make_unique<TItemsControlQt>(*this);
+  PointsEditorUi_ = std::make_unique<TQtPointsEditorUi>(this);
+  PointsEditor_ = std::make_unique<TPointsEditorModule>(Host_, PointsEditorUi_.get());
+  PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
+  SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
+  RoadEditors_ = InstallRoadObjectEditors(this);
+  CoordsForm_ = std::make_unique<TContourCoordsForm>(Host_, *InputDialogs_, [this] { return VisibleTags_; },
+                                                     DrawBox_->parentWidget());
+  TItemsControlLinks& links = ItemsControl_->Module().Links;
+  links.ShowCoordSystem = [this](bool on) { CoordsForm_->setVisible(on); };
+  links.CoordSystemShown = [this] { return CoordsForm_->isVisible(); };
+  // After a creation the new item takes its points; after a paste the pasted items can be moved at once.
+  links.StartAddPoint = [this] { Host_.SetMouseMode(&PointsEditor_->AddPointMode); };
+  links.StartMoveAll = [this] { Host_.SetMouseMode(&PointsEditor_->MoveAllMode); };
+}
+
+void TMainForm::SetSessionSuperConnect(bool on) {
+  SessionSuperConnect_ = on;
+  PointsEditor_->AllowSuperConnect = on;
+}
+
+bool TMainForm::SelectedPolygonHatch() const { return ItemsControl_->Module().DrawHatch; }
+void TMainForm::SetSelectedPolygonHatch(bool on) { ItemsControl_->Module().DrawHatch = on; }
 
 void TMainForm::Command(const std::function<void()>& f) {
   try {
@@ -196,7 +237,17 @@ void TMainForm::CreateActions() {
     m->popup(QCursor::pos());
   });
   ShowPlanAction = make("Показать план", {}, [this] { Host_.Refresh(); });
+  UndoAction = make("Отменить", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
+    CurrentStreet().History().Undo();
+    Host_.Refresh();
+  });
+  RedoAction = make("Повторить", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] {
+    CurrentStreet().History().Redo();
+    Host_.Refresh();
+  });
+  RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   MergePointsAction = make("Присоединение равных точек", {}, [this] {
+    TUndoStep step(CurrentStreet(), "Присоединение равных точек");
     const int n = CurrentStreet().MergeEqualPoints();
     Host_.Refresh();
     char text[128];
@@ -228,10 +279,22 @@ void TMainForm::CreateMenu() {
   recentMark->setVisible(false);
   connect(file, &QMenu::aboutToShow, this, [this, file] { FillRecentMenu(file); });
 
+  QMenu* edit = menuBar()->addMenu("Правка");
+  addAs(edit, UndoAction, "Отменить");
+  addAs(edit, RedoAction, "Повторить");
+
   QMenu* street = menuBar()->addMenu("Улица");
-  street->addAction("Данные для паспорта", this, [this] { Command([this] { TMiscValuesForm::Execute(CurrentStreet(), this); }); });
+  street->addAction("Данные для паспорта", this, [this] {
+    Command([this] {
+      TUndoStep step(CurrentStreet(), "Данные для паспорта");
+      NoteStreetChange(CurrentStreet());
+      TMiscValuesForm::Execute(CurrentStreet(), this);
+    });
+  });
   street->addAction("Группы", this, [this] {
     Command([this] {
+      TUndoStep step(CurrentStreet(), "Группы");
+      NoteStreetChange(CurrentStreet());
       TGroupsEditorForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
       Host_.Refresh();
     });
@@ -239,7 +302,29 @@ void TMainForm::CreateMenu() {
   QMenu* drawing = street->addMenu("Прорисовка");
   drawing->addAction("Разное", this, [this] {
     Command([this] {
+      TUndoStep step(CurrentStreet(), "Прорисовка");
+      NoteStreetChange(CurrentStreet());
       TMiscDrawOptionsForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      Host_.Refresh();
+    });
+  });
+
+  QMenu* clip = menuBar()->addMenu("Буфер");
+  clip->addAction("Копировать", this, [this] {
+    Command([this] {
+      ItemsControl_->Module().CopyItems();
+      Host_.Refresh();
+    });
+  });
+  clip->addAction("Вставить в центр", this, [this] {
+    Command([this] {
+      ItemsControl_->Module().PasteItems();
+      Host_.Refresh();
+    });
+  });
+  clip->addAction("Вставить без смещения", this, [this] {
+    Command([this] {
+      ItemsControl_->Module().PasteNoShift();
       Host_.Refresh();
     });
   });
@@ -266,7 +351,7 @@ void TMainForm::CreateMenu() {
   addAs(utils, MergePointsAction, "Присоединение равных точек");
   utils->addAction("Ссылочные оси по площадям", this, [this] {
     Command([this] {
-      AssignReferenceAxesByAreas(CurrentStreet());
+      ReferenceAxesByAreasCommand(CurrentStreet());
       Host_.Refresh();
     });
   });
@@ -474,6 +559,11 @@ void TMainForm::AfterRefresh() {
   SaveStreetAction->setEnabled(i >= 0 && Holder_->StreetAt(i).Modified);
   SaveAllAction->setEnabled(Holder_->AnyUnsaved());
   SaveAsAction->setEnabled(true);
+  TUndoHistory* h = i >= 0 ? &Holder_->StreetAt(i).History() : nullptr;
+  UndoAction->setEnabled(h && h->CanUndo());
+  RedoAction->setEnabled(h && h->CanRedo());
+  UndoAction->setToolTip(Q(h && h->CanUndo() ? "Отменить: " + h->UndoName() : std::string("Отменить")));
+  RedoAction->setToolTip(Q(h && h->CanRedo() ? "Повторить: " + h->RedoName() : std::string("Повторить")));
 }
 
 void TMainForm::PostDeferredFlush() {
@@ -638,8 +728,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
       // The window's own commands by their shortcuts.
       const QKeySequence seq(k->keyCombination());
       for (QAction* a : {NewStreetAction, OpenStreetAction, SaveStreetAction, SaveAllAction, SaveAsAction, GroupsAction,
-                         ShowPlanAction})
-        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == seq) {
+                         ShowPlanAction, UndoAction, RedoAction})
+        if (a->isEnabled() && a->shortcuts().contains(seq)) {
           a->trigger();
           return true;
         }

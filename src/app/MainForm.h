@@ -31,6 +31,12 @@ class QToolButton;
 namespace ulitsa {
 
 class TActionPanel;
+class TContourCoordsForm;
+class TItemsControlQt;
+class TPointsEditorModule;
+class TQtPointsEditorUi;
+class TQtInputDialogs;
+class TRoadObjectEditors;
 class TGlDrawBox;
 class TInfoGrid;
 class TStreetRecovery;
@@ -80,7 +86,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
 
   // The commands of the toolbar and the menu.
   QAction *NewStreetAction, *OpenStreetAction, *SaveStreetAction, *SaveAllAction, *SaveAsAction, *GroupsAction,
-      *ShowPlanAction, *MergePointsAction, *MergeAllAction;
+      *ShowPlanAction, *MergePointsAction, *MergeAllAction,
+      *UndoAction, *RedoAction;
   QToolButton* DetailSB = nullptr;
 
   // Offers the streets that a run which did not close cleanly left in recovery files.
@@ -92,10 +99,10 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   QMenu* BuildGroupsMenu(QWidget* parent);
 
   // ---- the options dialog ----
-  bool SelectedPolygonHatch() const override { return SelectedPolygonHatch_; }
-  void SetSelectedPolygonHatch(bool on) override { SelectedPolygonHatch_ = on; }
+  bool SelectedPolygonHatch() const override;
+  void SetSelectedPolygonHatch(bool on) override;
   bool SessionSuperConnect() const override { return SessionSuperConnect_; }
-  void SetSessionSuperConnect(bool on) override { SessionSuperConnect_ = on; }
+  void SetSessionSuperConnect(bool on) override;
   int AutoSaveMinutes() const override { return Holder_->AutoSaveIntervalMinutes(); }
   void SetAutoSaveMinutes(int minutes) override;
   // ---- the info cell visibility dialog ----
@@ -118,6 +125,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void CreateActions();
   void CreateMenu();
   void CreateLayout();
+  void CreateEditors();
   void FrameTick();
   void PaintFrame(TdxRenderer& r);
   void UpdateTabs();
@@ -151,8 +159,21 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   const QEvent* LastKey_ = nullptr;
   QPointer<QWidget> LastKeyReceiver_;
   // Flags of editing modules that are not part of this window yet; kept for the options dialog.
-  bool SelectedPolygonHatch_ = false, SessionSuperConnect_ = false;
+  bool SessionSuperConnect_ = false;
   int Frames_ = 0;
+
+  // The editing modules; they leave the host before it goes.
+  std::unique_ptr<TQtInputDialogs> InputDialogs_;
+  std::unique_ptr<TItemsControlQt> ItemsControl_;
+  std::unique_ptr<TQtPointsEditorUi> PointsEditorUi_;
+  std::unique_ptr<TPointsEditorModule> PointsEditor_;
+  std::unique_ptr<TRoadObjectEditors> RoadEditors_;
+  std::unique_ptr<TContourCoordsForm> CoordsForm_;
+
+ public:
+  TItemsControlQt& ItemsControl() { return *ItemsControl_; }
+  TPointsEditorModule& PointsEditor() { return *PointsEditor_; }
+  TContourCoordsForm& CoordsForm() { return *CoordsForm_; }
 };
 
 }  // namespace ulitsa

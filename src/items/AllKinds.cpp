@@ -33,6 +33,12 @@ void Enter(std::array<TKindInfo, kKindCount>& table) {
   k.PointLike = T::kPointLike;
   k.DrawsOverlay = T::kDrawsOverlay;
   k.Create = [](TStreetStructure& street) -> TAbstractItem* { return new T(street); };
+  k.Reset = [](TAbstractItem* item) {
+    auto* t = static_cast<T*>(item);
+    TStreetStructure& street = t->Street();
+    t->~T();
+    new (t) T(street);
+  };
   k.CreateKindCollections = &T::CreateKindCollections;
   if (k.CreateKindCollections == &TAbstractItem::CreateKindCollections) k.CreateKindCollections = &StandInCollections<T::kTag>;
 }

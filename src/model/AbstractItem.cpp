@@ -1,5 +1,7 @@
 #include "model/AbstractItem.h"
 
+#include "model/Undo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -21,6 +23,8 @@ void TAbstractItem::MarkKindDirty() {
 }
 
 void TAbstractItem::MarkStreetModified() { StreetRef->SetModified(); }
+
+void TAbstractItem::BeforeContourChange() { StreetRef->History().BeforeItemChange(this); }
 
 std::optional<double> TAbstractItem::DistanceTo(const TXYZ&) { return std::nullopt; }
 
@@ -62,11 +66,13 @@ void TAbstractItem::GetOutline(const TMatrix4& m, TXYZArray& out) {
 }
 
 void TAbstractItem::SetComment(const std::string& text) {
+  if (text != CommentText) StreetRef->History().BeforeItemChange(this);
   CommentText = text;
   StreetRef->SetModified();
 }
 
 void TAbstractItem::SetComment2(const std::string& text) {
+  if (text != Comment2Text) StreetRef->History().BeforeItemChange(this);
   Comment2Text = text;
   StreetRef->SetModified();
 }
@@ -76,7 +82,10 @@ std::string TAbstractItem::FullComment() const {
 }
 
 void TAbstractItem::SetGroupName(const std::string& name) {
-  if (name != Group) StreetRef->SetModified();
+  if (name != Group) {
+    StreetRef->History().BeforeItemChange(this);
+    StreetRef->SetModified();
+  }
   Group = name;
   bool active = true;
   if (!name.empty())
@@ -102,6 +111,7 @@ TAbstractItem* TAbstractItem::ReferenceAxis() const {
 }
 
 void TAbstractItem::SetReferenceAxis(TAbstractItem* axis) {
+  StreetRef->History().BeforeItemChange(this);
   RefAxis().Put(0, axis);
   Points.MarkChanged(true);
 }

@@ -34,6 +34,9 @@ struct TKindInfo {
   // The kind draws per-item overlays (texts, symbols) after its batches.
   bool DrawsOverlay = false;
   TAbstractItem* (*Create)(TStreetStructure& street) = nullptr;
+  // Destroys the item in place and makes a fresh one of the kind at the same address, so that every
+  // reference to it stays good (undo puts an item back from its record).
+  void (*Reset)(TAbstractItem* item) = nullptr;
   // Creates the kind's primitive batches in the street; runs when the first item of the kind is created.
   void (*CreateKindCollections)(TStreetStructure& street) = nullptr;
 };
@@ -107,6 +110,7 @@ class TAbstractItem : public IContourOwner {
   std::string GetComment() const override { return CommentText; }
   void MarkKindDirty() override;
   void MarkStreetModified() override;
+  void BeforeContourChange() override;
 
   // ---- common fields ----
   TStreetStructure& Street() const { return *StreetRef; }

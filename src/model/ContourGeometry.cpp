@@ -461,6 +461,7 @@ bool TPointList::CanSpline() const {
 }
 
 void TPointList::SetSpline(bool flag) {
+  if (flag != Spline) BeforeChange();
   Spline = flag;
   MarkChanged(true);  // drops the polyline even when the contour is already marked changed
 }

@@ -1,5 +1,7 @@
 #include "model/ItemList.h"
 
+#include "model/Undo.h"
+
 #include <algorithm>
 
 #include "model/ConnectedItems.h"
@@ -18,7 +20,30 @@ TAbstractItem* TItemList::AddNew() {
   List.push_back(item);
   item->Id = ++MaxId;
   Street.SetModified();
+  Street.History().ItemCreated(item);
   return item;
+}
+
+TAbstractItem* TItemList::InsertRestored(int at, int32_t id) {
+  if (List.empty() && Street.KindBatches(Kind->Tag).empty() && Kind->CreateKindCollections)
+    Kind->CreateKindCollections(Street);
+  TAbstractItem* item = Kind->Create(Street);
+  at = std::clamp(at, 0, Count());
+  List.insert(List.begin() + at, item);
+  item->Id = id;
+  return item;
+}
+
+void TItemList::ResetItem(TAbstractItem* item) {
+  item->ForgetPrimitives();
+  if (item->QueuedForRebuild) {
+    std::erase(Changed, item);
+    item->QueuedForRebuild = false;
+  }
+  item->Points.AssignRecords({});
+  const bool referenced = item->Referenced;
+  Kind->Reset(item);
+  item->Referenced = referenced;
 }
 
 TAbstractItem* TItemList::FindById(int32_t id) const {
@@ -60,6 +85,7 @@ void TItemList::AppendFrom(TItemList& other) {
     it->StreetRef = &Street;
     it->Points.SetStore(&Street.PointStore);
     List.push_back(it);
+    Street.History().ItemCreated(it);
     it->Points.MarkChanged(true);
   }
   other.List.clear();
@@ -112,6 +138,7 @@ void TItemList::Detach(TAbstractItem* item) {
 
 void TItemList::Delete(TAbstractItem* item) {
   if (!item) return;
+  Street.History().BeforeItemDestroyed(item);
   item->ForgetPrimitives();
   Street.ForgetItem(item);
   Detach(item);

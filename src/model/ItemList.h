@@ -40,6 +40,10 @@ class TItemList {
   void Delete(TAbstractItem* item);
   // A copy of an item in this list with its own new Id, sharing the item's points and reference axis.
   TAbstractItem* Duplicate(const TAbstractItem* item);
+  // Undo: a fresh item of the kind with the given Id, put at index `at`.
+  TAbstractItem* InsertRestored(int at, int32_t id);
+  // Undo: the item is made afresh in place (see TKindInfo::Reset), out of the rebuild queue.
+  void ResetItem(TAbstractItem* item);
 
   void LoadFromStream(TReadStream& s);
   void SaveToStream(TWriteStream& s) const;

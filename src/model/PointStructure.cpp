@@ -94,6 +94,7 @@ TPointRecord* TPointStructure::NewPoint(int32_t id) {
   Points.push_back(r);
   BoundsValid = false;
   if (NearGrid) NearGrid->Add(r);
+  if (StreetLink) StreetLink->PointAdded(r);
   return r;
 }
 
@@ -106,7 +107,48 @@ TPointRecord* TPointStructure::AddPointRecord(const TXYZ& p) {
   Points.push_back(r);
   BoundsValid = false;
   if (NearGrid) NearGrid->Add(r);
+  if (StreetLink) StreetLink->PointAdded(r);
   return r;
+}
+
+TPointRecord* TPointStructure::RestorePoint(int32_t id, const TXYZ& p) {
+  TPointRecord* r = Allocate();
+  r->Id = id;
+  r->P = p;
+  if (!Sorted || Points.empty() || id > Points.back()->Id) {
+    Points.push_back(r);
+  } else {
+    auto it = std::lower_bound(Points.begin(), Points.end(), id,
+                               [](const TPointRecord* a, int32_t v) { return a->Id < v; });
+    Points.insert(it, r);
+  }
+  BoundsValid = false;
+  if (NearGrid) NearGrid->Add(r);
+  return r;
+}
+
+void TPointStructure::RemovePoints(const std::vector<TPointRecord*>& records) {
+  if (records.empty()) return;
+  std::unordered_set<const TPointRecord*> gone(records.begin(), records.end());
+  for (const TPointRecord* r : records)
+    if (!r->Owners.empty()) throw EUlitsaError("TPointStructure.RemovePoints: the point still has owners");
+  if (NearGrid)
+    for (TPointRecord* r : records) NearGrid->Remove(r, r->P);
+  // The records are taken out of the store (their memory stays with the store's chunks). They are mostly
+  // the newest ones, at the end: only the part of the store from the first of them on is gone through.
+  size_t from = 0;
+  if (Sorted) {
+    from = Points.size();
+    for (const TPointRecord* r : records) {
+      auto it = std::lower_bound(Points.begin(), Points.end(), r->Id,
+                                 [](const TPointRecord* a, int32_t v) { return a->Id < v; });
+      from = std::min(from, static_cast<size_t>(it - Points.begin()));
+    }
+  }
+  Points.erase(std::remove_if(Points.begin() + static_cast<std::ptrdiff_t>(from), Points.end(),
+                              [&](const TPointRecord* r) { return gone.count(r) != 0; }),
+               Points.end());
+  BoundsValid = false;
 }
 
 void TPointStructure::SortById() {
@@ -164,6 +206,7 @@ TPointStructure::TGrid& TPointStructure::Grid() {
 }
 
 void TPointStructure::PointMoved(TPointRecord* r, const TXYZ& old) {
+  if (StreetLink) StreetLink->PointMovedFrom(r, old);
   BoundsValid = false;
   if (NearGrid) {
     NearGrid->Remove(r, old);
@@ -273,6 +316,7 @@ void TPointStructure::AppendFrom(TPointStructure& other) {
   for (TPointRecord* r : other.Points) {
     r->Id = ++LastIdValue;
     Points.push_back(r);
+    if (StreetLink) StreetLink->PointAdded(r);
   }
   for (auto& c : other.Chunks) Chunks.push_back(std::move(c));
   // New records keep coming from a fresh chunk of ours.
@@ -433,6 +477,8 @@ TPointList::~TPointList() { Detach(); }
 
 void TPointList::Detach() {
   const bool quiet = PointStore && PointStore->TearingDown;
+  // The owner is being destroyed: a point that this contour holds twice must not call back into it.
+  Owner = nullptr;
   // From the end, so that every shared neighbour is told (without calling back into this contour's owner,
   // which may be half destroyed).
   if (quiet) {
@@ -455,6 +501,19 @@ void TPointList::Detach() {
 
 void TPointList::Clear() {
   while (!Refs.empty()) DeletePoint(Count() - 1);
+}
+
+void TPointList::AssignRecords(const std::vector<TPointRecord*>& records) {
+  while (!Refs.empty()) {
+    TPointRecord* r = Refs.back();
+    Refs.pop_back();
+    RemoveOneOwner(r, this);
+    InvalidateOwnersOf(r);
+  }
+  Refs = records;
+  for (TPointRecord* r : Refs) r->Owners.push_back(this);
+  if (SelectedIndex >= Count()) SelectedIndex = Count() - 1;
+  MarkChanged(true);
 }
 
 int TPointList::IndexOfId(int32_t id) const {
@@ -539,6 +598,7 @@ bool TPointList::EqualsNeighbourAt(int i, const TXYZ& p) const {
 
 bool TPointList::InsertPoint(int i, TPointRecord* r) {
   if (!r || i < 0 || i > Count() || EqualsNeighbourAt(i, r->P)) return false;
+  BeforeChange();
   r->Owners.push_back(this);
   Refs.insert(Refs.begin() + i, r);
   PointChanged(i);
@@ -557,6 +617,7 @@ bool TPointList::InsertNewPoint(int i, const TXYZ& p) {
 
 void TPointList::DeletePoint(int i) {
   if (i < 0 || i >= Count()) return;
+  BeforeChange();
   TPointRecord* r = Refs[static_cast<size_t>(i)];
   RemoveOneOwner(r, this);
   Refs.erase(Refs.begin() + i);
@@ -584,6 +645,7 @@ void TPointList::ReplaceRecord(int i, TPointRecord* r) {
   if (!r || i < 0 || i >= Count()) return;
   TPointRecord* old = Refs[static_cast<size_t>(i)];
   if (old == r) return;
+  BeforeChange();
   RemoveOneOwner(old, this);
   r->Owners.push_back(this);
   Refs[static_cast<size_t>(i)] = r;
@@ -599,6 +661,7 @@ TXYZArray TPointList::GetPoints() const {
 }
 
 void TPointList::Reverse() {
+  BeforeChange();
   std::reverse(Refs.begin(), Refs.end());
   if (SelectedIndex >= 0) SelectedIndex = Count() - SelectedIndex - 1;
   PolylineValid = false;

@@ -17,6 +17,7 @@ namespace ulitsa {
 
 class TPointList;
 class TPointStructure;
+struct TPointRecord;
 class TAbstractItem;
 
 // What a contour needs of the item that owns it. Items implement it; tests may use a small fake.
@@ -35,6 +36,8 @@ class IContourOwner {
   // The item's primitives must be rebuilt before the next drawing: its kind's list queues it.
   virtual void MarkKindDirty() = 0;
   virtual void MarkStreetModified() = 0;
+  // The contour is about to change (undo notes the item's state).
+  virtual void BeforeContourChange() {}
 };
 
 // What the point store needs of its street.
@@ -42,6 +45,9 @@ class IStreetLink {
  public:
   virtual ~IStreetLink() = default;
   virtual void SetModified() = 0;
+  // A point of the store was moved from `old`, or added (undo notes them).
+  virtual void PointMovedFrom(TPointRecord*, const TXYZ&) {}
+  virtual void PointAdded(TPointRecord*) {}
 };
 
 // Tag of the curve kind: edges whose two points are neighbours on a curve follow the curve.
@@ -133,6 +139,11 @@ class TPointStructure {
   TBounds GetBounds();
   void DropBounds() { BoundsValid = false; }
 
+  // Undo: a record with its Id and position put back, and records without owners taken out.
+  TPointRecord* RestorePoint(int32_t id, const TXYZ& p);
+  void RemovePoints(const std::vector<TPointRecord*>& records);
+  void SetLastId(int32_t id) { LastIdValue = id; }
+
   // Moves every record of `other` to the end of this store, renumbered above LastId.
   void AppendFrom(TPointStructure& other);
   void Renumber(int32_t first);
@@ -209,6 +220,8 @@ class TPointList {
   TXYZArray GetPoints() const;
   void Reverse();
   void Clear();
+  // Takes exactly these records, in this order (undo puts a contour back as it was).
+  void AssignRecords(const std::vector<TPointRecord*>& records);
 
   void MarkChanged(bool flag);
   void PointChanged(int i);
@@ -312,6 +325,9 @@ class TPointList {
 
  private:
   bool EqualsNeighbourAt(int i, const TXYZ& p) const;
+  void BeforeChange() {
+    if (Owner) Owner->BeforeContourChange();
+  }
   void Detach();
   void InvalidateOwnersOf(const TPointRecord* r);
   void InvalidateCurveFollowers();

@@ -68,9 +68,18 @@ void TStreetStructure::SetModified() {
   EverModified = true;
 }
 
+void TStreetStructure::PointMovedFrom(TPointRecord* r, const TXYZ& old) {
+  if (UndoHistory) UndoHistory->BeforePointChange(r, old);
+}
+
+void TStreetStructure::PointAdded(TPointRecord* r) {
+  if (UndoHistory) UndoHistory->PointCreated(r);
+}
+
 TAbstractItem* TStreetStructure::MainAxis() const { return MainAxisRef->Items(0); }
 
 void TStreetStructure::SetMainAxis(TAbstractItem* axis) {
+  if (axis != MainAxis()) UndoHistory->BeforeStreetChange();
   MainAxisRef->Put(0, axis);
   SetModified();
 }
@@ -82,6 +91,7 @@ void TStreetStructure::ForgetItem(TAbstractItem* item) {
 }
 
 void TStreetStructure::Clear() {
+  if (UndoHistory) UndoHistory->Clear();
   for (TConnectedItems* set : Sets) {
     set->Clear();
     set->SlotInList = static_cast<size_t>(-1);
@@ -105,6 +115,7 @@ void TStreetStructure::Clear() {
 }
 
 void TStreetStructure::SetArrowBig(uint8_t v) {
+  if (v != ArrowBig) UndoHistory->BeforeStreetChange();
   ArrowBig = v;
   ItemList(10).InvalidateAll();
   SetModified();
@@ -140,6 +151,7 @@ const std::vector<TLnParam>& TStreetStructure::MarkingParams() {
 }
 
 void TStreetStructure::SetMarkingParams(const std::vector<TLnParam>& params) {
+  UndoHistory->BeforeStreetChange();
   MarkingParamsValue = params;
   ItemList(9).InvalidateAll();
   SetModified();
@@ -178,6 +190,7 @@ void TStreetStructure::ApplyGroup(const std::string& name) {
 
 bool TStreetStructure::RenameGroup(const std::string& oldName, const std::string& newName) {
   if (newName.empty() || newName.find_first_of("=\r\n") != std::string::npos) return false;
+  UndoHistory->BeforeStreetChange();
   std::string n, v;
   for (std::string& line : GroupTable)
     if (SplitNameValue(line, n, v) && SameText(n, oldName)) {
@@ -214,11 +227,13 @@ void TStreetStructure::SetOptionText(const std::string& name, const std::string&
   for (std::string& line : DrawOptions)
     if (SplitNameValue(line, n, v) && SameText(n, name)) {
       if (v != value) {
+        UndoHistory->BeforeStreetChange();
         line = n + "=" + value;
         SetModified();
       }
       return;
     }
+  UndoHistory->BeforeStreetChange();
   DrawOptions.push_back(name + "=" + value);
   SetModified();
 }
@@ -330,6 +345,35 @@ void TStreetStructure::LoadFromStream(TReadStream& s) {
     if (TagSetSize < 0 || TagSetSize > 64) s.Fail("tag set size " + std::to_string(TagSetSize) + " is out of range");
   }
   s.RequireIdent("STREET  ", "StreetStructure.LoadFromStream: StreamIdent<>siStreet");
+  ReadNameBlocks(s);
+  if (s.PeekIdent("VIEWDEF ")) {
+    ViewDef.CX = s.ReadFloat();
+    ViewDef.CY = s.ReadFloat();
+    ViewDef.CZ = s.ReadFloat();
+    ViewDef.Scale = s.ReadFloat();
+    ViewDef.Angle = s.ReadFloat();
+    if (ViewDef.Scale == 0) ViewDef.Scale = 0.01f;
+  }
+  if (s.PeekIdent("WORKTIME")) WorkTime = s.ReadInt32();
+  PointStore.LoadFromStream(s);
+  ReadStyleBlocks(s);
+  while (s.NextIs("ITEMLIST")) {
+    s.Seek(s.Position() + 8);
+    std::string ident = s.ReadIdent();
+    int tag = TagByIdent(ident);
+    s.Seek(s.Position() - 16);
+    ItemList(tag).LoadFromStream(s);
+  }
+  for (TConnectedItems* set : std::vector<TConnectedItems*>(Sets)) set->ResolveReferences();
+  for (auto& l : Lists)
+    for (TAbstractItem* it : l->All()) it->AfterStreetLoaded();
+  ReadDrawOptionsIntoFields();
+  Modified = false;
+  TagSetSize = 8;
+  Loaded = true;
+}
+
+void TStreetStructure::ReadNameBlocks(TReadStream& s) {
   if (s.PeekIdent("STRNAME ")) StreetName = s.ReadString();
   if (s.PeekIdent("STRSTART")) StreetStart = s.ReadString();
   if (s.PeekIdent("STRFIN  ")) StreetFinish = s.ReadString();
@@ -353,40 +397,16 @@ void TStreetStructure::LoadFromStream(TReadStream& s) {
   if (s.PeekIdent("OSTPLAST")) IslandPlastic = s.ReadByte();
   if (s.PeekIdent("ZEBPLAST")) ZebraPlastic = s.ReadByte();
   if (s.PeekIdent("GRPNAMES")) GroupTable = SplitLines(s.ReadString());
-  if (s.PeekIdent("VIEWDEF ")) {
-    ViewDef.CX = s.ReadFloat();
-    ViewDef.CY = s.ReadFloat();
-    ViewDef.CZ = s.ReadFloat();
-    ViewDef.Scale = s.ReadFloat();
-    ViewDef.Angle = s.ReadFloat();
-    if (ViewDef.Scale == 0) ViewDef.Scale = 0.01f;
-  }
-  if (s.PeekIdent("WORKTIME")) WorkTime = s.ReadInt32();
-  PointStore.LoadFromStream(s);
+}
+
+void TStreetStructure::ReadStyleBlocks(TReadStream& s) {
   if (s.PeekIdent("BLOCKDEF")) BlockDefs.LoadFromStream(s);
   if (s.PeekIdent("DSNLNDEF")) LineDefs.LoadFromStream(s);
   if (s.PeekIdent("DSNFGDEF")) FigDefs.LoadFromStream(s);
   if (s.PeekIdent("DRAWOPTS")) DrawOptions = SplitLines(s.ReadString());
-  while (s.NextIs("ITEMLIST")) {
-    s.Seek(s.Position() + 8);
-    std::string ident = s.ReadIdent();
-    int tag = TagByIdent(ident);
-    s.Seek(s.Position() - 16);
-    ItemList(tag).LoadFromStream(s);
-  }
-  for (TConnectedItems* set : std::vector<TConnectedItems*>(Sets)) set->ResolveReferences();
-  for (auto& l : Lists)
-    for (TAbstractItem* it : l->All()) it->AfterStreetLoaded();
-  ReadDrawOptionsIntoFields();
-  Modified = false;
-  TagSetSize = 8;
-  Loaded = true;
 }
 
-void TStreetStructure::SaveToStream(TWriteStream& s) const {
-  s.WriteIdent("TAGSSIZE");
-  s.WriteInt32(8);
-  s.WriteIdent("STREET  ");
+void TStreetStructure::WriteNameBlocks(TWriteStream& s) const {
   s.WriteIdent("STRNAME ");
   s.WriteString(StreetName);
   s.WriteIdent("STRSTART");
@@ -411,6 +431,24 @@ void TStreetStructure::SaveToStream(TWriteStream& s) const {
   s.WriteByte(ZebraPlastic);
   s.WriteIdent("GRPNAMES");
   s.WriteString(JoinLines(GroupTable));
+}
+
+void TStreetStructure::WriteStyleBlocks(TWriteStream& s) const {
+  s.WriteIdent("BLOCKDEF");
+  BlockDefs.SaveToStream(s);
+  s.WriteIdent("DSNLNDEF");
+  LineDefs.SaveToStream(s);
+  s.WriteIdent("DSNFGDEF");
+  FigDefs.SaveToStream(s);
+  s.WriteIdent("DRAWOPTS");
+  s.WriteString(JoinLines(DrawOptions));
+}
+
+void TStreetStructure::SaveToStream(TWriteStream& s) const {
+  s.WriteIdent("TAGSSIZE");
+  s.WriteInt32(8);
+  s.WriteIdent("STREET  ");
+  WriteNameBlocks(s);
   s.WriteIdent("VIEWDEF ");
   s.WriteFloat(ViewDef.CX);
   s.WriteFloat(ViewDef.CY);
@@ -420,14 +458,7 @@ void TStreetStructure::SaveToStream(TWriteStream& s) const {
   s.WriteIdent("WORKTIME");
   s.WriteInt32(WorkTime);
   PointStore.SaveToStream(s);
-  s.WriteIdent("BLOCKDEF");
-  BlockDefs.SaveToStream(s);
-  s.WriteIdent("DSNLNDEF");
-  LineDefs.SaveToStream(s);
-  s.WriteIdent("DSNFGDEF");
-  FigDefs.SaveToStream(s);
-  s.WriteIdent("DRAWOPTS");
-  s.WriteString(JoinLines(DrawOptions));
+  WriteStyleBlocks(s);
   for (const auto& l : Lists)
     if (!l->Empty()) l->SaveToStream(s);
 }

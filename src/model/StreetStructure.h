@@ -58,6 +58,11 @@ struct TLnParam {
 };
 
 class TUndoHistory;
+class TContourCoords;
+// Frees a street's curvilinear coordinate system (defined with the system, plan/ContourCoords.cpp).
+struct TContourCoordsDelete {
+  void operator()(TContourCoords* p) const;
+};
 
 class TStreetStructure : public IStreetLink {
  public:
@@ -73,6 +78,8 @@ class TStreetStructure : public IStreetLink {
 
   // ---- state ----
   void SetModified() override;
+  void PointMovedFrom(TPointRecord* r, const TXYZ& old) override;
+  void PointAdded(TPointRecord* r) override;
   bool Modified = false;
   bool EverModified = false;
   bool Loaded = false;
@@ -158,6 +165,10 @@ class TStreetStructure : public IStreetLink {
   std::vector<std::unique_ptr<IPrimBatch>>& KindBatches(int tag) { return Batches[static_cast<size_t>(tag)]; }
   IBatchFactory& BatchFactory() { return *Factory; }
 
+  // The curvilinear coordinate system of the street (plan/ContourCoords.h); nullptr until first set. Not
+  // stored in the street file.
+  std::unique_ptr<TContourCoords, TContourCoordsDelete> ContourCoords;
+
   // Undo and redo of the commands on this street.
   TUndoHistory& History() { return *UndoHistory; }
 
@@ -168,6 +179,13 @@ class TStreetStructure : public IStreetLink {
  private:
   friend class TConnectedItems;
   friend class TAbstractItem;
+  friend class TUndoHistory;
+  // The street-wide blocks of the file: names, main axis, marking table and flags, groups (the first
+  // part), and the design styles and drawing options (the second). Undo keeps them the same way.
+  void WriteNameBlocks(TWriteStream& s) const;
+  void WriteStyleBlocks(TWriteStream& s) const;
+  void ReadNameBlocks(TReadStream& s);
+  void ReadStyleBlocks(TReadStream& s);
   std::array<std::unique_ptr<TItemList>, kKindCount> Lists;
   std::vector<TConnectedItems*> Sets;
   std::unique_ptr<TConnectedItems> MainAxisRef;

@@ -1,5 +1,7 @@
 #include "model/StreetsHolder.h"
 
+#include "model/Undo.h"
+
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -200,6 +202,7 @@ bool TStreetsHolderModule::WriteStreet(int i, const std::string& path) {
   e.FileName = path;
   e.HasFile = true;
   e.Street->Modified = false;
+  e.Street->History().MarkSaved();
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "render/VectorMath.h"
+
 namespace ulitsa {
 
 class TStreetStructure;
@@ -51,7 +53,7 @@ class TUndoHistory {
   void BeforeItemChange(TAbstractItem* item);   // fields or contour are about to change
   void ItemCreated(TAbstractItem* item);        // added to its kind's list
   void BeforeItemDestroyed(TAbstractItem* item);
-  void BeforePointChange(TPointRecord* r);      // position about to change
+  void BeforePointChange(TPointRecord* r, const TXYZ& old);  // moved from `old`
   void PointCreated(TPointRecord* r);
   void BeforeStreetChange();                    // street-wide values and sets
 
@@ -60,6 +62,9 @@ class TUndoHistory {
 
  private:
   void Apply(TEntry& e, bool undo);
+  void Finish(TEntry& e);
+  void Push(std::unique_ptr<TEntry> e);
+  void SetModifiedFlag();
   TStreetStructure& Street;
   int Depth = 0;
   bool Applying = false;

@@ -284,18 +284,49 @@ TEST_F(MainFormTest, RecoveryFilesGoOnACleanCloseAndComeBackOtherwise) {
   EXPECT_FALSE(fs::exists(Form->Recovery().Folder()));
 }
 
-TEST_F(MainFormTest, MergeEqualPointsReportsTheMerges) {
-  TStreetStructure& s = Form->CurrentStreet();
+// Two curbs whose ends are 1 cm apart: merging equal points joins them.
+std::pair<TAbstractItem*, TAbstractItem*> TwoCurbsAlmostTouching(TStreetStructure& s) {
   TAbstractItem* a = s.ItemList(7).AddNew();
   a->Points.InsertNewPoint(0, {0, 0, 0});
   a->Points.InsertNewPoint(1, {10, 0, 0});
   TAbstractItem* b = s.ItemList(7).AddNew();
   b->Points.InsertNewPoint(0, {10.01, 0, 0});
   b->Points.InsertNewPoint(1, {20, 0, 0});
+  return {a, b};
+}
+
+TEST_F(MainFormTest, MergeEqualPointsReportsTheMerges) {
+  TStreetStructure& s = Form->CurrentStreet();
+  auto [a, b] = TwoCurbsAlmostTouching(s);
   Form->MergePointsAction->trigger();
   ASSERT_EQ(Ui.Messages.size(), 1u);
   EXPECT_EQ(Ui.Messages[0], "Количество произведенных слияний     1");
   EXPECT_EQ(a->Points.Records()[1], b->Points.Records()[0]);
+}
+
+TEST_F(MainFormTest, CtrlZUndoesAWindowCommandAndCtrlYRedoesIt) {
+  TStreetStructure& s = Form->CurrentStreet();
+  TwoCurbsAlmostTouching(s);
+  auto bytes = [&] {
+    TWriteStream w;
+    s.SaveToStream(w);
+    return w.Bytes();
+  };
+  const auto before = bytes();
+  Form->Refresh();
+  EXPECT_FALSE(Form->UndoAction->isEnabled());
+  Form->MergePointsAction->trigger();
+  const auto merged = bytes();
+  ASSERT_NE(merged, before);
+  EXPECT_TRUE(Form->UndoAction->isEnabled());
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(bytes(), before);
+  EXPECT_TRUE(Form->RedoAction->isEnabled());
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(bytes(), merged);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(bytes(), merged);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "model/StreetStructure.h"
 #include "render/RecordingRenderer.h"
 #include "support/ByteBuilder.h"
+#include "support/ErrorOf.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TBytes;
+using ulitsa::testing::ErrorOf;
 
 namespace {
 
@@ -37,14 +39,6 @@ void Load(TStreetStructure& s, const std::vector<uint8_t>& b) {
   s.LoadFromStream(r);
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EUlitsaError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -737,3 +731,24 @@ TEST(Streets, MergingEqualPointsRemovesItemsLeftTooSmall) {
   ASSERT_EQ(s.ItemList(kCurb).Count(), 1);
   EXPECT_EQ(s.ItemList(kCurb).Items(0)->Points.Record(1), walk->Points.Record(1));
 }
+
+namespace {
+TEST(ItemList, DeletingAnItemWhoseContourHoldsAPointTwiceTellsOnlyTheOtherOwners) {
+  TStreetStructure s;
+  TPointRecord* a = s.PointStore.AddPointRecord({0, 0, 0});
+  TAbstractItem* lawn = s.ItemList(4).AddNew();
+  TPointRecord* b = s.PointStore.AddPointRecord({10, 0, 0});
+  TPointRecord* c = s.PointStore.AddPointRecord({10, 10, 0});
+  TPointRecord* d = s.PointStore.AddPointRecord({-10, 10, 0});
+  TPointRecord* e = s.PointStore.AddPointRecord({-10, 0, 0});
+  for (TPointRecord* r : {b, a, c, d, a, e})
+    ASSERT_TRUE(lawn->Points.InsertPoint(lawn->Points.Count(), r));
+  TAbstractItem* curb = s.ItemList(7).AddNew();
+  curb->Points.InsertPoint(0, a);
+  curb->Points.InsertNewPoint(1, {0, -5, 0});
+  curb->Points.MarkChanged(false);
+  s.ItemList(4).Delete(lawn);
+  EXPECT_EQ(a->Owners.size(), 1u);
+  EXPECT_TRUE(curb->Points.Changed);
+}
+}  // namespace

@@ -8,20 +8,13 @@
 #include "base/BinaryStream.h"
 #include "model/Settings.h"
 #include "video/FVideoTestSupport.h"
+#include "support/ErrorOf.h"
 
 namespace ulitsa {
 namespace {
 
 using namespace ulitsa::testing;
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EUlitsaError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 TRun TwoStreamRun() {
   TRun run;

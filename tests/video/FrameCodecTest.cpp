@@ -15,10 +15,12 @@
 #include "video/FrameCodecKernels.h"
 #include "video/FrameEncoder.h"
 #include "video/SyntheticImages.h"
+#include "support/ErrorOf.h"
 
 using namespace ulitsa;
 using ::testing::HasSubstr;
 using ulitsa::testing::TBytes;
+using ulitsa::testing::ErrorOf;
 namespace synth = ulitsa::testing;
 
 namespace {
@@ -82,14 +84,6 @@ TByteList DcFrame(int w, int h, const std::vector<int>& lumaDc, int chromaDc = 2
                     PlaneBlock(chroma, size_t(w) * h / 4));
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EUlitsaError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 TValues Unpack(const TByteList& bytes, size_t count) {
   TValues out(count, int16_t(0x5555));

@@ -4,9 +4,11 @@
 #include "model/StreetStructure.h"
 #include "model/dialogs/GroupsEditorModel.h"
 #include "model/dialogs/DialogFakes.h"
+#include "support/ErrorOf.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TScriptedInputDialogs;
+using ulitsa::testing::ErrorOf;
 using TEntry = TGroupsEditorModel::TEntry;
 
 namespace {
@@ -25,14 +27,6 @@ class GroupsEditor : public ::testing::Test {
   }
 
   // The error text of a call, or "" when it raised none.
-  static std::string ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const EUlitsaError& e) {
-      return e.what();
-    }
-    return "";
-  }
 
   TStreetStructure S;
   TAbstractItem *Tree = nullptr, *Hatch = nullptr;
