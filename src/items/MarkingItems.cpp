@@ -41,20 +41,12 @@ TMarkingBand MarkingBand(const TLnParam& entry, bool mirror, double length) {
 
 namespace {
 
-// The last batch of the marking kind: it draws nothing and keeps the table the other batches were made
-// from, so that a table replaced behind them (undo, a direct setter) is noticed.
-class TMarkingTableBatch final : public IPrimBatch {
+// The last batch of the marking kind: it holds no primitives (none of zero vertices can be added) and keeps
+// the table the other batches were made from, so that a table replaced behind them (undo, a direct setter)
+// is noticed. A recording batch, so that code that takes a street's batches for recording ones stays right.
+class TMarkingTableBatch final : public TRecordingBatch {
  public:
-  explicit TMarkingTableBatch(TLnParamArray table) : Table(std::move(table)) {}
-  int VertsPerPrim() const override { return 3; }
-  void AddPrimitive(TAbstractItem*, const TXYZ*) override {}
-  void ForgetRecent() override {}
-  void TakeRecent(TPrimList& list) override { list.clear(); }
-  void MarkDeleted(TPrimList& list) override { list.clear(); }
-  void RemoveItem(const TAbstractItem*) override {}
-  void SetMask(uint32_t) override {}
-  void SetColor(uint32_t) override {}
-  void Draw(const TDxDrawParams&) override {}
+  explicit TMarkingTableBatch(TLnParamArray table) : TRecordingBatch(0), Table(std::move(table)) {}
   const TLnParamArray Table;
 };
 

@@ -43,7 +43,8 @@ std::string TextFileToUtf8(std::string_view bytes);
 // ---- templates ----
 
 // An entry from its section: missing keys give 0, an empty text or false; a number that cannot be read,
-// or one a 32-bit float cannot hold, gives 0; a boolean is any whole number other than 0.
+// or one a 32-bit float cannot hold, gives 0 (a decimal comma is read like the point); a boolean is any
+// whole number other than 0.
 TLnParam LnParamFromSection(const TIniSection& section);
 // A template's entries, one per section in file order; a text without sections gives an empty table.
 TLnParamArray ReadLnRazmetText(std::string_view bytes);

@@ -13,6 +13,7 @@
 #include "model/ConnectedItems.h"
 #include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
+#include "model/Undo.h"
 #include "model/dialogs/DialogFakes.h"
 #include "plan/PlanTestSupport.h"
 #include "reports/MarkingReports.h"
@@ -347,4 +348,42 @@ TEST(MarkingDemo, DemoLinesHaveSeveralKnownTypesAndShareTheirJoints) {
   }
   EXPECT_GT(drawn, 0);
   EXPECT_EQ(red, 0) << "no line of an unknown type";
+}
+
+TEST_F(MarkingEditorTest, UndoPutsTypesTableAndBatchesBack) {
+  Street->Draw({}, TTagSet::All(), DrawClassOrdinary);
+  Street->History().Clear();
+  const auto start = Bytes();
+  TLineRazmetEditorModule m(Host);
+  Select({A});
+  Ui.Input.Choice = "1.5";
+  m.EditGostName();
+  m.ToggleMirror();
+  EXPECT_EQ(Street->History().UndoName(), "Зеркальное отражение");
+  ASSERT_TRUE(Street->History().Undo());
+  ASSERT_TRUE(Street->History().Undo());
+  EXPECT_EQ(A->GostName(), "1.1");
+  EXPECT_FALSE(A->Mirror);
+  EXPECT_EQ(Bytes(), start);
+
+  // The dialog's OK with a reordered table and other arrows, undone and redone.
+  TMarkingParamsModel d(*Street);
+  d.OpenTemplate(kDefaultTemplate);
+  d.Other.ArrowBig = true;
+  d.Accept();
+  EXPECT_EQ(Street->History().UndoName(), "Параметры разметки");
+  const auto edited = Bytes();
+  ASSERT_TRUE(Street->History().Undo());
+  EXPECT_EQ(Bytes(), start);
+  EXPECT_EQ(Street->ArrowBig, 0);
+  EXPECT_TRUE(MarkingBatchesFitTable(*Street)) << "the batches follow the table put back";
+  EXPECT_EQ(A->ParamIndex(), 0);
+  EXPECT_EQ(B->ParamIndex(), 1);
+  ASSERT_TRUE(Street->History().Redo());
+  EXPECT_EQ(Bytes(), edited);
+  EXPECT_TRUE(MarkingBatchesFitTable(*Street));
+  EXPECT_EQ(B->ParamIndex(), FindParam(ParamTable(*Street), "1.5"));
+  Street->Draw({}, TTagSet::All(), DrawClassOrdinary);
+  const auto& batches = Street->KindBatches(TLineRazmetItem::kTag);
+  EXPECT_EQ(dynamic_cast<TRecordingBatch&>(*batches[static_cast<size_t>(B->ParamIndex())]).LiveCount(B), 2);
 }
