@@ -8,6 +8,7 @@
 
 #include "app/MainForm.h"
 #include "app/QtSettingsStore.h"
+#include "items/MarkingParams.h"
 #include "model/Recovery.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("Ulitsa");
   QApplication::setApplicationName("Ulitsa");
   ulitsa::InstallQtSettingsStore();
+  ulitsa::InstallDefaultMarkingParams();
 
   ulitsa::TMainForm form;
   std::vector<std::string> files;

@@ -6,6 +6,7 @@
 
 #include "base/Error.h"
 #include "cli/Commands.h"
+#include "items/MarkingParams.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ulitsa::InstallDefaultMarkingParams();
   try {
     int status = Run(argc, argv);
     std::cout.flush();

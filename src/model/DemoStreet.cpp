@@ -10,6 +10,7 @@
 #include "items/AreaItems.h"
 #include "items/AxisItems.h"
 #include "items/LinearItems.h"
+#include "model/DemoMarkings.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -217,6 +218,7 @@ class TDemoBuilder {
       }
       if (Rnd.Chance(0.75)) House(s0, side);
     }
+    AddDemoMarkings(Street, j, [this](double s, double d) { return Axis.At(s, d); });
     // A manhole in one of the carriageways, clear of the lane marking.
     {
       const double sg = Sign(Rnd.Below(2));

@@ -1,0 +1,210 @@
+#include "items/MarkingParams.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "base/BinaryStream.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
+#include "base/Numbers.h"
+#include "base/Text.h"
+#include "items/MarkingItems.h"
+#include "model/Directories.h"
+#include "render/FontLibrary.h"
+
+namespace ulitsa {
+
+std::string MarkingTexturePath(const std::string& textureFile) {
+  return DataFilePath(std::string(kMarkingFolder) + "\\" + textureFile);
+}
+
+// ---- INI text ----
+
+namespace {
+
+std::string_view TrimView(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Every character decodes: a UTF-8 text (a Windows-1251 text with Cyrillic letters seldom does).
+bool DecodesAsUtf8(std::string_view s) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  for (size_t i = 0; i < s.size();) {
+    const size_t at = i;
+    if (NextUtf8(s, i) == 0xFFFD && s.substr(at, kReplacement.size()) != kReplacement) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::string* TIniSection::Find(std::string_view key) const {
+  for (const auto& [name, value] : Values)
+    if (SameText(name, key)) return &value;
+  return nullptr;
+}
+
+std::string TextFileToUtf8(std::string_view bytes) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kBom.size()) == kBom) return std::string(bytes.substr(kBom.size()));
+  return DecodesAsUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
+}
+
+std::vector<TIniSection> ParseIni(std::string_view utf8) {
+  std::vector<TIniSection> sections;
+  TIniSection* current = nullptr;
+  for (const std::string& raw : SplitLines(utf8)) {
+    const std::string_view line = TrimView(raw);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      const size_t close = line.find(']');
+      const std::string name(TrimView(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
+      current = nullptr;
+      for (TIniSection& s : sections)
+        if (SameText(s.Name, name)) current = &s;
+      if (!current) current = &sections.emplace_back(TIniSection{name, {}});
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!current || eq == std::string_view::npos) continue;
+    std::string_view value = TrimView(line.substr(eq + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    current->Values.emplace_back(std::string(TrimView(line.substr(0, eq))), std::string(value));
+  }
+  return sections;
+}
+
+// ---- templates ----
+
+namespace {
+
+constexpr const char* kKeys[] = {"TextureFile", "Period", "Disp1", "Disp2", "Description", "SqCoeff",
+                                 "FullPeriods", "Yellow", "Plastic", "CountItems"};
+
+std::string Text(const TIniSection& s, const char* key) {
+  const std::string* v = s.Find(key);
+  return v ? *v : std::string();
+}
+
+// A number a 32-bit float holds, or 0; "," is taken as the decimal separator too.
+float Float(const TIniSection& s, const char* key) {
+  std::string text = Text(s, key);
+  for (char& c : text)
+    if (c == ',') c = '.';
+  const std::optional<double> v = ParseFloat(text);
+  if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return 0;
+  return static_cast<float>(*v);
+}
+
+bool Bool(const TIniSection& s, const char* key) { return ParseInt(Text(s, key)).value_or(0) != 0; }
+
+std::string FloatText(float v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// A text on one line of the file.
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  return s;
+}
+
+}  // namespace
+
+TLnParam LnParamFromSection(const TIniSection& section) {
+  TLnParam p;
+  p.SetName(section.Name);
+  p.SetTextureFile(Text(section, "TextureFile"));
+  p.SetPeriod(Float(section, "Period"));
+  p.SetDisp1(Float(section, "Disp1"));
+  p.SetDisp2(Float(section, "Disp2"));
+  p.SetDescription(Text(section, "Description"));
+  p.SetSqCoeff(Float(section, "SqCoeff"));
+  p.SetFlags(Bool(section, "FullPeriods"), Bool(section, "Yellow"), Bool(section, "Plastic"),
+             Bool(section, "CountItems"));
+  return p;
+}
+
+TLnParamArray ReadLnRazmetText(std::string_view bytes) {
+  TLnParamArray table;
+  for (const TIniSection& s : ParseIni(TextFileToUtf8(bytes))) table.push_back(LnParamFromSection(s));
+  return table;
+}
+
+TLnParamArray ReadLnRazmetFile(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) throw EUlitsaError("ReadLnRazmetFile: cannot open " + path.string());
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (f.bad()) throw EUlitsaError("ReadLnRazmetFile: cannot read " + path.string());
+  return ReadLnRazmetText(bytes);
+}
+
+std::string WriteLnRazmetText(const TLnParamArray& table) {
+  std::string out;
+  const auto line = [&](const std::string& text) { out += Utf8ToCp1251(text) + "\r\n"; };
+  const auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+  for (const TLnParam& p : table) {
+    std::string section(1, '[');
+    section += OneLine(p.Name());
+    section += ']';
+    line(section);
+    const std::string values[] = {OneLine(p.TextureFile()), FloatText(p.Period()),   FloatText(p.Disp1()),
+                                  FloatText(p.Disp2()),     OneLine(p.Description()), FloatText(p.SqCoeff()),
+                                  flag(p.FullPeriods()),    flag(p.Yellow()),         flag(p.Plastic()),
+                                  flag(p.CountItems())};
+    for (size_t k = 0; k < std::size(kKeys); ++k) line(std::string(kKeys[k]) + "=" + values[k]);
+    line("");
+  }
+  return out;
+}
+
+void WriteLnRazmetFile(const std::filesystem::path& path, const TLnParamArray& table) {
+  const std::string text = WriteLnRazmetText(table);
+  WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void InstallDefaultMarkingParams() {
+  TStreetStructure::DefaultMarkingParams = [] {
+    try {
+      return ReadLnRazmetFile(DataFilePath(kDefaultLnRazmetFile));
+    } catch (const EUlitsaError&) {
+      return TLnParamArray{};  // no template: every line is of an unknown type
+    }
+  };
+}
+
+// ---- the street's table ----
+
+const TLnParamArray& ParamTable(TStreetStructure& street) { return street.MarkingParams(); }
+
+void SetParamTable(TStreetStructure& street, const TLnParamArray& table) {
+  // Every line is marked changed, and the first one makes the batches anew for the new table.
+  street.SetMarkingParams(table);
+  SyncMarkingBatches(street);
+  for (TAbstractItem* it : street.ItemList(TLineRazmetItem::kTag).All()) static_cast<TLineRazmetItem*>(it)->ParamIndex();
+}
+
+int FindParam(const TLnParamArray& table, const std::string& name) {
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].Name() == name) return static_cast<int>(i);
+  return -1;
+}
+
+const std::vector<std::string>& PaintKindNames() {
+  static const std::vector<std::string> names{"Краска белая", "Пластик белый", "Краска желтая", "Пластик желтый"};
+  return names;
+}
+
+const std::string& PaintKindName(const TLnParam& entry) {
+  return PaintKindNames()[static_cast<size_t>(entry.Yellow() * 2 + entry.Plastic())];
+}
+
+}  // namespace ulitsa
