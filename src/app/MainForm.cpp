@@ -29,6 +29,7 @@
 #include "app/ui/QtInputDialogs.h"
 #include "items/AxisEditor.h"
 #include "items/ui/AreaEditorUi.h"
+#include "items/ui/MarkingParamsForm.h"
 #include "items/ui/RoadObjectEditors.h"
 #include "plan/ItemsControl.h"
 #include "plan/PointsEditor.h"
@@ -299,6 +300,13 @@ void TMainForm::CreateMenu() {
       TUndoStep step(CurrentStreet(), "Группы");
       NoteStreetChange(CurrentStreet());
       TGroupsEditorForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      Host_.Refresh();
+    });
+  });
+  street->addAction("Параметры разметки", this, [this] {
+    Command([this] {
+      TUndoStep step(CurrentStreet(), "Параметры разметки");
+      TMarkingParamsForm::Execute(CurrentStreet(), this);
       Host_.Refresh();
     });
   });

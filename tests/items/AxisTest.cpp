@@ -97,7 +97,7 @@ TEST(AxisRecord, EveryBlockPresentInOrderAndReadBack) {
   EXPECT_TRUE(b.Points.Changed);
 }
 
-TEST(AxisRecord, MissingBlocksLeaveFieldsAndAZeroStepIsRefused) {
+TEST(AxisRecord, MissingBlocksLeaveFieldsButNamesAndAZeroStepIsRefused) {
   TStreetStructure s;
   TAxisItem& a = MakeAxis(s, {{0, 0, 0}, {10, 0, 0}});
   a.TechFlags = "keep";
@@ -109,7 +109,7 @@ TEST(AxisRecord, MissingBlocksLeaveFieldsAndAZeroStepIsRefused) {
   EXPECT_EQ(a.MarkStep(), 50);  // refused
   EXPECT_EQ(a.Color, color);
   EXPECT_EQ(a.TechFlags, "keep");
-  EXPECT_EQ(a.RightName(), "справа");
+  EXPECT_EQ(a.RightName(), "чет.") << "an absent name block is an empty name (the default)";
   EXPECT_EQ(a.LeftName(), "x");
   EXPECT_EQ(a.MarkWidth, 50);
 
@@ -142,7 +142,7 @@ TEST(AxisRecord, CopyingSettingsReachesOtherAxesOnly) {
   TStreetStructure s;
   TAxisItem& from = MakeAxis(s, {{0, 0, 0}, {10, 0, 0}}, "from");
   TAxisItem& to = MakeAxis(s, {{0, 5, 0}, {10, 5, 0}}, "to");
-  to.SetLeftName("stays");  // the source has no left name: the block is absent, the name stays
+  to.SetLeftName("gone");  // the source has no left name: the copy has none either
   TAbstractItem* curb = Make(s, kCurb, {{0, 9, 0}, {10, 9, 0}});
   from.DrawMarks = true;
   ASSERT_TRUE(from.SetMarkStep(10));
@@ -151,7 +151,7 @@ TEST(AxisRecord, CopyingSettingsReachesOtherAxesOnly) {
   EXPECT_TRUE(to.DrawMarks);
   EXPECT_EQ(to.MarkStep(), 10);
   EXPECT_EQ(to.CenterName(), "c");
-  EXPECT_EQ(to.LeftName(), "stays");
+  EXPECT_EQ(to.LeftName(), "нечет.") << "the default, as the source";
   EXPECT_EQ(to.Comment(), "to");
 }
 

@@ -13,13 +13,7 @@ bool TQtAreaEditorUi::Confirm(const std::string& question) {
 }
 
 void TQtAreaEditorUi::ShowTable(const std::string& title, const TReportList& report) {
-  if (ShowTableHook()) {
-    ShowTableHook()(title, report);
-    return;
-  }
-  auto* w = new TPlainTableWindow(title, report, Parent);
-  w->show();
-  w->raise();
+  ShowReportTable(title, report, Parent);
 }
 
 TAreaEditors::TAreaEditors(QWidget* parent) : Ui_(parent) {

@@ -6,6 +6,8 @@
 
 #include "items/ui/AxisEditorForm.h"
 #include "items/ui/QtColorChooser.h"
+#include "plan/ui/ItemsControlQt.h"
+#include "reports/MarkingReports.h"
 
 namespace ulitsa {
 
@@ -40,17 +42,26 @@ std::optional<size_t> TQtRoadEditorsUi::PopupMenu(const std::vector<std::string>
   return static_cast<size_t>(chosen->data().toULongLong());
 }
 
+void TQtRoadEditorsUi::ShowTable(const std::string& title, const TReportList& report) {
+  ShowReportTable(title, report, Parent);
+}
+
 TRoadObjectEditors::TRoadObjectEditors(QWidget* parent) : Ui_(parent) {
   RegisterBortEditorModule();
   RegisterAxisEditorModules();
+  RegisterMarkingEditorModule();
+  RegisterMarkingReports();
   InstallBortEditorUi(&Ui_);
   InstallAxisEditorUi(&Ui_);
+  InstallMarkingEditorUi(&Ui_);
 }
 
 TRoadObjectEditors::~TRoadObjectEditors() {
   InstallBortEditorUi(nullptr);
   InstallAxisEditorUi(nullptr);
-  for (const char* name : {TBortEditorModule::kClassName, TItemEditorModule::kClassName, TAxisEditorModule::kClassName})
+  InstallMarkingEditorUi(nullptr);
+  for (const char* name : {TBortEditorModule::kClassName, TItemEditorModule::kClassName, TAxisEditorModule::kClassName,
+                           TLineRazmetEditorModule::kClassName})
     UnregisterContextModule(name);
 }
 

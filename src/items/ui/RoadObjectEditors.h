@@ -9,11 +9,12 @@
 #include "app/ui/QtInputDialogs.h"
 #include "items/AxisEditor.h"
 #include "items/BortEditor.h"
+#include "items/MarkingEditor.h"
 
 namespace ulitsa {
 
 // Message boxes, the value dialogs, the colour dialog, the axis dialog and the popup menu, over `parent`.
-class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi {
+class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMarkingEditorUi {
  public:
   explicit TQtRoadEditorsUi(QWidget* parent = nullptr) : Parent(parent), InputDialogs(parent) {}
 
@@ -24,6 +25,7 @@ class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi {
   bool ChooseColor(TUiColor& color, std::string& customColors) override;
   void EditAxis(TAxisEditorModel& model) override;
   std::optional<size_t> PopupMenu(const std::vector<std::string>& entries) override;
+  void ShowTable(const std::string& title, const TReportList& report) override;
 
  private:
   QPointer<QWidget> Parent;
@@ -32,7 +34,8 @@ class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi {
 
 class TRoadObjectEditors {
  public:
-  // Registers TBortEditorModule, TItemEditorModule and TAxisEditorModule and installs the windows.
+  // Registers the editor modules of curbs, items, axes and marking lines (and the marking report) and
+  // installs the windows.
   explicit TRoadObjectEditors(QWidget* parent);
   // Uninstalls the windows and takes the module classes off the list.
   ~TRoadObjectEditors();

@@ -156,14 +156,18 @@ bool TQtItemsControlUi::ClipboardHasItems() {
 
 // ---- tables ----
 
-void TQtItemsControlUi::ShowTable(const std::string& title, const TReportList& report) {
+void ShowReportTable(const std::string& title, const TReportList& report, QWidget* parent) {
   if (ShowTableHook()) {
     ShowTableHook()(title, report);
     return;
   }
-  auto* w = new TPlainTableWindow(title, report, Parent);
+  auto* w = new TPlainTableWindow(title, report, parent);
   w->show();
   w->raise();
+}
+
+void TQtItemsControlUi::ShowTable(const std::string& title, const TReportList& report) {
+  ShowReportTable(title, report, Parent);
 }
 
 // ---- the main window's item control ----

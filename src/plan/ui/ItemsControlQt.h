@@ -48,6 +48,9 @@ class TPlainTableWindow : public QWidget {
   TReportList Report_;
 };
 
+// Shows a report in a table window of its own (through the hook when it is set).
+void ShowReportTable(const std::string& title, const TReportList& report, QWidget* parent);
+
 // Every open table window drops its rows of these items (they are about to be deleted).
 void DropRowsOfItems(const std::vector<const TAbstractItem*>& items);
 
