@@ -366,6 +366,7 @@ void TUndoHistory::Apply(TEntry& e, bool undo) {
     TReadStream r(to.Record.data(), to.Record.size(), "undo");
     item->LoadFromStream(r);
     item->Id = to.Id;
+    item->Discard = false;  // a state in the making (an area of two points so far) is kept as it was
     std::vector<TPointRecord*> refs;
     refs.reserve(to.Refs.size());
     for (int32_t id : to.Refs)

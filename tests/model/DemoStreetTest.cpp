@@ -18,12 +18,6 @@ std::vector<uint8_t> Save(const TStreetStructure& street) {
   return out.TakeBytes();
 }
 
-std::set<int> OwnerKinds(const TPointRecord* r) {
-  std::set<int> tags;
-  for (const TPointList* c : r->Owners) tags.insert(c->Item()->KindTag());
-  return tags;
-}
-
 // Some contour of the kind holds records a and b as neighbours (either order, closing edge included).
 bool NeighboursIn(const TPointRecord* a, const TPointRecord* b, int tag) {
   for (const TPointList* c : a->Owners) {
