@@ -21,12 +21,13 @@ std::vector<std::string> ExtentCells(const TAxisColumns& columns) {
   return {columns.Side, columns.StartText(), columns.EndText()};
 }
 
-TPointColumns PointColumns(TAbstractItem& item, int pointIndex, const std::string& sideWithoutAxis) {
+TPointColumns PointColumns(TReportAxes& axes, TAbstractItem& item, int pointIndex,
+                           const std::string& sideWithoutAxis) {
   TPointColumns out;
   out.Side = sideWithoutAxis;
   TAbstractItem* axis = item.ReferenceAxis();
   if (!axis || pointIndex < 0 || pointIndex >= item.Points.Count()) return out;
-  const auto at = LocateOnLine(*axis, item.Points.GetPoint(pointIndex));
+  const auto at = axes.Locate(*axis, item.Points.GetPoint(pointIndex));
   if (!at) return out;
   const TAxisItem* named = AsAxis(axis);
   if (at->Offset > 0)
@@ -38,14 +39,14 @@ TPointColumns PointColumns(TAbstractItem& item, int pointIndex, const std::strin
   return out;
 }
 
-std::optional<double> DistanceFromCurbAxes(TStreetStructure& street, TAbstractItem& item) {
+std::optional<double> DistanceFromCurbAxes(TReportAxes& axes, TStreetStructure& street, TAbstractItem& item) {
   if (item.Points.Empty()) return std::nullopt;
   const TXYZ p = item.Points.GetPoint(0);
   std::optional<double> best;
   for (TAbstractItem* it : street.ItemList(TAxisItem::kTag).All()) {
     const TAxisItem* axis = AsAxis(it);
     if (!axis || !axis->HasTechFlag(kCurbAxisFlag)) continue;
-    const auto at = LocateOnLine(*it, p);
+    const auto at = axes.Locate(*it, p);
     if (!at) continue;
     // Within the drawn polyline: a parameter runs from 0 to its last point's index.
     const double last = static_cast<double>(it->Points.Polyline.size()) - 1;
