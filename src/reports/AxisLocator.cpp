@@ -229,27 +229,31 @@ std::optional<TPointList::TLocation> TReportAxes::Locate(TAbstractItem& line, co
   return l->Locate(p);
 }
 
+std::string AxisSideName(const TAbstractItem& axis, TAxisSide side) {
+  const auto* named = dynamic_cast<const TAxisItem*>(&axis);
+  switch (side) {
+    case TAxisSide::Left: return named ? named->LeftName() : "нечет.";
+    case TAxisSide::Right: return named ? named->RightName() : "чет.";
+    case TAxisSide::Center: break;
+  }
+  return named ? named->CenterName() : "ось";
+}
+
+// AxisColumns with the located vertices of the item taken from the grid.
 TAxisColumns TReportAxes::Columns(TAbstractItem& item) {
   TAxisColumns out;
   TAbstractItem* axis = item.ReferenceAxis();
-  if (!axis) {
-    out.Axis = "nil";
-    return out;
-  }
-  out.Axis = axis->Comment();
-  bool left = false, right = false;
-  for (int i = 0; i < item.Points.Count(); ++i) {
-    const auto at = Locate(*axis, item.Points.GetPoint(i));
-    if (!at) continue;
-    (at->Offset >= 0 ? left : right) = true;
-    out.Start = std::min(out.Start.value_or(at->Chainage), at->Chainage);
-    out.End = std::max(out.End.value_or(at->Chainage), at->Chainage);
-  }
-  if (!left && !right) return out;
-  const TAxisItem* named = AsAxis(axis);
-  if (left && right) out.Side = named ? named->CenterName() : "ось";
-  else if (left) out.Side = named ? named->LeftName() : "нечет.";
-  else out.Side = named ? named->RightName() : "чет.";
+  out.Axis = axis ? axis->Comment() : "nil";
+  if (!axis) return out;
+  int sides = 0;  // bit 1: a vertex on the left (or on the axis), bit 2: one on the right
+  for (int i = 0; i < item.Points.Count(); ++i)
+    if (const auto at = Locate(*axis, item.Points.GetPoint(i))) {
+      sides |= at->Offset >= 0 ? 1 : 2;
+      out.Start = std::min(out.Start.value_or(at->Chainage), at->Chainage);
+      out.End = std::max(out.End.value_or(at->Chainage), at->Chainage);
+    }
+  if (sides != 0)
+    out.Side = AxisSideName(*axis, sides == 3 ? TAxisSide::Center : sides == 1 ? TAxisSide::Left : TAxisSide::Right);
   return out;
 }
 

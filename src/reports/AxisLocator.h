@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,10 @@ class TPolylineLocator {
   std::vector<uint32_t> Stamp;
   uint32_t Query = 0;
 };
+
+enum class TAxisSide { Left, Right, Center };
+// The axis's side names ("нечет.", "чет.", "ось" for a line that is no axis).
+std::string AxisSideName(const TAbstractItem& axis, TAxisSide side);
 
 // The locators of the axes a report uses, made on first use of each; and the axis columns through them.
 // The lines must not change while the report is built.

@@ -29,11 +29,7 @@ TPointColumns PointColumns(TReportAxes& axes, TAbstractItem& item, int pointInde
   if (!axis || pointIndex < 0 || pointIndex >= item.Points.Count()) return out;
   const auto at = axes.Locate(*axis, item.Points.GetPoint(pointIndex));
   if (!at) return out;
-  const TAxisItem* named = AsAxis(axis);
-  if (at->Offset > 0)
-    out.Side = named ? named->LeftName() : "нечет.";
-  else
-    out.Side = named ? named->RightName() : "чет.";
+  out.Side = AxisSideName(*axis, at->Offset > 0 ? TAxisSide::Left : TAxisSide::Right);
   out.Chainage = at->Chainage;
   out.Offset = std::fabs(at->Offset);
   return out;
