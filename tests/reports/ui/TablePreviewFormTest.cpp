@@ -239,6 +239,7 @@ TEST_F(TablePreviewTest, EachTitleKeepsItsPlaceAndColumnWidths) {
   f->Grid->setColumnWidth(0, 133);
   f->Grid->setColumnWidth(8, 251);
   f->resize(700, 333);
+  f->move(50, 60);
   f->close();
   QApplication::processEvents();
   const std::string section = TableLayoutSection(kBortReportTitle);
@@ -246,14 +247,30 @@ TEST_F(TablePreviewTest, EachTitleKeepsItsPlaceAndColumnWidths) {
   EXPECT_EQ(RegReadInteger(section, "ColW8", 0), 251);
   EXPECT_EQ(RegReadInteger(section, "Width", 0), 700);
   EXPECT_EQ(RegReadInteger(section, "Height", 0), 333);
+  EXPECT_EQ(RegReadInteger(section, "Left", 0), 50);
 
   TTablePreviewForm* again = Open();
   EXPECT_EQ(again->Grid->columnWidth(0), 133);
   EXPECT_EQ(again->Grid->columnWidth(8), 251);
   EXPECT_EQ(again->width(), 700);
   EXPECT_EQ(again->height(), 333);
+  EXPECT_EQ(again->x(), 50);
+  EXPECT_EQ(again->y(), 60);
   // Another title has its own layout.
   TTablePreviewForm* other = ShowTable("Таблица другая", BortReport(S, {A}));
   QApplication::processEvents();
   EXPECT_NE(other->Grid->columnWidth(0), 133);
+}
+
+TEST_F(TablePreviewTest, ReportsShownFromTheModelOpenAWindow) {
+  InstallTablePreview(&Plan);
+  ShowReport(kBortReportTitle, BortReport(S, {B}));
+  InstallReportViewer(nullptr);
+  ASSERT_EQ(OpenReportTables().size(), 1u);
+  auto* f = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[0]);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->Title(), kBortReportTitle);
+  EXPECT_EQ(f->Report().Item(3), B);
+  EXPECT_EQ(TablePlan(), &Plan);
 }
