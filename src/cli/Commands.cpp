@@ -14,6 +14,8 @@
 #include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
 #include "render/PrimCollection.h"
+#include "reports/AllReports.h"
+#include "reports/ReportList.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
 #include "video/SurveyGenerator.h"
@@ -285,6 +287,39 @@ int FrameCommand(const TArgs& args, std::ostream& out) {
   rgb.reserve(image.Pixels.size() * 3);
   for (uint32_t px : image.Pixels) rgb.insert(rgb.end(), {uint8_t(RedOf(px)), uint8_t(GreenOf(px)), uint8_t(BlueOf(px))});
   WithFile(files[3], [&] { WritePngFile(files[3], image.Width, image.Height, 3, rgb); });
+  return 0;
+}
+
+int ReportCommand(const TArgs& args, std::ostream& out) {
+  RegisterReports();
+  // "--list" is a flag without a value.
+  TArgs rest;
+  bool list = false;
+  for (const std::string& a : args) {
+    if (a == "--list")
+      list = true;
+    else
+      rest.push_back(a);
+  }
+  TParsed p = Parse(rest, {});
+  if (list) {
+    ExpectPositional(p, 1, "a street file and --list");
+    // The street is read all the same, so that a file that is no street is told as such.
+    TStreetStructure street;
+    ReadStreet(p.Positional[0], street);
+    for (const TKindReportDef& def : KindReports()) out << def.Key << ": " << def.Title << "\n";
+    return 0;
+  }
+  ExpectPositional(p, 3, "a street file, a report and an output file");
+  const TKindReportDef* def = FindKindReport(p.Positional[1]);
+  if (!def) throw TUsageError("no report " + p.Positional[1] + " (report FILE.pdr --list names them)");
+  TStreetStructure street;
+  ReadStreet(p.Positional[0], street);
+  // Every item of the kind, in list order, as if all of them were selected.
+  const std::vector<TAbstractItem*> items = street.ItemList(def->Tag).All();
+  const TReportList report = def->Build(street, items);
+  WithFile(p.Positional[2], [&] { report.SaveToFile(p.Positional[2]); });
+  out << p.Positional[2] << ": " << def->Title << ", " << report.RowCount() << " rows\n";
   return 0;
 }
 

@@ -35,6 +35,9 @@ int SurveyDemoCommand(const TArgs& args, std::ostream& out);
 int SurveyInfoCommand(const TArgs& args, std::ostream& out);
 // frame FILE.FVideo STREAM INDEX OUT.png
 int FrameCommand(const TArgs& args, std::ostream& out);
+// report FILE.pdr KIND OUT.txt: the kind report of every item of the kind, saved as a table window saves it;
+// report FILE.pdr --list: the reports, one "key: title" a line
+int ReportCommand(const TArgs& args, std::ostream& out);
 // render FILE.pdr OUT.png [--width W] [--height H]; only where the tool is built with the Qt side
 int RenderCommand(const TArgs& args, std::ostream& out);
 

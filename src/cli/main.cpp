@@ -20,6 +20,10 @@ const char* const kUsage =
     "      print what a street holds, one \"name: value\" a line\n"
     "  convert IN.pdr OUT.pdr\n"
     "      read a street file and write it again\n"
+    "  report FILE.pdr KIND OUT.txt\n"
+    "      write the report table of every item of a kind as a text file (Windows-1251, CR LF)\n"
+    "  report FILE.pdr --list\n"
+    "      name the reports, one \"KIND: title\" a line\n"
     "  render FILE.pdr OUT.png [--width W] [--height H]\n"
     "      draw the whole street fitted to a picture (default 1600x1200) and write it as PNG\n"
     "  survey-demo DIR [--size WxH] [--frames N]\n"
@@ -48,6 +52,7 @@ int Run(int argc, char** argv) {
     if (command == "demo") return DemoCommand(args, std::cout);
     if (command == "info") return InfoCommand(args, std::cout);
     if (command == "convert") return ConvertCommand(args, std::cout);
+    if (command == "report") return ReportCommand(args, std::cout);
     if (command == "render") return RenderCommand(args, std::cout);
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
     if (command == "survey-info") return SurveyInfoCommand(args, std::cout);

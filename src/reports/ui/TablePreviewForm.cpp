@@ -1,0 +1,292 @@
+#include "reports/ui/TablePreviewForm.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/QtFormPos.h"
+#include "base/Error.h"
+#include "model/AbstractItem.h"
+#include "reports/TableLayout.h"
+
+namespace ulitsa {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+ITablePlan*& PlanSlot() {
+  static ITablePlan* plan = nullptr;
+  return plan;
+}
+
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 400;
+// Rows measured for the default column widths.
+constexpr int kMeasuredRows = 200;
+}  // namespace
+
+// ---- the grid model ----
+
+void TReportTableModel::SetReport(const TReportList* report) {
+  beginResetModel();
+  Report = report;
+  Captions = report ? report->Captions() : std::vector<std::string>();
+  endResetModel();
+}
+
+int TReportTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !Report ? 0 : std::max(Report->RowCount(), 0);
+}
+
+int TReportTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(Captions.size());
+}
+
+QVariant TReportTableModel::data(const QModelIndex& index, int role) const {
+  if (!Report || !index.isValid() || role != Qt::DisplayRole) return {};
+  // A row with fewer cells leaves the last ones empty; cells beyond the captions are not shown.
+  const std::vector<std::string> cells = Report->Cells(static_cast<size_t>(index.row()) + 3);
+  const auto c = static_cast<size_t>(index.column());
+  return c < cells.size() ? Q(cells[c]) : QString();
+}
+
+QVariant TReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal)
+    return section >= 0 && static_cast<size_t>(section) < Captions.size() ? Q(Captions[static_cast<size_t>(section)])
+                                                                            : QVariant();
+  return section + 1;
+}
+
+// ---- the window ----
+
+TTablePreviewForm::TTablePreviewForm(const std::string& title, const TReportList& report)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint),
+      TitleText(title),
+      Rows(std::make_unique<TReportList>(report)) {
+  Rows->WatchItems();
+  setObjectName(kTablePreviewFormName);
+  setAttribute(Qt::WA_DeleteOnClose);
+  // A table left open does not keep the program running once the main window is gone.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setWindowTitle(Q(title));
+
+  auto* layout = new QVBoxLayout(this);
+  Grid = new QTableView(this);
+  Grid->setObjectName("Grid");
+  Model = new TReportTableModel(this);
+  Grid->setModel(Model);
+  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid->setWordWrap(false);
+  Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  Grid->verticalHeader()->hide();
+  Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  Grid->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
+  Grid->horizontalHeader()->setStretchLastSection(false);
+  Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  layout->addWidget(Grid, 1);
+
+  auto* buttons = new QHBoxLayout;
+  CopyButton = new QPushButton("Копировать", this);
+  SaveButton = new QPushButton("Сохранить", this);
+  CloseButton = new QPushButton("Закрыть", this);
+  buttons->addWidget(CopyButton);
+  buttons->addWidget(SaveButton);
+  buttons->addStretch(1);
+  buttons->addWidget(CloseButton);
+  layout->addLayout(buttons);
+  connect(CopyButton, &QPushButton::clicked, this, [this] { CopyTable(); });
+  connect(SaveButton, &QPushButton::clicked, this, [this] { SaveTable(); });
+  connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
+
+  GridMenu = new QMenu(this);
+  GridMenu->setObjectName("GridMenu");
+  SortMenu = GridMenu->addMenu("Отсортировать");
+  ClearSelectionAction = GridMenu->addAction("Очистить выборку");
+  SelectAction = GridMenu->addAction("Выбрать");
+  AddToSelectionAction = GridMenu->addAction("Добавить к выборке");
+  connect(ClearSelectionAction, &QAction::triggered, this, [this] { ClearPlanSelection(); });
+  connect(SelectAction, &QAction::triggered, this, [this] { SelectRows(); });
+  connect(AddToSelectionAction, &QAction::triggered, this, [this] { AddRowsToSelection(); });
+  connect(Grid, &QTableView::customContextMenuRequested, this,
+          [this](const QPoint& at) { GridMenu->popup(Grid->viewport()->mapToGlobal(at)); });
+  connect(Grid, &QTableView::doubleClicked, this, [this](const QModelIndex&) { SelectRowsAndShow(); });
+
+  AskSaveFile = [this](const QString& folder) {
+    QString file = QFileDialog::getSaveFileName(this, "Сохранить", folder, "*.txt (*.txt)");
+    // The default extension: a name without one gets ".txt".
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += ".txt";
+    return file;
+  };
+  ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+
+  Model->SetReport(Rows.get());
+  const std::vector<std::string> captions = Rows->Captions();
+  for (size_t c = 0; c < captions.size(); ++c)
+    connect(SortMenu->addAction(Q(captions[c])), &QAction::triggered, this, [this, c] { SortBy(static_cast<int>(c)); });
+  Grid->resizeColumnsToContents();
+  resize(kDefaultWidth, kDefaultHeight);
+  RegisterReportTable(this);
+}
+
+TTablePreviewForm::~TTablePreviewForm() { Release(); }
+
+void TTablePreviewForm::Release() {
+  if (Released) return;
+  Released = true;
+  UnregisterReportTable(this);
+  // The handles go at once, even though the window itself is freed later.
+  Model->SetReport(nullptr);
+  Rows = std::make_unique<TReportList>(std::string());
+}
+
+void TTablePreviewForm::Reload() {
+  std::vector<int> widths;
+  for (int c = 0; c < Model->columnCount(); ++c) widths.push_back(Grid->columnWidth(c));
+  Model->SetReport(Rows.get());
+  for (int c = 0; c < static_cast<int>(widths.size()) && c < Model->columnCount(); ++c)
+    Grid->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+}
+
+void TTablePreviewForm::CopyTable() { QGuiApplication::clipboard()->setText(Q(Rows->CopyText())); }
+
+bool TTablePreviewForm::SaveTable() {
+  const QString file = AskSaveFile(Q(SaveTableFolder()));
+  if (file.isEmpty()) return false;
+  const std::string path = file.toStdString();
+  RememberSaveTableFolder(path);
+  try {
+    SaveTableTo(path);
+  } catch (const EUlitsaError& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
+  return true;
+}
+
+void TTablePreviewForm::SaveTableTo(const std::string& path) const { Rows->SaveToFile(path); }
+
+void TTablePreviewForm::SortBy(int column) {
+  Rows->SortByColumn(column);
+  Grid->clearSelection();
+  Reload();
+}
+
+std::pair<int, int> TTablePreviewForm::SelectedRows() const {
+  int first = -1, last = -2;
+  for (const QModelIndex& i : Grid->selectionModel()->selectedRows()) {
+    first = first < 0 ? i.row() : std::min(first, i.row());
+    last = std::max(last, i.row());
+  }
+  return {first, last};
+}
+
+std::vector<TAbstractItem*> TTablePreviewForm::SelectedItems() const {
+  const auto [first, last] = SelectedRows();
+  return Rows->ItemsOfRows(first, last);
+}
+
+void TTablePreviewForm::ClearPlanSelection() {
+  if (ITablePlan* plan = TablePlan()) plan->ClearSelection();
+}
+
+void TTablePreviewForm::SelectRows() {
+  if (ITablePlan* plan = TablePlan()) SelectRowItems(*plan, SelectedItems());
+}
+
+void TTablePreviewForm::AddRowsToSelection() {
+  if (ITablePlan* plan = TablePlan()) AddRowItems(*plan, SelectedItems());
+}
+
+void TTablePreviewForm::SelectRowsAndShow() {
+  if (ITablePlan* plan = TablePlan()) SelectRowItemsAndShow(*plan, SelectedItems());
+}
+
+void TTablePreviewForm::DropRowsOf(const std::vector<const TAbstractItem*>& items) {
+  const int before = Rows->RowCount();
+  Rows->DropRowsOf(items);
+  if (Rows->RowCount() == before) return;
+  Grid->clearSelection();
+  Reload();
+}
+
+bool TTablePreviewForm::ShowsStreet(const TStreetStructure& street) const {
+  for (const TAbstractItem* it : Rows->LiveItems())
+    if (&it->Street() == &street) return true;
+  return false;
+}
+
+void TTablePreviewForm::CloseTable() {
+  close();
+  Release();  // closed or not (a close refused by the platform), the table leaves the list now
+}
+
+void TTablePreviewForm::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!LayoutRestored) {
+    LayoutRestored = true;
+    RestoreLayout();
+  }
+}
+
+void TTablePreviewForm::closeEvent(QCloseEvent* e) {
+  if (!Released) StoreLayout();
+  Release();
+  QWidget::closeEvent(e);
+}
+
+void TTablePreviewForm::RestoreLayout() {
+  TTableLayout layout;
+  layout.Rect = FormRectOf(this);
+  for (int c = 0; c < Model->columnCount(); ++c) layout.ColumnWidths.push_back(Grid->columnWidth(c));
+  const TTableLayout before = layout;
+  LoadTableLayout(TitleText, layout);
+  for (size_t c = 0; c < layout.ColumnWidths.size(); ++c)
+    Grid->setColumnWidth(static_cast<int>(c), layout.ColumnWidths[c]);
+  if (layout.Rect == before.Rect) return;
+  // Inside the screen that holds the stored place (else the window's own).
+  QScreen* screen = QGuiApplication::screenAt(ToQRect(layout.Rect).center());
+  if (!screen) screen = this->screen();
+  if (screen) layout.Rect = FitToWorkArea(layout.Rect, ToFormRect(screen->availableGeometry()));
+  move(layout.Rect.Left, layout.Rect.Top);
+  resize(layout.Rect.Width, layout.Rect.Height);
+}
+
+void TTablePreviewForm::StoreLayout() {
+  TTableLayout layout;
+  layout.Rect = FormRectOf(this);
+  for (int c = 0; c < Model->columnCount(); ++c) layout.ColumnWidths.push_back(Grid->columnWidth(c));
+  SaveTableLayout(TitleText, layout);
+}
+
+TTablePreviewForm* ShowTable(const std::string& title, const TReportList& report) {
+  auto* form = new TTablePreviewForm(title, report);
+  form->show();
+  return form;
+}
+
+void InstallTablePlan(ITablePlan* plan) { PlanSlot() = plan; }
+
+ITablePlan* TablePlan() { return PlanSlot(); }
+
+void InstallTablePreview(ITablePlan* plan) {
+  InstallTablePlan(plan);
+  InstallReportViewer([](const std::string& title, const TReportList& report) { ShowTable(title, report); });
+}
+
+}  // namespace ulitsa
