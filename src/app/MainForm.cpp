@@ -30,6 +30,9 @@
 #include "items/AxisEditor.h"
 #include "items/ui/AreaEditorUi.h"
 #include "items/ui/MarkingParamsForm.h"
+#include "reports/AllReports.h"
+#include "reports/ReportTables.h"
+#include "reports/ui/TablePreviewForm.h"
 #include "items/ui/RoadObjectEditors.h"
 #include "plan/ItemsControl.h"
 #include "plan/PointsEditor.h"
@@ -142,6 +145,9 @@ TMainForm::~TMainForm() {
   RegWriteString(kSection, "VisibleLayers", TagSetToText(VisibleTags_));
   RegWriteInteger(kSection, "InfoPanel_Height", InfoPanel_ ? InfoPanel_->height() : 0);
   if (DrawBox_) DrawBox_->PaintHandler = nullptr;
+  CloseAllTables();
+  InstallTablePreview(nullptr);
+  InstallReportViewer({});
   CoordsForm_.reset();
   AreaEditors_.reset();
   RoadEditors_.reset();
@@ -150,8 +156,35 @@ TMainForm::~TMainForm() {
   Controls_.reset();
 }
 
+namespace {
+// The table windows' selection commands on the streets of the window.
+class TWindowTablePlan : public ITablePlan {
+ public:
+  TWindowTablePlan(TMainForm& form, TItemsControlModule& control) : Form(form), Control(control) {}
+  void ClearSelection() override {
+    Form.CurrentStreet().Selection.Clear();
+    Form.Refresh();
+  }
+  void AddToSelection(const std::vector<TAbstractItem*>& items) override {
+    for (TAbstractItem* it : items)
+      if (it->Street().Selection.IndexOf(it) < 0) it->Street().Selection.AddItem(it);
+    Form.Refresh();
+  }
+  void CenterOnSelection() override { Control.ShowSelection(); }
+  void BringMainWindowUp() override {
+    Form.raise();
+    Form.activateWindow();
+  }
+
+ private:
+  TMainForm& Form;
+  TItemsControlModule& Control;
+};
+}  // namespace
+
 // In the order of start-up: item control, then the kinds' editors, then the coordinate window.
 void TMainForm::CreateEditors() {
+  RegisterReports();
   InputDialogs_ = std::make_unique<TQtInputDialogs>(this);
   ItemsControl_ = std::make_unique<TItemsControlQt>(*this);
   PointsEditorUi_ = std::make_unique<TQtPointsEditorUi>(this);
@@ -168,6 +201,10 @@ void TMainForm::CreateEditors() {
   // After a creation the new item takes its points; after a paste the pasted items can be moved at once.
   links.StartAddPoint = [this] { Host_.SetMouseMode(&PointsEditor_->AddPointMode); };
   links.StartMoveAll = [this] { Host_.SetMouseMode(&PointsEditor_->MoveAllMode); };
+
+  TablePlan_ = std::make_unique<TWindowTablePlan>(*this, ItemsControl_->Module());
+  InstallTablePreview(TablePlan_.get());
+  Holder_->AddStreetClosingHandler(this, [](TStreetStructure& street) { CloseTablesOfStreet(street); });
 }
 
 void TMainForm::SetSessionSuperConnect(bool on) {

@@ -32,6 +32,7 @@ namespace ulitsa {
 
 class TActionPanel;
 class TAreaEditors;
+class ITablePlan;
 class TContourCoordsForm;
 class TItemsControlQt;
 class TPointsEditorModule;
@@ -171,6 +172,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TRoadObjectEditors> RoadEditors_;
   std::unique_ptr<TAreaEditors> AreaEditors_;
   std::unique_ptr<TContourCoordsForm> CoordsForm_;
+  // What the table windows do on the plan.
+  std::unique_ptr<ITablePlan> TablePlan_;
 
  public:
   TItemsControlQt& ItemsControl() { return *ItemsControl_; }

@@ -1,5 +1,8 @@
 #include "items/BortEditor.h"
 
+#include "reports/LinearReports.h"
+#include "reports/ReportTables.h"
+
 #include <cstdio>
 
 #include "base/Numbers.h"
@@ -38,6 +41,7 @@ TBortEditorModule::TBortEditorModule(TPlanHost& host)
       BortDrawWidth(this, kCategory, "Ширина нарисовки"),
       BortWidth(this, kCategory, "Физ. ширина"),
       BortSq(this, kCategory, "Площадь"),
+      SaveReport(this, kCategory, kBortReportTitle),
       CustomColors(RegReadString(kCustomColorsSection, kCustomColorsName)) {
   auto allCurbs = [this](TInfoStringAction&) { return !SelectedCurbs().empty(); };
   for (TInfoStringAction* cell : {&BortKind, &BortGost, &BortColor, &BortDrawWidth, &BortSq}) cell->OnGetValid = allCurbs;
@@ -66,6 +70,15 @@ TBortEditorModule::TBortEditorModule(TPlanHost& host)
   BortGost.OnClick = [this](TInfoStringAction&) { EditGost(); };
   BortColor.OnClick = [this](TInfoStringAction&) { EditColor(); };
   BortDrawWidth.OnClick = [this](TInfoStringAction&) { EditDrawWidth(); };
+  SaveReport.OnUpdateState = [this](TFloatingAction& a) { a.Enabled = a.Visible = !SelectedCurbs().empty(); };
+  SaveReport.OnExecute = [this](TFloatingAction&) { ShowReport(); };
+}
+
+void TBortEditorModule::ShowReport() {
+  const std::vector<TBortItem*> curbs = SelectedCurbs();
+  if (curbs.empty()) return;
+  ulitsa::ShowReport(kBortReportTitle,
+                     BortReport(curbs.front()->Street(), std::vector<TAbstractItem*>(curbs.begin(), curbs.end())));
 }
 
 TBortEditorModule::~TBortEditorModule() { RegWriteString(kCustomColorsSection, kCustomColorsName, CustomColors); }

@@ -7,6 +7,7 @@
 #include "items/EditorRule.h"
 #include "items/LinearItems.h"
 #include "plan/ContextModule.h"
+#include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"
 
 namespace ulitsa {
@@ -45,7 +46,11 @@ class TBortEditorModule : public TContextDataModule {
   void EditColor();
   void EditDrawWidth();
 
+  // "Таблица борта" of the selected curbs.
+  void ShowReport();
+
   TInfoStringAction BortKind, BortGost, BortColor, BortDrawWidth, BortWidth, BortSq;
+  TFloatingAction SaveReport;
 
  private:
   std::string CustomColors;

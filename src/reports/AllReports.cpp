@@ -1,12 +1,16 @@
 #include "reports/AllReports.h"
 
+#include "reports/AreaReports.h"
 #include "reports/LinearReports.h"
+#include "reports/MarkingReports.h"
 
 namespace ulitsa {
 
 void RegisterReports() {
   // Registering again replaces a report by its key, so repeated calls leave one entry each.
+  RegisterAreaReports();
   RegisterLinearReports();
+  RegisterMarkingReports();
 }
 
 }  // namespace ulitsa

@@ -2,8 +2,7 @@
 
 #include <QMessageBox>
 
-#include "plan/ui/ItemsControlQt.h"
-#include "reports/AreaReports.h"
+#include "reports/ReportTables.h"
 
 namespace ulitsa {
 
@@ -13,12 +12,11 @@ bool TQtAreaEditorUi::Confirm(const std::string& question) {
 }
 
 void TQtAreaEditorUi::ShowTable(const std::string& title, const TReportList& report) {
-  ShowReportTable(title, report, Parent);
+  ShowReport(title, report);
 }
 
 TAreaEditors::TAreaEditors(QWidget* parent) : Ui_(parent) {
   RegisterAreaEditorModules();
-  RegisterAreaReports();
   InstallAreaEditorUi(&Ui_);
 }
 

@@ -6,8 +6,7 @@
 
 #include "items/ui/AxisEditorForm.h"
 #include "items/ui/QtColorChooser.h"
-#include "plan/ui/ItemsControlQt.h"
-#include "reports/MarkingReports.h"
+#include "reports/ReportTables.h"
 
 namespace ulitsa {
 
@@ -43,14 +42,13 @@ std::optional<size_t> TQtRoadEditorsUi::PopupMenu(const std::vector<std::string>
 }
 
 void TQtRoadEditorsUi::ShowTable(const std::string& title, const TReportList& report) {
-  ShowReportTable(title, report, Parent);
+  ShowReport(title, report);
 }
 
 TRoadObjectEditors::TRoadObjectEditors(QWidget* parent) : Ui_(parent) {
   RegisterBortEditorModule();
   RegisterAxisEditorModules();
   RegisterMarkingEditorModule();
-  RegisterMarkingReports();
   InstallBortEditorUi(&Ui_);
   InstallAxisEditorUi(&Ui_);
   InstallMarkingEditorUi(&Ui_);

@@ -4,17 +4,15 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QTableWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/MainForm.h"
 #include "app/ui/InputForms.h"
 #include "app/ui/QtInputDialogs.h"
+#include "reports/ReportTables.h"
 
 namespace ulitsa {
 
@@ -22,78 +20,7 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::vector<TPlainTableWindow*>& OpenTables() {
-  static std::vector<TPlainTableWindow*> list;
-  return list;
-}
-
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = line.find('#', from);
-    out.push_back(line.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return out;
-    from = at + 1;
-  }
-}
-
 }  // namespace
-
-TShowTableHook& ShowTableHook() {
-  static TShowTableHook hook;
-  return hook;
-}
-
-// ---- the plain table window ----
-
-TPlainTableWindow::TPlainTableWindow(const std::string& title, const TReportList& report, QWidget* parent)
-    : QWidget(parent, Qt::Window), Report_(report) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName("PlainTableWindow");
-  setWindowTitle(Q(title));
-  Table = new QTableWidget(this);
-  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(Table);
-  resize(720, 360);
-  Fill();
-  OpenTables().push_back(this);
-}
-
-TPlainTableWindow::~TPlainTableWindow() { std::erase(OpenTables(), this); }
-
-std::vector<TPlainTableWindow*> TPlainTableWindow::OpenWindows() { return OpenTables(); }
-
-void TPlainTableWindow::Fill() {
-  const std::vector<std::string>& lines = Report_.Text();
-  const std::vector<std::string> header = lines.size() > 2 ? Cells(lines[2]) : std::vector<std::string>{};
-  QStringList titles;
-  for (const std::string& h : header) titles << Q(h);
-  Table->clear();
-  Table->setColumnCount(static_cast<int>(header.size()));
-  Table->setHorizontalHeaderLabels(titles);
-  const int rows = std::max(Report_.RowCount(), 0);
-  Table->setRowCount(rows);
-  for (int r = 0; r < rows; ++r) {
-    const std::vector<std::string> cells = Cells(lines[static_cast<size_t>(r) + 3]);
-    for (size_t c = 0; c < cells.size() && c < header.size(); ++c)
-      Table->setItem(r, static_cast<int>(c), new QTableWidgetItem(Q(cells[c])));
-  }
-  Table->resizeColumnsToContents();
-}
-
-void TPlainTableWindow::DropRows(const std::vector<const TAbstractItem*>& items) {
-  const int before = Report_.RowCount();
-  Report_.DropRowsOf(items);
-  if (Report_.RowCount() != before) Fill();
-}
-
-void DropRowsOfItems(const std::vector<const TAbstractItem*>& items) {
-  for (TPlainTableWindow* w : TPlainTableWindow::OpenWindows()) w->DropRows(items);
-}
 
 // ---- menus ----
 
@@ -156,19 +83,7 @@ bool TQtItemsControlUi::ClipboardHasItems() {
 
 // ---- tables ----
 
-void ShowReportTable(const std::string& title, const TReportList& report, QWidget* parent) {
-  if (ShowTableHook()) {
-    ShowTableHook()(title, report);
-    return;
-  }
-  auto* w = new TPlainTableWindow(title, report, parent);
-  w->show();
-  w->raise();
-}
-
-void TQtItemsControlUi::ShowTable(const std::string& title, const TReportList& report) {
-  ShowReportTable(title, report, Parent);
-}
+void TQtItemsControlUi::ShowTable(const std::string& title, const TReportList& report) { ShowReport(title, report); }
 
 // ---- the main window's item control ----
 

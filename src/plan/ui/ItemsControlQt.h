@@ -1,8 +1,7 @@
 #pragma once
 // The window side of the item control: its questions as message boxes, the kinds menus with the kind
 // images, the tag set dialog, the system clipboard under a MIME type of our own (so that items travel between
-// streets and between running programs), and a plain table window for the unified report until the report
-// windows take it over through ShowTableHook.
+// streets and between running programs); its tables go to the table preview windows.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -14,7 +13,6 @@
 #include "reports/ReportList.h"
 
 class QMenu;
-class QTableWidget;
 
 namespace ulitsa {
 
@@ -22,37 +20,6 @@ class TMainForm;
 
 // The MIME type of a self-contained item block on the clipboard.
 inline constexpr char kItemsMimeType[] = "application/x-ulitsa-items";
-
-// Where the item control's tables go. Unassigned: a TPlainTableWindow.
-using TShowTableHook = std::function<void(const std::string& title, const TReportList& report)>;
-TShowTableHook& ShowTableHook();
-
-// A report as a plain table: the header's captions as column titles, one row a data row. It closes itself
-// when closed, and forgets the rows of deleted items (DropRowsOfItems).
-class TPlainTableWindow : public QWidget {
-  Q_OBJECT
-
- public:
-  TPlainTableWindow(const std::string& title, const TReportList& report, QWidget* parent = nullptr);
-  ~TPlainTableWindow() override;
-
-  QTableWidget* Table = nullptr;
-  const TReportList& Report() const { return Report_; }
-  void DropRows(const std::vector<const TAbstractItem*>& items);
-
-  // Every table window open now.
-  static std::vector<TPlainTableWindow*> OpenWindows();
-
- private:
-  void Fill();
-  TReportList Report_;
-};
-
-// Shows a report in a table window of its own (through the hook when it is set).
-void ShowReportTable(const std::string& title, const TReportList& report, QWidget* parent);
-
-// Every open table window drops its rows of these items (they are about to be deleted).
-void DropRowsOfItems(const std::vector<const TAbstractItem*>& items);
 
 // The entries as menu actions: a kind's action carries its tag as data (and the kind's image when the
 // program gave the kinds images), the settings entry carries kKindMenuSettings.

@@ -2,6 +2,7 @@
 // our MIME type, copy and paste between streets through it, the kinds menu, the plain table window and its
 // hook, and the module wired into the main window.
 #include "plan/ui/ItemsControlQt.h"
+#include "reports/ReportTables.h"
 
 #include <gtest/gtest.h>
 
@@ -131,45 +132,20 @@ class TableWindowTest : public ::testing::Test {
     s.Selection.AddItem(A);
     s.Selection.AddItem(B);
   }
-  ~TableWindowTest() override {
-    for (TPlainTableWindow* w : TPlainTableWindow::OpenWindows()) delete w;
-    ShowTableHook() = nullptr;
-  }
+  ~TableWindowTest() override { InstallReportViewer({}); }
   TScopedSettingsStore Settings;
   TSilentHolderUi HolderUi;
   TStreetsHolderModule Holder;
   TAbstractItem *A, *B;
 };
 
-TEST_F(TableWindowTest, TheUnifiedReportInAPlainTableThatForgetsDeletedItems) {
-  TQtItemsControlUi ui;
-  TStreetStructure& s = Holder.CurrentStreet();
-  ui.ShowTable(kUniReportTitle, UniReport(s, s.Selection));
-  ASSERT_EQ(TPlainTableWindow::OpenWindows().size(), 1u);
-  TPlainTableWindow* w = TPlainTableWindow::OpenWindows()[0];
-  EXPECT_EQ(w->windowTitle(), "Унифицированная таблица");
-  ASSERT_EQ(w->Table->columnCount(), 8);
-  EXPECT_EQ(w->Table->horizontalHeaderItem(4)->text(), "Тип");
-  ASSERT_EQ(w->Table->rowCount(), 2);
-  EXPECT_EQ(w->Table->item(0, 0)->text(), "nil");
-  EXPECT_EQ(w->Table->item(0, 2)->text(), "");
-  EXPECT_EQ(w->Table->item(0, 6)->text(), "первый");
-  EXPECT_EQ(w->Table->item(1, 4)->text(), "Колодец");
-
-  DropRowsOfItems({A});
-  ASSERT_EQ(w->Table->rowCount(), 1);
-  EXPECT_EQ(w->Table->item(0, 4)->text(), "Колодец");
-  EXPECT_EQ(w->Report().Item(3), B);
-}
-
-TEST_F(TableWindowTest, TheHookTakesTheTablesOver) {
+TEST_F(TableWindowTest, TheUnifiedReportGoesToTheReportViewer) {
   std::vector<std::string> shown;
-  ShowTableHook() = [&](const std::string& title, const TReportList& r) { shown.push_back(title + ":" + r.Text()[0]); };
+  InstallReportViewer([&](const std::string& title, const TReportList& r) { shown.push_back(title + ":" + r.Text()[0]); });
   TQtItemsControlUi ui;
   TStreetStructure& s = Holder.CurrentStreet();
   ui.ShowTable(kUniReportTitle, UniReport(s, s.Selection));
   EXPECT_EQ(shown, std::vector<std::string>{"Унифицированная таблица:2"});
-  EXPECT_TRUE(TPlainTableWindow::OpenWindows().empty());
 }
 
 TEST(ItemsControlQt, TheMainWindowsItemControl) {
@@ -191,11 +167,17 @@ TEST(ItemsControlQt, TheMainWindowsItemControl) {
     EXPECT_EQ(form.PlanDrawer().GetCenter().X, 300);
     EXPECT_EQ(form.PlanDrawer().GetCenter().Y, 400);
     // Deleting drops the rows of the open table windows.
-    auto* w = new TPlainTableWindow("t", UniReport(s, s.Selection));
+    struct TTable : IReportTable {
+      std::vector<const TAbstractItem*> Dropped;
+      void DropRowsOf(const std::vector<const TAbstractItem*>& items) override { Dropped = items; }
+      bool ShowsStreet(const TStreetStructure&) const override { return false; }
+      void CloseTable() override {}
+    } table;
+    RegisterReportTable(&table);
     const std::vector<const TAbstractItem*> both{a, b};
     m.Links.ItemsDeleting(both);
-    EXPECT_EQ(w->Table->rowCount(), 0);
-    delete w;
+    UnregisterReportTable(&table);
+    EXPECT_EQ(table.Dropped, both);
     holderUi.Answers = {THolderAnswer::No};
   }
   EXPECT_EQ(TItemsControlModule::Instance(), nullptr);
