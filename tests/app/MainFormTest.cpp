@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QAction>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
@@ -22,6 +23,10 @@
 #include "app/ui/DirectoryForm.h"
 #include "base/BinaryStream.h"
 #include "model/DemoStreet.h"
+#include "plan/ItemsControl.h"
+#include "plan/ui/ItemsControlQt.h"
+#include "reports/ReportTables.h"
+#include "reports/ui/TablePreviewForm.h"
 #include "model/Recovery.h"
 #include "model/AnsweringHolderUi.h"
 #include "model/Settings.h"
@@ -327,6 +332,31 @@ TEST_F(MainFormTest, CtrlZUndoesAWindowCommandAndCtrlYRedoesIt) {
   Key(Qt::Key_Z, Qt::ControlModifier);
   Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(bytes(), merged);
+}
+
+TEST_F(MainFormTest, TheUnifiedReportOpensATableThatSortsAndSelectsOnThePlan) {
+  TStreetStructure& s = Form->CurrentStreet();
+  auto [a, b] = TwoCurbsAlmostTouching(s);
+  a->SetComment("б");
+  b->SetComment("а");
+  s.Selection.AddItem(a);
+  s.Selection.AddItem(b);
+  Form->Refresh();
+  Form->ItemsControl().Module().ShowUniReport();
+  ASSERT_EQ(OpenReportTables().size(), 1u);
+  auto* table = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[0]);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->windowTitle(), QString::fromUtf8("Унифицированная таблица"));
+  EXPECT_EQ(table->Report().Text()[0], "2");
+  table->SortBy(6);  // "Примечание"
+  EXPECT_EQ(table->Report().Item(3), b);
+  // The first row after sorting is the only item selected on the plan.
+  table->Grid->selectRow(0);
+  table->SelectRows();
+  ASSERT_EQ(s.Selection.Count(), 1);
+  EXPECT_EQ(s.Selection.Items(0), b);
+  table->CloseTable();
+  EXPECT_TRUE(OpenReportTables().empty());
 }
 
 }  // namespace
