@@ -13,9 +13,12 @@
 #include "render/PrimCollection.h"
 #include "render/RecordingRenderer.h"
 #include "support/ByteBuilder.h"
+#include "support/ItemRecords.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TBytes;
+using ulitsa::testing::CommonRecord;
+using ulitsa::testing::SaveItem;
 using ulitsa::testing::Make;
 
 namespace {
@@ -24,21 +27,6 @@ namespace {
 template <class T>
 T* Rect(TStreetStructure& s, double x0, double y0, double x1, double y1) {
   return Make<T>(s, {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}});
-}
-
-std::vector<uint8_t> Save(const TAbstractItem& it) {
-  TWriteStream w;
-  it.SaveToStream(w);
-  return w.TakeBytes();
-}
-
-// The common record as the file layout writes it: no group, no comments, no reference axis.
-TBytes CommonRecord(const TAbstractItem& it, const char* ident) {
-  TBytes b;
-  b.Ident("ITEM    ").Ident(ident).I32(it.Id).Ident("PNTLIST ").Ident("PNTLSTSP").Byte(0).I32(it.Points.Count());
-  for (int i = 0; i < it.Points.Count(); ++i) b.I32(it.Points.PointId(i));
-  b.Ident("ITEMACTV").Byte(1);
-  return b;
 }
 
 // "POLYCONN" with an empty link, or with the axis.
@@ -68,10 +56,10 @@ T* Load(TStreetStructure& s, const std::vector<uint8_t>& bytes) {
 
 // Writes the record read back with the original's Id: byte for byte the same.
 void ExpectRoundTrip(TStreetStructure& s, const TAbstractItem& item, const TBytes& golden) {
-  ASSERT_EQ(Save(item), golden.Data);
+  ASSERT_EQ(SaveItem(item), golden.Data);
   TAbstractItem* back = LoadAs(s, item.KindTag(), golden.Data);
   back->Id = item.Id;
-  EXPECT_EQ(Save(*back), golden.Data);
+  EXPECT_EQ(SaveItem(*back), golden.Data);
 }
 
 TRecordingBatch& Batch(TStreetStructure& s, int tag, size_t i) {
@@ -186,7 +174,7 @@ TEST(AreaRecord, OptionalBlocksMayBeAbsent) {
   // Written back, the record gains its link block.
   TBytes full = CommonRecord(*c, "ROADWAY ");
   PolyConn(full).Ident("RWPASPCT").Str("IV");
-  EXPECT_EQ(Save(*c), full.Data);
+  EXPECT_EQ(SaveItem(*c), full.Data);
 }
 
 TEST(AreaRecord, ContourOfTwoPointsIsDiscarded) {
@@ -205,7 +193,7 @@ TEST(AreaRecord, MeasuringAxisLinkSurvivesTheStreetFileAndACopy) {
   EXPECT_EQ(road->MeasuringAxisLink(), axis);
   TBytes golden = CommonRecord(*road, "ROADWAY ");
   PolyConn(golden, axis);
-  ASSERT_EQ(Save(*road), golden.Data);
+  ASSERT_EQ(SaveItem(*road), golden.Data);
 
   // A copy inside the street finds the axis when first asked.
   auto* copy = dynamic_cast<TRoadWayItem*>(s.ItemList(2).Duplicate(road));
@@ -228,7 +216,7 @@ TEST(AreaRecord, MeasuringAxisLinkSurvivesTheStreetFileAndACopy) {
   road->SetMeasuringAxis(nullptr);
   TBytes none = CommonRecord(*road, "ROADWAY ");
   PolyConn(none);
-  EXPECT_EQ(Save(*road), none.Data);
+  EXPECT_EQ(SaveItem(*road), none.Data);
 }
 
 TEST(AreaKinds, RegistryAnswers) {

@@ -10,9 +10,12 @@
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
 #include "support/ByteBuilder.h"
+#include "support/ItemRecords.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TBytes;
+using ulitsa::testing::CommonRecord;
+using ulitsa::testing::SaveItem;
 
 namespace {
 
@@ -23,21 +26,6 @@ T* Make(TStreetStructure& s, std::initializer_list<TXYZ> pts) {
   auto* it = dynamic_cast<T*>(s.ItemList(T::kTag).AddNew());
   for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
   return it;
-}
-
-std::vector<uint8_t> Save(const TAbstractItem& it) {
-  TWriteStream w;
-  it.SaveToStream(w);
-  return w.TakeBytes();
-}
-
-// The common record of an item as the file layout writes it: no group, no comments, no own axis.
-TBytes CommonRecord(const TAbstractItem& it, const char* ident) {
-  TBytes b;
-  b.Ident("ITEM    ").Ident(ident).I32(it.Id).Ident("PNTLIST ").Ident("PNTLSTSP").Byte(0).I32(it.Points.Count());
-  for (int i = 0; i < it.Points.Count(); ++i) b.I32(it.Points.PointId(i));
-  b.Ident("ITEMACTV").Byte(1);
-  return b;
 }
 
 // Reads the bytes into a new item of the same street (the point Ids resolve there), followed by a marker
@@ -97,7 +85,7 @@ TEST(LinearItemsRecord, CurbBlocksInOrderTextsOnlyWhenSet) {
     if (!c.Kind.empty()) golden.Ident("BORTKIND").Str(c.Kind);
     if (!c.Gost.empty()) golden.Ident("BORTGOST").Str(c.Gost);
     golden.Ident("BORTWIDT").F32(0.35f).Ident("BORTCOLR").I32(static_cast<int32_t>(MakeColor(1, 2, 3, 255)));
-    ASSERT_EQ(Save(*curb), golden.Data);
+    ASSERT_EQ(SaveItem(*curb), golden.Data);
 
     auto* back = Load<TBortItem>(s, golden.Data);
     EXPECT_EQ(back->BortKind, c.Kind);
@@ -105,7 +93,7 @@ TEST(LinearItemsRecord, CurbBlocksInOrderTextsOnlyWhenSet) {
     EXPECT_EQ(back->DrawWidth, 0.35f);
     EXPECT_EQ(back->Color, MakeColor(1, 2, 3, 255));
     back->Id = curb->Id;
-    EXPECT_EQ(Save(*back), golden.Data);
+    EXPECT_EQ(SaveItem(*back), golden.Data);
   }
 }
 
@@ -129,11 +117,11 @@ TEST(LinearItemsRecord, BarrierKindAlwaysWrittenAndKeptWhenUnknown) {
     wall->WallKind = kind;
     TBytes golden = CommonRecord(*wall, "ROADWALL");
     golden.Ident("RWALLKND").I32(kind);
-    ASSERT_EQ(Save(*wall), golden.Data);
+    ASSERT_EQ(SaveItem(*wall), golden.Data);
     auto* back = Load<TRoadWallItem>(s, golden.Data);
     EXPECT_EQ(back->WallKind, kind);
     back->Id = wall->Id;
-    EXPECT_EQ(Save(*back), golden.Data);
+    EXPECT_EQ(SaveItem(*back), golden.Data);
   }
   EXPECT_EQ(TRoadWallItem::WallKindNames(), (std::vector<std::string>{"Двойное", "Правое", "Левое"}));
 }
@@ -142,9 +130,9 @@ TEST(LinearItemsRecord, TramLineAndCurveHaveTheCommonRecordOnly) {
   TStreetStructure s;
   auto* tram = Make<TTramWayItem>(s, {{0, 0, 0}, {10, 0, 0}});
   auto* curve = Make<TArcCoordsItem>(s, {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}});
-  EXPECT_EQ(Save(*tram), CommonRecord(*tram, "TRAMWAY ").Data);
-  EXPECT_EQ(Save(*curve), CommonRecord(*curve, "ARCCOORD").Data);
-  auto* back = Load<TArcCoordsItem>(s, Save(*curve));
+  EXPECT_EQ(SaveItem(*tram), CommonRecord(*tram, "TRAMWAY ").Data);
+  EXPECT_EQ(SaveItem(*curve), CommonRecord(*curve, "ARCCOORD").Data);
+  auto* back = Load<TArcCoordsItem>(s, SaveItem(*curve));
   EXPECT_EQ(back->Points.Count(), 3);
   EXPECT_EQ(KindByTag(7).Name, std::string("Борт"));
   EXPECT_EQ(KindByTag(16).Ident, std::string("TRAMWAY "));

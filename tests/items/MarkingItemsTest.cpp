@@ -12,9 +12,12 @@
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
 #include "support/ByteBuilder.h"
+#include "support/ItemRecords.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TBytes;
+using ulitsa::testing::CommonRecord;
+using ulitsa::testing::SaveItem;
 
 namespace {
 
@@ -72,20 +75,6 @@ class MarkingItemsTest : public ::testing::Test {
   TStreetStructure S;
 };
 
-std::vector<uint8_t> Save(const TAbstractItem& it) {
-  TWriteStream w;
-  it.SaveToStream(w);
-  return w.TakeBytes();
-}
-
-TBytes CommonRecord(const TAbstractItem& it, const char* ident) {
-  TBytes b;
-  b.Ident("ITEM    ").Ident(ident).I32(it.Id).Ident("PNTLIST ").Ident("PNTLSTSP").Byte(0).I32(it.Points.Count());
-  for (int i = 0; i < it.Points.Count(); ++i) b.I32(it.Points.PointId(i));
-  b.Ident("ITEMACTV").Byte(1);
-  return b;
-}
-
 TLineRazmetItem* Load(TStreetStructure& s, const TBytes& record) {
   TBytes b = record;
   b.Ident("NEXTITEM");
@@ -110,13 +99,13 @@ TEST_F(MarkingItemsTest, RecordWritesTypeAndMirrorAlwaysAndReadsEitherMissing) {
     line->Mirror = mirror;
     TBytes golden = CommonRecord(*line, "LNRAZMET");
     golden.Ident("LNRMGOST").Str(type).Ident("LNRMMIRR").Byte(mirror ? 1 : 0);
-    ASSERT_EQ(Save(*line), golden.Data);
+    ASSERT_EQ(SaveItem(*line), golden.Data);
     TLineRazmetItem* back = Load(S, golden);
     EXPECT_EQ(back->GostName(), type);
     EXPECT_EQ(back->Mirror, mirror);
     EXPECT_EQ(back->ParamIndex(), FindParam(TestTable(), type));
     back->Id = line->Id;
-    EXPECT_EQ(Save(*back), golden.Data) << "an unknown type is kept";
+    EXPECT_EQ(SaveItem(*back), golden.Data) << "an unknown type is kept";
   }
   TLineRazmetItem* bare = Load(S, CommonRecord(*line, "LNRAZMET"));
   EXPECT_EQ(bare->GostName(), "");

@@ -1,0 +1,27 @@
+#pragma once
+// Item records for the kinds' record tests: what an item writes, and the common record as the file layout
+// gives it, built by hand.
+#include <cstdint>
+#include <vector>
+
+#include "model/AbstractItem.h"
+#include "support/ByteBuilder.h"
+
+namespace ulitsa::testing {
+
+inline std::vector<uint8_t> SaveItem(const TAbstractItem& it) {
+  TWriteStream w;
+  it.SaveToStream(w);
+  return w.TakeBytes();
+}
+
+// The common record: no group, no comments, no own reference axis.
+inline TBytes CommonRecord(const TAbstractItem& it, const char* ident) {
+  TBytes b;
+  b.Ident("ITEM    ").Ident(ident).I32(it.Id).Ident("PNTLIST ").Ident("PNTLSTSP").Byte(0).I32(it.Points.Count());
+  for (int i = 0; i < it.Points.Count(); ++i) b.I32(it.Points.PointId(i));
+  b.Ident("ITEMACTV").Byte(1);
+  return b;
+}
+
+}  // namespace ulitsa::testing
