@@ -47,12 +47,18 @@ def tramway(x, y):
     return (150, 140, 120)  # ballast
 
 
+def hatch(x, y):
+    # 8 px square: red diagonals on white (white is the transparent colour), drawn 1:1 in pixels.
+    return (255, 0, 0) if (x + y) % 8 == 7 else (255, 255, 255)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "data/DataFiles"
     folder = os.path.join(root, "Текстуры")
     os.makedirs(folder, exist_ok=True)
     write_bmp(os.path.join(folder, "RoadWall.bmp"), 64, 32, road_wall)
     write_bmp(os.path.join(folder, "Tramway.bmp"), 32, 64, tramway)
+    write_bmp(os.path.join(folder, "Hatch.bmp"), 8, 8, hatch)
 
 
 if __name__ == "__main__":
