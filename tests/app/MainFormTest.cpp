@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QAction>
 #include <QTabBar>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -351,7 +352,8 @@ TEST_F(MainFormTest, TheUnifiedReportOpensATableThatSortsAndSelectsOnThePlan) {
   table->SortBy(6);  // "Примечание"
   EXPECT_EQ(table->Report().Item(3), b);
   // The first row after sorting is the only item selected on the plan.
-  table->Grid->selectRow(0);
+  table->Grid->selectionModel()->select(table->Grid->model()->index(0, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   table->SelectRows();
   ASSERT_EQ(s.Selection.Count(), 1);
   EXPECT_EQ(s.Selection.Items(0), b);
