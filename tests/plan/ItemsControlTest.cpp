@@ -308,8 +308,9 @@ TEST_F(ItemsControlTest, PastingTwiceGivesTwoIndependentCopies) {
   for (auto* copy : {first[0], first[1], second[0], second[1]})
     for (TPointRecord* r : copy->Points.Records()) {
       for (auto* other : {road, curb}) EXPECT_EQ(other->Points.IndexOf(r), -1);
-      if (copy == first[0] || copy == first[1])
+      if (copy == first[0] || copy == first[1]) {
         for (auto* other : {second[0], second[1]}) EXPECT_EQ(other->Points.IndexOf(r), -1);
+      }
     }
   EXPECT_NE(first[0]->Id, second[0]->Id);
   EXPECT_EQ(road->Points.GetPoint(0).X, 0);
