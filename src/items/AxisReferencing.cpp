@@ -23,6 +23,16 @@ std::string ChainageText(const std::optional<double>& s) { return s ? FormatFixe
 std::string TAxisColumns::StartText() const { return ChainageText(Start); }
 std::string TAxisColumns::EndText() const { return ChainageText(End); }
 
+std::string AxisSideName(const TAbstractItem& axis, TAxisSide side) {
+  const auto* named = dynamic_cast<const TAxisItem*>(&axis);
+  switch (side) {
+    case TAxisSide::Left: return named ? named->LeftName() : "нечет.";
+    case TAxisSide::Right: return named ? named->RightName() : "чет.";
+    case TAxisSide::Center: break;
+  }
+  return named ? named->CenterName() : "ось";
+}
+
 TAxisColumns AxisColumns(TAbstractItem& item) {
   TAxisColumns out;
   TAbstractItem* axis = item.ReferenceAxis();
@@ -39,11 +49,8 @@ TAxisColumns AxisColumns(TAbstractItem& item) {
     out.Start = std::min(out.Start.value_or(at->Chainage), at->Chainage);
     out.End = std::max(out.End.value_or(at->Chainage), at->Chainage);
   }
-  if (!left && !right) return out;
-  const TAxisItem* named = AsAxis(axis);
-  if (left && right) out.Side = named ? named->CenterName() : "ось";
-  else if (left) out.Side = named ? named->LeftName() : "нечет.";
-  else out.Side = named ? named->RightName() : "чет.";
+  if (left || right)
+    out.Side = AxisSideName(*axis, left && right ? TAxisSide::Center : left ? TAxisSide::Left : TAxisSide::Right);
   return out;
 }
 

@@ -13,6 +13,11 @@ namespace ulitsa {
 // up to date first); nullopt when the polyline has fewer than two points.
 std::optional<TPointList::TLocation> LocateOnLine(TAbstractItem& line, const TXYZ& p);
 
+enum class TAxisSide { Left, Right, Center };
+// The axis's name of a side: its left, right or centre name ("нечет.", "чет.", "ось" for a line that is no
+// axis).
+std::string AxisSideName(const TAbstractItem& axis, TAxisSide side);
+
 struct TAxisColumns {
   std::string Axis;  // name (first note) of the reference axis, "nil" without one
   std::string Side;  // the axis's left, right or centre name; empty without an axis

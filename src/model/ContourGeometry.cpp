@@ -10,6 +10,7 @@
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "model/PointStructure.h"
+#include "model/PolylineLocator.h"
 
 namespace ulitsa {
 
@@ -130,56 +131,6 @@ size_t SegmentOf(double t, size_t m) {
   return static_cast<size_t>(t);
 }
 
-// How a point lies relative to one polyline segment.
-struct TSegmentFit {
-  bool InZone = false;      // between the miter lines at the segment's ends
-  bool BeforeStart = false;  // the start miter line is ahead of the point along the segment
-  bool BeyondEnd = false;    // the end miter line is behind the point
-  double Offset = 0;        // signed distance, positive on the left
-  double Fraction = 0;      // position along the segment's offset copy through the point
-};
-
-std::optional<TSegmentFit> FitSegment(const TXYZArray& poly, const TXYZArray& normals, size_t k, const TXYZ& p) {
-  const TXYZ& a = poly[k];
-  const TXYZ& b = poly[k + 1];
-  const double s = TriArea(a, b, p);
-  const bool left = s >= 0;
-  const TXYZ na = left ? normals[k] : normals[k] * -1.0;
-  const TXYZ nb = left ? normals[k + 1] : normals[k + 1] * -1.0;
-  const TXYZ a1 = a + na, b1 = b + nb;
-  const TXYZ along = UnitVectorAB(a, b);
-  // The line through p parallel to the segment meets the start miter line at w along it.
-  const auto start = LineParamsDet(a, a1, p, p + along);
-  if (!start) return std::nullopt;  // a zero-length segment, or no miter
-  TSegmentFit f;
-  f.InZone = (TriArea(a1, a, p) >= 0) == left && (TriArea(p, b, b1) >= 0) == left;
-  const double w = start->t;
-  f.Offset = left ? w : -w;
-  f.Fraction = ProjectOnLine(p, a + na * w, b + nb * w).t;
-  f.BeforeStart = start->s > 0;
-  const auto end = LineParamsDet(b, b1, p, p + along);
-  f.BeyondEnd = end && end->s < 0;
-  return f;
-}
-
-// The best segment for p: the zone with the smallest offset (the earlier one on a tie); outside every
-// zone, the first or the last segment as `fallback` allows.
-template <class Fallback>
-std::optional<std::pair<size_t, TSegmentFit>> BestSegment(const TXYZArray& poly, const TXYZArray& normals,
-                                                          const TXYZ& p, Fallback&& fallback) {
-  std::optional<std::pair<size_t, TSegmentFit>> best;
-  auto consider = [&](size_t k, const TSegmentFit& f) {
-    if (!best || std::fabs(f.Offset) < std::fabs(best->second.Offset)) best = std::pair{k, f};
-  };
-  const size_t segments = poly.size() - 1;
-  for (size_t k = 0; k < segments; ++k)
-    if (auto f = FitSegment(poly, normals, k, p); f && f->InZone) consider(k, *f);
-  if (best) return best;
-  if (auto f = FitSegment(poly, normals, 0, p); f && fallback(*f, true)) consider(0, *f);
-  if (auto f = FitSegment(poly, normals, segments - 1, p); f && fallback(*f, false)) consider(segments - 1, *f);
-  return best;
-}
-
 void AppendPair(std::string& s, const TXYZ& v) {
   s += FormatFixedWidth(v.X, 3, 2);
   s += ' ';
@@ -193,6 +144,7 @@ void AppendPair(std::string& s, const TXYZ& v) {
 
 void TPointList::UpdatePolyline() {
   if (PolylineValid) return;
+  Locator.reset();  // it reads the arrays about to be rebuilt
   Polyline.clear();
   VertexStart.clear();
   Chainage.clear();
@@ -382,24 +334,25 @@ std::optional<TPointList::TCrossing> TPointList::SegmentCrossing(const TXYZ& a, 
   return std::nullopt;
 }
 
+void TPointList::TLocatorDeleter::operator()(TPolylineLocator* l) const { delete l; }
+
+TPolylineLocator* TPointList::PolylineLocator() {
+  if (Polyline.size() < TPolylineLocator::kMinSegments + 1) return nullptr;
+  if (!Locator || !Locator->Reads(Polyline, Normals, Chainage))
+    Locator.reset(new TPolylineLocator(Polyline, Normals, Chainage));
+  return Locator.get();
+}
+
 std::optional<TPointList::TLocation> TPointList::LocatePoint(const TXYZ& p) {
   UpdatePolyline();
-  if (Polyline.size() < 2) return std::nullopt;
-  const auto best = BestSegment(Polyline, Normals, p, [](const TSegmentFit&, bool) { return true; });
-  if (!best) return std::nullopt;
-  const auto [h, f] = *best;
-  return TLocation{static_cast<double>(h) + f.Fraction, f.Offset,
-                   Chainage[h] + (Chainage[h + 1] - Chainage[h]) * f.Fraction};
+  if (TPolylineLocator* l = PolylineLocator()) return l->Locate(p);
+  return LocateByScan(Polyline, Normals, Chainage, p);
 }
 
 std::optional<double> TPointList::ParamOfPoint(const TXYZ& p) {
   UpdatePolyline();
-  if (Polyline.size() < 2) return std::nullopt;
-  const auto best = BestSegment(Polyline, Normals, p, [](const TSegmentFit& f, bool first) {
-    return first ? f.BeforeStart : f.BeyondEnd;
-  });
-  if (!best) return std::nullopt;
-  return static_cast<double>(best->first) + best->second.Fraction;
+  if (TPolylineLocator* l = PolylineLocator()) return l->Param(p);
+  return ParamByScan(Polyline, Normals, p);
 }
 
 TXYZArray TPointList::OffsetPolyline(double d) {

@@ -19,6 +19,7 @@ class TPointList;
 class TPointStructure;
 struct TPointRecord;
 class TAbstractItem;
+class TPolylineLocator;
 
 // What a contour needs of the item that owns it. Items implement it; tests may use a small fake.
 class IContourOwner {
@@ -241,7 +242,10 @@ class TPointList {
   TSingleDynAr Chainage;      // running length along Polyline
   TXYZArray Normals;          // left miter vector of unit offset at each Polyline point
   TXYZArray Snapshot;
-  void InvalidatePolyline() { PolylineValid = false; }
+  void InvalidatePolyline() {
+    PolylineValid = false;
+    Locator.reset();
+  }
 
   // Rebuilds the caches when they are out of date. Curve items, and contours whose Spline takes effect
   // (CanSpline), are a smooth spline through their points; other edges are straight or follow a curve item
@@ -274,7 +278,9 @@ class TPointList {
     double Chainage = 0;  // distance along the polyline
   };
   // The segment in whose zone (between its end miter lines) p lies at the smallest offset; outside every
-  // zone the better of the first and last segments. nullopt without a polyline.
+  // zone the better of the first and last segments. nullopt without a polyline. A long polyline's segments
+  // are indexed by the first LocatePoint or ParamOfPoint after it was built, for every later one until it
+  // is rebuilt; the answers are those of comparing p with every segment (LocateByScan, PolylineLocator.h).
   std::optional<TLocation> LocatePoint(const TXYZ& p);
   // As LocatePoint, but outside every zone only the first segment for a point before the start and the
   // last for a point beyond the end; nullopt otherwise, and without a polyline.
@@ -332,6 +338,14 @@ class TPointList {
   void InvalidateOwnersOf(const TPointRecord* r);
   void InvalidateCurveFollowers();
   void MarkSelf(bool notify);
+  // The segment grid of LocatePoint and ParamOfPoint, made on demand; nullptr for a short polyline.
+  TPolylineLocator* PolylineLocator();
+
+  // Made by the first locating after the polyline was built, dropped when it is rebuilt or invalidated.
+  struct TLocatorDeleter {
+    void operator()(TPolylineLocator* l) const;
+  };
+  std::unique_ptr<TPolylineLocator, TLocatorDeleter> Locator;
 
   IContourOwner* Owner;
   TPointStructure* PointStore;

@@ -24,11 +24,10 @@ std::string CurbNote(const TBortItem& curb) {
 
 TReportList BortReport(TStreetStructure&, const std::vector<TAbstractItem*>& items) {
   TReportList report(kBortReportHeader);
-  TReportAxes axes;
   for (TAbstractItem* it : items) {
     auto* curb = dynamic_cast<TBortItem*>(it);
     if (!curb || !curb->Active) continue;
-    const TAxisColumns axis = axes.Columns(*curb);
+    const TAxisColumns axis = AxisColumns(*curb);
     std::vector<std::string> cells{axis.Axis};
     for (std::string& c : ExtentCells(axis)) cells.push_back(std::move(c));
     cells.push_back(NumberCell(curb->Length(), 5, 1));

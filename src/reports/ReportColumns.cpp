@@ -21,13 +21,12 @@ std::vector<std::string> ExtentCells(const TAxisColumns& columns) {
   return {columns.Side, columns.StartText(), columns.EndText()};
 }
 
-TPointColumns PointColumns(TReportAxes& axes, TAbstractItem& item, int pointIndex,
-                           const std::string& sideWithoutAxis) {
+TPointColumns PointColumns(TAbstractItem& item, int pointIndex, const std::string& sideWithoutAxis) {
   TPointColumns out;
   out.Side = sideWithoutAxis;
   TAbstractItem* axis = item.ReferenceAxis();
   if (!axis || pointIndex < 0 || pointIndex >= item.Points.Count()) return out;
-  const auto at = axes.Locate(*axis, item.Points.GetPoint(pointIndex));
+  const auto at = LocateOnLine(*axis, item.Points.GetPoint(pointIndex));
   if (!at) return out;
   out.Side = AxisSideName(*axis, at->Offset > 0 ? TAxisSide::Left : TAxisSide::Right);
   out.Chainage = at->Chainage;
@@ -35,14 +34,14 @@ TPointColumns PointColumns(TReportAxes& axes, TAbstractItem& item, int pointInde
   return out;
 }
 
-std::optional<double> DistanceFromCurbAxes(TReportAxes& axes, TStreetStructure& street, TAbstractItem& item) {
+std::optional<double> DistanceFromCurbAxes(TStreetStructure& street, TAbstractItem& item) {
   if (item.Points.Empty()) return std::nullopt;
   const TXYZ p = item.Points.GetPoint(0);
   std::optional<double> best;
   for (TAbstractItem* it : street.ItemList(TAxisItem::kTag).All()) {
     const TAxisItem* axis = AsAxis(it);
     if (!axis || !axis->HasTechFlag(kCurbAxisFlag)) continue;
-    const auto at = axes.Locate(*it, p);
+    const auto at = LocateOnLine(*it, p);
     if (!at) continue;
     // Within the drawn polyline: a parameter runs from 0 to its last point's index.
     const double last = static_cast<double>(it->Points.Polyline.size()) - 1;

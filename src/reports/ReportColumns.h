@@ -2,13 +2,11 @@
 // The columns that the kind reports share: "Ось", the extent columns "Сторона", "Начало", "Конец" of line
 // and area objects, the point columns "Сторона", "По оси", "От оси" of point objects, "От борта", "На чем"
 // and "Примечание". A value that could not be measured (no reference axis, no curb axis) is an empty cell.
-// A report locates through one TReportAxes for all its rows, so that each axis is indexed once.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "items/AxisReferencing.h"
-#include "reports/AxisLocator.h"
 
 namespace ulitsa {
 
@@ -23,7 +21,7 @@ std::string NumberCell(const std::optional<double>& v, int width, int decimals);
 // "Ось": the name (first note) of the item's reference axis, "nil" without one.
 std::string AxisCell(const TAbstractItem& item);
 
-// The extent cells "Сторона", "Начало", "Конец" of AxisColumns (axes.Columns(item); chainages "%5.1f").
+// The extent cells "Сторона", "Начало", "Конец" of AxisColumns (chainages "%5.1f").
 std::vector<std::string> ExtentCells(const TAxisColumns& columns);
 
 // Point columns of one point of an item located on the item's reference axis.
@@ -38,16 +36,15 @@ struct TPointColumns {
 };
 // What "Сторона" shows without an axis: manholes, grates and survey cores "???", the others nothing.
 inline constexpr char kUnknownSide[] = "???";
-TPointColumns PointColumns(TReportAxes& axes, TAbstractItem& item, int pointIndex,
-                           const std::string& sideWithoutAxis = {});
+TPointColumns PointColumns(TAbstractItem& item, int pointIndex, const std::string& sideWithoutAxis = {});
 
 // "От борта": the smallest absolute offset of the item's first point from the axes that trace curb lines
 // (technical flag "KolodRef"), counting an axis only when the point lies alongside it (its parameter is
 // greater than 0 and within the axis's drawn polyline). None when no axis counts or the item has no point.
 inline constexpr char kCurbAxisFlag[] = "KolodRef";
-std::optional<double> DistanceFromCurbAxes(TReportAxes& axes, TStreetStructure& street, TAbstractItem& item);
-inline std::string DistanceFromCurbCell(TReportAxes& axes, TStreetStructure& street, TAbstractItem& item) {
-  return NumberCell(DistanceFromCurbAxes(axes, street, item), 5, 1);
+std::optional<double> DistanceFromCurbAxes(TStreetStructure& street, TAbstractItem& item);
+inline std::string DistanceFromCurbCell(TStreetStructure& street, TAbstractItem& item) {
+  return NumberCell(DistanceFromCurbAxes(street, item), 5, 1);
 }
 
 // "На чем": the kind name of the first area (kinds in tag order, items in list order) that contains the

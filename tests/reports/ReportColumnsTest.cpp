@@ -24,7 +24,6 @@ TEST(ReportColumns, PointColumnsSideChainageAndOffset) {
   TAbstractItem* kolod = MakeItem(s, TKolodItem::kTag, {{30, 5, 0}});
   TAbstractItem* grate = MakeItem(s, TReshetItem::kTag, {{0, 9, 0}, {40, -2, 0}});
   TAbstractItem* onAxis = MakeItem(s, TKolodItem::kTag, {{50, 0, 0}});
-  TReportAxes axes;
 
   struct TCase {
     TAbstractItem* Item;
@@ -36,7 +35,7 @@ TEST(ReportColumns, PointColumnsSideChainageAndOffset) {
       {onAxis, 0, "чет.", " 50.0", "  0.0"},  // on the axis counts as the right side
   };
   for (const TCase& c : cases) {
-    const TPointColumns p = PointColumns(axes, *c.Item, c.Point, kUnknownSide);
+    const TPointColumns p = PointColumns(*c.Item, c.Point, kUnknownSide);
     EXPECT_EQ(p.Side, c.Side) << c.Chainage;
     EXPECT_EQ(p.ChainageText(), c.Chainage);
     EXPECT_EQ(p.OffsetText(), c.Offset);
@@ -46,13 +45,13 @@ TEST(ReportColumns, PointColumnsSideChainageAndOffset) {
   // Without an axis: the report's own side text, and no chainage or offset.
   TStreetStructure bare;
   TAbstractItem* lone = MakeItem(bare, TKolodItem::kTag, {{30, 5, 0}});
-  const TPointColumns none = PointColumns(axes, *lone, 0, kUnknownSide);
+  const TPointColumns none = PointColumns(*lone, 0, kUnknownSide);
   EXPECT_EQ(none.Side, "???");
   EXPECT_EQ(none.ChainageText(), "");
   EXPECT_EQ(none.OffsetText(), "");
-  EXPECT_EQ(PointColumns(axes, *lone, 0).Side, "");
+  EXPECT_EQ(PointColumns(*lone, 0).Side, "");
   EXPECT_EQ(AxisCell(*lone), "nil");
-  EXPECT_EQ(PointColumns(axes, *kolod, 3).ChainageText(), "") << "a point the item does not have";
+  EXPECT_EQ(PointColumns(*kolod, 3).ChainageText(), "") << "a point the item does not have";
 }
 
 TEST(ReportColumns, DistanceFromCurbAxesCountsTracingAxesAlongsideThePoint) {
@@ -60,7 +59,6 @@ TEST(ReportColumns, DistanceFromCurbAxesCountsTracingAxesAlongsideThePoint) {
   MakeAxis(s, {{0, 0, 0}, {100, 0, 0}}, "борт 1").TechFlags = "PasspSq;KolodRef";
   MakeAxis(s, {{0, 10, 0}, {50, 10, 0}, {100, 10, 0}}, "борт 2").TechFlags = "kolodref";
   MakeAxis(s, {{0, 4, 0}, {100, 4, 0}}, "не борт");  // nearer, but traces no curb
-  TReportAxes axes;
   struct TCase {
     TXYZ P;
     const char* Cell;
@@ -74,10 +72,10 @@ TEST(ReportColumns, DistanceFromCurbAxesCountsTracingAxesAlongsideThePoint) {
   };
   for (const TCase& c : cases) {
     TAbstractItem* kolod = MakeItem(s, TKolodItem::kTag, {c.P});
-    EXPECT_EQ(DistanceFromCurbCell(axes, s, *kolod), c.Cell) << c.P.X << " " << c.P.Y;
+    EXPECT_EQ(DistanceFromCurbCell(s, *kolod), c.Cell) << c.P.X << " " << c.P.Y;
   }
   TAbstractItem* empty = s.ItemList(TKolodItem::kTag).AddNew();
-  EXPECT_FALSE(DistanceFromCurbAxes(axes, s, *empty));
+  EXPECT_FALSE(DistanceFromCurbAxes(s, *empty));
 }
 
 TEST(ReportColumns, HostAreaIsTheFirstAreaInTagOrder) {
