@@ -24,7 +24,6 @@ using namespace ulitsa;
 using ulitsa::fakes::FakeItem;
 using ulitsa::fakes::FakeStreet;
 
-namespace ulitsa { extern long gFallbacks, gQueries, gEverywhere; }
 namespace {
 
 constexpr int kLine = 7;
@@ -181,7 +180,6 @@ TEST_F(Contours, AwkwardLinesAgreeWithThePlainScan) {
         if (!r && ++failures <= 5) ADD_FAILURE() << r.message();
     }
     EXPECT_EQ(failures, 0);
-    fprintf(stderr, "%s %zu %ld fallbacks %ld of %ld, everywhere %ld\n", c.Name.c_str(), line.Polyline.size(), (long)clock(), gFallbacks, gQueries, gEverywhere/std::max(gQueries,1L)); gFallbacks = gQueries = gEverywhere = 0;
   }
 }
 
@@ -278,7 +276,6 @@ TEST(PolylineLocatorDemo, AgreesWithThePlainScanOnTheDemoStreet) {
         if (const auto r = ContourAgrees(a, it->Points.GetPoint(i)); !r && ++failures <= 5)
           ADD_FAILURE() << it->KindName() << " #" << it->Id << ": " << r.message();
   EXPECT_EQ(failures, 0) << "of " << vertices << " vertices";
-  fprintf(stderr, "demo %zu fallbacks %ld of %ld, everywhere %ld\n", a.Polyline.size(), gFallbacks, gQueries, gEverywhere/std::max(gQueries,1L)); gFallbacks = gQueries = gEverywhere = 0;
   for (const TXYZ& p : ProbePoints(a, 2000, 11)) ASSERT_TRUE(ContourAgrees(a, p));
 
   // The longest contours of the street other than the axis, closed ones among them.
