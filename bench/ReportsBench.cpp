@@ -1,10 +1,12 @@
 // Every kind report on demo streets of 10^4 and 10^5 items (all items of the kind, as the command line
-// builds them), against opening the same street from its file's bytes (BM_OpenStreet, the baseline measured in
+// builds them) and the unified table of all their items, against opening the same street from its file's bytes (BM_OpenStreet, the baseline measured in
 // the same run); and the table window's work on the largest table: sorting, the saved bytes, the clipboard
 // text, watching the rows' items.
 #include <benchmark/benchmark.h>
 
 #include "BenchStreets.h"
+#include "model/ConnectedItems.h"
+#include "plan/ItemsControl.h"
 #include "reports/AllReports.h"
 #include "reports/ReportList.h"
 
@@ -64,6 +66,24 @@ void BM_Report(benchmark::State& state, const std::string& key) {
   Items(state, points);
   state.counters["rows"] = rows;
 }
+
+// The unified table of every item of the street, as the window shows it for a selection of them all.
+void BM_UniReport(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  TStreetStructure& street = DemoStreetOf(points);
+  TConnectedItems all(&street);
+  for (int tag = 0; tag < kKindCount; ++tag)
+    for (TAbstractItem* it : street.ItemList(tag).All()) all.AddItem(it);
+  int rows = 0;
+  for (auto _ : state) {
+    const TReportList r = UniReport(street, all);
+    rows = r.RowCount();
+    benchmark::DoNotOptimize(r.Text().data());
+  }
+  Items(state, points);
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_UniReport)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // The largest table of the registered reports on the larger street.
 const TReportList& LargestTable() {

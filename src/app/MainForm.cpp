@@ -167,7 +167,7 @@ class TWindowTablePlan : public ITablePlan {
   }
   void AddToSelection(const std::vector<TAbstractItem*>& items) override {
     for (TAbstractItem* it : items)
-      if (it->Street().Selection.IndexOf(it) < 0) it->Street().Selection.AddItem(it);
+      if (!it->Street().Selection.Contains(it)) it->Street().Selection.AddItem(it);
     Form.Refresh();
   }
   void CenterOnSelection() override { Control.ShowSelection(); }

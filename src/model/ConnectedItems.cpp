@@ -62,34 +62,70 @@ int TConnectedItems::IndexOf(const TAbstractItem* item) const {
   return it == Members.end() ? -1 : static_cast<int>(it - Members.begin());
 }
 
+bool TConnectedItems::Contains(const TAbstractItem* item) const {
+  if (!item) return false;
+  if (Counts) return Counts->contains(item);
+  return std::find(Members.begin(), Members.end(), item) != Members.end();
+}
+
+void TConnectedItems::Gained(const TAbstractItem* item) {
+  if (Counts) {
+    if (item) ++(*Counts)[item];
+  } else if (Members.size() > kCountedFrom) {
+    Counts = std::make_unique<std::unordered_map<const TAbstractItem*, int>>();
+    for (const TAbstractItem* m : Members)
+      if (m) ++(*Counts)[m];
+  }
+}
+
+void TConnectedItems::Lost(const TAbstractItem* item) {
+  if (!Counts || !item) return;
+  auto it = Counts->find(item);
+  if (it != Counts->end() && --it->second <= 0) Counts->erase(it);
+}
+
 void TConnectedItems::Put(int i, TAbstractItem* item) {
   if (i < 0 || i >= Count()) return;
+  Lost(Members[static_cast<size_t>(i)]);
   Members[static_cast<size_t>(i)] = item;
+  Gained(item);
   if (StreetRef && item) item->Referenced = true;
 }
 
 void TConnectedItems::SetCount(int n) {
   if (IsFixed || n < 0) return;
+  for (size_t i = static_cast<size_t>(n); i < Members.size(); ++i) Lost(Members[i]);
   Members.resize(static_cast<size_t>(n), nullptr);
 }
 
 void TConnectedItems::AddItem(TAbstractItem* item) {
   if (IsFixed) throw EUlitsaError("TConnctedItems.AddItem: Fixed length");
-  if (!item || IndexOf(item) >= 0) return;
+  if (!item || Contains(item)) return;
   Members.push_back(item);
+  Gained(item);
   if (StreetRef) item->Referenced = true;
 }
 
 void TConnectedItems::RemoveItem(const TAbstractItem* item) {
+  if (!Contains(item)) return;
   if (IsFixed) {
     std::replace(Members.begin(), Members.end(), const_cast<TAbstractItem*>(item), static_cast<TAbstractItem*>(nullptr));
+  } else if (Counts) {
+    // Each place of the item, looking from the end: deleting a selection last item first finds each at
+    // once.
+    for (int n = Counts->at(item); n > 0; --n) {
+      const auto at = std::find(Members.rbegin(), Members.rend(), item);
+      Members.erase(std::next(at).base());
+    }
   } else {
     std::erase(Members, item);
   }
+  if (Counts) Counts->erase(item);
 }
 
 void TConnectedItems::Delete(int i) {
   if (i < 0 || i >= Count()) return;
+  Lost(Members[static_cast<size_t>(i)]);
   if (IsFixed)
     Members[static_cast<size_t>(i)] = nullptr;
   else
@@ -106,6 +142,7 @@ void TConnectedItems::MoveItem(const TAbstractItem* item, int newIndex) {
 
 void TConnectedItems::Clear() {
   Pending.clear();
+  Counts.reset();
   if (IsFixed)
     std::fill(Members.begin(), Members.end(), nullptr);
   else
@@ -116,6 +153,7 @@ void TConnectedItems::FreeMembers() {
   while (!Members.empty()) {
     TAbstractItem* it = Members.back();
     Members.pop_back();
+    Lost(it);
     if (it) it->Street().ItemList(it->KindTag()).Delete(it);
   }
 }
@@ -166,6 +204,7 @@ void TConnectedItems::LoadFromStream(TReadStream& s) {
     if (Count() < n) throw EUlitsaError("TConnectedItems.LoadFromStream: Fixed, but Size>Capacity");
   } else {
     Members.assign(static_cast<size_t>(n), nullptr);
+    Counts.reset();
   }
   Pending.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {

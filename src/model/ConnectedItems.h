@@ -2,7 +2,9 @@
 // An ordered set of item references that survives the deletion of its members: the selection, the
 // clipboard, an item's reference axis and the street's main axis.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/BinaryStream.h"
@@ -31,6 +33,8 @@ class TConnectedItems {
   TAbstractItem* Items(int i) const { return Members[static_cast<size_t>(i)]; }
   const std::vector<TAbstractItem*>& All() const { return Members; }
   int IndexOf(const TAbstractItem* item) const;
+  // The item is a member (at any place; nil is never one). Quick on large sets.
+  bool Contains(const TAbstractItem* item) const;
   void Put(int i, TAbstractItem* item);
   void SetCount(int n);
   void AddItem(TAbstractItem* item);
@@ -78,6 +82,13 @@ class TConnectedItems {
   TStreetStructure* StreetRef;
   bool IsFixed;
   std::vector<TAbstractItem*> Members;
+  // How often each item is a member, kept for sets of more than kCountedFrom places so that adding,
+  // asking and removing do not look through them all (selecting or deleting a whole street).
+  static constexpr size_t kCountedFrom = 16;
+  std::unique_ptr<std::unordered_map<const TAbstractItem*, int>> Counts;
+  // Members[] gained `item` (Counts made once the set is large enough) or lost one place of it.
+  void Gained(const TAbstractItem* item);
+  void Lost(const TAbstractItem* item);
   std::vector<TPendingRef> Pending;
   size_t SlotInList = static_cast<size_t>(-1);  // position in the street's or the program-wide list
 };

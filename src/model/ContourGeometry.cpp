@@ -325,13 +325,8 @@ int TPointList::EdgeAtParam(double t) {
 
 std::optional<TPointList::TCrossing> TPointList::SegmentCrossing(const TXYZ& a, const TXYZ& b, double after) {
   UpdatePolyline();
-  for (size_t k = 0; k + 1 < Polyline.size(); ++k) {
-    const auto p = LineParams(Polyline[k], Polyline[k + 1], a, b);
-    if (!p || p->t < 0 || p->t > 1 || p->s < 0 || p->s > 1) continue;
-    const double t = static_cast<double>(k) + p->t;
-    if (t > after) return TCrossing{t, p->s};
-  }
-  return std::nullopt;
+  if (TPolylineLocator* l = PolylineLocator()) return l->Crossing(a, b, after);
+  return CrossingByScan(Polyline, a, b, after);
 }
 
 void TPointList::TLocatorDeleter::operator()(TPolylineLocator* l) const { delete l; }

@@ -128,12 +128,16 @@ void TItemList::RebuildChanged() {
 }
 
 void TItemList::Detach(TAbstractItem* item) {
+  // Looking from the end: deleting many items, the last first, finds each at once.
+  auto erase = [item](std::vector<TAbstractItem*>& v) {
+    auto it = std::find(v.rbegin(), v.rend(), item);
+    if (it != v.rend()) v.erase(std::next(it).base());
+  };
   if (item->QueuedForRebuild) {
-    std::erase(Changed, item);
+    erase(Changed);
     item->QueuedForRebuild = false;
   }
-  auto it = std::find(List.rbegin(), List.rend(), item);
-  if (it != List.rend()) List.erase(std::next(it).base());
+  erase(List);
 }
 
 void TItemList::Delete(TAbstractItem* item) {

@@ -1,6 +1,7 @@
 #include "model/PolylineLocator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -119,6 +120,16 @@ std::optional<double> ParamOf(std::span<const TXYZ> poly, const std::optional<TC
   return static_cast<double>(c->first) + FractionOf(poly, c->first, c->second, p);
 }
 
+// The crossing of segment k with a-b, when it lies on both and beyond `after` on the polyline.
+std::optional<TPointList::TCrossing> CrossingOf(std::span<const TXYZ> poly, size_t k, const TXYZ& a, const TXYZ& b,
+                                                double after) {
+  const auto p = LineParams(poly[k], poly[k + 1], a, b);
+  if (!p || p->t < 0 || p->t > 1 || p->s < 0 || p->s > 1) return std::nullopt;
+  const double t = static_cast<double>(k) + p->t;
+  if (!(t > after)) return std::nullopt;
+  return TPointList::TCrossing{t, p->s};
+}
+
 bool Finite(std::span<const TXYZ> points) {
   return std::all_of(points.begin(), points.end(),
                      [](const TXYZ& q) { return std::isfinite(q.X) && std::isfinite(q.Y) && std::isfinite(q.Z); });
@@ -137,6 +148,13 @@ std::optional<double> ParamByScan(std::span<const TXYZ> poly, std::span<const TX
   if (poly.size() < 2) return std::nullopt;
   auto best = NearestZoneByScan(poly, normals, p);
   return ParamOf(poly, best ? best : EndSegment(poly, normals, p, TOutsideZones::PastAnEnd), p);
+}
+
+std::optional<TPointList::TCrossing> CrossingByScan(std::span<const TXYZ> poly, const TXYZ& a, const TXYZ& b,
+                                                    double after) {
+  for (size_t k = 0; k + 1 < poly.size(); ++k)
+    if (auto x = CrossingOf(poly, k, a, b, after)) return x;
+  return std::nullopt;
 }
 
 // ---- the grid ----
@@ -262,10 +280,7 @@ std::optional<size_t> TPolylineLocator::NearestZone(const TXYZ& p) {
     return std::nullopt;
   };
   if (!Grid || !std::isfinite(p.X) || !std::isfinite(p.Y)) return scan();
-  if (++Query == 0) {
-    std::fill(Stamp.begin(), Stamp.end(), 0);
-    Query = 1;
-  }
+  NextQuery();
   std::optional<TBest> best;
   for (uint32_t k : Everywhere) Consider(k, p, best);
   // Looking at more cells than the line has segments costs more than the plain scan.
@@ -311,6 +326,43 @@ std::optional<size_t> TPolylineLocator::NearestZone(const TXYZ& p) {
   return best->K;
 }
 
+void TPolylineLocator::NextQuery() {
+  if (++Query == 0) {
+    std::fill(Stamp.begin(), Stamp.end(), 0);
+    Query = 1;
+  }
+}
+
+std::optional<TPointList::TCrossing> TPolylineLocator::Crossing(const TXYZ& a, const TXYZ& b, double after) {
+  if (!Grid || !Finite(std::array{a, b})) return CrossingByScan(Poly, a, b, after);
+  // A segment that crosses a-b has a box that meets a-b's box, and so shares a cell with it; the box is
+  // widened a little for crossings that rounding puts on a touching end.
+  const double slack = kAbsoluteSlack + kRelativeSlack * std::max({std::fabs(a.X), std::fabs(a.Y), std::fabs(b.X),
+                                                                   std::fabs(b.Y)});
+  const int64_t x0 = CellX(std::min(a.X, b.X) - slack), x1 = CellX(std::max(a.X, b.X) + slack);
+  const int64_t y0 = CellY(std::min(a.Y, b.Y) - slack), y1 = CellY(std::max(a.Y, b.Y) + slack);
+  // Looking at more cells than the line has segments costs more than the plain scan.
+  if (static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) > static_cast<double>(Poly.size()))
+    return CrossingByScan(Poly, a, b, after);
+  NextQuery();
+  Candidates.assign(Everywhere.begin(), Everywhere.end());
+  for (int64_t y = y0; y <= y1; ++y)
+    for (int64_t x = x0; x <= x1; ++x) {
+      const auto cell = CellIndex.find(Key(x, y));
+      if (cell == CellIndex.end()) continue;
+      for (uint32_t i = CellStart[cell->second]; i < CellStart[cell->second + 1]; ++i) {
+        const uint32_t k = CellSegments[i];
+        if (Stamp[k] == Query) continue;
+        Stamp[k] = Query;
+        Candidates.push_back(k);
+      }
+    }
+  // The first crossing along the polyline, as the plain scan finds it.
+  std::sort(Candidates.begin(), Candidates.end());
+  for (uint32_t k : Candidates)
+    if (auto x = CrossingOf(Poly, k, a, b, after)) return x;
+  return std::nullopt;
+}
 
 std::optional<TPointList::TLocation> TPolylineLocator::Locate(const TXYZ& p) {
   if (Poly.size() < 2) return std::nullopt;

@@ -1,11 +1,12 @@
 #pragma once
-// Locating points on a contour's polyline. A point belongs to the zone of a segment when it lies between the
+// Locating points on a contour's polyline, and crossing it with segments. A point belongs to the zone of a segment when it lies between the
 // miter lines at the segment's two ends; LocatePoint takes the zone that holds the point at the smallest
 // offset (the earlier segment on a tie), and outside every zone the first or the last segment.
 //
 // The plain scan compares the point with every segment. TPolylineLocator keeps a grid of the segments, so
-// that a point is compared with the segments near it only; its answers are those of the plain scan, bit
-// for bit. A contour keeps one (TPointList::LocatePoint, ParamOfPoint) from its first locating after the
+// that a point or a crossing segment is compared with the segments near it only; its answers are those of
+// the plain scan, bit for bit. A contour keeps one (TPointList::LocatePoint, ParamOfPoint, SegmentCrossing)
+// from its first locating after the
 // polyline was built until the polyline is rebuilt.
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,9 @@ namespace ulitsa {
 std::optional<TPointList::TLocation> LocateByScan(std::span<const TXYZ> poly, std::span<const TXYZ> normals,
                                                   std::span<const double> chainage, const TXYZ& p);
 std::optional<double> ParamByScan(std::span<const TXYZ> poly, std::span<const TXYZ> normals, const TXYZ& p);
+// TPointList::SegmentCrossing of that polyline by comparing a-b with every segment.
+std::optional<TPointList::TCrossing> CrossingByScan(std::span<const TXYZ> poly, const TXYZ& a, const TXYZ& b,
+                                                    double after);
 
 class TPolylineLocator {
  public:
@@ -39,6 +43,8 @@ class TPolylineLocator {
   // LocateByScan and ParamByScan of the polyline.
   std::optional<TPointList::TLocation> Locate(const TXYZ& p);
   std::optional<double> Param(const TXYZ& p);
+  // CrossingByScan of the polyline: only the segments in the cells that a-b's box meets are compared.
+  std::optional<TPointList::TCrossing> Crossing(const TXYZ& a, const TXYZ& b, double after);
   // The segments are in the grid (else every point is compared with every segment).
   bool Indexed() const { return Grid; }
   // Whether these are the arrays the locator reads (the same storage, of the same sizes).
@@ -76,6 +82,8 @@ class TPolylineLocator {
   // Segments already looked at for the current point: Stamp[k] == Query.
   std::vector<uint32_t> Stamp;
   uint32_t Query = 0;
+  void NextQuery();
+  std::vector<uint32_t> Candidates;  // of Crossing, kept for its storage
 };
 
 }  // namespace ulitsa

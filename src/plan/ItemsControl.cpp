@@ -226,7 +226,7 @@ void TItemsControlModule::ClickSelect(const TXYZ& p, double radius, const TShift
   TAbstractItem* item = Street().NearestItem(p, CandidateKinds(), nullptr, radius);
   if (!item) return;
   if (shift.Shift) {
-    if (sel.IndexOf(item) >= 0)
+    if (sel.Contains(item))
       sel.RemoveItem(item);
     else
       sel.AddItem(item);
@@ -237,7 +237,7 @@ void TItemsControlModule::ClickSelect(const TXYZ& p, double radius, const TShift
         if (Distance(item->Points.GetPoint(i), p) < Distance(item->Points.GetPoint(best), p)) best = i;
       item->Points.SelectedIndex = best;
     }
-    if (sel.IndexOf(item) < 0) {
+    if (!sel.Contains(item)) {
       sel.Clear();
       sel.AddItem(item);
     }
@@ -253,7 +253,7 @@ void TItemsControlModule::SelectInQuad(const std::array<TXYZ, 4>& c) {
   for (int tag = 0; tag < kKindCount; ++tag) {
     if (!kinds.Has(tag)) continue;
     for (TAbstractItem* it : s.ItemList(tag).All()) {
-      if (!it->Active || sel.IndexOf(it) >= 0) continue;
+      if (!it->Active || sel.Contains(it)) continue;
       for (const TPointRecord* r : it->Points.Records())
         if (PointInTriangle(r->P, c[0], c[1], c[2]) || PointInTriangle(r->P, c[2], c[3], c[0])) {
           sel.AddItem(it);

@@ -234,7 +234,7 @@ void TItemsControlModule::NoteCopy(const std::vector<uint8_t>& block) {
   TConnectedItems& sel = Selection();
   CopiedAxes_.Clear();
   for (TAbstractItem* it : sel.All())
-    if (TAbstractItem* axis = it ? it->OwnReferenceAxis() : nullptr; axis && sel.IndexOf(axis) < 0)
+    if (TAbstractItem* axis = it ? it->OwnReferenceAxis() : nullptr; axis && !sel.Contains(axis))
       CopiedAxes_.AddItem(axis);
   LastCopy_ = block;
 }
@@ -243,7 +243,7 @@ void TItemsControlModule::DropForeignAxes(const TConnectedItems& pasted, const s
   const bool ours = block == LastCopy_;
   for (TAbstractItem* it : pasted.All()) {
     TAbstractItem* axis = it ? it->OwnReferenceAxis() : nullptr;
-    if (!axis || pasted.IndexOf(axis) >= 0 || (ours && CopiedAxes_.IndexOf(axis) >= 0)) continue;
+    if (!axis || pasted.Contains(axis) || (ours && CopiedAxes_.Contains(axis))) continue;
     NoteItemChange(it);
     it->SetReferenceAxis(nullptr);
   }

@@ -1,5 +1,6 @@
-// Locating points through a contour's segment grid gives the answers of the plain scan bit for bit, on
-// awkward lines and on the demo street, and the grid follows the contour when its polyline changes.
+// Locating points and crossing segments through a contour's segment grid gives the answers of the plain
+// scan bit for bit, on awkward lines and on the demo street, and the grid follows the contour when its
+// polyline changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,30 @@ template <class T>
   const auto param = c.ParamOfPoint(p);
   if (auto r = Agree("LocatePoint", p, located, LocateByScan(c.Polyline, c.Normals, c.Chainage, p)); !r) return r;
   return Agree("ParamOfPoint", p, param, ParamByScan(c.Polyline, c.Normals, p));
+}
+
+bool Same(const std::optional<TPointList::TCrossing>& a, const std::optional<TPointList::TCrossing>& b) {
+  return a.has_value() == b.has_value() && (!a || (SameBits(a->T, b->T) && SameBits(a->U, b->U)));
+}
+std::string Text(const std::optional<TPointList::TCrossing>& x) {
+  if (!x) return "none";
+  std::ostringstream s;
+  s.precision(17);
+  s << "T " << x->T << ", U " << x->U;
+  return s.str();
+}
+
+// SegmentCrossing of a-b against the plain scan, for every crossing in turn along the polyline.
+::testing::AssertionResult CrossingsAgree(TPointList& c, const TXYZ& a, const TXYZ& b) {
+  for (double after = -1;;) {
+    const auto got = c.SegmentCrossing(a, b, after);
+    const auto expected = CrossingByScan(c.Polyline, a, b, after);
+    if (!Same(got, expected))
+      return ::testing::AssertionFailure() << "SegmentCrossing after " << after << ": " << Text(got)
+                                           << ", the plain scan " << Text(expected);
+    if (!got) return ::testing::AssertionSuccess();
+    after = got->T;
+  }
 }
 
 // The same for a locator made on the arrays, whatever their length.
@@ -175,10 +200,16 @@ TEST_F(Contours, AwkwardLinesAgreeWithThePlainScan) {
     TPolylineLocator direct(line.Polyline, line.Normals, line.Chainage);
     EXPECT_TRUE(direct.Indexed());
     int failures = 0;
-    for (const TXYZ& p : ProbePoints(line, 1500, 7)) {
+    const std::vector<TXYZ> probes = ProbePoints(line, 1500, 7);
+    for (const TXYZ& p : probes) {
       for (const auto& r : {ContourAgrees(line, p), LocatorAgrees(direct, line, p)})
         if (!r && ++failures <= 5) ADD_FAILURE() << r.message();
     }
+    // Segments between probes: short ones near the line, long ones across it, some from a vertex.
+    for (size_t i = 0; i + 7 < probes.size(); ++i)
+      for (size_t j : {i + 1, i + 7})
+        if (const auto r = CrossingsAgree(line, probes[i], probes[j]); !r && ++failures <= 5)
+          ADD_FAILURE() << r.message();
     EXPECT_EQ(failures, 0);
   }
 }
@@ -187,8 +218,10 @@ TEST_F(Contours, PointsAndLinesWithNonFiniteNumbers) {
   std::vector<TXYZ> pts;
   for (int i = 0; i < 40; ++i) pts.push_back({i * 5.0, 10 * std::sin(i * 0.3), 0});
   TPointList& line = Make(kLine, false, pts).Points;
-  for (const TXYZ& p : {TXYZ{kNaN, 0, 0}, TXYZ{0, kNaN, 0}, TXYZ{kInf, 3, 0}, TXYZ{50, -kInf, 0}, TXYZ{50, 3, kNaN}})
+  for (const TXYZ& p : {TXYZ{kNaN, 0, 0}, TXYZ{0, kNaN, 0}, TXYZ{kInf, 3, 0}, TXYZ{50, -kInf, 0}, TXYZ{50, 3, kNaN}}) {
     EXPECT_TRUE(ContourAgrees(line, p));
+    EXPECT_TRUE(CrossingsAgree(line, p, {50, -5, 0}));
+  }
 
   // A line through a point at infinity is located by the plain scan.
   pts[17] = {kInf, 3, 0};
@@ -199,6 +232,7 @@ TEST_F(Contours, PointsAndLinesWithNonFiniteNumbers) {
   for (const TXYZ& p : ProbePoints(broken, 50, 3)) {
     EXPECT_TRUE(ContourAgrees(broken, p));
     EXPECT_TRUE(LocatorAgrees(direct, broken, p));
+    EXPECT_TRUE(CrossingsAgree(broken, p, {p.X + 30, p.Y - 20, 0}));
   }
 
   // Without a polyline nothing is located.
@@ -252,6 +286,9 @@ TEST_F(Contours, TheGridFollowsTheContour) {
     int failures = 0, moved = 0;
     for (size_t i = 0; i < probes.size(); ++i) {
       if (const auto r = ContourAgrees(line.Points, probes[i]); !r && ++failures <= 5) ADD_FAILURE() << r.message();
+      if (i + 3 < probes.size())
+        if (const auto r = CrossingsAgree(line.Points, probes[i], probes[i + 3]); !r && ++failures <= 5)
+          ADD_FAILURE() << r.message();
       moved += !Same(line.Points.LocatePoint(probes[i]), before[i]);
     }
     EXPECT_EQ(failures, 0);

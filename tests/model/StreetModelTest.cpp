@@ -379,6 +379,71 @@ TEST(Items, ReferenceAxisFallsBackToTheMainAxisWhenItsAxisIsDeleted) {
   EXPECT_EQ(ErrorOf([&] { fixed.AddItem(curb); }), "TConnctedItems.AddItem: Fixed length");
 }
 
+// Sets large enough to count their members answer membership from the counts: every kind of change, and
+// items deleted from the street, must keep the answers those of looking through the members.
+TEST(ConnectedItems, LargeSetsKnowTheirMembersThroughEveryChange) {
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed" : "growing");
+    TStreetStructure s;
+    std::vector<TAbstractItem*> live;
+    for (int i = 0; i < 60; ++i) live.push_back(Make(s, kCurb, {{i * 1.0, 0, 0}, {i + 0.5, 1, 0}}));
+    const std::vector<TAbstractItem*> everyone = live;  // deleted ones too, asked after
+    auto made = fixed ? std::make_unique<TConnectedItems>(&s, 40) : std::make_unique<TConnectedItems>(&s);
+    TConnectedItems& set = *made;
+    std::vector<TAbstractItem*> model(fixed ? 40 : 0, nullptr);
+    std::mt19937 rnd(17);
+    auto any = [&](size_t n) { return static_cast<size_t>(rnd() % std::max<size_t>(n, 1)); };
+    for (int step = 0; step < 3000; ++step) {
+      TAbstractItem* item = live[any(live.size())];
+      const int op = static_cast<int>(rnd() % 100);
+      if (op < 35 && !fixed) {
+        set.AddItem(item);
+        if (std::find(model.begin(), model.end(), item) == model.end()) model.push_back(item);
+      } else if (op < 50) {
+        set.RemoveItem(item);
+        if (fixed)
+          std::replace(model.begin(), model.end(), item, static_cast<TAbstractItem*>(nullptr));
+        else
+          std::erase(model, item);
+      } else if (op < 75 && !model.empty()) {  // duplicates and nil places too
+        const size_t i = any(model.size());
+        TAbstractItem* put = rnd() % 5 ? item : nullptr;
+        set.Put(static_cast<int>(i), put);
+        model[i] = put;
+      } else if (op < 82 && !model.empty()) {
+        const size_t i = any(model.size());
+        set.Delete(static_cast<int>(i));
+        if (fixed)
+          model[i] = nullptr;
+        else
+          model.erase(model.begin() + static_cast<long>(i));
+      } else if (op < 88 && !fixed) {
+        const size_t n = any(model.size() + 5);
+        set.SetCount(static_cast<int>(n));
+        model.resize(n, nullptr);
+      } else if (op < 93 && live.size() > 30) {  // the street deletes it: it leaves every set
+        s.ItemList(kCurb).Delete(item);
+        std::erase(live, item);
+        if (fixed)
+          std::replace(model.begin(), model.end(), item, static_cast<TAbstractItem*>(nullptr));
+        else
+          std::erase(model, item);
+      } else if (op == 99) {
+        set.Clear();
+        if (fixed)
+          std::fill(model.begin(), model.end(), nullptr);
+        else
+          model.clear();
+      }
+      ASSERT_EQ(set.All(), model) << "after step " << step;
+      for (TAbstractItem* it : everyone)
+        ASSERT_EQ(set.Contains(it), std::find(model.begin(), model.end(), it) != model.end())
+            << "after step " << step;
+      ASSERT_FALSE(set.Contains(nullptr));
+    }
+  }
+}
+
 TEST(Items, MovingASharedPointRebuildsOnlyTheItemsThatUseIt) {
   TStreetStructure s;
   TAbstractItem* walk = Make(s, kSidewalk, {{0, 0, 0}, {10, 0, 0}, {10, 3, 0}, {0, 3, 0}});

@@ -1,0 +1,80 @@
+// Selecting every item of a demo street and deleting the selection, on streets of about 10^4 and 10^5
+// items, against opening the same street (BM_OpenStreet) in the same run.
+#include <benchmark/benchmark.h>
+
+#include "BenchStreets.h"
+#include "model/ConnectedItems.h"
+#include "model/Undo.h"
+
+using namespace ulitsa;
+using namespace ulitsa::bench;
+
+namespace {
+
+void Sizes(benchmark::internal::Benchmark* b) { b->Arg(57800)->Arg(578000); }
+
+const std::vector<uint8_t>& FileBytesOf(int points) {
+  static std::map<int, std::vector<uint8_t>> files;
+  std::vector<uint8_t>& f = files[points];
+  if (f.empty()) {
+    TWriteStream out;
+    DemoStreetOf(points).SaveToStream(out);
+    f = out.TakeBytes();
+  }
+  return f;
+}
+
+void Open(TStreetStructure& street, int points) {
+  const std::vector<uint8_t>& bytes = FileBytesOf(points);
+  TReadStream in(bytes.data(), bytes.size());
+  street.LoadFromStream(in);
+}
+
+void SelectAll(TStreetStructure& s) {
+  for (int tag = 0; tag < kKindCount; ++tag)
+    for (TAbstractItem* it : s.ItemList(tag).All()) s.Selection.AddItem(it);
+}
+
+void BM_OpenStreet(benchmark::State& state) {
+  for (auto _ : state) {
+    TStreetStructure street;
+    Open(street, static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(street.ItemCount());
+  }
+  state.counters["items"] = static_cast<double>(DemoStreetOf(static_cast<int>(state.range(0))).ItemCount());
+}
+BENCHMARK(BM_OpenStreet)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+void BM_SelectAll(benchmark::State& state) {
+  TStreetStructure& s = DemoStreetOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    s.Selection.Clear();
+    SelectAll(s);
+  }
+  state.counters["items"] = s.Selection.Count();
+  s.Selection.Clear();
+}
+BENCHMARK(BM_SelectAll)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// Every item deleted, the last first, inside one undo step: the window's "Удалить выбранное".
+void BM_DeleteAll(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = std::make_unique<TStreetStructure>();
+    Open(*s, static_cast<int>(state.range(0)));
+    SelectAll(*s);
+    std::vector<TAbstractItem*> items = s->Selection.All();
+    state.ResumeTiming();
+    {
+      TUndoStep step(*s, "delete");
+      for (auto it = items.rbegin(); it != items.rend(); ++it) s->ItemList((*it)->KindTag()).Delete(*it);
+    }
+    s->Selection.Clear();
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteAll)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
