@@ -2,6 +2,7 @@
 // Demo streets for the benchmarks of one executable, made once for each size.
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "model/DemoStreet.h"
 #include "model/StreetStructure.h"
@@ -16,6 +17,18 @@ inline TStreetStructure& DemoStreetOf(int points) {
     MakeDemoStreet(*s, points);
   }
   return *s;
+}
+
+// The file bytes of DemoStreetOf(points), made once for each size.
+inline const std::vector<uint8_t>& DemoFileOf(int points) {
+  static std::map<int, std::vector<uint8_t>> files;
+  std::vector<uint8_t>& f = files[points];
+  if (f.empty()) {
+    TWriteStream out;
+    DemoStreetOf(points).SaveToStream(out);
+    f = out.TakeBytes();
+  }
+  return f;
 }
 
 // Tiny deterministic generator for query points (the same queries in every run).

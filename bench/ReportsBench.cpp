@@ -21,24 +21,13 @@ constexpr int kPoints100k = 578000;
 
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(kPoints10k)->Arg(kPoints100k); }
 
-const std::vector<uint8_t>& FileBytesOf(int points) {
-  static std::map<int, std::vector<uint8_t>> files;
-  std::vector<uint8_t>& f = files[points];
-  if (f.empty()) {
-    TWriteStream out;
-    DemoStreetOf(points).SaveToStream(out);
-    f = out.TakeBytes();
-  }
-  return f;
-}
-
 void Items(benchmark::State& state, int points) {
   state.counters["items"] = static_cast<double>(DemoStreetOf(points).ItemCount());
 }
 
 void BM_OpenStreet(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
-  const std::vector<uint8_t>& bytes = FileBytesOf(points);
+  const std::vector<uint8_t>& bytes = DemoFileOf(points);
   for (auto _ : state) {
     TStreetStructure street;
     TReadStream in(bytes.data(), bytes.size());

@@ -13,19 +13,8 @@ namespace {
 
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(57800)->Arg(578000); }
 
-const std::vector<uint8_t>& FileBytesOf(int points) {
-  static std::map<int, std::vector<uint8_t>> files;
-  std::vector<uint8_t>& f = files[points];
-  if (f.empty()) {
-    TWriteStream out;
-    DemoStreetOf(points).SaveToStream(out);
-    f = out.TakeBytes();
-  }
-  return f;
-}
-
 void Open(TStreetStructure& street, int points) {
-  const std::vector<uint8_t>& bytes = FileBytesOf(points);
+  const std::vector<uint8_t>& bytes = DemoFileOf(points);
   TReadStream in(bytes.data(), bytes.size());
   street.LoadFromStream(in);
 }

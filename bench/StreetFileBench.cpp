@@ -26,9 +26,7 @@ const TStreetFile& FileOf(int points) {
   static std::map<int, TStreetFile> files;
   TStreetFile& f = files[points];
   if (f.Bytes.empty()) {
-    TWriteStream out;
-    DemoStreetOf(points).SaveToStream(out);
-    f.Bytes = out.TakeBytes();
+    f.Bytes = DemoFileOf(points);
     f.Path = fs::temp_directory_path() /
              ("ulitsa-bench-" + std::to_string(::getpid()) + "-" + std::to_string(points) + ".pdr");
     WriteFileAtomic(f.Path, f.Bytes);

@@ -45,10 +45,7 @@ class AreaEditorTest : public ::testing::Test {
   T* Make(std::initializer_list<TXYZ> pts) {
     return ulitsa::testing::Make<T>(*Street, pts);
   }
-  void Select(std::initializer_list<TAbstractItem*> items) {
-    Street->Selection.Clear();
-    for (TAbstractItem* it : items) Street->Selection.AddItem(it);
-  }
+  void Select(std::initializer_list<TAbstractItem*> items) { ulitsa::testing::SelectOnly(Street->Selection, items); }
 
   TScopedSettingsStore Settings;
   TScriptedAreaUi Ui;

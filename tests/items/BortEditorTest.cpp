@@ -56,10 +56,7 @@ class BortEditorTest : public ::testing::Test {
     c->Points.InsertNewPoint(1, q);
     return c;
   }
-  void Select(std::initializer_list<TAbstractItem*> items) {
-    Street->Selection.Clear();
-    for (TAbstractItem* it : items) Street->Selection.AddItem(it);
-  }
+  void Select(std::initializer_list<TAbstractItem*> items) { ulitsa::testing::SelectOnly(Street->Selection, items); }
 
   TScopedSettingsStore Settings;
   TScriptedBortUi Ui;

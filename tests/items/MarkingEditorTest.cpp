@@ -93,10 +93,7 @@ class MarkingEditorTest : public ::testing::Test {
     l->SetGostName(type);
     return l;
   }
-  void Select(std::initializer_list<TAbstractItem*> items) {
-    Street->Selection.Clear();
-    for (TAbstractItem* it : items) Street->Selection.AddItem(it);
-  }
+  void Select(std::initializer_list<TAbstractItem*> items) { ulitsa::testing::SelectOnly(Street->Selection, items); }
   std::vector<uint8_t> Bytes() { return ulitsa::testing::SaveStreet(*Street); }
 
   std::function<std::vector<TLnParam>()> Saved;

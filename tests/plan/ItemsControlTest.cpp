@@ -106,10 +106,7 @@ class ItemsControlTest : public ::testing::Test {
     for (TPointRecord* r : records) it->Points.InsertPoint(it->Points.Count(), r);
     return it;
   }
-  void Select(std::initializer_list<TAbstractItem*> items) {
-    Sel().Clear();
-    for (TAbstractItem* it : items) Sel().AddItem(it);
-  }
+  void Select(std::initializer_list<TAbstractItem*> items) { ulitsa::testing::SelectOnly(Sel(), items); }
   // The pixel of a plan point in the recording window.
   TPlanMouseEvent At(const TXYZ& p, TMouseButton b, TShiftState s) {
     const TXYZ px = Window.Render.WorldToScreenExact(p);

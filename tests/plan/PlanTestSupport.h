@@ -3,6 +3,7 @@
 // select in, and small builders of input events.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,12 @@
 #include "render/RecordingRenderer.h"
 
 namespace ulitsa::testing {
+
+// The set holds these items and no others, in this order.
+inline void SelectOnly(TConnectedItems& set, std::initializer_list<TAbstractItem*> items) {
+  set.Clear();
+  for (TAbstractItem* it : items) set.AddItem(it);
+}
 
 // Records the host's requests; the renderer shows the plan around (1000, 2000) at 0.25 m per pixel.
 class TRecordingWindow : public IPlanWindow {
@@ -106,8 +113,7 @@ class PlanHostFixture : public ::testing::Test {
   // Replaces the selection and refreshes, as a selection command does.
   void Select(std::initializer_list<TAbstractItem*> items) {
     Host.RunEvent([&] {
-      Selection().Clear();
-      for (TAbstractItem* it : items) Selection().AddItem(it);
+      SelectOnly(Selection(), items);
       Host.Refresh();
     });
   }
