@@ -1,5 +1,6 @@
 #pragma once
-// Items for the area tests: an item of kind T in a street, with new points at the given positions.
+// Helpers of the road-object tests: an item of kind T in a street, with new points at the given positions,
+// and a scripted editor ui.
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -19,10 +20,10 @@ T* Make(TStreetStructure& s, std::initializer_list<TXYZ> pts) {
 
 // An editor module's questions answered from a script (No once the script is used up), and its value
 // dialogs scripted in Input.
-template <class TUi>
+template <class TUi, class TInput = TScriptedInputDialogs>
 class TScriptedEditorUi : public TUi {
  public:
-  TScriptedInputDialogs Input;
+  TInput Input;
   std::deque<bool> Answers;
   std::vector<std::string> Questions;
   IInputDialogs& Dialogs() override { return Input; }

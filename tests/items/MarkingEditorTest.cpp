@@ -7,6 +7,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "items/AreaTestSupport.h"
 #include "items/MarkingEditor.h"
 #include "items/MarkingParams.h"
 #include "items/MarkingParamsModel.h"
@@ -54,19 +55,9 @@ class TChoosingDialogs : public ulitsa::testing::TScriptedInputDialogs {
   }
 };
 
-class TScriptedMarkingUi : public IMarkingEditorUi {
+class TScriptedMarkingUi : public ulitsa::testing::TScriptedEditorUi<IMarkingEditorUi, TChoosingDialogs> {
  public:
-  TChoosingDialogs Input;
-  std::deque<bool> Answers;
-  std::vector<std::string> Questions;
   std::vector<std::pair<std::string, std::vector<std::string>>> Tables;
-  IInputDialogs& Dialogs() override { return Input; }
-  bool Confirm(const std::string& q) override {
-    Questions.push_back(q);
-    const bool a = !Answers.empty() && Answers.front();
-    if (!Answers.empty()) Answers.pop_front();
-    return a;
-  }
   void ShowTable(const std::string& title, const TReportList& report) override {
     Tables.emplace_back(title, report.Text());
   }
