@@ -413,7 +413,7 @@ void TPointsEditorModule::InitModes() {
   MoveAllMode.OnMouseMove = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     EndDragUnlessHeld(e);
     TStreetStructure* s = Street();
-    if (!s || !MovingAll_ || !e.Shift.Only(TMouseButton::Left)) return;
+    if (!s || !MovingAll_ || !DragStreet_ || !e.Shift.Only(TMouseButton::Left)) return;
     for (TAbstractItem* it : s->Selection.All())
       if (it) {
         it->Points.MoveSnapshot(e.Plan);
@@ -422,7 +422,8 @@ void TPointsEditorModule::InitModes() {
     Done();
   };
   MoveAllMode.OnMouseUp = [this](TMouseEvents&, const TPlanMouseEvent& e) {
-    if (e.Button == TMouseButton::Left) MovingAll_ = false;
+    if (e.Button != TMouseButton::Left) return;  // the drag goes on
+    MovingAll_ = false;
     EndDrag();
     Done();
   };
@@ -443,7 +444,7 @@ void TPointsEditorModule::InitModes() {
   RotateAllMode.OnMouseMove = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     EndDragUnlessHeld(e);
     TStreetStructure* s = Street();
-    if (!s || !Rotating_ || !e.Shift.Only(TMouseButton::Left)) return;
+    if (!s || !Rotating_ || !DragStreet_ || !e.Shift.Only(TMouseButton::Left)) return;
     const double a = VecAngle(RotateCenter_ - e.Plan) - StartAngle_;
     for (TAbstractItem* it : s->Selection.All())
       if (it) it->Points.RotateSnapshot(RotateCenter_, a);

@@ -351,6 +351,29 @@ TEST_F(PointsEditorTest, MovingTheSelectionMovesSharedPointsOnce) {
   EXPECT_TRUE(StreetInvariantsHold(S()));
 }
 
+// A right click while the left button moves the selection neither ends the move nor lets it go on outside
+// its undo step: the whole drag is one step.
+TEST_F(PointsEditorTest, ARightClickDuringAMoveOfTheSelectionKeepsItOneStep) {
+  Select({E.Walk1, E.Walk2});
+  Press('T');
+  S().History().Clear();
+  const std::vector<uint8_t> before = SaveStreet(S());
+  TShiftState both = Held(TMouseButton::Left);
+  both.SetHeld(TMouseButton::Right, true);
+  Down(PxAt(5, 2));
+  MoveTo(PxAt(8, 2));
+  Down(PxAt(8, 2), TMouseButton::Right, both);
+  Up(PxAt(8, 2), TMouseButton::Right, both);
+  EXPECT_TRUE(S().History().InStep()) << "the move is still under way";
+  MoveTo(PxAt(15, 2));
+  Up(PxAt(15, 2));
+  EXPECT_FALSE(S().History().InStep());
+  EXPECT_NEAR(E.Walk2->Points.GetPoint(0).X - E.O.X, 20, 1e-6);
+  ASSERT_EQ(S().History().Count(), 1);
+  ASSERT_TRUE(S().History().Undo());
+  EXPECT_EQ(SaveStreet(S()), before);
+}
+
 TEST_F(PointsEditorTest, ValuesAreAskedAndACancelOrAnUneditedOkChangesNothing) {
   Select({E.Walk1});
   E.Walk1->Points.SelectedIndex = 0;
