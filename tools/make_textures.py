@@ -28,9 +28,9 @@ def write_bmp(path, width, height, pixel):
 
 def road_wall(x, y):
     # 9.6 m along (64 px, 0.15 m each), two halves across (32 px): each half a rail between two grey edges
-    # with a post every 2 m (about 13 px).
+    # with a post every 2.4 m (16 px), so that the posts stay evenly spaced where the picture repeats.
     v = (y % 16) / 16.0
-    if x % 13 in (0, 1):
+    if x % 16 in (0, 1):
         return (60, 60, 70)  # post
     if 0.3 <= v < 0.7:
         return (170, 175, 185)  # rail
