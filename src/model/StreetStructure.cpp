@@ -111,6 +111,8 @@ void TStreetStructure::Clear() {
   TagSetSize = 8;
   Matrix.LoadIdentity();
   GroupTable.clear();
+  MarkingParamsValue.clear();
+  MarkingDefaultsTried = false;
   ViewDef = TViewDef{};
 }
 

@@ -393,6 +393,8 @@ void TUndoHistory::Apply(TEntry& e, bool undo) {
     const TState& to = undo ? e.StreetBefore : e.StreetAfter;
     TReadStream r(to.Blocks.data(), to.Blocks.size(), "undo");
     Street.MarkingParamsValue.clear();
+    // A state without a table of its own takes the default table at its next use, as when it is opened.
+    Street.MarkingDefaultsTried = false;
     Street.ReadNameBlocks(r);
     Street.ReadStyleBlocks(r);
     Street.ReadDrawOptionsIntoFields();

@@ -14,6 +14,8 @@
 #include "items/MarkingItems.h"
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
+#include "model/Undo.h"
+#include "model/dialogs/DialogFakes.h"
 #include "render/Texture.h"
 #include "support/ByteBuilder.h"
 
@@ -367,4 +369,42 @@ TEST(MarkingDefaultTemplate, PicturesHaveExactStrokesAndTheEntrysPaintedShare) {
     EXPECT_NEAR(static_cast<double>(painted) / (img.Width * img.Height), p.SqCoeff(), 1e-6);
   }
   EXPECT_FALSE(ReadBmpFile(kMarkingData / "EmptyTex.bmp").Empty());
+}
+
+// The default table is taken at the first use, outside any undo step: undoing to a state from before that
+// use gives the street back without a table of its own, and the default comes again at the next use.
+TEST(MarkingEntry, UndoToAStateBeforeTheDefaultTableKeepsTheDefault) {
+  TScopedDefaultTable hook([] { return std::vector<TLnParam>{Entry("1.1", 3, 0.05f, -0.05f), Entry("1.5", 12, 0.05f, -0.05f)}; });
+  TBytes file;
+  file.Ident("STREET  ").Ident("PNTSTRCT").I32(0);
+  TStreetStructure s;
+  TReadStream in(file.Data.data(), file.Data.size(), "test.pdr");
+  s.LoadFromStream(in);
+  const std::vector<uint8_t> opened = ulitsa::testing::SaveStreet(s);
+  {
+    TUndoStep step(s, "arrows");
+    s.SetArrowBig(1);
+  }
+  {
+    TUndoStep step(s, "line");
+    auto* line = static_cast<TLineRazmetItem*>(s.ItemList(TLineRazmetItem::kTag).AddNew());
+    line->Points.InsertNewPoint(0, TXYZ{0, 0, 0});
+    line->Points.InsertNewPoint(1, TXYZ{10, 0, 0});
+    line->SetGostName("1.5");
+  }
+  ASSERT_EQ(s.MarkingParams().size(), 2u);
+  ASSERT_TRUE(s.History().Undo());
+  ASSERT_TRUE(s.History().Undo());
+  EXPECT_EQ(ulitsa::testing::SaveStreet(s), opened);
+  ASSERT_TRUE(s.History().Redo());
+  ASSERT_TRUE(s.History().Redo());
+  EXPECT_EQ(s.MarkingParams().size(), 2u);
+  auto* back = static_cast<TLineRazmetItem*>(s.ItemList(TLineRazmetItem::kTag).All().at(0));
+  EXPECT_EQ(back->ParamIndex(), 1);
+
+  // A street opened into the same object starts without the earlier street's table.
+  TReadStream again(file.Data.data(), file.Data.size(), "test.pdr");
+  s.LoadFromStream(again);
+  EXPECT_FALSE(s.HasOwnMarkingParams());
+  EXPECT_EQ(s.MarkingParams().size(), 2u) << "the default comes at the first use";
 }
