@@ -341,7 +341,8 @@ void TPointsEditorModule::InitModes() {
     if (!it) return;
     BeginDrag(pointcmd::kAddPoint);
     if (it->Points.Empty()) it->Points.SelectedIndex = -1;
-    ulitsa::AddPoint(*Street(), *it, it->Points.SelectedIndex, e.Plan, LeftWith(e.Shift, true, false));
+    // A refused point is no drag either: the selected vertex stays where it is.
+    if (!ulitsa::AddPoint(*Street(), *it, it->Points.SelectedIndex, e.Plan, LeftWith(e.Shift, true, false))) EndDrag();
     Done();
   };
   AddPointMode.OnMouseMove = [this](TMouseEvents&, const TPlanMouseEvent& e) {

@@ -222,6 +222,16 @@ TEST_F(PointsEditorTest, AddingToAnEmptyContourStartsAtIndexZeroAndDragsThePoint
   EXPECT_EQ(E.Curb->Points.Count(), 4);
   EXPECT_EQ(E.Curb->Points.Record(2), E.Walk2->Points.Record(1));
   EXPECT_TRUE(StreetInvariantsHold(S()));
+
+  // A manhole has its one point: the refused point is no drag, and its shared point stays.
+  Select({E.Manhole});
+  const TState before = State();
+  const int steps = S().History().Count();
+  Down(PxAt(60, 60));
+  MoveTo(PxAt(62, 61));
+  Up(PxAt(62, 61));
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(S().History().Count(), steps);
 }
 
 TEST_F(PointsEditorTest, ConnectingTakesAPointWithinTenPixels) {
