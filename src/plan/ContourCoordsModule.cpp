@@ -27,6 +27,7 @@ TContourCoordsModule::TContourCoordsModule(TPlanHost& host, IInputDialogs& dialo
     if (!s) return;
     SetContourCoords(*s, {{0, 0, 0}});
     Clicked_.clear();
+    Clicks_ = 0;
     ClickedStreet_ = s;
     Host_.SetMouseMode(&ContourSelectMode);
   });
@@ -153,6 +154,7 @@ void TContourCoordsModule::ContourClick(const TPlanMouseEvent& e) {
   if (!s) return;
   if (ClickedStreet_ != s) {
     Clicked_.clear();
+    Clicks_ = 0;
     ClickedStreet_ = s;
   }
   if (e.Button == TMouseButton::Right) {
@@ -165,10 +167,18 @@ void TContourCoordsModule::ContourClick(const TPlanMouseEvent& e) {
     item->Points.UpdatePolyline();
     const TXYZArray line = item->Points.Polyline.empty() ? item->Points.GetPoints() : item->Points.Polyline;
     SetContourCoords(*s, line);
-    // Left clicks after it go on from the picked line.
     Clicked_ = line;
   } else if (e.Button == TMouseButton::Left) {
-    Clicked_.push_back(ClickPoint(e));
+    // The first left click since ContourSelect lays a new contour, the second its second point after the
+    // contour's first (a line picked in between gives that), the later ones go on at its end.
+    const TXYZ p = ClickPoint(e);
+    if (Clicks_ == 0)
+      Clicked_ = {p};
+    else if (Clicks_ == 1 && !Clicked_.empty())
+      Clicked_ = {Clicked_.front(), p};
+    else
+      Clicked_.push_back(p);
+    ++Clicks_;
     SetContourCoords(*s, Clicked_);
   } else {
     return;

@@ -83,8 +83,8 @@ class TContourCoordsModule : public TComponentOwner {
   // RefSelectMode "Установка нуля" (cursor 27), while the street has a system: with the left button held
   // the zero follows the pointer (Ctrl snaps).
   TMouseEvents ContourSelectMode, RefSelectMode;
-  // Clicks laid since ContourSelect.
-  int ClickCount() const { return static_cast<int>(Clicked_.size()); }
+  // Left clicks since ContourSelect.
+  int ClickCount() const { return Clicks_; }
 
   // "Начало по оси" and "Конец по оси": the smallest and largest X over the points of the selected items,
   // "%5.2f"; while the panel is shown and the street has a system and a current item with points.
@@ -111,8 +111,10 @@ class TContourCoordsModule : public TComponentOwner {
   IInputDialogs& Dialogs_;
   std::function<TTagSet()> VisibleKinds_;
   bool Visible_ = false;
-  // The points laid by left clicks since ContourSelect, and the street they were laid on.
+  // The contour as the clicks laid it (a right click puts the picked line there), the left clicks since
+  // ContourSelect, and the street they were laid on.
   TXYZArray Clicked_;
+  int Clicks_ = 0;
   const TStreetStructure* ClickedStreet_ = nullptr;
 };
 

@@ -98,6 +98,20 @@ TEST_F(ContourCoordsModuleTest, LeftClicksLayTheContourPointByPoint) {
   Host.KeyDown(Key('U'));
   Click({1001, 2001, 0}, TMouseButton::Left);
   EXPECT_TRUE(SamePoints(Coords()->Points(), {{1001, 2001, 0}, {1002, 2001, 0}}));
+
+  // A line picked in between: the count of left clicks goes on, so the second left click pairs the line's
+  // first point with it and the third goes on at the end; after U the first left click drops the line.
+  Click({1005, 2001, 0}, TMouseButton::Right);
+  ASSERT_TRUE(SamePoints(Coords()->Points(), Line->Points.GetPoints()));
+  Click({1030, 2030, 0}, TMouseButton::Left);
+  EXPECT_TRUE(SamePoints(Coords()->Points(), {Line->Points.GetPoint(0), {1030, 2030, 0}}));
+  Click({1030, 2040, 0}, TMouseButton::Left);
+  EXPECT_TRUE(SamePoints(Coords()->Points(), {Line->Points.GetPoint(0), {1030, 2030, 0}, {1030, 2040, 0}}));
+  Host.KeyDown(Key('U'));
+  Click({1005, 2001, 0}, TMouseButton::Right);
+  Click({1030, 2030, 0}, TMouseButton::Left);
+  EXPECT_TRUE(SamePoints(Coords()->Points(), {{1030, 2030, 0}, {1031, 2030, 0}}));
+  EXPECT_EQ(Module.ClickCount(), 1);
 }
 
 TEST_F(ContourCoordsModuleTest, RightClickTakesTheNearestLineButNoArea) {
