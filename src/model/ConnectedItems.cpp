@@ -123,6 +123,16 @@ void TConnectedItems::RemoveItem(const TAbstractItem* item) {
   if (Counts) Counts->erase(item);
 }
 
+void TConnectedItems::RemoveWhere(const std::function<bool(const TAbstractItem*)>& leaves) {
+  auto gone = [&](TAbstractItem* m) { return m && leaves(m); };
+  for (TAbstractItem* m : Members)
+    if (gone(m)) Lost(m);
+  if (IsFixed)
+    std::replace_if(Members.begin(), Members.end(), gone, nullptr);
+  else
+    std::erase_if(Members, gone);
+}
+
 void TConnectedItems::Delete(int i) {
   if (i < 0 || i >= Count()) return;
   Lost(Members[static_cast<size_t>(i)]);

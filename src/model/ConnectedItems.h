@@ -2,6 +2,7 @@
 // An ordered set of item references that survives the deletion of its members: the selection, the
 // clipboard, an item's reference axis and the street's main axis.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,6 +40,8 @@ class TConnectedItems {
   void SetCount(int n);
   void AddItem(TAbstractItem* item);
   void RemoveItem(const TAbstractItem* item);
+  // RemoveItem of every member for which `leaves` holds, in one pass.
+  void RemoveWhere(const std::function<bool(const TAbstractItem*)>& leaves);
   void Delete(int i);
   void MoveItem(const TAbstractItem* item, int newIndex);
   void Clear();

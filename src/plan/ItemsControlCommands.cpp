@@ -136,12 +136,10 @@ bool TItemsControlModule::FilterSelection() {
     if (it) present.Include(it->KindTag());
   TTagSet keep = present;
   if (!Ui_.EditTagSet("Оставить в выборке типы: ", present, keep)) return false;
-  std::vector<TAbstractItem*> leaving;
-  for (TAbstractItem* it : sel.All())
-    if (it && !keep.Has(it->KindTag())) leaving.push_back(it);
-  for (TAbstractItem* it : leaving) sel.RemoveItem(it);
+  const int before = sel.Count();
+  sel.RemoveWhere([&](const TAbstractItem* it) { return !keep.Has(it->KindTag()); });
   Host_.Refresh();
-  return !leaving.empty();
+  return sel.Count() != before;
 }
 
 bool TItemsControlModule::CanShowSelection() const {

@@ -428,6 +428,15 @@ TEST(ConnectedItems, LargeSetsKnowTheirMembersThroughEveryChange) {
           std::replace(model.begin(), model.end(), item, static_cast<TAbstractItem*>(nullptr));
         else
           std::erase(model, item);
+      } else if (op >= 96 && op < 99) {  // one pass over the members
+        const int32_t id = item->Id;
+        auto leaves = [id](const TAbstractItem* it) { return it->Id % 3 == id % 3; };
+        set.RemoveWhere(leaves);
+        auto gone = [&](TAbstractItem* m) { return m && leaves(m); };
+        if (fixed)
+          std::replace_if(model.begin(), model.end(), gone, nullptr);
+        else
+          std::erase_if(model, gone);
       } else if (op == 99) {
         set.Clear();
         if (fixed)
