@@ -7,6 +7,9 @@
 
 #include "base/Error.h"
 #include "base/Numbers.h"
+#include "items/AreaItems.h"
+#include "items/LinearItems.h"
+#include "items/MarkingItems.h"
 #include "model/StreetStructure.h"
 #include "video/FVideoWriter.h"
 #include "video/FrameEncoder.h"
@@ -181,9 +184,6 @@ struct TMat3 {
 };
 
 // ---- the scene ----
-
-enum : int { kRazdPol = 1, kRoadWay = 2, kTrotuar = 3, kGazon = 4, kHouse = 6, kBort = 7, kLineRazmet = 9,
-             kTramWay = 16 };
 
 constexpr double kDash = 3, kDashPeriod = 9;  // marking: 3 m of line in every 9 m
 constexpr double kRailHalfGauge = 0.6;  // rails either side of a track's line (narrowed to fit narrow strips)
@@ -529,15 +529,17 @@ TSurveyScene::TSurveyScene(TStreetStructure& street, uint64_t seed) : Impl(std::
         add(item->Points);
       }
   };
-  items(kLineRazmet, [&](TPointList& p) { Impl->AddLine(TSurface::Marking, p.Polyline, 0.075, true); });
-  items(kBort, [&](TPointList& p) { Impl->AddLine(TSurface::Curb, p.Polyline, 0.15, false); });
-  items(kTramWay, [&](TPointList& p) {
+  items(TLineRazmetItem::kTag, [&](TPointList& p) { Impl->AddLine(TSurface::Marking, p.Polyline, 0.075, true); });
+  items(TBortItem::kTag, [&](TPointList& p) { Impl->AddLine(TSurface::Curb, p.Polyline, 0.15, false); });
+  items(TTramWayItem::kTag, [&](TPointList& p) {
     Impl->AddLine(TSurface::Rails, p.OffsetPolyline(kRailHalfGauge), 0.04, false);
     Impl->AddLine(TSurface::Rails, p.OffsetPolyline(-kRailHalfGauge), 0.04, false);
   });
-  const std::pair<int, TSurface> areas[] = {{kRoadWay, TSurface::Roadway}, {kRazdPol, TSurface::Strip},
-                                            {kTrotuar, TSurface::Sidewalk}, {kGazon, TSurface::Lawn},
-                                            {kHouse, TSurface::House}};
+  const std::pair<int, TSurface> areas[] = {{TRoadWayItem::kTag, TSurface::Roadway},
+                                            {TRazdPolItem::kTag, TSurface::Strip},
+                                            {TTrotuarItem::kTag, TSurface::Sidewalk},
+                                            {TGazonItem::kTag, TSurface::Lawn},
+                                            {THouseItem::kTag, TSurface::House}};
   for (const auto& area : areas) {
     const TSurface kind = area.second;
     items(area.first, [&](TPointList& p) { Impl->AddArea(kind, p.Polyline); });
