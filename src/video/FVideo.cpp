@@ -52,10 +52,6 @@ bool HasNonAscii(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-std::string Where(int64_t pos, int64_t size) {
-  return " at offset " + std::to_string(pos) + " (" + std::to_string(size) + " bytes)";
-}
-
 [[noreturn]] void CreateFail(const std::string& what) { throw EUlitsaError(std::string(CreateReader) + ": " + what); }
 
 std::array<uint8_t, LVideoFingerprintSize> Fingerprint(const IVideoStorage& s) {
@@ -138,9 +134,12 @@ void TFVideoFile::LoadSectionList(TCustomDataHolder& list, std::vector<uint8_t>&
 void TFVideoFile::Open(IFVideoUi* ui) {
   const uint64_t fileSize = Storage->Size();
   // The tag decides first, so that a file of another kind is named as such, whatever its length.
-  std::array<uint8_t, 7> tag{};
-  if (fileSize >= tag.size()) Storage->ReadAt(0, tag.data(), tag.size());
-  if (tag[0] != 6 || std::memcmp(tag.data() + 1, "FVIDEO", 6) != 0) throw EUlitsaError(fvideotexts::BadFileTag);
+  {
+    TFVideoHeader tag;
+    tag.FileTag.fill(0);
+    if (fileSize >= 7) Storage->ReadAt(0, tag.FileTag.data(), 7);
+    if (!tag.TagIsValid()) throw EUlitsaError(fvideotexts::BadFileTag);
+  }
   {
     TReadStream in(ReadPiece(*Storage, 0, FVideoHeaderSize, CreateReader, "header"), Name);
     Head = ReadFVideoHeader(in);
@@ -156,12 +155,8 @@ void TFVideoFile::Open(IFVideoUi* ui) {
       const uint64_t offset = FVideoHeaderSize + in.Position();
       TFVideoStreamRec rec = ReadFVideoStreamRec(in);
       const std::string s = "stream " + std::to_string(i) + ": ";
-      if (!PieceFits(rec.IndexPos, rec.IndexSize, fileSize))
-        CreateFail(s + "frame index" + Where(rec.IndexPos, rec.IndexSize) + " lies outside the file of " +
-                   std::to_string(fileSize) + " bytes");
-      if (!PieceFits(rec.TelemetryPos, rec.TelemetrySize, fileSize))
-        CreateFail(s + "telemetry" + Where(rec.TelemetryPos, rec.TelemetrySize) + " lies outside the file of " +
-                   std::to_string(fileSize) + " bytes");
+      CheckPiece(rec.IndexPos, rec.IndexSize, fileSize, CreateReader, s + "frame index");
+      CheckPiece(rec.TelemetryPos, rec.TelemetrySize, fileSize, CreateReader, s + "telemetry");
       Streams.push_back(std::unique_ptr<TFVideoStream>(new TFVideoStream(*this, i, rec, offset)));
     }
   }

@@ -41,7 +41,6 @@ inline constexpr char LVideoDefaultExt[] = ".LVideo";
 inline constexpr char LVideoNotFound[] = "Указанный файл LVideo не найден: ";
 inline constexpr char WrongLVideo[] = "Указан неверный файл LVideo (не тот, из которого создавался FVideo)";
 inline constexpr char FrameOutOfRange[] = "TFVideoStream.GetFrame: FrameNum out of range";
-inline constexpr char NoWriteAccess[] = "No write access: no data saved.";
 inline constexpr char NoOpenVideo[] = "Нет открытого видеофайла";
 }  // namespace fvideotexts
 

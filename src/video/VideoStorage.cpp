@@ -13,8 +13,6 @@ namespace ulitsa {
 
 namespace {
 
-constexpr char NoWriteAccess[] = "No write access: no data saved.";
-
 class TFileStorage : public IVideoStorage {
  public:
   TFileStorage(int fd, std::string name, bool writable) : Fd(fd), Name(std::move(name)), Writable(writable) {}
@@ -43,7 +41,7 @@ class TFileStorage : public IVideoStorage {
   }
 
   void WriteAt(uint64_t pos, const void* data, size_t n) override {
-    if (!Writable) throw EUlitsaError(NoWriteAccess);
+    if (!Writable) throw EUlitsaError(fvideotexts::NoWriteAccess);
     const auto* p = static_cast<const uint8_t*>(data);
     while (n > 0) {
       ssize_t w = ::pwrite(Fd, p, n, static_cast<off_t>(pos));
@@ -95,7 +93,7 @@ void TMemoryStorage::ReadAt(uint64_t pos, void* out, size_t n) const {
 }
 
 void TMemoryStorage::WriteAt(uint64_t pos, const void* data, size_t n) {
-  if (!Writable) throw EUlitsaError(NoWriteAccess);
+  if (!Writable) throw EUlitsaError(fvideotexts::NoWriteAccess);
   if (pos + n > Bytes.size()) Bytes.resize(pos + n);
   if (n > 0) std::memcpy(Bytes.data() + pos, data, n);
 }
@@ -106,13 +104,16 @@ bool PieceFits(int64_t pos, int64_t size, uint64_t total) {
   return p <= total && n <= total - p;
 }
 
-std::vector<uint8_t> ReadPiece(const IVideoStorage& s, int64_t pos, int64_t size, const char* reader,
-                               const std::string& what) {
-  const uint64_t total = s.Size();
+void CheckPiece(int64_t pos, int64_t size, uint64_t total, const char* reader, const std::string& what) {
   if (!PieceFits(pos, size, total))
     throw EUlitsaError(std::string(reader) + ": " + what + " at offset " + std::to_string(pos) + " (" +
                        std::to_string(size) + " bytes) lies outside the file of " + std::to_string(total) +
                        " bytes");
+}
+
+std::vector<uint8_t> ReadPiece(const IVideoStorage& s, int64_t pos, int64_t size, const char* reader,
+                               const std::string& what) {
+  CheckPiece(pos, size, s.Size(), reader, what);
   std::vector<uint8_t> out(static_cast<size_t>(size));
   s.ReadAt(static_cast<uint64_t>(pos), out.data(), out.size());
   return out;

@@ -10,6 +10,10 @@
 
 namespace ulitsa {
 
+namespace fvideotexts {
+inline constexpr char NoWriteAccess[] = "No write access: no data saved.";
+}  // namespace fvideotexts
+
 class IVideoStorage {
  public:
   virtual ~IVideoStorage() = default;
@@ -46,8 +50,10 @@ class TMemoryStorage : public IVideoStorage {
 
 // True when [pos, pos + size) lies inside a storage of `total` bytes (negative values never do).
 bool PieceFits(int64_t pos, int64_t size, uint64_t total);
-// Reads the piece [pos, pos + size) after checking it with PieceFits; a piece outside raises
-// "<reader>: <what> at offset <pos> (<size> bytes) lies outside the file of <total> bytes".
+// Raises "<reader>: <what> at offset <pos> (<size> bytes) lies outside the file of <total> bytes" unless the
+// piece fits (see PieceFits).
+void CheckPiece(int64_t pos, int64_t size, uint64_t total, const char* reader, const std::string& what);
+// Reads the piece [pos, pos + size) after checking it with CheckPiece against the storage's size.
 std::vector<uint8_t> ReadPiece(const IVideoStorage& s, int64_t pos, int64_t size, const char* reader,
                                const std::string& what);
 
