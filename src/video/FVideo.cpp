@@ -343,8 +343,10 @@ std::vector<TXYZ> TFVideoStream::CorrectedPositions(const TCorrectionSet& anchor
   return out;
 }
 
-int TFVideoStream::FindNearestSegment(const TXYZ& p, bool rightSideOnly, double maxDistance) const {
-  const std::vector<TXYZ> pos = CorrectedPositions(Owner.CorrectionAnchors());
+namespace {
+
+// The segment (pos[i], pos[i + 1]) nearest to p in the plan, as FindNearestSegment chooses it.
+int NearestSegment(std::span<const TXYZ> pos, const TXYZ& p, bool rightSideOnly, double maxDistance) {
   int best = -1;
   double bestDistance = maxDistance;
   for (size_t i = 0; i + 1 < pos.size(); ++i) {
@@ -367,6 +369,12 @@ int TFVideoStream::FindNearestSegment(const TXYZ& p, bool rightSideOnly, double 
     }
   }
   return best;
+}
+
+}  // namespace
+
+int TFVideoStream::FindNearestSegment(const TXYZ& p, bool rightSideOnly, double maxDistance) const {
+  return NearestSegment(CorrectedPositions(Owner.CorrectionAnchors()), p, rightSideOnly, maxDistance);
 }
 
 TCamParams TFVideoStream::GetCamParams() const {
@@ -630,11 +638,10 @@ TFVideoFile::TStreamFrame TFVideoFile::FindNearestStreamFrame(const TXYZ& p) con
   double bestDistance = 0;
   const TCorrectionSet anchors = CorrectionAnchors();
   for (const auto& st : Streams) {
-    const int i = st->FindNearestSegment(p, false, 3.4e38);
+    const std::vector<TXYZ> pos = st->CorrectedPositions(anchors);
+    const int i = NearestSegment(pos, p, false, 3.4e38);
     if (i < 0) continue;
-    TTelemetryRec r = st->Telemetry[static_cast<size_t>(i)];
-    anchors.Apply(r);
-    const double d = Distance(p, {r.X, r.Y, r.Z});
+    const double d = Distance(p, pos[static_cast<size_t>(i)]);
     if (best.Stream < 0 || d < bestDistance) {
       best = {st->StreamIndex, i};
       bestDistance = d;

@@ -328,6 +328,15 @@ TEST(NearestStreamFrame, PicksTheStreamPassingNearest) {
   EXPECT_EQ(f->FindNearestStreamFrame({500, 0}), (TFVideoFile::TStreamFrame{}));
 }
 
+TEST(NearestStreamFrame, SegmentsAndDistancesAreTheCorrectedOnes) {
+  auto f = RunOf({Straight(11, 0), Straight(11, 10)});
+  EXPECT_EQ(f->FindNearestStreamFrame({52, 102}), (TFVideoFile::TStreamFrame{1, 5}));
+  // Moved 100 m north, stream 0 runs along y = 100 and stream 1 along y = 110.
+  f->NewCorrection() = {0, 0, 0, 0, 100, 0};
+  EXPECT_EQ(f->FindNearestStreamFrame({52, 102}), (TFVideoFile::TStreamFrame{0, 5}));
+  EXPECT_EQ(f->FindNearestStreamFrame({35, 108}), (TFVideoFile::TStreamFrame{1, 3}));
+}
+
 // ---- trajectory ----
 
 TEST(Trajectory, ConstantHeadingGivesOnePointAndItsRepetition) {
