@@ -205,13 +205,18 @@ void DecodeBlock(const int16_t* raw, const int16_t* multipliers, uint8_t* out, s
     for (int x = 0; x < 8; ++x) out[y * stride + x] = Saturate8(b[y * 8 + x]);
 }
 
-void DecodeBlocksScalar(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
-                        const int16_t* multipliers, uint8_t* picture, size_t stride) {
+void DecodeBlocksFrom(size_t first, const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
+                      const int16_t* multipliers, uint8_t* picture, size_t stride) {
   int16_t raw[64];
-  for (size_t b = 0; b < blockCount; ++b) {
-    for (int k = 0; k < 64; ++k) raw[k] = coefficients[k * blockCount + b];
+  for (size_t b = first; b < blockCount; ++b) {
+    for (size_t k = 0; k < 64; ++k) raw[k] = coefficients[k * blockCount + b];
     DecodeBlock(raw, multipliers, picture + (b / blocksPerRow) * 8 * stride + (b % blocksPerRow) * 8, stride);
   }
+}
+
+void DecodeBlocksScalar(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
+                        const int16_t* multipliers, uint8_t* picture, size_t stride) {
+  DecodeBlocksFrom(0, coefficients, blockCount, blocksPerRow, multipliers, picture, stride);
 }
 
 void YuvPixelsScalar(const uint8_t* y0, const uint8_t* y1, const uint8_t* cr, const uint8_t* cb, int x0, int x1,
@@ -329,13 +334,18 @@ const std::array<uint8_t, 64>& TBrelPegCoder::BaseShifts() {
   return kBase;
 }
 
+namespace {
+
+// entry[k] of the shift table; two's-complement arithmetic, as the stored quality may be anything.
+uint32_t ShiftEntry(int k, int quality) {
+  return uint32_t(TBrelPegCoder::BaseShifts()[static_cast<size_t>(k)]) + uint32_t(quality) + 1u;
+}
+
+}  // namespace
+
 std::array<int16_t, 64> TBrelPegCoder::MultipliersFor(int quality) {
   std::array<int16_t, 64> m{};
-  for (int k = 0; k < 64; ++k) {
-    // Two's-complement arithmetic, as the stored quality may be anything.
-    const uint32_t entry = uint32_t(BaseShifts()[k]) + uint32_t(quality) + 1u;
-    m[k] = static_cast<int16_t>(static_cast<uint16_t>(2u << (entry & 31)));
-  }
+  for (int k = 0; k < 64; ++k) m[k] = static_cast<int16_t>(static_cast<uint16_t>(2u << (ShiftEntry(k, quality) & 31)));
   return m;
 }
 
@@ -350,7 +360,7 @@ TBrelPegCoder::TBrelPegCoder(int width, int height, int quality)
     throw EUlitsaError("TBrelPegCoder.Create: frame size " + std::to_string(width) + "x" +
                        std::to_string(height) + " is not a multiple of 16 within " + std::to_string(kMaxSide) +
                        "x" + std::to_string(kMaxSide) + " and " + std::to_string(kMaxPixels) + " pixels");
-  for (int k = 0; k < 64; ++k) Shifts[k] = static_cast<int32_t>(uint32_t(BaseShifts()[k]) + uint32_t(quality) + 1u);
+  for (int k = 0; k < 64; ++k) Shifts[k] = static_cast<int32_t>(ShiftEntry(k, quality));
   PlaneY.resize(size_t(W) * H);
   PlaneCr.resize(size_t(W) * H / 4);
   PlaneCb.resize(size_t(W) * H / 4);

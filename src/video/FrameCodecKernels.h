@@ -14,6 +14,9 @@ void DecodeBlocksScalar(const int16_t* coefficients, size_t blockCount, size_t b
                         const int16_t* multipliers, uint8_t* picture, size_t stride);
 void DecodeBlocksSimd(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
                       const int16_t* multipliers, uint8_t* picture, size_t stride);
+// Blocks first .. blockCount - 1 of such a plane, one at a time with DecodeBlock.
+void DecodeBlocksFrom(size_t first, const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
+                      const int16_t* multipliers, uint8_t* picture, size_t stride);
 // One block from its 64 raw coefficients in natural order.
 void DecodeBlock(const int16_t* raw, const int16_t* multipliers, uint8_t* out, size_t stride);
 

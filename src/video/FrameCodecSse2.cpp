@@ -131,13 +131,7 @@ void DecodeBlocksSimd(const int16_t* coefficients, size_t blockCount, size_t blo
       StoreEightBlocksRow(out, dst, y * stride);
     }
   }
-  if (b < blockCount) {
-    int16_t raw[64];
-    for (; b < blockCount; ++b) {
-      for (int c = 0; c < 64; ++c) raw[c] = coefficients[c * blockCount + b];
-      DecodeBlock(raw, multipliers, picture + (b / blocksPerRow) * 8 * stride + (b % blocksPerRow) * 8, stride);
-    }
-  }
+  DecodeBlocksFrom(b, coefficients, blockCount, blocksPerRow, multipliers, picture, stride);
 }
 
 void YuvToBitmapSimd(const uint8_t* buffer, int w, int h, uint32_t* pixels) {
