@@ -96,7 +96,7 @@ void TFVideoWriter::AddFrame(int stream, std::span<const uint8_t> block, const T
     throw EUlitsaError("TFVideoWriter.AddFrame: the times of stream " + std::to_string(stream) + " go backwards");
   if (!FramesStarted) {
     FramesStarted = true;
-    if (Options.InlineFrames) FramesEnd = FVideoHeaderSize + Streams.size() * FVideoStreamRecSize;
+    if (Options.InlineFrames) FramesEnd = RecordsEnd();
   }
   FramesOut->WriteAt(FramesEnd, block.data(), block.size());
   if (!Options.InlineFrames && First2k.size() < LVideoFingerprintSize) {
@@ -122,7 +122,6 @@ void TFVideoWriter::SetCamParams(int stream, const TCamParams& p) {
 
 void TFVideoWriter::Finish() {
   if (Done) throw EUlitsaError("TFVideoWriter.Finish: the run is already written");
-  if (!FramesStarted) FramesEnd = FVideoHeaderSize + Streams.size() * FVideoStreamRecSize;
   if (!Options.InlineFrames) {
     FramesOut->Sync();
     First2k.resize(LVideoFingerprintSize, 0);
@@ -133,7 +132,7 @@ void TFVideoWriter::Finish() {
   }
 
   // The description: header and stream records, (inline frames,) indexes, telemetry, section lists.
-  const uint64_t base = Options.InlineFrames ? FramesEnd : FVideoHeaderSize + Streams.size() * FVideoStreamRecSize;
+  const uint64_t base = Options.InlineFrames && FramesStarted ? FramesEnd : RecordsEnd();
   TWriteStream tail;
   std::vector<TFVideoStreamRec> recs(Streams.size());
   for (size_t i = 0; i < Streams.size(); ++i) {

@@ -76,6 +76,8 @@ class TFVideoWriter {
     TCustomDataHolder Sections;
   };
   TStream& At(int stream, const char* who);
+  // The end of the header and the stream records in the description file.
+  uint64_t RecordsEnd() const { return FVideoHeaderSize + Streams.size() * FVideoStreamRecSize; }
   void Discard();
 
   std::filesystem::path FVideoPath, LVideoPath;

@@ -207,5 +207,22 @@ TEST_F(FVideoWriterTest, RunWithoutFramesOpens) {
   EXPECT_TRUE(f.GetTrajectory().empty());
 }
 
+TEST_F(FVideoWriterTest, InlineRunWithoutFramesEndsAtItsStreamRecords) {
+  {
+    TFVideoWriter w(Dir / "run.FVideo", Dir / "unused.LVideo", Options(true));
+    w.AddStream({});
+    w.AddStream({});
+    w.Finish();
+  }
+  const uint64_t recordsEnd = FVideoHeaderSize + 2 * FVideoStreamRecSize;
+  EXPECT_EQ(fs::file_size(Dir / "run.FVideo"), recordsEnd);
+  TFVideoFile f(Dir / "run.FVideo", false);
+  for (int s = 0; s < 2; ++s) {
+    EXPECT_EQ(f.Stream(s).Record().IndexPos, static_cast<int64_t>(recordsEnd));
+    EXPECT_EQ(f.Stream(s).Record().TelemetryPos, static_cast<int64_t>(recordsEnd));
+    EXPECT_EQ(f.Stream(s).FrameCount(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace ulitsa
