@@ -31,6 +31,13 @@ inline const std::vector<uint8_t>& DemoFileOf(int points) {
   return f;
 }
 
+// Reads DemoFileOf(points) into `street`, as opening the file does.
+inline void OpenDemoFile(TStreetStructure& street, int points) {
+  const std::vector<uint8_t>& bytes = DemoFileOf(points);
+  TReadStream in(bytes.data(), bytes.size());
+  street.LoadFromStream(in);
+}
+
 // Tiny deterministic generator for query points (the same queries in every run).
 class TBenchRandom {
  public:

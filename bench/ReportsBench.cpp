@@ -27,11 +27,10 @@ void Items(benchmark::State& state, int points) {
 
 void BM_OpenStreet(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
-  const std::vector<uint8_t>& bytes = DemoFileOf(points);
+  DemoFileOf(points);  // made before the timing
   for (auto _ : state) {
     TStreetStructure street;
-    TReadStream in(bytes.data(), bytes.size());
-    street.LoadFromStream(in);
+    OpenDemoFile(street, points);
     benchmark::DoNotOptimize(street.ItemCount());
   }
   Items(state, points);

@@ -13,24 +13,20 @@ namespace {
 
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(57800)->Arg(578000); }
 
-void Open(TStreetStructure& street, int points) {
-  const std::vector<uint8_t>& bytes = DemoFileOf(points);
-  TReadStream in(bytes.data(), bytes.size());
-  street.LoadFromStream(in);
-}
-
 void SelectAll(TStreetStructure& s) {
   for (int tag = 0; tag < kKindCount; ++tag)
     for (TAbstractItem* it : s.ItemList(tag).All()) s.Selection.AddItem(it);
 }
 
 void BM_OpenStreet(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  DemoFileOf(points);  // made before the timing
   for (auto _ : state) {
     TStreetStructure street;
-    Open(street, static_cast<int>(state.range(0)));
+    OpenDemoFile(street, points);
     benchmark::DoNotOptimize(street.ItemCount());
   }
-  state.counters["items"] = static_cast<double>(DemoStreetOf(static_cast<int>(state.range(0))).ItemCount());
+  state.counters["items"] = static_cast<double>(DemoStreetOf(points).ItemCount());
 }
 BENCHMARK(BM_OpenStreet)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
@@ -50,7 +46,7 @@ void BM_DeleteAll(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto s = std::make_unique<TStreetStructure>();
-    Open(*s, static_cast<int>(state.range(0)));
+    OpenDemoFile(*s, static_cast<int>(state.range(0)));
     SelectAll(*s);
     std::vector<TAbstractItem*> items = s->Selection.All();
     state.ResumeTiming();

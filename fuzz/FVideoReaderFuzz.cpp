@@ -7,16 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzFault.h"
 #include "video/FVideo.h"
 
 using namespace ulitsa;
 
 namespace {
 
-[[noreturn]] void Fault(const char* what) {
-  std::fprintf(stderr, "fuzz fault: %s\n", what);
-  std::abort();
-}
+using fuzz::Fault;
 
 constexpr int kFramesLooked = 64;
 

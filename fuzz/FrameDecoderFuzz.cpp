@@ -13,16 +13,14 @@
 
 #include "base/BinaryStream.h"
 #include "base/Error.h"
+#include "FuzzFault.h"
 #include "video/FrameCodec.h"
 
 using namespace ulitsa;
 
 namespace {
 
-[[noreturn]] void Fault(const char* what) {
-  std::fprintf(stderr, "fuzz fault: %s\n", what);
-  std::abort();
-}
+using fuzz::Fault;
 
 template <class F>
 std::optional<std::vector<uint32_t>> Try(F&& decode) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FuzzFault.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa::fuzz {
@@ -14,11 +15,6 @@ inline std::vector<uint8_t> SaveBytes(const TStreetStructure& street) {
   TWriteStream out;
   street.SaveToStream(out);
   return out.TakeBytes();
-}
-
-[[noreturn]] inline void Fault(const char* what) {
-  std::fprintf(stderr, "fuzz fault: %s\n", what);
-  std::abort();
 }
 
 // A street that Ulitsa wrote must read back to the same bytes.

@@ -40,6 +40,7 @@
 #include "plan/ui/ItemsControlQt.h"
 #include "plan/ui/PointsEditorUi.h"
 #include "base/Error.h"
+#include "base/Text.h"
 #include "model/AbstractItem.h"
 #include "model/Recovery.h"
 #include "model/Settings.h"
@@ -166,8 +167,7 @@ class TWindowTablePlan : public ITablePlan {
     Form.Refresh();
   }
   void AddToSelection(const std::vector<TAbstractItem*>& items) override {
-    for (TAbstractItem* it : items)
-      if (!it->Street().Selection.Contains(it)) it->Street().Selection.AddItem(it);
+    for (TAbstractItem* it : items) it->Street().Selection.AddItem(it);  // an item already there stays once
     Form.Refresh();
   }
   void CenterOnSelection() override { Control.ShowSelection(); }
@@ -680,12 +680,11 @@ QMenu* TMainForm::BuildGroupsMenu(QWidget* parent) {
     }
     QMenu* item = where->addMenu(Q(caption));
     const std::string value = s.GroupValue(name).value_or("");
-    auto setValue = [this, name](const char* v) {
-      Command([this, name, v] {
+    auto setValue = [this, name, nameOf](const char* v) {
+      Command([this, name, nameOf, v] {
         TStreetStructure& st = CurrentStreet();
         for (std::string& l : st.GroupTable)
-          if (QString::fromStdString(l.substr(0, l.find('='))).compare(Q(name), Qt::CaseInsensitive) == 0)
-            l = name + "=" + v;
+          if (SameText(nameOf(l), name)) l = name + "=" + v;
         st.ApplyGroup(name);
         Host_.Refresh();
       });
@@ -695,16 +694,8 @@ QMenu* TMainForm::BuildGroupsMenu(QWidget* parent) {
     item->addAction("Выбрать", this, [this, name, setValue] {
       setValue("ON");
       Command([this, name] {
-        TStreetStructure& st = CurrentStreet();
-        st.ApplyGroups();
-        st.Selection.Clear();
-        for (int tag = 0; tag < kKindCount; ++tag)
-          for (int k = 0; k < st.ItemList(tag).Count(); ++k) {
-            TAbstractItem* it = st.ItemList(tag).Items(k);
-            if (QString::fromStdString(it->GroupName()).compare(Q(name), Qt::CaseInsensitive) == 0)
-              st.Selection.AddItem(it);
-          }
-        Host_.Refresh();
+        CurrentStreet().ApplyGroups();
+        ItemsControl_->Module().SelectByGroup(name);
       });
     });
     item->addAction("Добавить выбранное", this, [this, name] {

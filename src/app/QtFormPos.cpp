@@ -9,6 +9,13 @@ TFormRect ToFormRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height
 
 QRect ToQRect(const TFormRect& r) { return {r.Left, r.Top, r.Width, r.Height}; }
 
+TFormRect FitToScreenAt(const QPoint& at, const QWidget* form, const TFormRect& rect) {
+  QScreen* screen = QGuiApplication::screenAt(at);
+  if (!screen) screen = form->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? FitToWorkArea(rect, ToFormRect(screen->availableGeometry())) : rect;
+}
+
 bool IsSizeable(const QWidget* form) { return form->minimumSize() != form->maximumSize(); }
 
 TFormRect FormRectOf(const QWidget* form) { return {form->x(), form->y(), form->width(), form->height()}; }
@@ -21,17 +28,11 @@ bool LoadFormPos(QWidget* form) {
   TFormRect rect = FormRectOf(form);
   bool sizeable = IsSizeable(form);
   if (!ReadFormPos(form->objectName().toStdString(), rect, sizeable)) return false;
-  QRect stored = ToQRect(rect);
-  QScreen* screen = QGuiApplication::screenAt(stored.center());
-  if (!screen) screen = form->screen();
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (screen) {
-    // Fit the outer frame: the frame's extra size is known once the window has been shown.
-    QSize extra = form->frameGeometry().size() - form->size();
-    TFormRect outer{rect.Left, rect.Top, rect.Width + extra.width(), rect.Height + extra.height()};
-    outer = FitToWorkArea(outer, ToFormRect(screen->availableGeometry()));
-    rect = {outer.Left, outer.Top, outer.Width - extra.width(), outer.Height - extra.height()};
-  }
+  // Fit the outer frame: the frame's extra size is known once the window has been shown.
+  const QSize extra = form->frameGeometry().size() - form->size();
+  TFormRect outer{rect.Left, rect.Top, rect.Width + extra.width(), rect.Height + extra.height()};
+  outer = FitToScreenAt(ToQRect(rect).center(), form, outer);
+  rect = {outer.Left, outer.Top, outer.Width - extra.width(), outer.Height - extra.height()};
   form->move(rect.Left, rect.Top);
   if (sizeable) form->resize(rect.Width, rect.Height);
   return true;

@@ -19,4 +19,8 @@ bool LoadFormPos(QWidget* form);
 TFormRect ToFormRect(const QRect& r);
 QRect ToQRect(const TFormRect& r);
 
+// The rectangle kept inside the work area of the screen at `at` (else of the window's own screen, else of the
+// primary one); unchanged when there is no screen at all.
+TFormRect FitToScreenAt(const QPoint& at, const QWidget* form, const TFormRect& rect);
+
 }  // namespace ulitsa

@@ -4,7 +4,6 @@
 #include <iostream>
 #include <string>
 
-#include "base/Error.h"
 #include "cli/Commands.h"
 #include "items/MarkingParams.h"
 
@@ -76,9 +75,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     return status;
-  } catch (const ulitsa::EUlitsaError& e) {
-    std::cerr << "ulitsa-cli: " << e.what() << "\n";
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // the files' errors among them
     std::cerr << "ulitsa-cli: " << e.what() << "\n";
   } catch (...) {
     std::cerr << "ulitsa-cli: unknown error\n";

@@ -227,6 +227,42 @@ TEST_F(MainFormTest, GroupsMenuPutsCategoriesIntoSubmenus) {
   EXPECT_EQ(top.back()->text(), "Редактор...");
 }
 
+TEST_F(MainFormTest, GroupsMenuSelectTurnsTheGroupOnAndSelectsItsItemsWhateverTheLetterCase) {
+  TStreetStructure& s = Form->CurrentStreet();
+  s.GroupTable = {"Знаки_Прочие=OFF"};
+  auto curb = [&](double y, const std::string& group) {
+    TAbstractItem* it = s.ItemList(7).AddNew();
+    it->Points.InsertNewPoint(0, {0, y, 0});
+    it->Points.InsertNewPoint(1, {10, y, 0});
+    it->SetGroupName(group);
+    return it;
+  };
+  TAbstractItem* a = curb(0, "Знаки_Прочие");
+  TAbstractItem* b = curb(5, "знаки_ПРОЧИЕ");
+  TAbstractItem* other = curb(10, "");
+  EXPECT_FALSE(a->IsActive());
+  s.Selection.AddItem(other);
+  std::unique_ptr<QMenu> menu(Form->BuildGroupsMenu(nullptr));
+  const QList<QAction*> top = menu->actions();
+  ASSERT_FALSE(top.isEmpty());
+  ASSERT_NE(top[0]->menu(), nullptr);
+  const QList<QAction*> inCategory = top[0]->menu()->actions();
+  ASSERT_EQ(inCategory.size(), 1);
+  ASSERT_NE(inCategory[0]->menu(), nullptr);
+  const QList<QAction*> commands = inCategory[0]->menu()->actions();
+  ASSERT_EQ(commands.size(), 4);
+  EXPECT_EQ(commands[2]->text(), "Выбрать");
+  commands[2]->trigger();
+  EXPECT_EQ(s.GroupValue("Знаки_Прочие"), "ON");
+  EXPECT_TRUE(a->IsActive());
+  EXPECT_TRUE(b->IsActive());
+  // The selection was replaced by the group's items.
+  EXPECT_EQ(s.Selection.Count(), 2);
+  EXPECT_TRUE(s.Selection.Contains(a));
+  EXPECT_TRUE(s.Selection.Contains(b));
+  EXPECT_FALSE(s.Selection.Contains(other));
+}
+
 TEST_F(MainFormTest, HoldingQPansWithTheMouse) {
   QWidget* box = Form->DrawBox();
   QKeyEvent q(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");

@@ -2,13 +2,11 @@
 
 #include <QComboBox>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,12 +20,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 void PlaceDialog(QWidget* dialog, const TDialogPlace& place) {
-  QPoint at = place.IsAtMouse() ? QCursor::pos() : QPoint(*place.X, *place.Y);
-  QScreen* screen = QGuiApplication::screenAt(at);
-  if (!screen) screen = dialog->screen();
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  TFormRect rect{at.x(), at.y(), dialog->frameGeometry().width(), dialog->frameGeometry().height()};
-  if (screen) rect = FitToWorkArea(rect, ToFormRect(screen->availableGeometry()));
+  const QPoint at = place.IsAtMouse() ? QCursor::pos() : QPoint(*place.X, *place.Y);
+  const TFormRect rect = FitToScreenAt(
+      at, dialog, {at.x(), at.y(), dialog->frameGeometry().width(), dialog->frameGeometry().height()});
   dialog->move(rect.Left, rect.Top);
 }
 
