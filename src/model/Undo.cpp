@@ -51,7 +51,7 @@ TItemState CaptureItem(TAbstractItem& item) {
   st.Index = at == list.rend() ? -1 : static_cast<int>(list.rend() - at) - 1;
   TWriteStream w;
   item.SaveToStream(w);
-  st.Record = w.Bytes();
+  st.Record = w.TakeBytes();
   st.Refs.reserve(static_cast<size_t>(item.Points.Count()));
   for (int i = 0; i < item.Points.Count(); ++i) st.Refs.push_back(item.Points.PointId(i));
   return st;
@@ -91,7 +91,7 @@ TUndoHistory::TState TUndoHistory::CaptureStreet() const {
   TWriteStream w;
   Street.WriteNameBlocks(w);
   Street.WriteStyleBlocks(w);
-  return TState{w.Bytes()};
+  return TState{w.TakeBytes()};
 }
 
 TUndoHistory::TUndoHistory(TStreetStructure& street) : Street(street) {}
