@@ -61,43 +61,50 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
   return out;
 }
 
+char32_t Cp1251CodePoint(uint8_t code) { return code < 0x80 ? code : kHigh[code - 0x80]; }
+
+uint8_t Cp1251Code(char32_t c) {
+  if (c < 0x80) return static_cast<uint8_t>(c);
+  const auto& rev = ReverseTable();
+  const auto it = rev.find(c);
+  return it == rev.end() ? static_cast<uint8_t>('?') : it->second;
+}
+
+char32_t NextUtf8(std::string_view s, size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) {
+    ++i;
+    return b;
+  }
+  const int extra = (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+  if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t c = b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const auto nb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((nb & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    c = c << 6 | (nb & 0x3F);
+  }
+  i += static_cast<size_t>(extra) + 1;
+  return c;
+}
+
+uint8_t NextCp1251Code(std::string_view s, size_t& i) {
+  const bool ascii = static_cast<unsigned char>(s[i]) < 0x80;
+  const char32_t c = NextUtf8(s, i);
+  // A longer sequence standing for an ASCII character (an overlong form) is no valid UTF-8.
+  return ascii || c >= 0x80 ? Cp1251Code(c) : static_cast<uint8_t>('?');
+}
+
 std::string Utf8ToCp1251(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  const auto& rev = ReverseTable();
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    int extra = (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    char32_t c = b & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char nb = static_cast<unsigned char>(s[i + k]);
-      if ((nb & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (nb & 0x3F);
-    }
-    if (!ok) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    auto it = rev.find(c);
-    out += it == rev.end() ? '?' : static_cast<char>(it->second);
-  }
+  for (size_t i = 0; i < s.size();) out += static_cast<char>(NextCp1251Code(s, i));
   return out;
 }
 

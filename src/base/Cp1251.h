@@ -1,5 +1,7 @@
 #pragma once
 // Windows-1251 at the file boundary; UTF-8 everywhere inside the program.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,5 +12,14 @@ namespace ulitsa {
 std::string Cp1251ToUtf8(std::string_view bytes);
 // Characters Windows-1251 cannot hold become '?'. Invalid UTF-8 bytes become '?'.
 std::string Utf8ToCp1251(std::string_view utf8);
+
+// The Unicode character of each of the 256 Windows-1251 codes.
+char32_t Cp1251CodePoint(uint8_t code);
+// The code of one Unicode character, '?' when Windows-1251 lacks it.
+uint8_t Cp1251Code(char32_t c);
+// Decodes the UTF-8 character at s[i], advancing i; U+FFFD for a byte that starts no valid character.
+char32_t NextUtf8(std::string_view s, size_t& i);
+// The Windows-1251 code of the UTF-8 character at s[i], advancing i, as Utf8ToCp1251 converts it.
+uint8_t NextCp1251Code(std::string_view s, size_t& i);
 
 }  // namespace ulitsa

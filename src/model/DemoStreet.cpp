@@ -9,35 +9,19 @@
 
 #include "items/AreaItems.h"
 #include "items/AxisItems.h"
+#include "items/CalcAreaItem.h"
+#include "items/DesignItems.h"
+#include "items/LabelItems.h"
 #include "items/LinearItems.h"
+#include "items/MarkingItems.h"
+#include "items/PointObjects.h"
+#include "items/ZnakItem.h"
 #include "model/DemoMarkings.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
 
 namespace {
-
-// Kinds by tag.
-enum : int {
-  kRazdPol = 1,
-  kRoadWay = 2,
-  kTrotuar = 3,
-  kGazon = 4,
-  kHouse = 6,
-  kBort = 7,
-  kRoadWall = 8,
-  kLineRazmet = 9,
-  kTramWay = 16,
-  kDesignBlock = 18,
-  kTextLabel = 19,
-  kZnak = 20,
-  kArcCoords = 22,
-  kKolod = 23,
-  kReshet = 24,
-  kStop = 27,
-  kCalcArea = 29,
-  kAxis = 30,
-};
 
 const char* const kTreesGroup = "Деревья";
 
@@ -187,34 +171,34 @@ class TDemoBuilder {
       }
 
     // The dividing strip between the carriageways, with a tram track on each half.
-    Band(kRazdPol, rows[0][kStrip], rows[1][kStrip]);
+    Band(TRazdPolItem::kTag, rows[0][kStrip], rows[1][kStrip]);
     // A garden curb between sidewalk and lawn, on alternate sides every third section.
     const int gardenSide = j % 3 == 1 ? j / 3 % 2 : -1;
     for (int side = 0; side < 2; ++side) {
       const double sg = Sign(side);
       const auto& r = rows[side];
-      Line(kTramWay, r[kTram]);
+      Line(TTramWayItem::kTag, r[kTram]);
       // Carriageway, curb and sidewalk share the curb line; sidewalk and lawn share the line behind it.
-      auto* road = static_cast<TRoadWayItem*>(Band(kRoadWay, r[kStrip], r[kCurb]));
+      auto* road = static_cast<TRoadWayItem*>(Band(TRoadWayItem::kTag, r[kStrip], r[kCurb]));
       road->Material = "Асфальтобетон";
       road->PasspCategory = "III";
-      static_cast<TBortItem*>(Line(kBort, r[kCurb]))->BortGost = "БР 100.30.15";
-      auto* walk = static_cast<TTrotuarItem*>(Band(kTrotuar, r[kCurb], r[kWalk]));
+      static_cast<TBortItem*>(Line(TBortItem::kTag, r[kCurb]))->BortGost = "БР 100.30.15";
+      auto* walk = static_cast<TTrotuarItem*>(Band(TTrotuarItem::kTag, r[kCurb], r[kWalk]));
       walk->Material = j % 4 == 3 ? "Асфальтобетон" : "Бетонная плитка";
-      Band(kGazon, r[kWalk], r[kLawn]);
-      if (side == gardenSide) static_cast<TBortItem*>(Line(kBort, r[kWalk]))->BortGost = "БР 100.20.8";
-      Line(kLineRazmet, r[kLane]);
+      Band(TGazonItem::kTag, r[kWalk], r[kLawn]);
+      if (side == gardenSide) static_cast<TBortItem*>(Line(TBortItem::kTag, r[kWalk]))->BortGost = "БР 100.20.8";
+      Line(TLineRazmetItem::kTag, r[kLane]);
       if (j == 0 && side == 0) road->SetComment("Асфальтобетон");
       if (side == 0 && curve) {
-        TAbstractItem* arc = Line(kArcCoords, r[kLawn]);
+        TAbstractItem* arc = Line(TArcCoordsItem::kTag, r[kLawn]);
         arc->Points.Spline = true;
       } else if ((j + side) % 2 == 0) {
-        Line(kRoadWall, r[kLawn]);
+        Line(TRoadWallItem::kTag, r[kLawn]);
       }
       // Grates by the curb, pointing along it.
       {
         const double s = s0 + kStep * (Rnd.Below(kStations) + 0.5);
-        PointObject(kReshet, {Axis.At(s, sg * 8.6), Axis.At(s + 0.6, sg * 8.6)});
+        PointObject(TReshetItem::kTag, {Axis.At(s, sg * 8.6), Axis.At(s + 0.6, sg * 8.6)});
       }
       if (Rnd.Chance(0.75)) House(s0, side);
     }
@@ -223,32 +207,32 @@ class TDemoBuilder {
     {
       const double sg = Sign(Rnd.Below(2));
       const double s = s0 + kStep * (1 + Rnd.Below(kStations - 2)) + Rnd.Range(1, 4);
-      PointObject(kKolod, {Axis.At(s, sg * Rnd.Range(2.8, 4.3))});
+      PointObject(TKolodItem::kTag, {Axis.At(s, sg * Rnd.Range(2.8, 4.3))});
     }
     // A sign on alternate sidewalks every other section: its position and the two ends of its plate.
     if (j % 2 == 0) {
       const double sg = Sign(j / 2 % 2);
       const double s = s0 + 17.5;
-      PointObject(kZnak, {Axis.At(s, sg * 10.8), Axis.At(s - 0.3, sg * 10.5), Axis.At(s + 0.3, sg * 10.5)});
+      PointObject(TZnakItem::kTag, {Axis.At(s, sg * 10.8), Axis.At(s - 0.3, sg * 10.5), Axis.At(s + 0.3, sg * 10.5)});
     }
     // A bus stop every fourth section, facing the traffic of its side (right-hand traffic).
     if (j % 4 == 1) {
       const int side = j / 4 % 2;
       const double sg = Sign(side);
       const double s = s0 + 27.5;
-      TAbstractItem* stop = PointObject(kStop, {Axis.At(s, sg * 10.4), Axis.At(s - sg * 1.0, sg * 10.4)});
+      TAbstractItem* stop = PointObject(TStopItem::kTag, {Axis.At(s, sg * 10.4), Axis.At(s - sg * 1.0, sg * 10.4)});
       if (Stops++ == 0) stop->SetComment("Остановка «Школа»");
     }
     // The street's name in the outer lane of the left carriageway every sixth section.
     if (j % 6 == 3) {
       const double s = s0 + 20;
-      TAbstractItem* label = PointObject(kTextLabel, {Axis.At(s, 7), Axis.At(s + 1, 7)});
+      TAbstractItem* label = PointObject(TTextLabelItem::kTag, {Axis.At(s, 7), Axis.At(s + 1, 7)});
       if (Labels++ == 0) label->SetComment("проспект Мира");
     }
     // A row of trees on the lawn every third section, alternating sides.
     if (j % 3 == 0) {
       const double sg = Sign(j / 3 % 2);
-      TAbstractItem* trees = NewItem(kDesignBlock);
+      TAbstractItem* trees = NewItem(TDesignBlockItem::kTag);
       for (int k = 0; k < 4; ++k) AppendNew(trees, Axis.At(s0 + 2.5 + 10 * k, sg * 15));
       trees->SetGroupName(kTreesGroup);
     }
@@ -260,7 +244,7 @@ class TDemoBuilder {
     const double b = a + Rnd.Range(12, 26);
     const double front = kHouseOffset + Rnd.Range(0, 3), back = front + Rnd.Range(8, 14);
     auto* house = static_cast<THouseItem*>(PointObject(
-        kHouse, {Axis.At(a, sg * front), Axis.At(b, sg * front), Axis.At(b, sg * back), Axis.At(a, sg * back)}));
+        THouseItem::kTag, {Axis.At(a, sg * front), Axis.At(b, sg * front), Axis.At(b, sg * back), Axis.At(a, sg * back)}));
     ++Houses;
     // Odd numbers on the left, even on the right.
     house->Address = "проспект Мира, " + std::to_string(2 * Houses - (side == 0 ? 1 : 0));
@@ -275,7 +259,7 @@ class TDemoBuilder {
   // The main axis and the calc area span the whole street.
   void Finish(int sections) {
     const double end = sections * kDemoSectionLength;
-    TAbstractItem* axis = NewItem(kAxis);
+    TAbstractItem* axis = NewItem(TAxisItem::kTag);
     for (int j = 0; j < sections; ++j) {
       AppendNew(axis, Axis.At(j * kDemoSectionLength, 0));
       AppendNew(axis, Axis.At((j + 0.5) * kDemoSectionLength, 0));
@@ -287,7 +271,7 @@ class TDemoBuilder {
     static_cast<TAxisItem*>(axis)->TechFlags = "PasspSq";
     Street.SetMainAxis(axis);
 
-    TAbstractItem* calc = NewItem(kCalcArea);
+    TAbstractItem* calc = NewItem(TCalcAreaItem::kTag);
     for (int j = 0; j <= sections; ++j) AppendNew(calc, Axis.At(j * kDemoSectionLength, kCalcOffset));
     for (int j = sections; j >= 0; --j) AppendNew(calc, Axis.At(j * kDemoSectionLength, -kCalcOffset));
     calc->SetComment("Область обсчета");

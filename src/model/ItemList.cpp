@@ -13,10 +13,14 @@ TItemList::TItemList(TStreetStructure& street, int tag) : Street(street), Kind(&
 
 TItemList::~TItemList() { Clear(); }
 
-TAbstractItem* TItemList::AddNew() {
+TAbstractItem* TItemList::CreateItem() {
   if (List.empty() && Street.KindBatches(Kind->Tag).empty() && Kind->CreateKindCollections)
     Kind->CreateKindCollections(Street);
-  TAbstractItem* item = Kind->Create(Street);
+  return Kind->Create(Street);
+}
+
+TAbstractItem* TItemList::AddNew() {
+  TAbstractItem* item = CreateItem();
   List.push_back(item);
   item->Id = ++MaxId;
   Street.SetModified();
@@ -25,9 +29,7 @@ TAbstractItem* TItemList::AddNew() {
 }
 
 TAbstractItem* TItemList::InsertRestored(int at, int32_t id) {
-  if (List.empty() && Street.KindBatches(Kind->Tag).empty() && Kind->CreateKindCollections)
-    Kind->CreateKindCollections(Street);
-  TAbstractItem* item = Kind->Create(Street);
+  TAbstractItem* item = CreateItem();
   at = std::clamp(at, 0, Count());
   List.insert(List.begin() + at, item);
   item->Id = id;
@@ -36,10 +38,7 @@ TAbstractItem* TItemList::InsertRestored(int at, int32_t id) {
 
 void TItemList::ResetItem(TAbstractItem* item) {
   item->ForgetPrimitives();
-  if (item->QueuedForRebuild) {
-    std::erase(Changed, item);
-    item->QueuedForRebuild = false;
-  }
+  Unqueue(item);
   item->Points.AssignRecords({});
   const bool referenced = item->Referenced;
   Kind->Reset(item);
@@ -127,17 +126,23 @@ void TItemList::RebuildChanged() {
   Dirty = false;
 }
 
+namespace {
+// Looking from the end: deleting many items, the last first, finds each at once.
+void EraseFromEnd(std::vector<TAbstractItem*>& v, const TAbstractItem* item) {
+  auto it = std::find(v.rbegin(), v.rend(), item);
+  if (it != v.rend()) v.erase(std::next(it).base());
+}
+}  // namespace
+
+void TItemList::Unqueue(TAbstractItem* item) {
+  if (!item->QueuedForRebuild) return;
+  EraseFromEnd(Changed, item);
+  item->QueuedForRebuild = false;
+}
+
 void TItemList::Detach(TAbstractItem* item) {
-  // Looking from the end: deleting many items, the last first, finds each at once.
-  auto erase = [item](std::vector<TAbstractItem*>& v) {
-    auto it = std::find(v.rbegin(), v.rend(), item);
-    if (it != v.rend()) v.erase(std::next(it).base());
-  };
-  if (item->QueuedForRebuild) {
-    erase(Changed);
-    item->QueuedForRebuild = false;
-  }
-  erase(List);
+  Unqueue(item);
+  EraseFromEnd(List, item);
 }
 
 void TItemList::Delete(TAbstractItem* item) {

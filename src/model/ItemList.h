@@ -60,6 +60,10 @@ class TItemList {
  private:
   friend class TAbstractItem;
   void Detach(TAbstractItem* item);  // the item is being destroyed: forget it
+  // A new item of the kind, not yet in the list (the kind's batches are made with its first item).
+  TAbstractItem* CreateItem();
+  // Takes the item out of the rebuild queue.
+  void Unqueue(TAbstractItem* item);
   TStreetStructure& Street;
   const TKindInfo* Kind;
   std::vector<TAbstractItem*> List;  // owned

@@ -20,6 +20,11 @@ void RemoveOneOwner(TPointRecord* r, const TPointList* c) {
     }
 }
 
+// The first record of an Id-sorted list whose Id is not below id.
+std::vector<TPointRecord*>::iterator LowerBoundById(std::vector<TPointRecord*>& points, int32_t id) {
+  return std::lower_bound(points.begin(), points.end(), id, [](const TPointRecord* a, int32_t v) { return a->Id < v; });
+}
+
 bool Owns(const TPointRecord* r, const TPointList* c) {
   return std::find(r->Owners.begin(), r->Owners.end(), c) != r->Owners.end();
 }
@@ -118,8 +123,7 @@ TPointRecord* TPointStructure::RestorePoint(int32_t id, const TXYZ& p) {
   if (!Sorted || Points.empty() || id > Points.back()->Id) {
     Points.push_back(r);
   } else {
-    auto it = std::lower_bound(Points.begin(), Points.end(), id,
-                               [](const TPointRecord* a, int32_t v) { return a->Id < v; });
+    auto it = LowerBoundById(Points, id);
     Points.insert(it, r);
   }
   BoundsValid = false;
@@ -140,8 +144,7 @@ void TPointStructure::RemovePoints(const std::vector<TPointRecord*>& records) {
   if (Sorted) {
     from = Points.size();
     for (const TPointRecord* r : records) {
-      auto it = std::lower_bound(Points.begin(), Points.end(), r->Id,
-                                 [](const TPointRecord* a, int32_t v) { return a->Id < v; });
+      auto it = LowerBoundById(Points, r->Id);
       from = std::min(from, static_cast<size_t>(it - Points.begin()));
     }
   }
@@ -164,8 +167,7 @@ TPointRecord* TPointStructure::FindById(int32_t id) {
   const int64_t guess = static_cast<int64_t>(id) - Points.front()->Id;
   if (guess >= 0 && guess < static_cast<int64_t>(Points.size()) && Points[static_cast<size_t>(guess)]->Id == id)
     return Points[static_cast<size_t>(guess)];
-  auto it = std::lower_bound(Points.begin(), Points.end(), id,
-                             [](const TPointRecord* r, int32_t v) { return r->Id < v; });
+  auto it = LowerBoundById(Points, id);
   return it != Points.end() && (*it)->Id == id ? *it : nullptr;
 }
 
@@ -479,18 +481,11 @@ void TPointList::Detach() {
   const bool quiet = PointStore && PointStore->TearingDown;
   // The owner is being destroyed: a point that this contour holds twice must not call back into it.
   Owner = nullptr;
-  // From the end, so that every shared neighbour is told (without calling back into this contour's owner,
-  // which may be half destroyed).
   if (quiet) {
     // The whole street goes: the records lose their owners with the store.
     Refs.clear();
   }
-  while (!Refs.empty()) {
-    TPointRecord* r = Refs.back();
-    Refs.pop_back();
-    RemoveOneOwner(r, this);
-    InvalidateOwnersOf(r);
-  }
+  ReleaseRefs();
   Polyline.clear();
   VertexStart.clear();
   Chainage.clear();
@@ -503,13 +498,19 @@ void TPointList::Clear() {
   while (!Refs.empty()) DeletePoint(Count() - 1);
 }
 
-void TPointList::AssignRecords(const std::vector<TPointRecord*>& records) {
+void TPointList::ReleaseRefs() {
+  // From the end, so that every shared neighbour is told (without calling back into this contour's owner,
+  // which may be half destroyed).
   while (!Refs.empty()) {
     TPointRecord* r = Refs.back();
     Refs.pop_back();
     RemoveOneOwner(r, this);
     InvalidateOwnersOf(r);
   }
+}
+
+void TPointList::AssignRecords(const std::vector<TPointRecord*>& records) {
+  ReleaseRefs();
   Refs = records;
   for (TPointRecord* r : Refs) r->Owners.push_back(this);
   if (SelectedIndex >= Count()) SelectedIndex = Count() - 1;

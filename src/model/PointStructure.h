@@ -335,6 +335,8 @@ class TPointList {
     if (Owner) Owner->BeforeContourChange();
   }
   void Detach();
+  // Lets go of every record, the last first, telling the contours that share them.
+  void ReleaseRefs();
   void InvalidateOwnersOf(const TPointRecord* r);
   void InvalidateCurveFollowers();
   void MarkSelf(bool notify);

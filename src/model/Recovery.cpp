@@ -69,6 +69,7 @@ void TStreetRecovery::WriteIndex(const std::vector<TEntry>& entries) const {
 int TStreetRecovery::SaveUnsaved(TStreetsHolderModule& holder) {
   std::vector<TEntry> entries;
   std::map<const TStreetStructure*, fs::path> kept;
+  const std::vector<std::string> names = holder.FileNames();
   for (int i = 0; i < holder.Count(); ++i) {
     TStreetStructure& s = holder.StreetAt(i);
     if (!s.Modified) continue;
@@ -80,7 +81,6 @@ int TStreetRecovery::SaveUnsaved(TStreetsHolderModule& holder) {
     s.SaveToStream(w);
     WriteFileAtomic(file, w.Bytes());
     kept[&s] = file;
-    const std::vector<std::string> names = holder.FileNames();
     entries.push_back({file, names[static_cast<size_t>(i)], holder.HasFile(i) ? holder.FileNameAt(i) : std::string()});
   }
   std::error_code ec;

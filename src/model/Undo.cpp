@@ -51,7 +51,7 @@ TItemState CaptureItem(TAbstractItem& item) {
   st.Index = at == list.rend() ? -1 : static_cast<int>(list.rend() - at) - 1;
   TWriteStream w;
   item.SaveToStream(w);
-  st.Record = w.Bytes();
+  st.Record = w.TakeBytes();
   st.Refs.reserve(static_cast<size_t>(item.Points.Count()));
   for (int i = 0; i < item.Points.Count(); ++i) st.Refs.push_back(item.Points.PointId(i));
   return st;
@@ -86,15 +86,13 @@ struct TUndoHistory::TEntry {
   }
 };
 
-namespace {
-TUndoHistory::TState CaptureStreet(TStreetStructure& street, void (TStreetStructure::*names)(TWriteStream&) const,
-                                   void (TStreetStructure::*styles)(TWriteStream&) const) {
+// The street-wide blocks, as the file has them.
+TUndoHistory::TState TUndoHistory::CaptureStreet() const {
   TWriteStream w;
-  (street.*names)(w);
-  (street.*styles)(w);
-  return TUndoHistory::TState{w.Bytes()};
+  Street.WriteNameBlocks(w);
+  Street.WriteStyleBlocks(w);
+  return TState{w.TakeBytes()};
 }
-}  // namespace
 
 TUndoHistory::TUndoHistory(TStreetStructure& street) : Street(street) {}
 TUndoHistory::~TUndoHistory() = default;
@@ -131,7 +129,7 @@ void TUndoHistory::Finish(TEntry& e) {
     return c.Before == c.After;
   });
   if (e.StreetTouched) {
-    e.StreetAfter = CaptureStreet(Street, &TStreetStructure::WriteNameBlocks, &TStreetStructure::WriteStyleBlocks);
+    e.StreetAfter = CaptureStreet();
     e.StreetTouched = e.StreetAfter.Blocks != e.StreetBefore.Blocks;
   }
   e.PointIndex = {};
@@ -273,7 +271,7 @@ void TUndoHistory::PointCreated(TPointRecord* r) {
 void TUndoHistory::BeforeStreetChange() {
   if (!Open || Applying || Open->StreetTouched) return;
   Open->StreetTouched = true;
-  Open->StreetBefore = CaptureStreet(Street, &TStreetStructure::WriteNameBlocks, &TStreetStructure::WriteStyleBlocks);
+  Open->StreetBefore = CaptureStreet();
 }
 
 // ---- putting a state back ----

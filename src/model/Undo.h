@@ -65,6 +65,7 @@ class TUndoHistory {
   void Finish(TEntry& e);
   void Push(std::unique_ptr<TEntry> e);
   void SetModifiedFlag();
+  TState CaptureStreet() const;
   TStreetStructure& Street;
   int Depth = 0;
   bool Applying = false;

@@ -52,64 +52,9 @@ int PatternInt(FcPattern* p, const char* object, int fallback) {
   return FcPatternGetInteger(p, object, 0, &v) == FcResultMatch ? v : fallback;
 }
 
-// Windows-1251 code -> Unicode, and the codes 0x80..0xFF sorted by their character for the way back.
-struct TCodeTables {
-  std::array<char32_t, 256> Unicode{};
-  std::array<std::pair<char32_t, uint8_t>, 128> High{};
-};
-
-const TCodeTables& CodeTables() {
-  static const TCodeTables tables = [] {
-    TCodeTables t;
-    for (int code = 0; code < 256; ++code) {
-      const char byte = static_cast<char>(code);
-      const std::string utf8 = Cp1251ToUtf8(std::string_view(&byte, 1));
-      size_t i = 0;
-      t.Unicode[static_cast<size_t>(code)] = NextUtf8(utf8, i);
-      if (code >= 0x80) t.High[static_cast<size_t>(code - 0x80)] = {t.Unicode[static_cast<size_t>(code)], code};
-    }
-    std::sort(t.High.begin(), t.High.end());
-    return t;
-  }();
-  return tables;
-}
-
 }  // namespace
 
 // ---- characters ----
-
-char32_t NextUtf8(std::string_view s, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) {
-    ++i;
-    return b;
-  }
-  const int extra = (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-  if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t c = b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const auto nb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-    if ((nb & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    c = c << 6 | (nb & 0x3F);
-  }
-  i += static_cast<size_t>(extra) + 1;
-  return c;
-}
-
-char32_t Cp1251CodePoint(uint8_t code) { return CodeTables().Unicode[code]; }
-
-uint8_t Cp1251Code(char32_t c) {
-  if (c < 0x80) return static_cast<uint8_t>(c);
-  const auto& high = CodeTables().High;
-  const auto it = std::lower_bound(high.begin(), high.end(), std::pair<char32_t, uint8_t>{c, 0});
-  return it != high.end() && it->first == c ? it->second : static_cast<uint8_t>('?');
-}
 
 bool IsControlCode(uint8_t code) { return code < 32 || code == 127 || code == 0x98; }
 

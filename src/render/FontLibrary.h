@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/Cp1251.h"
 #include "render/Renderer.h"
 
 struct FT_FaceRec_;
@@ -64,19 +65,13 @@ class TFontFace {
   FT_FaceRec_* Face_ = nullptr;
 };
 
-// The Unicode character of each of the 256 Windows-1251 codes the fonts hold.
-char32_t Cp1251CodePoint(uint8_t code);
 // Control characters (codes below 32, 127 and the unassigned 0x98) have no glyph and no advance.
 bool IsControlCode(uint8_t code);
-// The code of one Unicode character, '?' when Windows-1251 lacks it.
-uint8_t Cp1251Code(char32_t c);
-// Decodes the UTF-8 character at s[i], advancing i; U+FFFD for a byte that starts no valid character.
-char32_t NextUtf8(std::string_view s, size_t& i);
 // Calls f(code) for each character of a UTF-8 text as a Windows-1251 code, in order, without allocating:
 // characters Windows-1251 cannot hold, and bytes that are no valid UTF-8, become '?' (as Utf8ToCp1251).
 template <class F>
 void ForEachCp1251Code(std::string_view utf8, F&& f) {
-  for (size_t i = 0; i < utf8.size();) f(Cp1251Code(NextUtf8(utf8, i)));
+  for (size_t i = 0; i < utf8.size();) f(NextCp1251Code(utf8, i));
 }
 
 // The program's fonts: created once at start-up and kept for the whole run.

@@ -7,9 +7,6 @@ namespace ulitsa {
 
 namespace {
 
-// The most vertices a primitive has (a triangle).
-constexpr int kMaxVerts = 3;
-
 // Offset of a square end: the direction d turned a quarter turn (k = 1 to the left, -1 to the right),
 // in the plan, at distance off.
 TXYZ EndOffset(const TXYZ& from, const TXYZ& to, double off, int k) {
@@ -82,6 +79,14 @@ void IPrimBatch::AddTexturedPrimitive(TAbstractItem* item, const TPrimVertex* ve
   TXYZ p[kMaxVerts];
   for (int i = 0; i < n; ++i) p[i] = verts[i].P;
   AddPrimitive(item, p);
+}
+
+void IPrimBatch::AddUntextured(TAbstractItem* item, const TXYZ* verts) {
+  const int n = VertsPerPrim();
+  if (n <= 0 || n > kMaxVerts) return;
+  TPrimVertex v[kMaxVerts];
+  for (int i = 0; i < n; ++i) v[i].P = verts[i];
+  AddTexturedPrimitive(item, v);
 }
 
 void IPrimBatch::AddPrimitives(TAbstractItem* item, const TXYZ* verts, size_t count) {
@@ -187,11 +192,7 @@ void IPrimBatch::AddMarkingRibbon(TAbstractItem* item, std::span<const TXYZ> p, 
 TRecordingBatch::TRecordingBatch(int vertsPerPrim) : Verts(std::clamp(vertsPerPrim, 0, kMaxVerts)) {}
 TRecordingBatch::~TRecordingBatch() = default;
 
-void TRecordingBatch::AddPrimitive(TAbstractItem* item, const TXYZ* verts) {
-  TPrimVertex v[kMaxVerts];
-  for (int i = 0; i < Verts; ++i) v[i].P = verts[i];
-  AddTexturedPrimitive(item, v);
-}
+void TRecordingBatch::AddPrimitive(TAbstractItem* item, const TXYZ* verts) { AddUntextured(item, verts); }
 
 void TRecordingBatch::AddTexturedPrimitive(TAbstractItem* item, const TPrimVertex* verts) {
   if (Verts == 0) return;

@@ -85,6 +85,8 @@ class TBatchTexture : private ITextureListener {
 class IPrimBatch {
  public:
   virtual ~IPrimBatch() = default;
+  // The most vertices a primitive has (a triangle).
+  static constexpr int kMaxVerts = 3;
   // 2 for line batches, 3 for triangle batches.
   virtual int VertsPerPrim() const = 0;
   // One primitive of VertsPerPrim() vertices, in the batch's current colour, U = V = 0.
@@ -151,6 +153,10 @@ class IPrimBatch {
   // A ribbon over the whole path; textured ones first bevel the path's sharp corners (BevelMarkingCorners).
   void AddMarkingRibbon(TAbstractItem* item, std::span<const TXYZ> p, double offsetA, double offsetB, double period,
                         double va, double vb);
+
+ protected:
+  // AddTexturedPrimitive with U = V = 0: an AddPrimitive for batches that keep texture coordinates.
+  void AddUntextured(TAbstractItem* item, const TXYZ* verts);
 };
 
 // Makes the batches of a street: the renderer's, or recording batches without one.
@@ -192,7 +198,6 @@ class TRecordingBatch : public IPrimBatch {
   // Live (not deleted) primitives of an item, or of every item when nil, in the order they were added.
   int LiveCount(const TAbstractItem* item = nullptr) const;
   std::vector<const TRecordedPrim*> LivePrimitives(const TAbstractItem* item = nullptr) const;
-  uint32_t CurrentMask() const { return Mask; }
   int Draws = 0;
   std::filesystem::path LoadedTexture;  // the file of the last LoadTexture
 

@@ -70,18 +70,12 @@ TDxPrimCollection::TRecord* TDxPrimCollection::NewRecord() {
 
 // ---- adding ----
 
-void TDxPrimCollection::AddPrimitive(TAbstractItem* item, const TXYZ* verts) {
-  const int n = VertsPerPrim();
-  if (n <= 0 || n > 3) return;
-  TPrimVertex v[3];
-  for (int i = 0; i < n; ++i) v[i].P = verts[i];
-  AddTexturedPrimitive(item, v);
-}
+void TDxPrimCollection::AddPrimitive(TAbstractItem* item, const TXYZ* verts) { AddUntextured(item, verts); }
 
 void TDxPrimCollection::AddTexturedPrimitive(TAbstractItem* item, const TPrimVertex* verts) {
   const int n = VertsPerPrim();
-  if (n <= 0 || n > 3) return;
-  TXYZ p[3];
+  if (n <= 0 || n > kMaxVerts) return;
+  TXYZ p[kMaxVerts];
   double cx = 0, cy = 0;
   for (int i = 0; i < n; ++i) {
     p[i] = verts[i].P;

@@ -76,8 +76,6 @@ class TDxPrimCollection : public IPrimBatch {
   size_t RecordCount() const { return All_.size(); }
   size_t VisibleCount() const { return Visible_.size(); }
   size_t DeletedCount() const { return DeletedCount_; }
-  const TXYZ& CullCenter() const { return CullCenter_; }
-  double CullRadius() const { return CullRadius_; }
   // Vertex positions are relative to it; set by the first primitive after creation or ClearAll.
   const TXYZ& Origin() const { return Origin_; }
 

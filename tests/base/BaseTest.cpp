@@ -26,6 +26,25 @@ TEST(Cp1251, RussianTextAndUnmappable) {
   EXPECT_EQ(Utf8ToCp1251("a\xC3"), "a?");  // truncated sequence
 }
 
+TEST(Cp1251, CharacterByCharacterAsTheWholeText) {
+  // An overlong form of 'A' is no valid UTF-8.
+  EXPECT_EQ(Utf8ToCp1251("x\xC1\x81y"), "x?y");
+  for (const std::string text : {"Ёж №1 €", "\xC1\x81", "a\xC3", "\x80\xBF", "日本", "\xE0\x84\x90"}) {
+    std::string codes;
+    for (size_t i = 0; i < text.size();) codes += static_cast<char>(NextCp1251Code(text, i));
+    EXPECT_EQ(codes, Utf8ToCp1251(text)) << text;
+  }
+  for (int c = 0; c < 256; ++c) {
+    const char byte = static_cast<char>(c);
+    const std::string utf8 = Cp1251ToUtf8(std::string_view(&byte, 1));
+    size_t i = 0;
+    EXPECT_EQ(NextUtf8(utf8, i), Cp1251CodePoint(static_cast<uint8_t>(c))) << c;
+    EXPECT_EQ(i, utf8.size());
+  }
+  EXPECT_EQ(Cp1251Code(U'€'), 0x88);
+  EXPECT_EQ(Cp1251Code(U'日'), '?');
+}
+
 TEST(Numbers, FormatAndParseIgnoreTheLocale) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = old ? old : "C";

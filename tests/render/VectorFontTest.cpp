@@ -147,6 +147,15 @@ TEST(VectorFont, TextIsReadAsWindows1251WithoutAllocatingAString) {
   for (int c = 0; c < 256; ++c) EXPECT_EQ(Cp1251Code(Cp1251CodePoint(static_cast<uint8_t>(c))), c);
 }
 
+TEST(VectorFont, AnOverlongCharacterIsReadAsTheFileWouldHoldIt) {
+  // "\xC1\x81" is an overlong 'A': the text drawn must be the text saved.
+  for (const std::string text : {"\xC1\x81", "B\xC1\x81" "C", "\xE0\x84\x90"}) {
+    std::string codes;
+    ForEachCp1251Code(text, [&](uint8_t c) { codes += static_cast<char>(c); });
+    EXPECT_EQ(codes, Utf8ToCp1251(text)) << text;
+  }
+}
+
 TEST(VectorFont, BoldIsWiderAndItalicLeans) {
   TDxFont& regular = Arial();
   TDxFont& bold = Fonts().GetVectorFont("Arial", fsBold);

@@ -54,7 +54,6 @@ class TEditFloatModel {
  public:
   TEditFloatModel(std::function<void(double)> onChange, double initial)
       : OnChange(std::move(onChange)), Initial(initial), Current(initial) {}
-  double InitialValue() const { return Initial; }
   double CurrentValue() const { return Current; }
   void Changed(double v);
   void Ok();
