@@ -77,8 +77,7 @@ void TLineRazmetItem::CreateKindCollections(TStreetStructure& street) {
 
 bool MarkingBatchesFitTable(TStreetStructure& street) {
   const TMarkingTableBatch* made = TableBatch(street);
-  const TLnParamArray& table = ParamTable(street);
-  return made && std::equal(made->Table.begin(), made->Table.end(), table.begin(), table.end(), SameEntry);
+  return made && SameParamTable(made->Table, ParamTable(street));
 }
 
 void SyncMarkingBatches(TStreetStructure& street) {

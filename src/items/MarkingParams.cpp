@@ -1,5 +1,6 @@
 #include "items/MarkingParams.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -210,6 +211,11 @@ void SetParamTable(TStreetStructure& street, const TLnParamArray& table) {
   street.SetMarkingParams(table);
   SyncMarkingBatches(street);
   for (TAbstractItem* it : street.ItemList(TLineRazmetItem::kTag).All()) static_cast<TLineRazmetItem*>(it)->ParamIndex();
+}
+
+bool SameParamTable(const TLnParamArray& a, const TLnParamArray& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const TLnParam& x, const TLnParam& y) { return x.Raw == y.Raw; });
 }
 
 int FindParam(const TLnParamArray& table, const std::string& name) {

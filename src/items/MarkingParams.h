@@ -68,6 +68,8 @@ const TLnParamArray& ParamTable(TStreetStructure& street);
 // Replaces the street's table by a copy: the batches of the marking kind are made anew for the new table,
 // every marking line finds its type again by name and is redrawn.
 void SetParamTable(TStreetStructure& street, const TLnParamArray& table);
+// The two tables hold the same entries, field for field, in the same order.
+bool SameParamTable(const TLnParamArray& a, const TLnParamArray& b);
 // The index of the first entry whose Name equals `name` exactly; -1 when there is none.
 int FindParam(const TLnParamArray& table, const std::string& name);
 
