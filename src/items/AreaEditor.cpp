@@ -24,14 +24,6 @@ bool OneOf(int tag, const int (&tags)[N]) {
   return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
 }
 
-std::vector<TAbstractItem*> SelectionItems(const TConnectedItems* sel) {
-  std::vector<TAbstractItem*> out;
-  if (sel)
-    for (TAbstractItem* it : sel->All())
-      if (it) out.push_back(it);
-  return out;
-}
-
 template <class T>
 std::vector<T*> SelectedOf(const TContextDataModule& m) {
   return AllOf<T>(SelectionItems(m.CurrentSelection()));
@@ -241,8 +233,6 @@ TRoadWayEditorModule::TRoadWayEditorModule(TPlanHost& host)
   InitSurfaceCells<TRoadWayItem>(*this, PaspCategoryInfo, MaterialInfo);
   AreaReport.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
-
-std::vector<TRoadWayItem*> TRoadWayEditorModule::SelectedRoadWays() const { return SelectedOf<TRoadWayItem>(*this); }
 
 void TRoadWayEditorModule::EditPasspCategory() { PaspCategoryInfo.Click(); }
 void TRoadWayEditorModule::EditMaterial() { MaterialInfo.Click(); }

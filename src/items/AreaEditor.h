@@ -78,8 +78,6 @@ class TRoadWayEditorModule : public TContextDataModule {
   static bool IsContextActive(TPlanHost& host);
   explicit TRoadWayEditorModule(TPlanHost& host);
 
-  // The selected items when every one is a roadway; empty otherwise.
-  std::vector<TRoadWayItem*> SelectedRoadWays() const;
   // The value dialogs "ПЧ:категория паспортизации" and "Материал ПЧ".
   void EditPasspCategory();
   void EditMaterial();

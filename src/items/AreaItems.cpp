@@ -67,11 +67,6 @@ const TXYZArray& TAreaItem::FillTriangles() {
   return Fill;
 }
 
-bool TAreaItem::FillComplete() {
-  UpdateFill();
-  return FillOk;
-}
-
 double TAreaItem::PolygonArea() {
   UpdateFill();
   return FillOk ? TrianglesArea(Fill) : TPolygonItem::Area();
@@ -83,8 +78,6 @@ std::optional<double> TAreaItem::DistanceTo(const TXYZ& p) {
   if (PointInTriangles(p, Fill)) return 0.0;
   return std::nullopt;
 }
-
-// ---- measuring axis ----
 
 // ---- record ----
 

@@ -19,8 +19,8 @@ inline constexpr char kOptionUpdateDiffTagEdges[] = "UpdateDiffTagEdges";  // "�
 inline constexpr char kOptionUpdateAllEdges[] = "UpdateAllEdges";          // "Обводить все"
 inline constexpr char kOptionRoadWayWhite[] = "RWWhite";                   // "Белая"
 
-// What every area kind adds to a polygon item: the fill triangles (a cache of the drawn polyline), the
-// measuring-axis link with its record block "POLYCONN", the fill and outline drawing.
+// What every area kind adds to a polygon item (which holds the measuring-axis link): the fill triangles (a
+// cache of the drawn polyline), the kind's own record blocks, the fill and outline drawing.
 class TAreaItem : public TPolygonItem {
  public:
   explicit TAreaItem(TStreetStructure& street);
@@ -29,8 +29,6 @@ class TAreaItem : public TPolygonItem {
   // The tesselated drawn polyline, three points per triangle; rebuilt whenever the polyline differs from
   // the one it was made of. Empty for a polyline of fewer than 3 points.
   const TXYZArray& FillTriangles();
-  // The last tesselation finished (a failed one keeps the triangles made until then).
-  bool FillComplete();
   // Square metres: the area of the fill triangles; when the contour cannot be tesselated, the area the
   // polyline encloses.
   double PolygonArea();

@@ -40,19 +40,6 @@ std::optional<TPointList::TCrossing> EdgeCrossing(TPolygonItem& item, int i, TAb
   }
 }
 
-std::string LeftName(TAbstractItem& axis) {
-  const TAxisItem* a = AsAxis(&axis);
-  return a ? a->LeftName() : "нечет.";
-}
-std::string RightName(TAbstractItem& axis) {
-  const TAxisItem* a = AsAxis(&axis);
-  return a ? a->RightName() : "чет.";
-}
-std::string CenterName(TAbstractItem& axis) {
-  const TAxisItem* a = AsAxis(&axis);
-  return a ? a->CenterName() : "ось";
-}
-
 // 30 degrees: the spike that an end may narrow to and still count as a pointed end.
 const double kCos30 = std::cos(0.52359877559829887);
 
@@ -163,7 +150,7 @@ TAreaMeasures AreaMeasures(TPolygonItem& item) {
     minR = std::min(minR.value_or(at->Chainage), at->Chainage);
     maxR = std::max(maxR.value_or(at->Chainage), at->Chainage);
   }
-  out.Side = left && right ? CenterName(*r) : left ? LeftName(*r) : RightName(*r);
+  out.Side = AxisSideName(*r, left && right ? TAxisSide::Center : left ? TAxisSide::Left : TAxisSide::Right);
   out.Start = minR;
   out.Finish = maxR;
 

@@ -17,15 +17,6 @@ namespace {
 
 IAxisEditorUi* EditorUi = nullptr;
 
-// Every selected item in selection order; empty without a selection.
-std::vector<TAbstractItem*> SelectedItems(const TConnectedItems* selection) {
-  std::vector<TAbstractItem*> out;
-  if (!selection) return out;
-  for (TAbstractItem* it : selection->All())
-    if (it) out.push_back(it);
-  return out;
-}
-
 // A note: the first item's text, followed by "(***)" in grey when another item's text differs.
 template <class Get>
 void ShowNote(TInfoStringAction& cell, std::string& info, const std::vector<TAbstractItem*>& items, Get get) {
@@ -82,17 +73,17 @@ TItemEditorModule::TItemEditorModule(TPlanHost& host)
   });
 
   ReferAxisInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
-    ShowCommon(cell, info, SelectedItems(CurrentSelection()), [](const TAbstractItem& it) { return it.ReferenceAxis(); },
+    ShowCommon(cell, info, SelectionItems(CurrentSelection()), [](const TAbstractItem& it) { return it.ReferenceAxis(); },
                [](const TAbstractItem* axis) { return axis ? axis->Comment() : std::string("nil"); });
   };
   GroupInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
-    ShowCommon(cell, info, SelectedItems(CurrentSelection()), [](const TAbstractItem& it) { return it.GroupName(); });
+    ShowCommon(cell, info, SelectionItems(CurrentSelection()), [](const TAbstractItem& it) { return it.GroupName(); });
   };
   CommentInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
-    ShowNote(cell, info, SelectedItems(CurrentSelection()), [](const TAbstractItem& it) { return it.Comment(); });
+    ShowNote(cell, info, SelectionItems(CurrentSelection()), [](const TAbstractItem& it) { return it.Comment(); });
   };
   Comment2Info.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
-    ShowNote(cell, info, SelectedItems(CurrentSelection()), [](const TAbstractItem& it) { return it.Comment2(); });
+    ShowNote(cell, info, SelectionItems(CurrentSelection()), [](const TAbstractItem& it) { return it.Comment2(); });
   };
   GroupInfo.OnClick = [this](TInfoStringAction&) { EditGroup(); };
   CommentInfo.OnClick = [this](TInfoStringAction&) { EditComment(false); };
@@ -113,7 +104,7 @@ void TItemEditorModule::PickReferenceAxis(const TXYZ& at, double limit) {
   TAbstractItem* axis = PickAxis(*street, at, limit);
   {
     TUndoStep step(*street, "Ссылочная ось");
-    for (TAbstractItem* it : SelectedItems(CurrentSelection())) {
+    for (TAbstractItem* it : SelectionItems(CurrentSelection())) {
       if (it->OwnReferenceAxis() == axis) continue;
       NoteItemChange(it);
       it->SetReferenceAxis(axis);
@@ -132,7 +123,7 @@ void TItemEditorModule::EndReferAxis() {
 }
 
 void TItemEditorModule::EditGroup() {
-  const std::vector<TAbstractItem*> items = SelectedItems(CurrentSelection());
+  const std::vector<TAbstractItem*> items = SelectionItems(CurrentSelection());
   if (items.empty() || !EditorUi) return;
   TStreetStructure& street = items.front()->Street();
   std::vector<std::string> names;
@@ -153,7 +144,7 @@ void TItemEditorModule::EditGroup() {
 }
 
 void TItemEditorModule::EditComment(bool second) {
-  const std::vector<TAbstractItem*> items = SelectedItems(CurrentSelection());
+  const std::vector<TAbstractItem*> items = SelectionItems(CurrentSelection());
   if (items.empty() || !EditorUi) return;
   // The question about the others comes even after a cancelled dialog.
   EditTextField(items, items.front()->KindName() + (second ? ":примечание2" : ":примечание"), TAskOthers::Always,
@@ -206,7 +197,7 @@ void TAxisEditorModule::EditAxis() {
   TAxisItem* axis = AsAxis(CurrentItem());
   if (!axis || !EditorUi || !IsContextActive(Host())) return;
   {
-    TAxisEditorModel model(*axis, SelectedItems(CurrentSelection()), [this] { Host().RefreshNow(); });
+    TAxisEditorModel model(*axis, SelectionItems(CurrentSelection()), [this] { Host().RefreshNow(); });
     EditorUi->EditAxis(model);
   }
   Host().Refresh();
@@ -227,7 +218,7 @@ void TAxisEditorModule::SelectReferenced() {
 void ReferenceAxesByAreasCommand(TStreetStructure& street) {
   TUndoStep step(street, "Ссылочные оси по площадям");
   // The items the command considers: those of its kinds without a reference axis.
-  for (int tag : {7, 17, 18, 23, 24, 27})
+  for (int tag : kAxisByAreaTags)
     for (TAbstractItem* it : street.ItemList(tag).All())
       if (!it->ReferenceAxis()) NoteItemChange(it);
   AssignReferenceAxesByAreas(street);

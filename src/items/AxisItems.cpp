@@ -1,6 +1,8 @@
 // The axis kind: its fields and record, and its drawing of the line, vertex markers, pickets and ticks.
 #include "items/AxisItems.h"
 
+#include "items/KindDrawing.h"
+
 #include "model/Undo.h"
 
 #include <cmath>
@@ -8,45 +10,13 @@
 
 #include "model/ItemList.h"
 #include "base/Numbers.h"
+#include "base/Text.h"
 #include "model/StreetStructure.h"
-#include "render/FontLibrary.h"
-#include "render/FontTexture.h"
 #include "render/Renderer.h"
 
 namespace ulitsa {
 
 namespace {
-
-// Upper case of the letters of the flags: Latin and Cyrillic (UTF-8), anything else as it stands.
-std::string UpperUtf8(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 'a' && c <= 'z') {
-      out += static_cast<char>(c - 'a' + 'A');
-    } else if (i + 1 < s.size() && (c == 0xD0 || c == 0xD1)) {
-      const auto d = static_cast<unsigned char>(s[i + 1]);
-      if (c == 0xD0 && d >= 0xB0 && d <= 0xBF) {  // а..п
-        out += static_cast<char>(0xD0);
-        out += static_cast<char>(d - 0x20);
-      } else if (c == 0xD1 && d >= 0x80 && d <= 0x8F) {  // р..я
-        out += static_cast<char>(0xD0);
-        out += static_cast<char>(d + 0x20);
-      } else if (c == 0xD1 && d >= 0x90 && d <= 0x9F) {  // ѐ..џ, ё among them
-        out += static_cast<char>(0xD0);
-        out += static_cast<char>(d - 0x10);
-      } else {
-        out += static_cast<char>(c);
-        out += static_cast<char>(d);
-      }
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 constexpr TColor kInitialLineColor = MakeColor(70, 70, 70, 255);
 constexpr double kVertexMarkerRadius = 0.2;
@@ -56,28 +26,6 @@ constexpr double kTickHalfLength = 0.5;
 int WholeSteps(double length, double step) {
   const double n = std::floor(length / step * (1 + 1e-9));
   return n < 0 ? -1 : static_cast<int>(std::fmin(n, 2147483647.0));
-}
-
-// A label of the shared label font in the text batch: LocalMatrix is set up by `place` (which receives the
-// text's width and height in font units), the text is added as two triangles per character, and the
-// matrix is restored.
-template <class F>
-void AddLabel(IPrimBatch& text, TAbstractItem* owner, const std::string& label, F&& place) {
-  TFontTexture& atlas = FontsData().SmallArialLabel();
-  if (text.Texture() != &atlas) text.UseTexture(&atlas);
-  const double w = atlas.AtlasTextWidth(label), h = atlas.AtlasTextHeight();
-  text.LocalMatrix.PushMatrix();
-  place(text.LocalMatrix, w, h);
-  const std::vector<TDxVertex> quads = atlas.AtlasQuads(label);
-  for (size_t i = 0; i + 3 <= quads.size(); i += 3) {
-    TPrimVertex v[3];
-    for (int k = 0; k < 3; ++k) {
-      const TDxVertex& q = quads[i + static_cast<size_t>(k)];
-      v[k] = TPrimVertex{TXYZ{q.X, q.Y, q.Z}, q.U, q.V};
-    }
-    text.AddTexturedPrimitive(owner, v);
-  }
-  text.LocalMatrix.PopMatrix();
 }
 
 void SetName(std::string& stored, const std::string& current, const std::string& name) {
@@ -109,7 +57,7 @@ void TAxisItem::SetRightName(const std::string& name) { SetName(RightSide, Right
 void TAxisItem::SetCenterName(const std::string& name) { SetName(CenterSide, CenterName(), name); }
 
 bool TAxisItem::HasTechFlag(const std::string& flag) const {
-  return UpperUtf8(TechFlags).find(UpperUtf8(flag)) != std::string::npos;
+  return Utf8LowerCase(TechFlags).find(Utf8LowerCase(flag)) != std::string::npos;
 }
 
 // ---- record ----
@@ -209,7 +157,7 @@ void TAxisItem::RebuildPrimitives() {
       const double dir = Points.DirectionAtParam(p);
       mark(p, kTickHalfLength);
       const TXYZ at = Points.PointAtParam(p);
-      AddLabel(text, this, FormatFixedWidth((e % 10) * tick, 2, 0), [&](TMatrixShell& m, double w, double h) {
+      AddLabelText(text, this, FormatFixedWidth((e % 10) * tick, 2, 0), [&](TMatrixShell& m, double w, double h) {
         m.Translate(false, at.X, at.Y, at.Z);
         m.RotateZ(false, -dir);
         m.Translate(false, 0, 0.5, 0);
@@ -227,7 +175,7 @@ void TAxisItem::RebuildPrimitives() {
       mark(p, MarkWidth);
       // anchor, extra shift along the turned x axis, shift in label widths and heights
       auto label = [&](const std::string& t, const TXYZ& anchor, double along, double sx, double sy) {
-        AddLabel(text, this, t, [&](TMatrixShell& m, double w, double h) {
+        AddLabelText(text, this, t, [&](TMatrixShell& m, double w, double h) {
           m.Translate(false, anchor.X, anchor.Y, anchor.Z);
           m.RotateZ(false, turn);
           if (along != 0) m.Translate(false, along, 0, 0);

@@ -52,7 +52,7 @@ class TAxisItem : public TLineItem {
   const std::string& StoredRightName() const { return RightSide; }
   const std::string& StoredCenterName() const { return CenterSide; }
 
-  // The upper-cased TechFlags holds the upper-cased flag ("PasspSq": the axis measures area objects).
+  // TechFlags holds the flag, letter case ignored ("PasspSq": the axis measures area objects).
   bool HasTechFlag(const std::string& flag) const;
 
  private:

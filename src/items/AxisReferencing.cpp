@@ -84,7 +84,7 @@ TAbstractItem* AreaAt(TStreetStructure& street, const TXYZ& p) {
 
 int AssignReferenceAxesByAreas(TStreetStructure& street) {
   int assigned = 0;
-  for (int tag : {7, 17, 18, 23, 24, 27})
+  for (int tag : kAxisByAreaTags)
     for (TAbstractItem* it : street.ItemList(tag).All()) {
       if (it->ReferenceAxis()) continue;
       std::vector<TAbstractItem*> axes;

@@ -42,6 +42,10 @@ TAbstractItem* PickAxis(TStreetStructure& street, const TXYZ& p, double limit);
 // Makes the axis (or none) the own reference axis of every item (each is marked changed).
 void SetReferenceAxes(const std::vector<TAbstractItem*>& items, TAbstractItem* axis);
 
+// The kinds that take their reference axis from the areas: curbs, design lines, design blocks, manholes,
+// grates and bus stops.
+inline constexpr int kAxisByAreaTags[] = {7, 17, 18, 23, 24, 27};
+
 // "Ссылочные оси по площадям": every curb, design line, design block, manhole, grate and bus stop without
 // a reference axis takes the one axis of the areas that hold its vertices (the first area of a polygon
 // kind, in tag and list order, containing each vertex; an area without an axis adds none). When a vertex

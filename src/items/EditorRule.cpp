@@ -1,5 +1,6 @@
 #include "items/EditorRule.h"
 
+#include "model/ConnectedItems.h"
 #include "plan/PlanHost.h"
 
 namespace ulitsa {
@@ -7,6 +8,14 @@ namespace ulitsa {
 void ShowMeasure(TInfoStringAction& cell, std::string& info, const std::string& text, bool measured) {
   info = text;
   if (!measured) cell.TextColor = uicolor::Red;
+}
+
+std::vector<TAbstractItem*> SelectionItems(const TConnectedItems* selection) {
+  std::vector<TAbstractItem*> out;
+  if (selection)
+    for (TAbstractItem* it : selection->All())
+      if (it) out.push_back(it);
+  return out;
 }
 
 namespace editor_rule {

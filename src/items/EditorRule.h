@@ -15,6 +15,7 @@
 
 namespace ulitsa {
 
+class TConnectedItems;
 class TPlanHost;
 
 inline constexpr char kSetForOthersQuestion[] = "Установить для остальных выбранных ?";
@@ -105,6 +106,9 @@ void EditTextField(const std::vector<T*>& items, const std::string& prompt, TAsk
   if (ui.Dialogs().AskValue(prompt, TDialogPlace::AtMouse(), text)) value = text;
   ApplyFieldEdit(items, prompt, value, ask, ui, host, field);
 }
+
+// The selection's items in selection order, empty members left out; empty without a selection.
+std::vector<TAbstractItem*> SelectionItems(const TConnectedItems* selection);
 
 // The items of a selection cast to T, or empty when one of them is not a T.
 template <class T, class Items>

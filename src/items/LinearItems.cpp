@@ -5,38 +5,16 @@
 #include <iterator>
 #include <mutex>
 
-#include "base/Cp1251.h"
-#include "base/Error.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "items/KindDrawing.h"
+#include "items/MarkingParams.h"
 #include "model/Directories.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
 
 namespace {
-
-// Well-formed UTF-8 (so that a Windows-1251 file, whose Cyrillic bytes rarely form valid sequences, is told
-// apart from a UTF-8 one).
-bool IsUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n = 0;
-    if (c >= 0xC2 && c <= 0xDF) n = 1;
-    else if (c >= 0xE0 && c <= 0xEF) n = 2;
-    else if (c >= 0xF0 && c <= 0xF4) n = 3;
-    else if (c >= 0x80) return false;
-    for (size_t k = 1; k <= n; ++k)
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
-std::string ToUtf8(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
-  return IsUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
-}
 
 std::mutex DictionaryMutex;
 std::unique_ptr<TCurbWidthDictionary> RunDictionary;
@@ -51,29 +29,13 @@ void WriteNonEmptyString(TWriteStream& s, const char* ident, const std::string& 
   s.WriteString(value);
 }
 
-std::unique_ptr<IPrimBatch> TexturedTriangleBatch(TStreetStructure& street, const char* texture, bool clampAcross) {
-  auto batch = street.BatchFactory().CreateTriangleBatch();
-  if (TTextureSurface* t = batch->OwnTexture()) {
-    t->MinFilter = TTextureSurface::FilterLinear;
-    t->MagFilter = TTextureSurface::FilterLinear;
-    t->AddressU = TTextureSurface::AddressWrap;
-    t->AddressV = clampAcross ? TTextureSurface::AddressClamp : TTextureSurface::AddressWrap;
-    try {
-      t->LoadFromFile(DataFilePath(texture));
-    } catch (const EUlitsaError&) {
-      // A missing picture leaves the band untextured rather than stopping the street from loading.
-    }
-  }
-  return batch;
-}
-
 }  // namespace
 
 // ---- the curb width dictionary ----
 
 TCurbWidthDictionary TCurbWidthDictionary::FromText(std::string_view bytes) {
   TCurbWidthDictionary d;
-  for (const std::string& line : SplitLines(ToUtf8(bytes))) {
+  for (const std::string& line : SplitLines(TextFileToUtf8(bytes))) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos || eq == 0) continue;
     d.Lines.emplace_back(line.substr(0, eq), line.substr(eq + 1));
@@ -176,7 +138,7 @@ void TRoadWallItem::CreateKindCollections(TStreetStructure& street) {
   auto& b = street.KindBatches(kTag);
   b.push_back(street.BatchFactory().CreateLineBatch());
   b.back()->SetColor(kLineColor);
-  b.push_back(TexturedTriangleBatch(street, kRoadWallTexture, true));
+  b.push_back(TexturedTriangleBatch(street, DataFilePath(kRoadWallTexture), true));
 }
 
 void TRoadWallItem::LoadFromStream(TReadStream& s) {
@@ -210,7 +172,7 @@ void TRoadWallItem::RebuildPrimitives() {
 // ---- tram lines ----
 
 void TTramWayItem::CreateKindCollections(TStreetStructure& street) {
-  street.KindBatches(kTag).push_back(TexturedTriangleBatch(street, kTramwayTexture, false));
+  street.KindBatches(kTag).push_back(TexturedTriangleBatch(street, DataFilePath(kTramwayTexture), false));
 }
 
 void TTramWayItem::RebuildPrimitives() {

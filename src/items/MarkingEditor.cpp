@@ -1,5 +1,6 @@
 #include "items/MarkingEditor.h"
 
+#include "items/EditorRule.h"
 #include "items/MarkingParams.h"
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
@@ -13,7 +14,6 @@ namespace {
 
 IMarkingEditorUi* EditorUi = nullptr;
 
-constexpr char kSetForOthers[] = "Установить для остальных выбранных ?";
 constexpr char kGostCaption[] = "ГОСТ разметки";
 constexpr char kMirrorCaption[] = "Зеркальное отражение";
 
@@ -27,7 +27,7 @@ TEditorCellValue GostCellValue(const std::vector<TLineRazmetItem*>& lines) {
   const std::string& first = lines.front()->GostName();
   for (const TLineRazmetItem* l : lines)
     if (l->GostName() != first) {
-      v.Text = "***";
+      v.Text = kDiffersText;
       v.TextColor = uicolor::Grey;
       return v;
     }
@@ -95,7 +95,7 @@ void TLineRazmetEditorModule::EditGostName() {
     TUndoStep step(street, kGostCaption);
     NoteItemChange(lines.front());
     lines.front()->SetGostName(name);
-    if (lines.size() > 1 && EditorUi->Confirm(kSetForOthers))
+    if (lines.size() > 1 && EditorUi->Confirm(kSetForOthersQuestion))
       for (size_t i = 1; i < lines.size(); ++i) {
         NoteItemChange(lines[i]);
         lines[i]->SetGostName(name);

@@ -3,15 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
-#include "base/Error.h"
+#include "items/KindDrawing.h"
 #include "items/MarkingParams.h"
 #include "model/ItemList.h"
 #include "model/StreetStructure.h"
-#include "render/FontLibrary.h"
-#include "render/FontTexture.h"
 
 namespace ulitsa {
 
@@ -68,20 +65,9 @@ void TLineRazmetItem::CreateKindCollections(TStreetStructure& street) {
   auto& batches = street.KindBatches(kTag);
   const TLnParamArray& table = ParamTable(street);
   for (const TLnParam& p : table) {
-    auto batch = street.BatchFactory().CreateTriangleBatch();
+    const std::string file = p.TextureFile();
+    auto batch = TexturedTriangleBatch(street, file.empty() ? std::string() : MarkingTexturePath(file), true);
     batch->SetColor(MakeColor(255, 255, 255, 255));
-    if (TTextureSurface* t = batch->OwnTexture()) {
-      t->MinFilter = TTextureSurface::FilterLinear;
-      t->MagFilter = TTextureSurface::FilterLinear;
-      t->AddressU = TTextureSurface::AddressWrap;
-      t->AddressV = TTextureSurface::AddressClamp;
-      const std::string file = p.TextureFile();
-      try {
-        if (!file.empty()) t->LoadFromFile(MarkingTexturePath(file));
-      } catch (const EUlitsaError&) {
-        // A missing picture leaves the band untextured rather than stopping the street from loading.
-      }
-    }
     batches.push_back(std::move(batch));
   }
   batches.push_back(street.BatchFactory().CreateTriangleBatch());
@@ -91,8 +77,7 @@ void TLineRazmetItem::CreateKindCollections(TStreetStructure& street) {
 
 bool MarkingBatchesFitTable(TStreetStructure& street) {
   const TMarkingTableBatch* made = TableBatch(street);
-  const TLnParamArray& table = ParamTable(street);
-  return made && std::equal(made->Table.begin(), made->Table.end(), table.begin(), table.end(), SameEntry);
+  return made && SameParamTable(made->Table, ParamTable(street));
 }
 
 void SyncMarkingBatches(TStreetStructure& street) {
@@ -235,28 +220,6 @@ double MarkingLabelScale(const TStreetStructure& street) {
   const double s = street.GetOptionInt("ZnakScale") * 0.09 / 100;
   return s > 0 ? s : 0.09;
 }
-
-namespace {
-
-// The label in the text batch as two triangles per character of the shared label font; `place` sets up
-// LocalMatrix, given the text's width and height in font units.
-void AddLabelText(IPrimBatch& text, TAbstractItem* owner, const std::string& label,
-                  const std::function<void(TMatrixShell&, double, double)>& place) {
-  TFontTexture& font = FontsData().SmallArialLabel();
-  if (text.Texture() != &font) text.UseTexture(&font);
-  text.LocalMatrix.PushMatrix();
-  place(text.LocalMatrix, font.AtlasTextWidth(label), font.AtlasTextHeight());
-  const std::vector<TDxVertex> corners = font.AtlasQuads(label);
-  TPrimVertex tri[3];
-  for (size_t i = 0; i < corners.size(); ++i) {
-    const TDxVertex& c = corners[i];
-    tri[i % 3] = TPrimVertex{TXYZ{c.X, c.Y, c.Z}, c.U, c.V};
-    if (i % 3 == 2) text.AddTexturedPrimitive(owner, tri);
-  }
-  text.LocalMatrix.PopMatrix();
-}
-
-}  // namespace
 
 void TRazmetLabelPlaceItem::CreateKindCollections(TStreetStructure& street) {
   auto& batches = street.KindBatches(kTag);

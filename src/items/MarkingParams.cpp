@@ -1,5 +1,6 @@
 #include "items/MarkingParams.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -13,7 +14,6 @@
 #include "base/Text.h"
 #include "items/MarkingItems.h"
 #include "model/Directories.h"
-#include "render/FontLibrary.h"
 
 namespace ulitsa {
 
@@ -32,12 +32,33 @@ std::string_view TrimView(std::string_view s) {
   return s;
 }
 
-// Every character decodes: a UTF-8 text (a Windows-1251 text with Cyrillic letters seldom does).
-bool DecodesAsUtf8(std::string_view s) {
-  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+// Well-formed UTF-8: no overlong form, no surrogate, nothing beyond U+10FFFF (a Windows-1251 text with
+// Cyrillic letters seldom is).
+bool IsWellFormedUtf8(std::string_view s) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   for (size_t i = 0; i < s.size();) {
-    const size_t at = i;
-    if (NextUtf8(s, i) == 0xFFFD && s.substr(at, kReplacement.size()) != kReplacement) return false;
+    const unsigned char c = byte(i);
+    size_t n = 0;                        // continuation bytes
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the first of them
+    if (c < 0x80) n = 0;
+    else if (c >= 0xC2 && c <= 0xDF) n = 1;
+    else if (c >= 0xE0 && c <= 0xEF) {
+      n = 2;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (n >= s.size() - i) return false;  // cut short
+    for (size_t k = 1; k <= n; ++k) {
+      const unsigned char b = byte(i + k);
+      if (k == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return false;
+    }
+    i += n + 1;
   }
   return true;
 }
@@ -53,7 +74,7 @@ const std::string* TIniSection::Find(std::string_view key) const {
 std::string TextFileToUtf8(std::string_view bytes) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   if (bytes.substr(0, kBom.size()) == kBom) return std::string(bytes.substr(kBom.size()));
-  return DecodesAsUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
+  return IsWellFormedUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
 }
 
 std::vector<TIniSection> ParseIni(std::string_view utf8) {
@@ -190,6 +211,11 @@ void SetParamTable(TStreetStructure& street, const TLnParamArray& table) {
   street.SetMarkingParams(table);
   SyncMarkingBatches(street);
   for (TAbstractItem* it : street.ItemList(TLineRazmetItem::kTag).All()) static_cast<TLineRazmetItem*>(it)->ParamIndex();
+}
+
+bool SameParamTable(const TLnParamArray& a, const TLnParamArray& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const TLnParam& x, const TLnParam& y) { return x.Raw == y.Raw; });
 }
 
 int FindParam(const TLnParamArray& table, const std::string& name) {

@@ -37,7 +37,8 @@ struct TIniSection {
 // Sections in file order; a section name that comes again (letter case ignored) adds its lines to the first
 // section of that name. Lines before the first section, comments (";", "#") and lines without "=" are skipped.
 std::vector<TIniSection> ParseIni(std::string_view utf8);
-// The bytes of a text file in either encoding as UTF-8.
+// The bytes of a text file as UTF-8: without a byte order mark, text that is not well-formed UTF-8 is
+// taken for Windows-1251.
 std::string TextFileToUtf8(std::string_view bytes);
 
 // ---- templates ----
@@ -67,6 +68,8 @@ const TLnParamArray& ParamTable(TStreetStructure& street);
 // Replaces the street's table by a copy: the batches of the marking kind are made anew for the new table,
 // every marking line finds its type again by name and is redrawn.
 void SetParamTable(TStreetStructure& street, const TLnParamArray& table);
+// The two tables hold the same entries, field for field, in the same order.
+bool SameParamTable(const TLnParamArray& a, const TLnParamArray& b);
 // The index of the first entry whose Name equals `name` exactly; -1 when there is none.
 int FindParam(const TLnParamArray& table, const std::string& name);
 

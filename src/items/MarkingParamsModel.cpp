@@ -10,15 +10,6 @@
 
 namespace ulitsa {
 
-namespace {
-
-bool SameTable(const TLnParamArray& a, const TLnParamArray& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const TLnParam& x, const TLnParam& y) { return x.Raw == y.Raw; });
-}
-
-}  // namespace
-
 TMarkingParamsModel::TMarkingParamsModel(TStreetStructure& street) : Street(street), Copy(ParamTable(street)) {
   Current = Copy.empty() ? -1 : 0;
   Other.ArrowBig = street.ArrowBig != 0;
@@ -112,7 +103,7 @@ void TMarkingParamsModel::SaveTemplate(const std::filesystem::path& path) const 
 void TMarkingParamsModel::Accept() {
   const TOther before{Street.ArrowBig != 0, Street.ArrowPlastic != 0, Street.IslandPlastic != 0,
                       Street.ZebraPlastic != 0};
-  const bool tableChanged = !SameTable(Copy, ParamTable(Street));
+  const bool tableChanged = !SameParamTable(Copy, ParamTable(Street));
   if (!tableChanged && before == Other) return;
   TUndoStep step(Street, "Параметры разметки");
   NoteStreetChange(Street);

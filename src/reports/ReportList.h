@@ -60,7 +60,6 @@ class TReportList {
   // afterwards (in any street, by any command, undo included, or with its whole street) reads as nil.
   // Copies of the report share the handles.
   void WatchItems();
-  bool Watched() const { return Watch != nullptr; }
   // The distinct items that the rows still carry, in row order.
   std::vector<TAbstractItem*> LiveItems() const;
   // The distinct live items of data rows first ... last (row numbers counted from 0), in row order.

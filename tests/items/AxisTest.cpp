@@ -170,6 +170,16 @@ TEST(AxisNames, SettingTheCurrentNameStoresNothingAndClearingRestoresTheDefault)
   EXPECT_FALSE(a.HasTechFlag("Passport"));
 }
 
+TEST(Axis, TechFlagsIgnoreTheCaseOfEveryCyrillicLetter) {
+  TStreetStructure s;
+  TAxisItem& a = MakeAxis(s, {{0, 0, 0}, {10, 0, 0}});
+  a.TechFlags = "ЁЛКА; юг; Ђорђе";
+  EXPECT_TRUE(a.HasTechFlag("ёлка"));
+  EXPECT_TRUE(a.HasTechFlag("ЮГ"));
+  EXPECT_TRUE(a.HasTechFlag("ђорђе"));
+  EXPECT_FALSE(a.HasTechFlag("елка")) << "е and ё are different letters";
+}
+
 // ---- locating points ----
 
 struct LocateCase {

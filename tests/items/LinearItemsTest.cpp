@@ -155,6 +155,13 @@ TEST(CurbWidthDictionary, ReadsBothEncodingsAndEitherSeparator) {
   }
 }
 
+TEST(CurbWidthDictionary, AWindows1251MarkWhoseBytesPairLikeUtf8IsStillWindows1251) {
+  const auto d = TCurbWidthDictionary::FromText(Utf8ToCp1251("Б№1=0,2\r\n"));
+  ASSERT_EQ(d.Entries().size(), 1u);
+  EXPECT_EQ(d.Entries()[0].first, "Б№1");
+  EXPECT_DOUBLE_EQ(d.Width("б№1").value_or(-1), 0.2);
+}
+
 TEST(CurbWidthDictionary, ShippedFileAndMissingFile) {
   const auto d = TCurbWidthDictionary::FromFile(kDataRoot / "DataFiles/DefaultDirs/Каталог словарей" /
                                                 TCurbWidthDictionary::kFileName);

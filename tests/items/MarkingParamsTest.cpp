@@ -237,6 +237,17 @@ const char* const kTemplateUtf8 =
     "Yellow=1\n";
 }  // namespace
 
+TEST(MarkingTemplate, AWindows1251TextWhoseBytesPairLikeUtf8IsStillWindows1251) {
+  // "Б№" and "АЁ" are a lead byte and a continuation byte, but no well-formed UTF-8: C0 and C1 lead nothing.
+  const TLnParamArray t = ReadLnRazmetText(Utf8ToCp1251("[Б№1]\r\nDescription=АЁ\r\n"));
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].Name(), "Б№1");
+  EXPECT_EQ(t[0].Description(), "АЁ");
+  EXPECT_EQ(TextFileToUtf8("\xE0\x80\x80"), "а\xD0\x82\xD0\x82") << "an overlong form is no UTF-8 either";
+  EXPECT_EQ(TextFileToUtf8("\xED\xA0\x80"), "н\xC2\xA0\xD0\x82") << "nor a surrogate";
+  EXPECT_EQ(TextFileToUtf8("Ё \xF0\x9F\x99\x82"), "Ё \xF0\x9F\x99\x82") << "well-formed UTF-8 stays";
+}
+
 TEST(MarkingTemplate, ReadsEitherEncodingInFileOrder) {
   const std::string utf8 = kTemplateUtf8;
   for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, Utf8ToCp1251(utf8)}) {

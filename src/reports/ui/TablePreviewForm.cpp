@@ -250,10 +250,15 @@ void TTablePreviewForm::closeEvent(QCloseEvent* e) {
   QWidget::closeEvent(e);
 }
 
-void TTablePreviewForm::RestoreLayout() {
+TTableLayout TTablePreviewForm::CurrentLayout() const {
   TTableLayout layout;
   layout.Rect = FormRectOf(this);
   for (int c = 0; c < Model->columnCount(); ++c) layout.ColumnWidths.push_back(Grid->columnWidth(c));
+  return layout;
+}
+
+void TTablePreviewForm::RestoreLayout() {
+  TTableLayout layout = CurrentLayout();
   const TTableLayout before = layout;
   LoadTableLayout(TitleText, layout);
   for (size_t c = 0; c < layout.ColumnWidths.size(); ++c)
@@ -267,12 +272,7 @@ void TTablePreviewForm::RestoreLayout() {
   resize(layout.Rect.Width, layout.Rect.Height);
 }
 
-void TTablePreviewForm::StoreLayout() {
-  TTableLayout layout;
-  layout.Rect = FormRectOf(this);
-  for (int c = 0; c < Model->columnCount(); ++c) layout.ColumnWidths.push_back(Grid->columnWidth(c));
-  SaveTableLayout(TitleText, layout);
-}
+void TTablePreviewForm::StoreLayout() { SaveTableLayout(TitleText, CurrentLayout()); }
 
 TTablePreviewForm* ShowTable(const std::string& title, const TReportList& report) {
   auto* form = new TTablePreviewForm(title, report);

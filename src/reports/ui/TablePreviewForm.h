@@ -10,6 +10,7 @@
 
 #include "reports/ReportList.h"
 #include "reports/ReportTables.h"
+#include "reports/TableLayout.h"
 
 class QAction;
 class QMenu;
@@ -89,6 +90,8 @@ class TTablePreviewForm : public QWidget, public IReportTable {
 
  private:
   void Reload();
+  // The window's place and size and its column widths as they are now.
+  TTableLayout CurrentLayout() const;
   void RestoreLayout();
   void StoreLayout();
   void Release();
