@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include "app/QtFormPos.h"
+#include "app/QtText.h"
 #include "app/ui/DirectoryForm.h"
 #include "app/ui/GroupsEditorForm.h"
 #include "app/ui/OptionsForms.h"
@@ -54,12 +55,6 @@
 #include "render/gl/GlDrawBox.h"
 
 namespace ulitsa {
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 // ---- the holder's dialogs ----
 

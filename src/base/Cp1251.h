@@ -22,4 +22,11 @@ char32_t NextUtf8(std::string_view s, size_t& i);
 // The Windows-1251 code of the UTF-8 character at s[i], advancing i, as Utf8ToCp1251 converts it.
 uint8_t NextCp1251Code(std::string_view s, size_t& i);
 
+// Well-formed UTF-8: no overlong form, no surrogate, nothing beyond U+10FFFF (a Windows-1251 text with
+// Cyrillic letters seldom is).
+bool IsWellFormedUtf8(std::string_view s);
+// The bytes of a text file as UTF-8: without a byte order mark, text that is not well-formed UTF-8 is
+// taken for Windows-1251.
+std::string TextFileToUtf8(std::string_view bytes);
+
 }  // namespace ulitsa

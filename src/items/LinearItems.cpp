@@ -5,6 +5,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "base/Cp1251.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "items/KindDrawing.h"

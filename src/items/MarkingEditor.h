@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "items/EditorRule.h"
 #include "items/MarkingItems.h"
 #include "model/dialogs/InputDialogs.h"
 #include "plan/ContextModule.h"
@@ -15,12 +16,8 @@
 namespace ulitsa {
 
 // What the marking editor asks of the user; the application installs its windows, tests a script.
-class IMarkingEditorUi {
+class IMarkingEditorUi : public IEditorModuleUi {
  public:
-  virtual ~IMarkingEditorUi() = default;
-  virtual IInputDialogs& Dialogs() = 0;
-  // A Yes/No question; true for Yes.
-  virtual bool Confirm(const std::string& question) = 0;
   // Shows a report in a table window titled `title` (ShowTable).
   virtual void ShowTable(const std::string& title, const TReportList& report) = 0;
 };

@@ -32,49 +32,12 @@ std::string_view TrimView(std::string_view s) {
   return s;
 }
 
-// Well-formed UTF-8: no overlong form, no surrogate, nothing beyond U+10FFFF (a Windows-1251 text with
-// Cyrillic letters seldom is).
-bool IsWellFormedUtf8(std::string_view s) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = byte(i);
-    size_t n = 0;                        // continuation bytes
-    unsigned char lo = 0x80, hi = 0xBF;  // the range of the first of them
-    if (c < 0x80) n = 0;
-    else if (c >= 0xC2 && c <= 0xDF) n = 1;
-    else if (c >= 0xE0 && c <= 0xEF) {
-      n = 2;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      n = 3;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (n >= s.size() - i) return false;  // cut short
-    for (size_t k = 1; k <= n; ++k) {
-      const unsigned char b = byte(i + k);
-      if (k == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return false;
-    }
-    i += n + 1;
-  }
-  return true;
-}
-
 }  // namespace
 
 const std::string* TIniSection::Find(std::string_view key) const {
   for (const auto& [name, value] : Values)
     if (SameText(name, key)) return &value;
   return nullptr;
-}
-
-std::string TextFileToUtf8(std::string_view bytes) {
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kBom.size()) == kBom) return std::string(bytes.substr(kBom.size()));
-  return IsWellFormedUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
 }
 
 std::vector<TIniSection> ParseIni(std::string_view utf8) {

@@ -37,9 +37,6 @@ struct TIniSection {
 // Sections in file order; a section name that comes again (letter case ignored) adds its lines to the first
 // section of that name. Lines before the first section, comments (";", "#") and lines without "=" are skipped.
 std::vector<TIniSection> ParseIni(std::string_view utf8);
-// The bytes of a text file as UTF-8: without a byte order mark, text that is not well-formed UTF-8 is
-// taken for Windows-1251.
-std::string TextFileToUtf8(std::string_view bytes);
 
 // ---- templates ----
 

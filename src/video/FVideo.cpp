@@ -30,24 +30,6 @@ const std::vector<uint8_t>& EmptyListBytes() {
   return bytes;
 }
 
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t len = 0;
-    if (c < 0x80) len = 1;
-    else if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) len = 3;
-    else if (c >= 0xF0 && c <= 0xF4) len = 4;
-    else return false;
-    if (len > s.size() - i) return false;
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
-
 bool HasNonAscii(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
@@ -74,7 +56,7 @@ bool Overlap(int64_t a, int64_t an, int64_t b, int64_t bn) { return an > 0 && bn
 
 TStoredPath ParseStoredPath(std::string_view stored) {
   TStoredPath p;
-  p.Text = IsValidUtf8(stored) && HasNonAscii(stored) ? std::string(stored) : Cp1251ToUtf8(stored);
+  p.Text = IsWellFormedUtf8(stored) && HasNonAscii(stored) ? std::string(stored) : Cp1251ToUtf8(stored);
   p.Path = p.Text;
   std::replace(p.Path.begin(), p.Path.end(), '\\', '/');
   const std::string& t = p.Text;

@@ -13,32 +13,19 @@
 #include <vector>
 
 #include "items/MarkingParams.h"
+#include "support/Files.h"
 
 namespace ulitsa::clitest {
 
 namespace fs = std::filesystem;
+using ulitsa::testing::ReadBytes;
+using ulitsa::testing::ReadText;
+using ulitsa::testing::WriteBytes;
 
 struct TRun {
   int Status = -1;
   std::string Out, Err;
 };
-
-inline std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::string s = ReadText(p);
-  return std::vector<uint8_t>(s.begin(), s.end());
-}
-
-inline void WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 // "name: value" lines; the name runs to the first ": ".
 inline std::map<std::string, std::string> ParseInfo(const std::string& text) {

@@ -18,6 +18,7 @@
 #include "model/dialogs/DialogFakes.h"
 #include "render/Texture.h"
 #include "support/ByteBuilder.h"
+#include "support/Files.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TBytes;
@@ -65,10 +66,7 @@ TLnParam Entry(const std::string& name, float period, float disp1, float disp2, 
                               {"FullPeriods", fullPeriods ? "1" : "0"}}});
 }
 
-std::string FileBytes(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
+using ulitsa::testing::ReadText;
 
 // The default-table hook of the run, put back when the test ends.
 class TScopedDefaultTable {
@@ -327,7 +325,7 @@ TEST(MarkingTemplate, FindParamMatchesNamesExactly) {
 
 TEST(MarkingDefaultTemplate, HoldsTheStandardsLongitudinalLines) {
   const TLnParamArray t = ReadLnRazmetFile(kMarkingData / "Default.LnRazmet");
-  EXPECT_TRUE(FileBytes(kMarkingData / "Default.LnRazmet").find("\xD1\xEF\xEB\xEE\xF8\xED\xE0\xFF") != std::string::npos)
+  EXPECT_TRUE(ReadText(kMarkingData / "Default.LnRazmet").find("\xD1\xEF\xEB\xEE\xF8\xED\xE0\xFF") != std::string::npos)
       << "written in Windows-1251";
   for (const char* name : {"1.1", "1.2.1", "1.2.2", "1.3", "1.4", "1.5", "1.6", "1.7", "1.8", "1.9", "1.10", "1.11"})
     EXPECT_GE(FindParam(t, name), 0) << name;

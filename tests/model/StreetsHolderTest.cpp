@@ -13,6 +13,7 @@
 #include "base/BinaryStream.h"
 #include "model/Settings.h"
 #include "model/StreetsHolder.h"
+#include "support/Files.h"
 
 using namespace ulitsa;
 namespace fs = std::filesystem;
@@ -72,12 +73,8 @@ void AddItems(TStreetStructure& s, double x) {
   curb->Points.InsertNewPoint(1, {x + 10, -1, 0});
 }
 
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+using ulitsa::testing::ReadBytes;
+using ulitsa::testing::WriteText;
 
 int ItemsInFile(const fs::path& p) {
   TStreetStructure s;

@@ -13,20 +13,11 @@
 
 #include "video/FVideo.h"
 #include "video/FVideoBytes.h"
+#include "support/Files.h"
 
 namespace ulitsa::testing {
 
 namespace fs = std::filesystem;
-
-inline void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Answers the lost-frames-file question from a script and remembers what was asked.
 class TScriptedVideoUi : public IFVideoUi {

@@ -11,13 +11,10 @@
 #include <QVBoxLayout>
 
 #include "app/QtFormPos.h"
+#include "app/QtText.h"
 #include "app/ui/DialogButtons.h"
 
 namespace ulitsa {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 void PlaceDialog(QWidget* dialog, const TDialogPlace& place) {
   const QPoint at = place.IsAtMouse() ? QCursor::pos() : QPoint(*place.X, *place.Y);

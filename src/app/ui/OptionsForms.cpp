@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/QtText.h"
 #include "app/ui/DialogButtons.h"
 #include "model/StreetStructure.h"
 
@@ -29,7 +30,6 @@ T* Named(QWidget* parent, const char* name, const char* text = nullptr) {
   return w;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/QtText.h"
 #include "app/ui/DialogButtons.h"
 #include "app/ui/InputForms.h"
 #include "items/AxisEditor.h"
@@ -21,7 +22,6 @@ namespace ulitsa {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QComboBox* ChoiceBox(QWidget* parent, const char* name, const std::vector<std::string>& choices,
                      const std::string& text) {

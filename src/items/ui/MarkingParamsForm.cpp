@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/QtText.h"
 #include "app/ui/DialogButtons.h"
 #include "base/Error.h"
 
@@ -23,7 +24,6 @@ namespace ulitsa {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kTemplateFilter = "*.LnRazmet (*.LnRazmet)";
 

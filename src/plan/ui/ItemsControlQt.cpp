@@ -10,17 +10,12 @@
 #include <algorithm>
 
 #include "app/MainForm.h"
+#include "app/QtText.h"
 #include "app/ui/InputForms.h"
 #include "app/ui/QtInputDialogs.h"
 #include "reports/ReportTables.h"
 
 namespace ulitsa {
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 // ---- menus ----
 

@@ -11,12 +11,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/QtFormPos.h"
+#include "app/QtText.h"
 #include "base/Error.h"
 #include "model/AbstractItem.h"
 #include "reports/TableLayout.h"
@@ -24,7 +24,6 @@
 namespace ulitsa {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 ITablePlan*& PlanSlot() {
   static ITablePlan* plan = nullptr;
@@ -264,10 +263,8 @@ void TTablePreviewForm::RestoreLayout() {
   for (size_t c = 0; c < layout.ColumnWidths.size(); ++c)
     Grid->setColumnWidth(static_cast<int>(c), layout.ColumnWidths[c]);
   if (layout.Rect == before.Rect) return;
-  // Inside the screen that holds the stored place (else the window's own).
-  QScreen* screen = QGuiApplication::screenAt(ToQRect(layout.Rect).center());
-  if (!screen) screen = this->screen();
-  if (screen) layout.Rect = FitToWorkArea(layout.Rect, ToFormRect(screen->availableGeometry()));
+  // Inside the screen that holds the stored place.
+  layout.Rect = FitToScreenAt(ToQRect(layout.Rect).center(), this, layout.Rect);
   move(layout.Rect.Left, layout.Rect.Top);
   resize(layout.Rect.Width, layout.Rect.Height);
 }
