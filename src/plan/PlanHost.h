@@ -198,6 +198,9 @@ class TPlanHost {
   void EndTemporaryMode();
   TPlanMouseEvent WithPlan(TPlanMouseEvent e) const;
   void NoteButtons(const TPlanMouseEvent& e);
+  // A drawing box event as one event: the pointer is noted, the active mode is handed the event with its
+  // plan point.
+  void SendMouse(const TPlanMouseEvent& e, void (TMouseEvents::*deliver)(const TPlanMouseEvent&));
 
   IPlanWindow* Window_;
   IPlanWindow NoWindow_;
