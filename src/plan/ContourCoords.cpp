@@ -200,10 +200,13 @@ std::optional<TLocalRange> SelectionLocalRange(const TContourCoords& coords, con
 }
 
 std::string LocalReadoutCaption(const TStreetStructure& street, TLocalAxis axis) {
+  return LocalReadoutCaption(SelectedVertexLocal(street), axis);
+}
+
+std::string LocalReadoutCaption(const std::optional<TLocalPoint>& vertex, TLocalAxis axis) {
   const char* name = AxisName(axis);
-  const std::optional<TLocalPoint> v = SelectedVertexLocal(street);
-  if (!v) return name;
-  return std::string(name) + "= " + FormatFixedWidth(axis == TLocalAxis::X ? v->X : v->Y, 3, 2);
+  if (!vertex) return name;
+  return std::string(name) + "= " + FormatFixedWidth(axis == TLocalAxis::X ? vertex->X : vertex->Y, 3, 2);
 }
 
 namespace {
@@ -231,7 +234,7 @@ bool MovePoints(TStreetStructure& street, const std::string& stepName, const std
                 const TXYZArray& places) {
   const auto moves = [&](size_t k) {
     const TXYZ& old = slots[k].Contour->GetPoint(slots[k].Index);
-    return Finite(places[k]) && (places[k].X != old.X || places[k].Y != old.Y);
+    return Finite(places[k]) && !SameXY(places[k], old);
   };
   size_t first = 0;
   while (first < slots.size() && !moves(first)) ++first;

@@ -121,10 +121,11 @@ void TContourCoordsModule::UpdateState() {
   ContourSelect.Enabled = s != nullptr;
   RefSelect.Enabled = true;
   ArrangeX.Enabled = ArrangeY.Enabled = hasSystem && s->Selection.Count() > 0;
-  const bool readout = s && SelectedVertexLocal(*s).has_value();
-  EditX.Enabled = EditY.Enabled = readout;
-  EditX.Caption = s ? LocalReadoutCaption(*s, TLocalAxis::X) : "X";
-  EditY.Caption = s ? LocalReadoutCaption(*s, TLocalAxis::Y) : "Y";
+  // The selected vertex is mapped once for both read-outs.
+  const std::optional<TLocalPoint> vertex = s ? SelectedVertexLocal(*s) : std::nullopt;
+  EditX.Enabled = EditY.Enabled = vertex.has_value();
+  EditX.Caption = LocalReadoutCaption(vertex, TLocalAxis::X);
+  EditY.Caption = LocalReadoutCaption(vertex, TLocalAxis::Y);
   Grid.Enabled = false;
   if (OnStateChanged) OnStateChanged();
 }
