@@ -111,9 +111,7 @@ TItemsControlModule::TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, T
   };
 
   FindItemMode.OnCheckContext = [this](TMouseEvents&) { return Enabled_; };
-  FindItemMode.OnDestroy = [this](TMouseEvents& self) {
-    if (Host_.ActiveMode() == &self) Host_.SetMouseMode(nullptr);
-  };
+  Host_.LeaveWhenDestroyed(FindItemMode);
   FindItemMode.BeforeSendEvents = [this](TMouseEvents&) { Band_.Active = false; };
   FindItemMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     if (e.Button == TMouseButton::Right)
@@ -154,7 +152,7 @@ TItemsControlModule::TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, T
 TItemsControlModule::~TItemsControlModule() {
   if (InstanceSlot() == this) InstanceSlot() = nullptr;
   Host_.RemoveHandlers(this);
-  if (Host_.ActiveMode() == &FindItemMode) Host_.SetMouseMode(nullptr);
+  Host_.ReleaseMode(FindItemMode);
   RegWriteBool(kSection, regkeys::DrawHatch, DrawHatch);
   RegWriteString(kSection, regkeys::CreateSet, TagSetToText(CreationSet));
 }

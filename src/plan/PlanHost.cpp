@@ -218,6 +218,17 @@ void TPlanHost::SetMouseMode(TMouseEvents* m) {
   Refresh();
 }
 
+void TPlanHost::LeaveWhenDestroyed(TMouseEvents& m) {
+  m.OnDestroy = [this](TMouseEvents& self) {
+    if (ActiveMode() == &self) SetMouseMode(nullptr);
+  };
+}
+
+void TPlanHost::ReleaseMode(TMouseEvents& m) {
+  m.OnDestroy = nullptr;
+  if (ActiveMode() == &m) SetMouseMode(nullptr);
+}
+
 void TPlanHost::SetTemporaryModes(TMouseEvents* shiftMode, TMouseEvents* rotateMode) {
   ShiftMode_ = shiftMode;
   RotateMode_ = rotateMode;

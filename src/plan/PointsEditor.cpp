@@ -91,10 +91,7 @@ TPointsEditorModule::TPointsEditorModule(TPlanHost& host, IPointsEditorUi* ui)
 TPointsEditorModule::~TPointsEditorModule() {
   EndDrag();
   Host_.RemoveHandlers(this);
-  for (TMouseEvents* m : Modes()) {
-    m->OnDestroy = nullptr;
-    if (Host_.ActiveMode() == m) Host_.SetMouseMode(nullptr);
-  }
+  for (TMouseEvents* m : Modes()) Host_.ReleaseMode(*m);
 }
 
 std::array<TMouseEvents*, 9> TPointsEditorModule::Modes() {
@@ -304,9 +301,7 @@ void TPointsEditorModule::ScaleSelected() {
 
 void TPointsEditorModule::InitMode(TMouseEvents& m) {
   m.OnCheckContext = [this](TMouseEvents&) { return CurrentItem() != nullptr; };
-  m.OnDestroy = [this](TMouseEvents& self) {
-    if (Host_.ActiveMode() == &self) Host_.SetMouseMode(nullptr);
-  };
+  Host_.LeaveWhenDestroyed(m);
   m.BeforeSendEvents = [this](TMouseEvents&) {
     EndDrag();
     MovingAll_ = Rotating_ = Cutting_ = false;
