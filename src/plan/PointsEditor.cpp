@@ -1,9 +1,9 @@
 #include "plan/PointsEditor.h"
 
 #include <cmath>
-#include <utility>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "base/Error.h"
 #include "base/Numbers.h"
