@@ -50,13 +50,17 @@ bool FirstSelectedIsKind(const TConnectedItems* selection, int tag) {
   return first && first->KindTag() == tag;
 }
 
-bool SelectionIsOneAreaKind(const TConnectedItems* selection) {
+bool SelectionIsOneKind(const TConnectedItems* selection) {
   if (!selection || selection->Count() == 0) return false;
   const TAbstractItem* first = selection->Items(0);
-  if (!first || !first->IsClosed()) return false;
+  if (!first) return false;
   const int tag = first->KindTag();
   return std::all_of(selection->All().begin(), selection->All().end(),
                      [&](const TAbstractItem* it) { return it && it->KindTag() == tag; });
+}
+
+bool SelectionIsOneAreaKind(const TConnectedItems* selection) {
+  return SelectionIsOneKind(selection) && selection->Items(0)->IsClosed();
 }
 
 bool SelectionAllOfKinds(const TConnectedItems* selection, const TTagSet& tags) {

@@ -73,6 +73,8 @@ class TContextModuleRegistration {
 // The context tests of the editor modules, on a selection (nullptr counts as empty).
 // The first selected item is of this kind.
 bool FirstSelectedIsKind(const TConnectedItems* selection, int tag);
+// The selection is not empty and every selected item is of the first one's kind.
+bool SelectionIsOneKind(const TConnectedItems* selection);
 // The first selected item is an area (a closed kind) and every selected item is of its kind.
 bool SelectionIsOneAreaKind(const TConnectedItems* selection);
 // The selection is not empty and every selected item is of one of these kinds.

@@ -18,6 +18,8 @@ namespace {
 
 bool Finite(const TXYZ& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
+const char* AxisName(TLocalAxis axis) { return axis == TLocalAxis::X ? "X" : "Y"; }
+
 // Where a point falls with one segment a-b whose ends move along ma and mb (signed for the point's side):
 // its signed offset and its position along the segment.
 struct TCandidate {
@@ -198,10 +200,13 @@ std::optional<TLocalRange> SelectionLocalRange(const TContourCoords& coords, con
 }
 
 std::string LocalReadoutCaption(const TStreetStructure& street, TLocalAxis axis) {
-  const char* name = axis == TLocalAxis::X ? "X" : "Y";
-  const std::optional<TLocalPoint> v = SelectedVertexLocal(street);
-  if (!v) return name;
-  return std::string(name) + "= " + FormatFixedWidth(axis == TLocalAxis::X ? v->X : v->Y, 3, 2);
+  return LocalReadoutCaption(SelectedVertexLocal(street), axis);
+}
+
+std::string LocalReadoutCaption(const std::optional<TLocalPoint>& vertex, TLocalAxis axis) {
+  const char* name = AxisName(axis);
+  if (!vertex) return name;
+  return std::string(name) + "= " + FormatFixedWidth(axis == TLocalAxis::X ? vertex->X : vertex->Y, 3, 2);
 }
 
 namespace {
@@ -227,23 +232,21 @@ std::vector<TPointSlot> DistinctSelectionPoints(const TConnectedItems& selection
 // Points whose place does not change are left alone. Answers whether any moved.
 bool MovePoints(TStreetStructure& street, const std::string& stepName, const std::vector<TPointSlot>& slots,
                 const TXYZArray& places) {
-  bool any = false;
-  for (size_t k = 0; k < slots.size(); ++k) {
+  const auto moves = [&](size_t k) {
     const TXYZ& old = slots[k].Contour->GetPoint(slots[k].Index);
-    if (!Finite(places[k]) || (places[k].X == old.X && places[k].Y == old.Y)) continue;
-    any = true;
-  }
-  if (!any) return false;
+    return Finite(places[k]) && !SameXY(places[k], old);
+  };
+  size_t first = 0;
+  while (first < slots.size() && !moves(first)) ++first;
+  if (first == slots.size()) return false;
   TUndoStep step(street, stepName);
-  for (size_t k = 0; k < slots.size(); ++k) {
-    const TXYZ old = slots[k].Contour->GetPoint(slots[k].Index);
-    if (!Finite(places[k]) || (places[k].X == old.X && places[k].Y == old.Y)) continue;
-    slots[k].Contour->SetPoint(slots[k].Index, {places[k].X, places[k].Y, old.Z});
+  for (size_t k = first; k < slots.size(); ++k) {
+    if (!moves(k)) continue;
+    const double z = slots[k].Contour->GetPoint(slots[k].Index).Z;
+    slots[k].Contour->SetPoint(slots[k].Index, {places[k].X, places[k].Y, z});
   }
   return true;
 }
-
-const char* AxisName(TLocalAxis axis) { return axis == TLocalAxis::X ? "X" : "Y"; }
 
 }  // namespace
 

@@ -97,6 +97,8 @@ std::optional<TLocalRange> SelectionLocalRange(const TContourCoords& coords, con
 
 // Caption of the X (Y) read-out: "X= %3.2f" of the selected vertex, "X" without one.
 std::string LocalReadoutCaption(const TStreetStructure& street, TLocalAxis axis);
+// The same from the selected vertex's local coordinates (SelectedVertexLocal) as already found.
+std::string LocalReadoutCaption(const std::optional<TLocalPoint>& vertex, TLocalAxis axis);
 
 // Moves the selected vertex to (x, y). Answers false, changing nothing, without a system or selected vertex.
 bool MoveVertexToLocal(TStreetStructure& street, double x, double y);

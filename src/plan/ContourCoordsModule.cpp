@@ -47,10 +47,7 @@ TContourCoordsModule::TContourCoordsModule(TPlanHost& host, IInputDialogs& dialo
   Init(Grid, "Определить сетку (G)", 0, {});
   Grid.Enabled = false;
 
-  for (TMouseEvents* m : {&ContourSelectMode, &RefSelectMode})
-    m->OnDestroy = [this](TMouseEvents& self) {
-      if (Host_.ActiveMode() == &self) Host_.SetMouseMode(nullptr);
-    };
+  for (TMouseEvents* m : {&ContourSelectMode, &RefSelectMode}) Host_.LeaveWhenDestroyed(*m);
   ContourSelectMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) { ContourClick(e); };
   RefSelectMode.OnCheckContext = [this](TMouseEvents&) {
     const TStreetStructure* s = Street();
@@ -92,7 +89,10 @@ TContourCoordsModule::TContourCoordsModule(TPlanHost& host, IInputDialogs& dialo
   UpdateState();
 }
 
-TContourCoordsModule::~TContourCoordsModule() { Host_.RemoveHandlers(this); }
+TContourCoordsModule::~TContourCoordsModule() {
+  Host_.RemoveHandlers(this);
+  for (TMouseEvents* m : {&ContourSelectMode, &RefSelectMode}) Host_.ReleaseMode(*m);
+}
 
 void TContourCoordsModule::Init(TPanelCommand& c, std::string hint, TShortCut key, std::function<void()> run) {
   c.Hint = std::move(hint);
@@ -121,10 +121,11 @@ void TContourCoordsModule::UpdateState() {
   ContourSelect.Enabled = s != nullptr;
   RefSelect.Enabled = true;
   ArrangeX.Enabled = ArrangeY.Enabled = hasSystem && s->Selection.Count() > 0;
-  const bool readout = s && SelectedVertexLocal(*s).has_value();
-  EditX.Enabled = EditY.Enabled = readout;
-  EditX.Caption = s ? LocalReadoutCaption(*s, TLocalAxis::X) : "X";
-  EditY.Caption = s ? LocalReadoutCaption(*s, TLocalAxis::Y) : "Y";
+  // The selected vertex is mapped once for both read-outs.
+  const std::optional<TLocalPoint> vertex = s ? SelectedVertexLocal(*s) : std::nullopt;
+  EditX.Enabled = EditY.Enabled = vertex.has_value();
+  EditX.Caption = LocalReadoutCaption(vertex, TLocalAxis::X);
+  EditY.Caption = LocalReadoutCaption(vertex, TLocalAxis::Y);
   Grid.Enabled = false;
   if (OnStateChanged) OnStateChanged();
 }

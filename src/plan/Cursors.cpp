@@ -34,10 +34,4 @@ const std::vector<TCursorDef>& CursorDefs() {
   return defs;
 }
 
-std::optional<TCursorDef> FindCursorDef(int number) {
-  for (const TCursorDef& d : CursorDefs())
-    if (d.Number == number) return d;
-  return std::nullopt;
-}
-
 }  // namespace ulitsa

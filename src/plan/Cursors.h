@@ -2,7 +2,6 @@
 // The program's own mouse cursors, by number (10 and up; mouse modes name them in their Cursor). Each has its
 // own hot spot: a cursor that picks a point has it where the point is drawn, not at the image's corner.
 // The window draws the 32 x 32 images from the shape and badge given here.
-#include <optional>
 #include <vector>
 
 namespace ulitsa {
@@ -28,6 +27,5 @@ inline constexpr int kFirstCursorNumber = 10;
 
 // Every cursor the program defines, by ascending number.
 const std::vector<TCursorDef>& CursorDefs();
-std::optional<TCursorDef> FindCursorDef(int number);
 
 }  // namespace ulitsa

@@ -10,6 +10,7 @@
 #include "model/Settings.h"
 #include "model/StreetStructure.h"
 #include "plan/PlanHost.h"
+#include "plan/PointCommands.h"
 #include "render/OverlayMarkers.h"
 #include "render/Tesselator.h"
 #include "render/Texture.h"
@@ -110,9 +111,7 @@ TItemsControlModule::TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, T
   };
 
   FindItemMode.OnCheckContext = [this](TMouseEvents&) { return Enabled_; };
-  FindItemMode.OnDestroy = [this](TMouseEvents& self) {
-    if (Host_.ActiveMode() == &self) Host_.SetMouseMode(nullptr);
-  };
+  Host_.LeaveWhenDestroyed(FindItemMode);
   FindItemMode.BeforeSendEvents = [this](TMouseEvents&) { Band_.Active = false; };
   FindItemMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     if (e.Button == TMouseButton::Right)
@@ -153,7 +152,7 @@ TItemsControlModule::TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, T
 TItemsControlModule::~TItemsControlModule() {
   if (InstanceSlot() == this) InstanceSlot() = nullptr;
   Host_.RemoveHandlers(this);
-  if (Host_.ActiveMode() == &FindItemMode) Host_.SetMouseMode(nullptr);
+  Host_.ReleaseMode(FindItemMode);
   RegWriteBool(kSection, regkeys::DrawHatch, DrawHatch);
   RegWriteString(kSection, regkeys::CreateSet, TagSetToText(CreationSet));
 }
@@ -231,12 +230,7 @@ void TItemsControlModule::ClickSelect(const TXYZ& p, double radius, const TShift
     else
       sel.AddItem(item);
   } else {
-    if (item == CurrentItem() && item->Points.Count() > 0) {
-      int best = 0;
-      for (int i = 1; i < item->Points.Count(); ++i)
-        if (Distance(item->Points.GetPoint(i), p) < Distance(item->Points.GetPoint(best), p)) best = i;
-      item->Points.SelectedIndex = best;
-    }
+    if (item == CurrentItem() && item->Points.Count() > 0) item->Points.SelectedIndex = NearestVertex(*item, p);
     if (!sel.Contains(item)) {
       sel.Clear();
       sel.AddItem(item);
@@ -342,8 +336,7 @@ void TItemsControlModule::DrawHatchOf(const TDxDrawParams& params, TAbstractItem
   c.UpdatePolyline();
   if (c.Polyline.size() < 3) return;
   THatchFill& fill = HatchCache_[&item];
-  auto same = [](const TXYZ& a, const TXYZ& b) { return a.X == b.X && a.Y == b.Y && a.Z == b.Z; };
-  if (!std::equal(fill.Polyline.begin(), fill.Polyline.end(), c.Polyline.begin(), c.Polyline.end(), same)) {
+  if (!std::equal(fill.Polyline.begin(), fill.Polyline.end(), c.Polyline.begin(), c.Polyline.end(), SameXYZ)) {
     fill.Polyline = c.Polyline;
     fill.Triangles.clear();
     TDxTesselator3::Tesselate(fill.Polyline, fill.Triangles);

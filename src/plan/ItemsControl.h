@@ -147,8 +147,6 @@ class TItemsControlModule : public TComponentOwner {
   void SetEnabled(bool on);
   TTagSet VisibleTags() const;
   void SetVisibleTags(const TTagSet& tags);
-  // The kind of the last creation, for RepeatCreate.
-  std::optional<int> LastCreated() const { return LastCreated_; }
 
   // ---- for other modules ----
   TConnectedItems* CurrentSelection() const;
@@ -269,6 +267,7 @@ class TItemsControlModule : public TComponentOwner {
   IItemsControlUi& Ui_;
   bool Enabled_ = true;
   TTagSet OwnVisible_;
+  // The kind of the last creation, for RepeatCreate.
   std::optional<int> LastCreated_;
   TBand Band_;
   std::vector<uint8_t> LastCopy_;

@@ -11,6 +11,7 @@
 #include "model/Undo.h"
 #include "plan/ItemsControl.h"
 #include "plan/PlanHost.h"
+#include "render/VectorMath.h"
 
 namespace ulitsa {
 
@@ -28,8 +29,10 @@ TTagSet EveryKind() {
 }
 
 TTagSet CreatableKinds() {
+  const TTagSet never = NeverCreatedKinds();
   TTagSet s = EveryKind();
-  for (int tag : {6, 8, 14}) s.Exclude(tag);
+  for (int tag = 0; tag < kKindCount; ++tag)
+    if (never.Has(tag)) s.Exclude(tag);
   return s;
 }
 
@@ -331,14 +334,12 @@ std::string PointLimitsText(const TKindInfo& k) {
   return "от " + std::to_string(k.MinPointCount) + " до " + std::to_string(k.MaxPointCount);
 }
 
-bool SamePosition(const TXYZ& a, const TXYZ& b) { return a.X == b.X && a.Y == b.Y && a.Z == b.Z; }
-
 // The points a contour of the item keeps when it is taken over: a point exactly where its predecessor is
 // would be refused.
 std::vector<TPointRecord*> TransferablePoints(const TAbstractItem& item) {
   std::vector<TPointRecord*> out;
   for (TPointRecord* r : item.Points.Records())
-    if (out.empty() || !SamePosition(out.back()->P, r->P)) out.push_back(r);
+    if (out.empty() || !SameXYZ(out.back()->P, r->P)) out.push_back(r);
   return out;
 }
 
@@ -349,7 +350,7 @@ std::string ConversionRefusal(const TAbstractItem& item, const TKindInfo& k) {
   if (n < k.MinPointCount || n > k.MaxPointCount)
     return "Преобразование типов: у типа \"" + std::string(k.Name) + "\" число точек " + PointLimitsText(k) +
            ", у объекта типа \"" + item.KindName() + "\" их " + std::to_string(n) + ".";
-  if (k.Closed && n > 1 && (pts.front() == pts.back() || SamePosition(pts.front()->P, pts.back()->P)))
+  if (k.Closed && n > 1 && (pts.front() == pts.back() || SameXYZ(pts.front()->P, pts.back()->P)))
     return "Преобразование типов: контур начинается и кончается одной точкой, замкнутый тип \"" +
            std::string(k.Name) + "\" его не примет.";
   return {};

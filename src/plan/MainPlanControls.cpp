@@ -53,7 +53,7 @@ TMainPlanControls::TMainPlanControls(TPlanHost& host, TMainPlanDrawer& drawer, s
   AllStreetsDraw.Toggle = true;
   Init(AllStreetsDraw, 0, 95, [this] { Drawer_.AllStreets = AllStreetsDraw.IsPressed(); });
 
-  for (TMouseEvents* m : {&ShiftViewMode, &SelectAreaMode, &ZoomMode, &RotateMode}) InitMode(*m);
+  for (TMouseEvents* m : Modes()) InitMode(*m);
 
   ShiftViewMode.BeforeSendEvents = [this](TMouseEvents&) { ShiftDragging_ = false; };
   ShiftViewMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
@@ -159,6 +159,7 @@ TMainPlanControls::TMainPlanControls(TPlanHost& host, TMainPlanDrawer& drawer, s
 TMainPlanControls::~TMainPlanControls() {
   Host_.RemoveHandlers(&SelectAreaMode);
   Host_.SetTemporaryModes(nullptr, nullptr);
+  for (TMouseEvents* m : Modes()) Host_.ReleaseMode(*m);
 }
 
 void TMainPlanControls::Init(TFloatingAction& a, TShortCut shortCut, int image, std::function<void()> run) {
@@ -175,10 +176,10 @@ void TMainPlanControls::Init(TFloatingAction& a, TShortCut shortCut, int image, 
 
 void TMainPlanControls::InitMode(TMouseEvents& m) {
   m.OnCheckContext = [this](TMouseEvents&) { return PlanCurrent(); };
-  m.OnDestroy = [this](TMouseEvents& self) {
-    if (Host_.ActiveMode() == &self) Host_.SetMouseMode(nullptr);
-  };
+  Host_.LeaveWhenDestroyed(m);
 }
+
+std::array<TMouseEvents*, 4> TMainPlanControls::Modes() { return {&ShiftViewMode, &SelectAreaMode, &ZoomMode, &RotateMode}; }
 
 void TMainPlanControls::StartDrag(const TPlanMouseEvent& e) {
   StartPixel_ = CurPixel_ = {e.X, e.Y, 0};

@@ -3,6 +3,7 @@
 // the drawing of all streets), the four mouse modes themselves and the mouse wheel over the drawing box.
 // Everything acts on the plan drawer's current street view and ends with a refresh of the host; nothing
 // is offered while another drawer (the video) is current.
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -47,6 +48,8 @@ class TMainPlanControls : public TComponentOwner {
 
  private:
   void Init(TFloatingAction& a, TShortCut shortCut, int image, std::function<void()> run);
+  // The mouse modes, each once.
+  std::array<TMouseEvents*, 4> Modes();
   void InitMode(TMouseEvents& m);
   void Done();
   // Remembers the pixel and the view at the start of a drag.

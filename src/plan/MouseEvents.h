@@ -39,7 +39,6 @@ class TMouseEvents : public TPlanComponent {
   bool CheckContext();
 
   bool Pressed(TMouseButton b) const { return Pressed_[static_cast<size_t>(b)]; }
-  bool AnyPressed() const { return Pressed_[0] || Pressed_[1] || Pressed_[2]; }
   // Forgets every press (the host does so when it makes the mode active).
   void ReleaseAll() { Pressed_ = {}; }
 

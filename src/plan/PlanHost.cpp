@@ -218,6 +218,17 @@ void TPlanHost::SetMouseMode(TMouseEvents* m) {
   Refresh();
 }
 
+void TPlanHost::LeaveWhenDestroyed(TMouseEvents& m) {
+  m.OnDestroy = [this](TMouseEvents& self) {
+    if (ActiveMode() == &self) SetMouseMode(nullptr);
+  };
+}
+
+void TPlanHost::ReleaseMode(TMouseEvents& m) {
+  m.OnDestroy = nullptr;
+  if (ActiveMode() == &m) SetMouseMode(nullptr);
+}
+
 void TPlanHost::SetTemporaryModes(TMouseEvents* shiftMode, TMouseEvents* rotateMode) {
   ShiftMode_ = shiftMode;
   RotateMode_ = rotateMode;
@@ -245,29 +256,17 @@ void TPlanHost::NoteButtons(const TPlanMouseEvent& e) {
   PointerShift_ = e.Shift;
 }
 
-void TPlanHost::MouseDown(TPlanMouseEvent e) {
+void TPlanHost::SendMouse(const TPlanMouseEvent& e, void (TMouseEvents::*deliver)(const TPlanMouseEvent&)) {
   RunEvent([&] {
     NoteButtons(e);
     TMouseEvents* m = ActiveMode_.Get();
-    if (m && !m->Destroying()) m->MouseDown(WithPlan(e));
+    if (m && !m->Destroying()) (m->*deliver)(WithPlan(e));
   });
 }
 
-void TPlanHost::MouseMove(TPlanMouseEvent e) {
-  RunEvent([&] {
-    NoteButtons(e);
-    TMouseEvents* m = ActiveMode_.Get();
-    if (m && !m->Destroying()) m->MouseMove(WithPlan(e));
-  });
-}
-
-void TPlanHost::MouseUp(TPlanMouseEvent e) {
-  RunEvent([&] {
-    NoteButtons(e);
-    TMouseEvents* m = ActiveMode_.Get();
-    if (m && !m->Destroying()) m->MouseUp(WithPlan(e));
-  });
-}
+void TPlanHost::MouseDown(TPlanMouseEvent e) { SendMouse(e, &TMouseEvents::MouseDown); }
+void TPlanHost::MouseMove(TPlanMouseEvent e) { SendMouse(e, &TMouseEvents::MouseMove); }
+void TPlanHost::MouseUp(TPlanMouseEvent e) { SendMouse(e, &TMouseEvents::MouseUp); }
 
 void TPlanHost::MouseLeave() { PointerInside_ = false; }
 

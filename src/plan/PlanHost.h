@@ -110,6 +110,11 @@ class TPlanHost {
   void SetTemporaryModes(TMouseEvents* shiftMode, TMouseEvents* rotateMode);
   bool TempModeOn() const { return TempModeOn_; }
   TMouseEvents* SavedMode() const { return SavedMode_.Get(); }
+  // For the owners of modes: the mode takes itself off the host when it is destroyed while active.
+  void LeaveWhenDestroyed(TMouseEvents& m);
+  // The mode's owner is being destroyed: the mode leaves the host now, while its owner is still whole (the
+  // refresh that follows asks the owner's buttons for their states), and says nothing when it goes.
+  void ReleaseMode(TMouseEvents& m);
 
   // ---- input (each runs as an event) ----
   // Drawing box events in its pixels; the host fills in the plan point. Each goes to the active mode.
@@ -198,6 +203,9 @@ class TPlanHost {
   void EndTemporaryMode();
   TPlanMouseEvent WithPlan(TPlanMouseEvent e) const;
   void NoteButtons(const TPlanMouseEvent& e);
+  // A drawing box event as one event: the pointer is noted, the active mode is handed the event with its
+  // plan point.
+  void SendMouse(const TPlanMouseEvent& e, void (TMouseEvents::*deliver)(const TPlanMouseEvent&));
 
   IPlanWindow* Window_;
   IPlanWindow NoWindow_;

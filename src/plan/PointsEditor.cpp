@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "base/Error.h"
 #include "base/Numbers.h"
@@ -10,6 +11,7 @@
 #include "model/StreetStructure.h"
 #include "model/StreetsHolder.h"
 #include "model/Undo.h"
+#include "plan/ContextModule.h"
 #include "plan/PlanHost.h"
 #include "render/OverlayMarkers.h"
 
@@ -89,11 +91,12 @@ TPointsEditorModule::TPointsEditorModule(TPlanHost& host, IPointsEditorUi* ui)
 TPointsEditorModule::~TPointsEditorModule() {
   EndDrag();
   Host_.RemoveHandlers(this);
-  for (TMouseEvents* m : {&AddPointMode, &MovePointMode, &ConnectPointMode, &DeletePointMode, &RotateEdgeMode,
-                          &MoveAllMode, &RotateAllMode, &DropMode, &StereoMode}) {
-    m->OnDestroy = nullptr;
-    if (Host_.ActiveMode() == m) Host_.SetMouseMode(nullptr);
-  }
+  for (TMouseEvents* m : Modes()) Host_.ReleaseMode(*m);
+}
+
+std::array<TMouseEvents*, 9> TPointsEditorModule::Modes() {
+  return {&AddPointMode, &MovePointMode, &ConnectPointMode, &DeletePointMode, &RotateEdgeMode,
+          &MoveAllMode,  &RotateAllMode, &DropMode,         &StereoMode};
 }
 
 // ---- state ----
@@ -239,9 +242,7 @@ void TPointsEditorModule::UpdateStates() {
   set(DropLine, has && sel->Count() == 1 && dynamic_cast<TLineItem*>(it), v >= 1 && v <= n - 2);
   const bool link = sel && sel->Count() == 2 && sel->Items(0) && sel->Items(1) && sel->Items(0)->CanLinkWith(*sel->Items(1));
   set(LinkItems, link, link);
-  bool many = sel && sel->Count() >= 3 && sel->Items(0) && dynamic_cast<TLineItem*>(sel->Items(0));
-  for (int i = 0; many && i < sel->Count(); ++i)
-    many = sel->Items(i) && sel->Items(i)->KindTag() == sel->Items(0)->KindTag();
+  const bool many = sel && sel->Count() >= 3 && SelectionIsOneKind(sel) && dynamic_cast<TLineItem*>(sel->Items(0));
   set(LinkManyLines, many, many);
   set(DisconnectPoint, has, v >= 0 && PointUsers(*it, v) > 1);
   set(InvertDirection, has && IsDirectedKind(it->KindTag()), n > 1);
@@ -300,9 +301,7 @@ void TPointsEditorModule::ScaleSelected() {
 
 void TPointsEditorModule::InitMode(TMouseEvents& m) {
   m.OnCheckContext = [this](TMouseEvents&) { return CurrentItem() != nullptr; };
-  m.OnDestroy = [this](TMouseEvents& self) {
-    if (Host_.ActiveMode() == &self) Host_.SetMouseMode(nullptr);
-  };
+  Host_.LeaveWhenDestroyed(m);
   m.BeforeSendEvents = [this](TMouseEvents&) {
     EndDrag();
     MovingAll_ = Rotating_ = Cutting_ = false;
@@ -325,9 +324,7 @@ void TPointsEditorModule::SnapshotSelection(const TXYZ& origin) {
 }
 
 void TPointsEditorModule::InitModes() {
-  for (TMouseEvents* m : {&AddPointMode, &MovePointMode, &ConnectPointMode, &DeletePointMode, &RotateEdgeMode,
-                          &MoveAllMode, &RotateAllMode, &DropMode, &StereoMode})
-    InitMode(*m);
+  for (TMouseEvents* m : Modes()) InitMode(*m);
   auto release = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     if (e.Button != TMouseButton::Left) return;
     EndDrag();
@@ -594,11 +591,7 @@ void TPointsEditorModule::InitInfoCells() {
 
   AllLengthInfo.OnGetValid = [this](TInfoStringAction&) {
     const TStreetStructure* s = Street();
-    if (!s || s->Selection.Count() < 2 || !s->Selection.Items(0) || s->Selection.Items(0)->IsPointLike()) return false;
-    const int tag = s->Selection.Items(0)->KindTag();
-    for (const TAbstractItem* it : s->Selection.All())
-      if (!it || it->KindTag() != tag) return false;
-    return true;
+    return s && s->Selection.Count() >= 2 && SelectionIsOneKind(&s->Selection) && !s->Selection.Items(0)->IsPointLike();
   };
   AllLengthInfo.OnGetInfo = [this](TInfoStringAction&, std::string& info) {
     double sum = 0;
@@ -687,14 +680,13 @@ void TPointsEditorModule::DrawConnectTargets(const TDxDrawParams& p) {
 
 void TPointsEditorModule::DrawStereoRays(const TDxDrawParams& p) {
   if (Host_.ActiveMode() != &StereoMode || !p.Renderer) return;
-  if (HasRay2_) {
-    const TXYZ ray[2] = {Ray2Near_, Ray2Far_};
-    p.Renderer->DrawLines(ray, MakeColor(255, 0, 0, 255));
-  }
-  if (HasRay1_) {
-    const TXYZ ray[2] = {Ray1Near_, Ray1Far_};
-    p.Renderer->DrawLines(ray, MakeColor(0, 255, 0, 255));
-  }
+  // The second ray in red, then the first in green over it.
+  const std::pair<int, TColor> rays[] = {{1, kRed}, {0, MakeColor(0, 255, 0, 255)}};
+  for (const auto& [i, color] : rays)
+    if (const std::optional<TSegment> ray = StereoRay(i)) {
+      const TXYZ line[2] = {ray->A, ray->B};
+      p.Renderer->DrawLines(line, color);
+    }
 }
 
 }  // namespace ulitsa

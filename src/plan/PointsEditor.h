@@ -4,6 +4,7 @@
 // scale, cut, split and join whole items. It lives as long as the program; its commands hide themselves
 // while there is no current item. The edits themselves are the functions of PointCommands.h; a mouse drag
 // is one undo step, from the press to the release.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,7 +58,6 @@ class TPointsEditorModule : public TComponentOwner {
   std::function<TTagSet()> VisibleTags;
   // Connecting with Shift (merging points everywhere) is allowed: the stored setting, or the session's.
   bool AllowSuperConnect = false;
-  void SetUi(IPointsEditorUi* ui) { Ui_ = ui; }
 
   TStreetStructure* Street() const;
   // The first selected item when its kind has editable points.
@@ -93,6 +93,8 @@ class TPointsEditorModule : public TComponentOwner {
       SelectedIndex;
 
  private:
+  // The mouse modes, each once.
+  std::array<TMouseEvents*, 9> Modes();
   void InitAction(TFloatingAction& a, TShortCut shortCut, int image, std::function<void()> run);
   void InitMode(TMouseEvents& m);
   void InitActions();

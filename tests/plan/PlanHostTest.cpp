@@ -72,6 +72,21 @@ class ContextModulesTest : public PlanHostFixture {
   TContextModuleRegistration WalkClass{ContextModuleClassOf<TSidewalkEditor>()};
 };
 
+TEST_F(ContextModulesTest, TheSelectionTestsTellOneKindFromMixedKinds) {
+  EXPECT_FALSE(SelectionIsOneKind(nullptr));
+  EXPECT_FALSE(SelectionIsOneKind(&Selection()));
+  SelectOnly(Selection(), {Curb, Curb2});
+  EXPECT_TRUE(SelectionIsOneKind(&Selection()));
+  EXPECT_FALSE(SelectionIsOneAreaKind(&Selection())) << "a curb is not an area";
+  SelectOnly(Selection(), {Curb, Walk});
+  EXPECT_FALSE(SelectionIsOneKind(&Selection()));
+  SelectOnly(Selection(), {Walk});
+  EXPECT_TRUE(SelectionIsOneKind(&Selection()));
+  EXPECT_TRUE(SelectionIsOneAreaKind(&Selection()));
+  SelectOnly(Selection(), {Walk, Curb});
+  EXPECT_FALSE(SelectionIsOneAreaKind(&Selection()));
+}
+
 TEST_F(ContextModulesTest, ModulesAreCreatedAndFreedAsTheSelectionChanges) {
   Host.Refresh();
   EXPECT_TRUE(Host.LiveModules().empty());

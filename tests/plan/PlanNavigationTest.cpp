@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "model/StreetStructure.h"
 #include "plan/MainPlanControls.h"
@@ -319,6 +321,24 @@ TEST_F(PlanNavigationTest, AllStreetsDrawsOnlyOtherStreetsOnScreen) {
   EXPECT_EQ(Window.Render.Tint(), OpaqueWhite);
   Controls.AllStreetsDraw.Button().Click();
   EXPECT_FALSE(Drawer.AllStreets);
+}
+
+// Controls freed while one of their modes is active take it off the host while they are still whole: the
+// refresh that follows asks their buttons' states, and those ask the plan-current test the controls were
+// given, which must not have been freed by then.
+TEST_F(PlanNavigationTest, ControlsFreedWithTheirModeActiveAreWholeForTheLastRefresh) {
+  int asked = 0;
+  // A test with state of its own, kept by the controls.
+  const std::string name = "the plan view is the window's current drawer";
+  auto controls = std::make_unique<TMainPlanControls>(Host, Drawer, [&asked, name] {
+    ++asked;
+    return !name.empty();
+  });
+  Host.SetMouseMode(&controls->ShiftViewMode);
+  ASSERT_EQ(Host.ActiveMode(), &controls->ShiftViewMode);
+  ASSERT_GT(asked, 0);
+  controls.reset();
+  EXPECT_EQ(Host.ActiveMode(), nullptr);
 }
 
 }  // namespace

@@ -84,15 +84,10 @@ void TInfoGrid::paintEvent(QPaintEvent*) {
 }
 
 void TInfoGrid::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) {
-    // The context menu selects the cell it is opened on.
-    Selected_ = CellIndexAt(e->position().toPoint());
-    update();
-    return;
-  }
+  // Any press selects the cell under it (the context menu acts on that one); the left button also clicks it.
   Selected_ = CellIndexAt(e->position().toPoint());
   update();
-  if (Selected_ < 0) return;
+  if (e->button() != Qt::LeftButton || Selected_ < 0) return;
   const TWeakRef<TInfoStringAction> cell = Cells_[static_cast<size_t>(Selected_)].Action;
   RunGuarded(Host_, [&] {
     if (TInfoStringAction* a = cell.Get(); a && !a->Destroying()) a->Click();

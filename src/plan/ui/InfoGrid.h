@@ -27,7 +27,6 @@ class TInfoGrid : public QWidget {
   TInfoGridLayout Layout() const { return Layout_; }
   // The cell under a point of the widget; -1 for none.
   int CellIndexAt(const QPoint& p) const;
-  int SelectedCell() const { return Selected_; }
   // The selected cell's value without its caption (what "Copy" puts on the clipboard); none when the
   // selection holds no cell.
   std::optional<std::string> SelectedValue() const;
