@@ -151,9 +151,7 @@ TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host)
     if (e.Button == TMouseButton::Left) PickMeasuringAxis(e);
   };
   SelectAxisMode.OnCheckContext = [this](TMouseEvents&) { return !SelectedAreas().empty(); };
-  SelectAxisMode.OnDestroy = [this](TMouseEvents& self) {
-    if (Host().ActiveMode() == &self) Host().SetMouseMode(nullptr);
-  };
+  Host().LeaveWhenDestroyed(SelectAxisMode);
   host.AddUpdateHandler(this, [this] { Stale = true; });
   host.AddKeyHandler(this, [this](const TKeyEvent& e) {
     if (e.Key != vk::Escape || Host().ActiveMode() != &SelectAxisMode) return false;
@@ -162,7 +160,10 @@ TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host)
   });
 }
 
-TPolygonEditorModule::~TPolygonEditorModule() { Host().RemoveHandlers(this); }
+TPolygonEditorModule::~TPolygonEditorModule() {
+  Host().ReleaseMode(SelectAxisMode);
+  Host().RemoveHandlers(this);
+}
 
 std::vector<TPolygonItem*> TPolygonEditorModule::SelectedAreas() const {
   const auto items = SelectionItems(CurrentSelection());

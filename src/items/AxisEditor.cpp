@@ -63,9 +63,7 @@ TItemEditorModule::TItemEditorModule(TPlanHost& host)
   ReferAxisMode.OnMouseUp = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     if (e.Button == TMouseButton::Left) PickReferenceAxis(e.Plan, 10 * Host().PixelSize(e.X, e.Y));
   };
-  ReferAxisMode.OnDestroy = [this](TMouseEvents& self) {
-    if (Host().ActiveMode() == &self) Host().SetMouseMode(nullptr);
-  };
+  Host().LeaveWhenDestroyed(ReferAxisMode);
   Host().AddKeyHandler(this, [this](const TKeyEvent& e) {
     if (e.Key != vk::Escape || Host().ActiveMode() != &ReferAxisMode) return false;
     CancelReferAxis();
@@ -90,7 +88,10 @@ TItemEditorModule::TItemEditorModule(TPlanHost& host)
   Comment2Info.OnClick = [this](TInfoStringAction&) { EditComment(true); };
 }
 
-TItemEditorModule::~TItemEditorModule() { Host().RemoveKeyHandlers(this); }
+TItemEditorModule::~TItemEditorModule() {
+  Host().ReleaseMode(ReferAxisMode);
+  Host().RemoveKeyHandlers(this);
+}
 
 void TItemEditorModule::StartReferAxis() {
   if (!SelectionNotEmpty(CurrentSelection())) return;
