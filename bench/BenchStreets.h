@@ -23,11 +23,7 @@ inline TStreetStructure& DemoStreetOf(int points) {
 inline const std::vector<uint8_t>& DemoFileOf(int points) {
   static std::map<int, std::vector<uint8_t>> files;
   std::vector<uint8_t>& f = files[points];
-  if (f.empty()) {
-    TWriteStream out;
-    DemoStreetOf(points).SaveToStream(out);
-    f = out.TakeBytes();
-  }
+  if (f.empty()) f = DemoStreetOf(points).SaveToBytes();
   return f;
 }
 

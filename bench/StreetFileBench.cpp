@@ -98,11 +98,7 @@ void BM_SaveToFile(benchmark::State& state) {
   const TStreetFile& f = FileOf(static_cast<int>(state.range(0)));
   const TStreetStructure& street = DemoStreetOf(static_cast<int>(state.range(0)));
   const fs::path target = f.Path.string() + ".saved.pdr";
-  for (auto _ : state) {
-    TWriteStream out;
-    street.SaveToStream(out);
-    WriteFileAtomic(target, out.Bytes());
-  }
+  for (auto _ : state) WriteFileAtomic(target, street.SaveToBytes());
   Bytes(state, f);
 }
 BENCHMARK(BM_SaveToFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);

@@ -11,15 +11,9 @@
 
 namespace ulitsa::fuzz {
 
-inline std::vector<uint8_t> SaveBytes(const TStreetStructure& street) {
-  TWriteStream out;
-  street.SaveToStream(out);
-  return out.TakeBytes();
-}
-
 // A street that Ulitsa wrote must read back to the same bytes.
 inline void CheckRoundTrip(const TStreetStructure& street) {
-  const std::vector<uint8_t> first = SaveBytes(street);
+  const std::vector<uint8_t> first = street.SaveToBytes();
   TStreetStructure again;
   TReadStream in(first.data(), first.size(), "written street");
   try {
@@ -28,7 +22,7 @@ inline void CheckRoundTrip(const TStreetStructure& street) {
     std::fprintf(stderr, "%s\n", e.what());
     Fault("a street as Ulitsa writes it does not read");
   }
-  if (SaveBytes(again) != first) Fault("a written street reads back to other bytes");
+  if (again.SaveToBytes() != first) Fault("a written street reads back to other bytes");
 }
 
 inline void Exercise(TStreetStructure& street) {

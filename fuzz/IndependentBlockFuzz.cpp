@@ -11,14 +11,14 @@ using namespace ulitsa;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TStreetStructure target;
   MakeDemoStreet(target, 1);
-  const std::vector<uint8_t> before = fuzz::SaveBytes(target);
+  const std::vector<uint8_t> before = target.SaveToBytes();
   {
     TConnectedItems pasted(nullptr);
     try {
       TReadStream in(data, size, "fuzz input");
       pasted.LoadIndependent(in, target);
     } catch (const EUlitsaError&) {
-      if (fuzz::SaveBytes(target) != before) fuzz::Fault("a refused block changed the street");
+      if (target.SaveToBytes() != before) fuzz::Fault("a refused block changed the street");
       return 0;
     }
     for (const TAbstractItem* it : pasted.All())

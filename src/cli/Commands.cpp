@@ -43,9 +43,7 @@ void ReadStreet(const std::string& path, TStreetStructure& street) {
 
 void WriteStreet(const std::string& path, const TStreetStructure& street) {
   WithFile(path, [&] {
-    TWriteStream out;
-    street.SaveToStream(out);
-    WriteFileAtomic(path, out.Bytes());
+    WriteFileAtomic(path, street.SaveToBytes());
   });
 }
 

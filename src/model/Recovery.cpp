@@ -77,9 +77,7 @@ int TStreetRecovery::SaveUnsaved(TStreetsHolderModule& holder) {
     auto found = Files_.find(&s);
     const fs::path file =
         found != Files_.end() ? found->second : RunFolder_ / ("street-" + std::to_string(NextFile_++) + ".pdr");
-    TWriteStream w;
-    s.SaveToStream(w);
-    WriteFileAtomic(file, w.Bytes());
+    WriteFileAtomic(file, s.SaveToBytes());
     kept[&s] = file;
     entries.push_back({file, names[static_cast<size_t>(i)], holder.HasFile(i) ? holder.FileNameAt(i) : std::string()});
   }

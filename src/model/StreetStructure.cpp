@@ -446,6 +446,12 @@ void TStreetStructure::WriteStyleBlocks(TWriteStream& s) const {
   s.WriteString(JoinLines(DrawOptions));
 }
 
+std::vector<uint8_t> TStreetStructure::SaveToBytes() const {
+  TWriteStream w;
+  SaveToStream(w);
+  return w.TakeBytes();
+}
+
 void TStreetStructure::SaveToStream(TWriteStream& s) const {
   s.WriteIdent("TAGSSIZE");
   s.WriteInt32(8);

@@ -175,6 +175,8 @@ class TStreetStructure : public IStreetLink {
   // ---- the street file ----
   void LoadFromStream(TReadStream& s);
   void SaveToStream(TWriteStream& s) const;
+  // The street file's bytes.
+  std::vector<uint8_t> SaveToBytes() const;
 
  private:
   friend class TConnectedItems;

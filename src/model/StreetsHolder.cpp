@@ -192,9 +192,7 @@ void TStreetsHolderModule::DropPristine() {
 bool TStreetsHolderModule::WriteStreet(int i, const std::string& path) {
   TEntry& e = Streets[static_cast<size_t>(i)];
   try {
-    TWriteStream s;
-    e.Street->SaveToStream(s);
-    WriteFileAtomic(path, s.Bytes());
+    WriteFileAtomic(path, e.Street->SaveToBytes());
   } catch (const std::exception& ex) {
     Ui.ShowMessage(ex.what());
     return false;

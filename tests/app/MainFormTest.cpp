@@ -67,10 +67,8 @@ class MainFormTest : public ::testing::Test {
   std::string DemoFile() {
     TStreetStructure s;
     MakeDemoStreet(s, 2000, 5);
-    TWriteStream w;
-    s.SaveToStream(w);
     const fs::path p = Root / "demo.pdr";
-    WriteFileAtomic(p, w.Bytes());
+    WriteFileAtomic(p, s.SaveToBytes());
     return p.string();
   }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -349,11 +347,7 @@ TEST_F(MainFormTest, MergeEqualPointsReportsTheMerges) {
 TEST_F(MainFormTest, CtrlZUndoesAWindowCommandAndCtrlYRedoesIt) {
   TStreetStructure& s = Form->CurrentStreet();
   TwoCurbsAlmostTouching(s);
-  auto bytes = [&] {
-    TWriteStream w;
-    s.SaveToStream(w);
-    return w.Bytes();
-  };
+  auto bytes = [&] { return s.SaveToBytes(); };
   const auto before = bytes();
   Form->Refresh();
   EXPECT_FALSE(Form->UndoAction->isEnabled());

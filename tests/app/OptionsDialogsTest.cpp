@@ -55,8 +55,8 @@ class DrawOptionsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     Street.DrawOptions = {"RazmerRound=0.123456789", "StopsYellow=1", "ZnakScale=80"};
-    LoadStreet(Street, SaveStreet(Street));
-    File = SaveStreet(Street);
+    LoadStreet(Street, Street.SaveToBytes());
+    File = Street.SaveToBytes();
   }
   TStreetStructure Street;
   std::vector<uint8_t> File;
@@ -77,7 +77,7 @@ TEST_F(DrawOptionsDialog, ControlsShowTheStreetAndOkOnNothingEditedKeepsTheFile)
   form.OkButton->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(Refreshes, 0);
-  EXPECT_EQ(SaveStreet(Street), File);
+  EXPECT_EQ(Street.SaveToBytes(), File);
 }
 
 TEST_F(DrawOptionsDialog, EditsChangeTheStreetLiveAndCancelPutsEverythingBack) {
@@ -108,7 +108,7 @@ TEST_F(DrawOptionsDialog, EditsChangeTheStreetLiveAndCancelPutsEverythingBack) {
 
   form.CancelButton->click();
   EXPECT_EQ(form.result(), QDialog::Rejected);
-  EXPECT_EQ(SaveStreet(Street), File);
+  EXPECT_EQ(Street.SaveToBytes(), File);
   EXPECT_EQ(Street.RazmerScale(), 1);
   EXPECT_EQ(Street.RazmerRound(), 0.123456789);
   EXPECT_EQ(Street.RazmerColor(), 0);
@@ -122,7 +122,7 @@ TEST_F(DrawOptionsDialog, ClosingTheWindowIsCancel) {
   EXPECT_EQ(Street.GetOptionText("RWWhite"), "1");
   PressKey(form.get(), Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(SaveStreet(Street), File);
+  EXPECT_EQ(Street.SaveToBytes(), File);
 }
 
 TEST(PassportDataDialog, OkWritesTheFieldsAndCancelNothing) {

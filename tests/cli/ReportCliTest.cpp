@@ -18,11 +18,7 @@ using ulitsa::testing::MakeItemOn;
 
 namespace {
 
-void SaveStreet(const TStreetStructure& s, const fs::path& p) {
-  TWriteStream out;
-  s.SaveToStream(out);
-  WriteFileAtomic(p, out.Bytes());
-}
+void SaveStreet(const TStreetStructure& s, const fs::path& p) { WriteFileAtomic(p, s.SaveToBytes()); }
 
 std::vector<uint8_t> Cp1251Lines(const std::vector<std::string>& lines) {
   std::string text;

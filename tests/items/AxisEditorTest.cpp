@@ -225,7 +225,7 @@ class AxisDialogTest : public ::testing::Test {
     B->Color = MakeColor(1, 2, 3, 255);
     Street.Modified = false;
   }
-  std::vector<uint8_t> Bytes() const { return SaveStreet(Street); }
+  std::vector<uint8_t> Bytes() const { return Street.SaveToBytes(); }
 
   TScopedSettingsStore Settings;
   TStreetStructure Street;

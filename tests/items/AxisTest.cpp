@@ -42,12 +42,6 @@ void LoadFields(TAxisItem& a, const TBytes& b) {
   EXPECT_TRUE(r.AtEnd());
 }
 
-std::vector<uint8_t> SaveStreet(const TStreetStructure& s) {
-  TWriteStream w;
-  s.SaveToStream(w);
-  return w.TakeBytes();
-}
-
 // The blocks that are always written, as the file layout lists them.
 TBytes AlwaysBlocks(bool marks, float step, float width, const std::string& tech, bool contour, bool ticks,
                     uint32_t color) {
@@ -127,7 +121,7 @@ TEST(AxisRecord, StreetRoundTripIsByteIdentical) {
   a.SetCenterName("середина");
   MakeAxis(s, {{0, 9, 0}, {8, 9, 0}});
   SetMainAxis(s, &a);
-  const auto first = SaveStreet(s);
+  const auto first = s.SaveToBytes();
   TStreetStructure back;
   TReadStream r(first.data(), first.size(), "t.pdr");
   back.LoadFromStream(r);
@@ -135,7 +129,7 @@ TEST(AxisRecord, StreetRoundTripIsByteIdentical) {
   auto* loaded = AsAxis(back.ItemList(TAxisItem::kTag).Items(0));
   EXPECT_EQ(loaded->CenterName(), "середина");
   EXPECT_TRUE(IsMainAxis(*loaded));
-  EXPECT_EQ(SaveStreet(back), first);
+  EXPECT_EQ(back.SaveToBytes(), first);
 }
 
 TEST(AxisRecord, CopyingSettingsReachesOtherAxesOnly) {

@@ -85,7 +85,7 @@ class MarkingEditorTest : public ::testing::Test {
     return l;
   }
   void Select(std::initializer_list<TAbstractItem*> items) { ulitsa::testing::SelectOnly(Street->Selection, items); }
-  std::vector<uint8_t> Bytes() { return ulitsa::testing::SaveStreet(*Street); }
+  std::vector<uint8_t> Bytes() { return Street->SaveToBytes(); }
 
   std::function<std::vector<TLnParam>()> Saved;
   TScopedSettingsStore Settings;

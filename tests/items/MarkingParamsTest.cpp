@@ -389,7 +389,7 @@ TEST(MarkingEntry, UndoToAStateBeforeTheDefaultTableKeepsTheDefault) {
   TStreetStructure s;
   TReadStream in(file.Data.data(), file.Data.size(), "test.pdr");
   s.LoadFromStream(in);
-  const std::vector<uint8_t> opened = ulitsa::testing::SaveStreet(s);
+  const std::vector<uint8_t> opened = s.SaveToBytes();
   {
     TUndoStep step(s, "arrows");
     s.SetArrowBig(1);
@@ -404,7 +404,7 @@ TEST(MarkingEntry, UndoToAStateBeforeTheDefaultTableKeepsTheDefault) {
   ASSERT_EQ(s.MarkingParams().size(), 2u);
   ASSERT_TRUE(s.History().Undo());
   ASSERT_TRUE(s.History().Undo());
-  EXPECT_EQ(ulitsa::testing::SaveStreet(s), opened);
+  EXPECT_EQ(s.SaveToBytes(), opened);
   ASSERT_TRUE(s.History().Redo());
   ASSERT_TRUE(s.History().Redo());
   EXPECT_EQ(s.MarkingParams().size(), 2u);

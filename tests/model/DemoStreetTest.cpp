@@ -12,12 +12,6 @@ using namespace ulitsa;
 
 namespace {
 
-std::vector<uint8_t> Save(const TStreetStructure& street) {
-  TWriteStream out;
-  street.SaveToStream(out);
-  return out.TakeBytes();
-}
-
 // Some contour of the kind holds records a and b as neighbours (either order, closing edge included).
 bool NeighboursIn(const TPointRecord* a, const TPointRecord* b, int tag) {
   for (const TPointList* c : a->Owners) {
@@ -114,7 +108,7 @@ TEST_F(DemoStreetTest, TouchingObjectsShareTheirPoints) {
       EXPECT_TRUE(NeighboursIn(curve->Points.Record(i), curve->Points.Record(i + 1), 4)) << "curve " << curve->Id;
   // Touching objects hold one record, never two equal ones: joining equal points finds nothing to join.
   TStreetStructure copy;
-  auto bytes = Save(*Street);
+  auto bytes = Street->SaveToBytes();
   TReadStream in(bytes.data(), bytes.size());
   copy.LoadFromStream(in);
   EXPECT_EQ(copy.MergeEqualPoints(), 0);
@@ -167,7 +161,7 @@ TEST(DemoStreet, SizeFollowsThePointCountAndTheSameArgumentsGiveTheSameFile) {
     MakeDemoStreet(a, n);
     MakeDemoStreet(b, n);
     EXPECT_NEAR(a.PointStore.Count(), n, n * 0.05) << n;
-    EXPECT_EQ(Save(a), Save(b)) << n;
+    EXPECT_EQ(a.SaveToBytes(), b.SaveToBytes()) << n;
   }
   TStreetStructure tiny, other;
   MakeDemoStreet(tiny, 1);
@@ -175,13 +169,13 @@ TEST(DemoStreet, SizeFollowsThePointCountAndTheSameArgumentsGiveTheSameFile) {
   MakeDemoStreet(other, 2000, 7);
   TStreetStructure first;
   MakeDemoStreet(first, 2000);
-  EXPECT_NE(Save(other), Save(first)) << "the seed varies the details";
+  EXPECT_NE(other.SaveToBytes(), first.SaveToBytes()) << "the seed varies the details";
 }
 
 TEST(DemoStreet, FileReadsBackToTheSameBytes) {
   TStreetStructure street;
   MakeDemoStreet(street, 5000);
-  const auto bytes = Save(street);
+  const auto bytes = street.SaveToBytes();
   TStreetStructure back;
   TReadStream in(bytes.data(), bytes.size());
   back.LoadFromStream(in);
@@ -189,5 +183,5 @@ TEST(DemoStreet, FileReadsBackToTheSameBytes) {
   EXPECT_EQ(back.ItemCount(), street.ItemCount());
   ASSERT_NE(back.MainAxis(), nullptr);
   EXPECT_EQ(back.MainAxis()->Comment(), "Основная ось");
-  EXPECT_EQ(Save(back), bytes);
+  EXPECT_EQ(back.SaveToBytes(), bytes);
 }

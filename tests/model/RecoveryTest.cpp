@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 
-std::vector<uint8_t> BytesOf(const TStreetStructure& s) {
-  TWriteStream w;
-  s.SaveToStream(w);
-  return w.TakeBytes();
-}
-
 class RecoveryTest : public ::testing::Test {
  protected:
   RecoveryTest() {
@@ -67,8 +61,8 @@ TEST_F(RecoveryTest, StreetsOfAKilledRunComeBackByteIdentical) {
     reopened.SetModified();
     holder.CloseStreet(1, true);  // the unsaved copy that was written out
     ASSERT_EQ(holder.Count(), 2);
-    fresh = BytesOf(holder.StreetAt(0));
-    saved = BytesOf(holder.StreetAt(1));
+    fresh = holder.StreetAt(0).SaveToBytes();
+    saved = holder.StreetAt(1).SaveToBytes();
 
     TStreetRecovery run(Folder());
     EXPECT_EQ(run.SaveUnsaved(holder), 2);
@@ -88,8 +82,8 @@ TEST_F(RecoveryTest, StreetsOfAKilledRunComeBackByteIdentical) {
   ASSERT_EQ(Ui.Questions.size(), 2u);
   EXPECT_NE(Ui.Questions[1].find("Saved.pdr"), std::string::npos) << Ui.Questions[1];
   ASSERT_EQ(next.Count(), before + 2);
-  EXPECT_EQ(BytesOf(next.StreetAt(before)), fresh);
-  EXPECT_EQ(BytesOf(next.StreetAt(before + 1)), saved);
+  EXPECT_EQ(next.StreetAt(before).SaveToBytes(), fresh);
+  EXPECT_EQ(next.StreetAt(before + 1).SaveToBytes(), saved);
   EXPECT_TRUE(next.StreetAt(before).Modified);
   EXPECT_FALSE(next.HasFile(before));  // it never had a file
   ASSERT_TRUE(next.HasFile(before + 1));

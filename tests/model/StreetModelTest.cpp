@@ -28,12 +28,6 @@ void Share(TAbstractItem* it, const TAbstractItem* from, int index) {
   it->Points.InsertPoint(it->Points.Count(), from->Points.Record(index));
 }
 
-std::vector<uint8_t> Save(const TStreetStructure& s) {
-  TWriteStream w;
-  s.SaveToStream(w);
-  return w.TakeBytes();
-}
-
 void Load(TStreetStructure& s, const std::vector<uint8_t>& b) {
   TReadStream r(b.data(), b.size(), "test.pdr");
   s.LoadFromStream(r);
@@ -149,7 +143,7 @@ TEST(StreetFile, ItemRecordListAndSetMatchHandBuiltBytes) {
   axisOut.Ident("AXISMARK").Byte(0).Ident("AXISLSTP").F32(50).Ident("AXISMRKW").F32(50).Ident("AXISTECH").Str("");
   axisOut.Ident("AXISCNTR").Byte(0).Ident("AXISSHRT").Byte(0).Ident("AXISCOLR").I32(0);
   expected.Add(curbList).Add(axisOut);
-  auto out = Save(s);
+  auto out = s.SaveToBytes();
   EXPECT_EQ(out, expected.Data);
 
   // The connected set and the list alone.
@@ -290,14 +284,14 @@ void BuildRichStreet(TStreetStructure& s) {
 TEST(StreetFile, RichStreetRoundTripsByteIdentical) {
   TStreetStructure s;
   BuildRichStreet(s);
-  auto first = Save(s);
+  auto first = s.SaveToBytes();
   TStreetStructure t;
   Load(t, first);
-  auto second = Save(t);
+  auto second = t.SaveToBytes();
   EXPECT_EQ(first, second);
   TStreetStructure u;
   Load(u, second);
-  EXPECT_EQ(Save(u), second);
+  EXPECT_EQ(u.SaveToBytes(), second);
 
   // What was read is what was written.
   EXPECT_EQ(t.StreetFinish, "пл. Восстания");
@@ -321,7 +315,7 @@ TEST(StreetFile, RichStreetRoundTripsByteIdentical) {
 TEST(StreetFile, EveryPrefixAndRandomFlipsFailCleanly) {
   TStreetStructure s;
   BuildRichStreet(s);
-  auto good = Save(s);
+  auto good = s.SaveToBytes();
   // Everything up to the end of the point block is required, so a prefix cut before it is the reader's
   // error. After it every block is optional and the reader stops at what it does not recognise, so a cut
   // there may read as a smaller street; either way no crash and no read past the end.
@@ -343,7 +337,7 @@ TEST(StreetFile, EveryPrefixAndRandomFlipsFailCleanly) {
     TStreetStructure t;
     try {
       Load(t, bad);
-      Save(t);
+      t.SaveToBytes();
     } catch (const EUlitsaError&) {
     }
   }
@@ -790,7 +784,7 @@ TEST(Streets, AppendingKeepsShapesAndLinksWithNewIds) {
   EXPECT_EQ(curb->Points.PointId(0), 5);  // above a's two points; b's axis took 3 and 4
   EXPECT_TRUE(a.Modified);
   // The merged street writes and reads back whole.
-  auto bytes = Save(a);
+  auto bytes = a.SaveToBytes();
   TStreetStructure c;
   Load(c, bytes);
   EXPECT_EQ(c.ItemList(kCurb).Items(1)->OwnReferenceAxis(), c.ItemList(kAxis).Items(0));

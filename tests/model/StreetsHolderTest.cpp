@@ -104,10 +104,8 @@ class StreetsHolderTest : public ::testing::Test {
   std::string StreetFile(const std::string& name, int streets = 1) {
     TStreetStructure s;
     for (int i = 0; i < streets; ++i) AddItems(s, 20.0 * i);
-    TWriteStream w;
-    s.SaveToStream(w);
     fs::path p = Dir / name;
-    WriteFileAtomic(p, w.Bytes());
+    WriteFileAtomic(p, s.SaveToBytes());
     return p.string();
   }
 
@@ -331,9 +329,7 @@ TEST_F(StreetsHolderTest, AWriteFailingMidwayKeepsTheOldFileAndTheStreetUnsaved)
   ASSERT_EQ(Holder.OpenFile(a), 0);
   TStreetStructure& s = Holder.StreetAt(0);
   for (int i = 0; i < 20; ++i) AddItems(s, 20.0 * i);
-  TWriteStream probe;
-  s.SaveToStream(probe);
-  ASSERT_GT(probe.Bytes().size(), before.size() * 2);
+  ASSERT_GT(s.SaveToBytes().size(), before.size() * 2);
 
   // Files may grow no further than a little more than the old file: the new one fails midway.
   rlimit saved{};

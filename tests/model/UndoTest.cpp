@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kSidewalk = 3, kCurb = 7, kAxis = 30, kManhole = 23;
 
-std::vector<uint8_t> Bytes(const TStreetStructure& s) {
-  TWriteStream w;
-  s.SaveToStream(w);
-  return w.Bytes();
-}
-
 TAbstractItem* AddItem(TStreetStructure& s, int tag, const std::vector<TPointRecord*>& pts) {
   TAbstractItem* it = s.ItemList(tag).AddNew();
   for (TPointRecord* r : pts) it->Points.InsertPoint(it->Points.Count(), r);
@@ -124,14 +118,14 @@ TEST(Undo, RandomSequencesUndoToTheOriginalAndRedoToTheFinalBytes) {
     SCOPED_TRACE(seed);
     TFixture f;
     std::mt19937 rng(seed);
-    const auto original = Bytes(f.S);
+    const auto original = f.S.SaveToBytes();
     std::vector<std::vector<uint8_t>> states{original};
     std::vector<int> kinds{-1};
     for (int i = 0; i < 60; ++i) {
       const int what = RandomCommand(f, rng);
       ASSERT_TRUE(testing::StreetInvariantsHold(f.S));
-      if (Bytes(f.S) != states.back()) {
-        states.push_back(Bytes(f.S));
+      if (f.S.SaveToBytes() != states.back()) {
+        states.push_back(f.S.SaveToBytes());
         kinds.push_back(what);
       }
     }
@@ -139,22 +133,22 @@ TEST(Undo, RandomSequencesUndoToTheOriginalAndRedoToTheFinalBytes) {
     // Each undo goes back exactly one state.
     for (size_t k = states.size() - 1; k > 0; --k) {
       ASSERT_TRUE(f.S.History().Undo());
-      ASSERT_EQ(Bytes(f.S), states[k - 1]) << "after undoing step " << k << ", a change of kind " << kinds[k];
+      ASSERT_EQ(f.S.SaveToBytes(), states[k - 1]) << "after undoing step " << k << ", a change of kind " << kinds[k];
       ASSERT_TRUE(testing::StreetInvariantsHold(f.S));
     }
     EXPECT_FALSE(f.S.History().Undo());
     EXPECT_FALSE(f.S.Modified) << "back at the saved state";
     for (size_t k = 1; k < states.size(); ++k) {
       ASSERT_TRUE(f.S.History().Redo());
-      ASSERT_EQ(Bytes(f.S), states[k]) << "after redoing step " << k;
+      ASSERT_EQ(f.S.SaveToBytes(), states[k]) << "after redoing step " << k;
     }
     EXPECT_TRUE(f.S.Modified);
     // The street still works after it all: a new command, undone.
-    const auto final = Bytes(f.S);
+    const auto final = f.S.SaveToBytes();
     RandomCommand(f, rng);
-    if (f.S.History().CanUndo() && Bytes(f.S) != final) {
+    if (f.S.History().CanUndo() && f.S.SaveToBytes() != final) {
       f.S.History().Undo();
-      EXPECT_EQ(Bytes(f.S), final);
+      EXPECT_EQ(f.S.SaveToBytes(), final);
     }
   }
 }
@@ -178,12 +172,12 @@ TEST(Undo, StepsThatChangeNothingLeaveNoEntryAndNestedStepsAreOne) {
 
 TEST(Undo, AbortPutsBackWhatTheStepChangedSoFar) {
   TFixture f;
-  const auto before = Bytes(f.S);
+  const auto before = f.S.SaveToBytes();
   f.S.History().Begin("refused");
   f.S.ItemList(kCurb).Items(0)->Points.InsertNewPoint(1, {7, -1, 0});
   f.S.ItemList(kSidewalk).Items(0)->SetComment("x");
   f.S.History().Abort();
-  EXPECT_EQ(Bytes(f.S), before);
+  EXPECT_EQ(f.S.SaveToBytes(), before);
   EXPECT_FALSE(f.S.Modified);
   EXPECT_FALSE(f.S.History().CanUndo());
 }
@@ -248,7 +242,7 @@ TEST(Undo, PasteOfManyItemsOfADemoStreetUndoesAndRedoes) {
     for (TAbstractItem* it : s.ItemList(tag).All()) copy.AddItem(it);
   TWriteStream w;
   copy.SaveIndependent(w);
-  const auto before = Bytes(s);
+  const auto before = s.SaveToBytes();
   for (int round = 0; round < 2; ++round) {
     {
       TUndoStep step(s, "paste");
@@ -257,12 +251,12 @@ TEST(Undo, PasteOfManyItemsOfADemoStreetUndoesAndRedoes) {
       pasted.LoadIndependent(r, s);
       pasted.MoveBy({5, 5, 0});
     }
-    const auto pasted = Bytes(s);
+    const auto pasted = s.SaveToBytes();
     ASSERT_TRUE(s.History().Undo());
-    ASSERT_EQ(Bytes(s), before);
+    ASSERT_EQ(s.SaveToBytes(), before);
     ASSERT_TRUE(testing::StreetInvariantsHold(s));
     ASSERT_TRUE(s.History().Redo());
-    ASSERT_EQ(Bytes(s), pasted);
+    ASSERT_EQ(s.SaveToBytes(), pasted);
     ASSERT_TRUE(s.History().Undo());
   }
 }

@@ -14,7 +14,6 @@
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;
-using ulitsa::testing::SaveStreet;
 using ulitsa::testing::StreetInvariantsHold;
 using ulitsa::testing::TScriptedInputDialogs;
 
@@ -181,7 +180,7 @@ class ContourCoordsCommands : public ::testing::Test {
   // The command changed nothing at all.
   void ExpectUntouched(const std::vector<uint8_t>& before) {
     EXPECT_FALSE(S.Modified);
-    EXPECT_EQ(SaveStreet(S), before);
+    EXPECT_EQ(S.SaveToBytes(), before);
   }
 
   TStreetStructure S;
@@ -231,7 +230,7 @@ TEST_F(ContourCoordsCommands, EditMovesTheSelectedVertexOrTheSelection) {
 
 TEST_F(ContourCoordsCommands, RefusedEditsLeaveTheStreetAsItWas) {
   A->Points.SelectedIndex = 1;
-  const std::vector<uint8_t> before = SaveStreet(S);
+  const std::vector<uint8_t> before = S.SaveToBytes();
   Ui.Answers = {std::nullopt, "0.00", "abc", std::nullopt};
   EXPECT_FALSE(EditLocalCoordinate(S, Ui, TLocalAxis::X, TMoveTarget::Point));  // cancelled
   EXPECT_FALSE(EditLocalCoordinate(S, Ui, TLocalAxis::X, TMoveTarget::All));    // OK on the shown value

@@ -64,12 +64,6 @@ class TScriptedItemsUi : public IItemsControlUi {
   std::vector<std::pair<std::string, std::vector<std::string>>> Tables;
 };
 
-std::vector<uint8_t> StreetBytes(const TStreetStructure& s) {
-  TWriteStream w;
-  s.SaveToStream(w);
-  return w.TakeBytes();
-}
-
 std::vector<int> KindTags(const std::vector<TKindMenuEntry>& entries) {
   std::vector<int> tags;
   for (const TKindMenuEntry& e : entries)
@@ -400,7 +394,7 @@ class RefusalTest : public ItemsControlTest, public ::testing::WithParamInterfac
 
 TEST_P(RefusalTest, LeavesTheStreetAsItWas) {
   S().Modified = false;
-  const std::vector<uint8_t> before = StreetBytes(S());
+  const std::vector<uint8_t> before = S().SaveToBytes();
   const TRefusal& r = GetParam();
   if (r.Message) {
     try {
@@ -412,7 +406,7 @@ TEST_P(RefusalTest, LeavesTheStreetAsItWas) {
   } else {
     r.Run(*this);
   }
-  EXPECT_EQ(StreetBytes(S()), before);
+  EXPECT_EQ(S().SaveToBytes(), before);
   EXPECT_FALSE(S().Modified);
   EXPECT_EQ(S().ItemCount(), 4);
   EXPECT_TRUE(StreetInvariantsHold(S()));

@@ -100,11 +100,11 @@ TEST(PointCommands, EveryCommandKeepsTheSharedPointInvariants) {
     SCOPED_TRACE(c.Name);
     TStreetStructure s;
     TEditStreet e(s, {450000, 6100000, 0});
-    const std::vector<uint8_t> before = SaveStreet(s);
+    const std::vector<uint8_t> before = s.SaveToBytes();
     ASSERT_TRUE(c.Run(e));
     EXPECT_TRUE(StreetInvariantsHold(s));
     EXPECT_TRUE(s.Modified);
-    EXPECT_NE(SaveStreet(s), before);
+    EXPECT_NE(s.SaveToBytes(), before);
     EXPECT_FALSE(s.History().InStep());
   }
 }
@@ -192,10 +192,10 @@ TEST(PointCommands, RefusedCommandsLeaveTheStreetUnchanged) {
     TEditStreet e(s, {450000, 6100000, 0});
     if (c.Setup) c.Setup(e);
     s.Modified = false;
-    const std::vector<uint8_t> before = SaveStreet(s);
+    const std::vector<uint8_t> before = s.SaveToBytes();
     const int points = s.PointStore.Count();
     EXPECT_FALSE(c.Run(e));
-    EXPECT_EQ(SaveStreet(s), before);
+    EXPECT_EQ(s.SaveToBytes(), before);
     EXPECT_FALSE(s.Modified);
     EXPECT_EQ(s.PointStore.Count(), points);
     EXPECT_FALSE(s.History().InStep());

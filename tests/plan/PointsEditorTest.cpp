@@ -78,7 +78,7 @@ class PointsEditorTest : public PlanHostFixture {
     bool Modified;
     bool operator==(const TState&) const = default;
   };
-  TState State() { return {SaveStreet(S()), S().Modified}; }
+  TState State() { return {S().SaveToBytes(), S().Modified}; }
 
   TEditStreet E;
   TScriptedPointsUi Ui;
@@ -339,7 +339,7 @@ TEST_F(PointsEditorTest, TurningAndScalingNeedASelectedVertex) {
   const TState scaled = State();
   Ui.Input.Answers = {std::nullopt};
   Editor.ScaleSelected();
-  EXPECT_EQ(SaveStreet(S()), scaled.Bytes);
+  EXPECT_EQ(S().SaveToBytes(), scaled.Bytes);
 }
 
 TEST_F(PointsEditorTest, MovingTheSelectionMovesSharedPointsOnce) {
@@ -367,7 +367,7 @@ TEST_F(PointsEditorTest, ARightClickDuringAMoveOfTheSelectionKeepsItOneStep) {
   Select({E.Walk1, E.Walk2});
   Press('T');
   S().History().Clear();
-  const std::vector<uint8_t> before = SaveStreet(S());
+  const std::vector<uint8_t> before = S().SaveToBytes();
   TShiftState both = Held(TMouseButton::Left);
   both.SetHeld(TMouseButton::Right, true);
   Down(PxAt(5, 2));
@@ -381,7 +381,7 @@ TEST_F(PointsEditorTest, ARightClickDuringAMoveOfTheSelectionKeepsItOneStep) {
   EXPECT_NEAR(E.Walk2->Points.GetPoint(0).X - E.O.X, 20, 1e-6);
   ASSERT_EQ(S().History().Count(), 1);
   ASSERT_TRUE(S().History().Undo());
-  EXPECT_EQ(SaveStreet(S()), before);
+  EXPECT_EQ(S().SaveToBytes(), before);
 }
 
 TEST_F(PointsEditorTest, ValuesAreAskedAndACancelOrAnUneditedOkChangesNothing) {

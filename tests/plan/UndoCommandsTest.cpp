@@ -12,12 +12,6 @@
 namespace ulitsa {
 namespace {
 
-std::vector<uint8_t> Bytes(const TStreetStructure& s) {
-  TWriteStream w;
-  s.SaveToStream(w);
-  return w.Bytes();
-}
-
 std::vector<TAbstractItem*> AllItems(TStreetStructure& s) {
   std::vector<TAbstractItem*> v;
   for (int tag = 0; tag < kKindCount; ++tag)
@@ -68,26 +62,26 @@ TEST(UndoCommands, RandomCommandSequencesUndoAndRedoExactly) {
     testing::TEditStreet fixture(s);
     s.Modified = false;
     std::mt19937 rng(seed);
-    std::vector<std::vector<uint8_t>> states{Bytes(s)};
+    std::vector<std::vector<uint8_t>> states{s.SaveToBytes()};
     for (int k = 0; k < 50; ++k) {
       RandomCommand(s, rng);
       ASSERT_FALSE(s.History().InStep());
       ASSERT_TRUE(testing::StreetInvariantsHold(s));
-      if (Bytes(s) != states.back()) {
-        states.push_back(Bytes(s));
+      if (s.SaveToBytes() != states.back()) {
+        states.push_back(s.SaveToBytes());
         // A command that changed the street is exactly one step.
         ASSERT_EQ(s.History().Count(), static_cast<int>(states.size()) - 1);
       }
     }
     for (size_t k = states.size() - 1; k > 0; --k) {
       ASSERT_TRUE(s.History().Undo());
-      ASSERT_EQ(Bytes(s), states[k - 1]) << "undoing step " << k;
+      ASSERT_EQ(s.SaveToBytes(), states[k - 1]) << "undoing step " << k;
       ASSERT_TRUE(testing::StreetInvariantsHold(s));
     }
     EXPECT_FALSE(s.Modified);
     for (size_t k = 1; k < states.size(); ++k) {
       ASSERT_TRUE(s.History().Redo());
-      ASSERT_EQ(Bytes(s), states[k]) << "redoing step " << k;
+      ASSERT_EQ(s.SaveToBytes(), states[k]) << "redoing step " << k;
     }
   }
 }

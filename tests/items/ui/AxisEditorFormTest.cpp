@@ -100,7 +100,7 @@ TEST_F(AxisEditorFormTest, ControlsShowTheAxisAndEditItAtOnce) {
   EXPECT_TRUE(Ui.Questions.empty());
   // What the dialog left is what the street file keeps.
   TStreetStructure copy;
-  LoadStreet(copy, SaveStreet(Street));
+  LoadStreet(copy, Street.SaveToBytes());
   const TAxisItem* read = AsAxis(copy.MainAxis());
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->MarkStep(), 100.0f);
@@ -109,7 +109,7 @@ TEST_F(AxisEditorFormTest, ControlsShowTheAxisAndEditItAtOnce) {
 }
 
 TEST_F(AxisEditorFormTest, CancelAndEscapeLeaveTheStreetAsItWas) {
-  const std::vector<uint8_t> before = SaveStreet(Street);
+  const std::vector<uint8_t> before = Street.SaveToBytes();
   for (bool escape : {false, true}) {
     TAxisEditorModel model(*A, {A});
     TAxisEditorForm form(model, Ui);
@@ -122,7 +122,7 @@ TEST_F(AxisEditorFormTest, CancelAndEscapeLeaveTheStreetAsItWas) {
     else
       form.CancelButton->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_EQ(SaveStreet(Street), before) << escape;
+    EXPECT_EQ(Street.SaveToBytes(), before) << escape;
     EXPECT_EQ(Street.MainAxis(), nullptr);
     EXPECT_FALSE(Street.Modified);
   }

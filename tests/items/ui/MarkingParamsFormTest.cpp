@@ -45,8 +45,8 @@ class MarkingParamsFormTest : public ::testing::Test {
     line->Points.InsertNewPoint(0, {0, 0, 0});
     line->Points.InsertNewPoint(1, {10, 0, 0});
     line->SetGostName("1.5");
-    LoadStreet(Street, SaveStreet(Street));
-    Before = SaveStreet(Street);
+    LoadStreet(Street, Street.SaveToBytes());
+    Before = Street.SaveToBytes();
   }
   ~MarkingParamsFormTest() override { unsetenv("ULITSA_DATA"); }
   // Replaces the text of an edit as typing does.
@@ -85,7 +85,7 @@ TEST_F(MarkingParamsFormTest, EditsGoToTheCopyAndOkGivesItToTheStreet) {
   EXPECT_EQ(edited.SqCoeff(), 1.0f) << "not a number: the entry keeps its value";
   EXPECT_EQ(edited.Description(), "Прерывистая");
   EXPECT_TRUE(edited.Yellow());
-  EXPECT_EQ(SaveStreet(Street), Before) << "only the copy changed";
+  EXPECT_EQ(Street.SaveToBytes(), Before) << "only the copy changed";
 
   form.NamesList->setCurrentRow(-1);
   EXPECT_FALSE(form.ParamsBox->isEnabled());
@@ -112,7 +112,7 @@ TEST_F(MarkingParamsFormTest, CancelLeavesTheStreetAsItWasOtherPageIncluded) {
     form.CancelButton->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
   }
-  EXPECT_EQ(SaveStreet(Street), Before);
+  EXPECT_EQ(Street.SaveToBytes(), Before);
   EXPECT_FALSE(Street.Modified);
 
   TMarkingParamsForm form(Street);

@@ -66,12 +66,6 @@ class TFakeInfoCells : public IInfoCellList {
   void SetInfoCellVisible(size_t index, bool visible) override { Cells.at(index).Visible = visible; }
 };
 
-inline std::vector<uint8_t> SaveStreet(const TStreetStructure& s) {
-  TWriteStream w;
-  s.SaveToStream(w);
-  return w.TakeBytes();
-}
-
 inline void LoadStreet(TStreetStructure& s, const std::vector<uint8_t>& b) {
   TReadStream r(b.data(), b.size(), "test.pdr");
   s.LoadFromStream(r);

@@ -26,7 +26,7 @@ class StreetOptions : public ::testing::Test {
       it->Points.InsertNewPoint(0, {0, 0, 0});
       it->Points.InsertNewPoint(1, {10, 0, 0});
     }
-    File = SaveStreet(s);
+    File = s.SaveToBytes();
     LoadStreet(Street, File);
   }
 
@@ -77,7 +77,7 @@ TEST_F(StreetOptions, DrawingOptionsShowTheStreetsOptions) {
 TEST_F(StreetOptions, OkWithoutEditsKeepsTheFileByteForByte) {
   TMiscDrawOptionsModel m(Street, [&] { ++Refreshes; });
   m.Ok();
-  EXPECT_EQ(SaveStreet(Street), File);
+  EXPECT_EQ(Street.SaveToBytes(), File);
   EXPECT_EQ(Street.RazmerRound(), 0.123456789);
   EXPECT_FALSE(Street.Modified);
 
@@ -93,7 +93,7 @@ TEST_F(StreetOptions, OkWithoutEditsKeepsTheFileByteForByte) {
   EXPECT_TRUE(Street.Modified);
   EXPECT_EQ(Refreshes, 1);
   TStreetStructure back;
-  LoadStreet(back, SaveStreet(Street));
+  LoadStreet(back, Street.SaveToBytes());
   EXPECT_EQ(back.DrawOptions, want);
   EXPECT_EQ(back.RazmerRound(), 0.123456789);
 }
@@ -126,7 +126,7 @@ TEST_F(StreetOptions, TextsThatAreNoUsableNumberChangeNothing) {
     EXPECT_FALSE(m.SetZnakScaleText(t)) << t;
   }
   for (const char* t : {"", "abc", "0", "-0.1", "nan", "inf", "1e999"}) EXPECT_FALSE(m.SetRazmerRoundText(t)) << t;
-  EXPECT_EQ(SaveStreet(Street), File);
+  EXPECT_EQ(Street.SaveToBytes(), File);
   EXPECT_EQ(Refreshes, 0);
   EXPECT_FALSE(Street.Modified);
 }
@@ -146,13 +146,13 @@ TEST_F(StreetOptions, CancelPutsBackTheOptionsTextAndTheDimensionValues) {
   EXPECT_EQ(Street.RazmerColor(), -16711936);
   EXPECT_TRUE(AllItemsChanged());
   EXPECT_FALSE(Street.Modified);
-  EXPECT_EQ(SaveStreet(Street), File);
+  EXPECT_EQ(Street.SaveToBytes(), File);
   EXPECT_EQ(Refreshes, 6);
 
   // A street whose stored scale is 0 (read as 1): Cancel gives back the stored text, not "RazmerScale=1".
   TStreetStructure zero;
   zero.DrawOptions = {"RazmerScale=0"};
-  LoadStreet(zero, SaveStreet(zero));
+  LoadStreet(zero, zero.SaveToBytes());
   TMiscDrawOptionsModel z(zero, nullptr);
   z.SetRazmerScaleText("100");
   z.SetRazmerScaleText("50");
@@ -169,7 +169,7 @@ TEST_F(StreetOptions, PassportDataOkWritesOnlyWhatWasEdited) {
   EXPECT_EQ(values, (std::vector<std::string>{"Ленина", "", "", "", "77-01", "", "", "", ""}));
 
   m.Ok(values);  // nothing edited: no empty options added, the street stays saved
-  EXPECT_EQ(SaveStreet(Street), File);
+  EXPECT_EQ(Street.SaveToBytes(), File);
   EXPECT_FALSE(Street.Modified);
 
   values[1] = "пл. Победы";
@@ -183,7 +183,7 @@ TEST_F(StreetOptions, PassportDataOkWritesOnlyWhatWasEdited) {
   EXPECT_EQ(Street.GetOptionText("CodeBTI"), "77-01");
   EXPECT_FALSE(Street.DrawOption("PasspNumber"));
   TStreetStructure back;
-  LoadStreet(back, SaveStreet(Street));
+  LoadStreet(back, Street.SaveToBytes());
   EXPECT_EQ(TPassportDataModel(back).Values(),
             (std::vector<std::string>{"Ленина", "пл. Победы", "", "12  345", "77-01", "", "", "", "1"}));
 }
