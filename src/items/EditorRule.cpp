@@ -11,11 +11,7 @@ void ShowMeasure(TInfoStringAction& cell, std::string& info, const std::string& 
 }
 
 std::vector<TAbstractItem*> SelectionItems(const TConnectedItems* selection) {
-  std::vector<TAbstractItem*> out;
-  if (selection)
-    for (TAbstractItem* it : selection->All())
-      if (it) out.push_back(it);
-  return out;
+  return selection ? selection->Present() : std::vector<TAbstractItem*>{};
 }
 
 namespace editor_rule {

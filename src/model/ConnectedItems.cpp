@@ -62,6 +62,14 @@ int TConnectedItems::IndexOf(const TAbstractItem* item) const {
   return it == Members.end() ? -1 : static_cast<int>(it - Members.begin());
 }
 
+std::vector<TAbstractItem*> TConnectedItems::Present() const {
+  std::vector<TAbstractItem*> out;
+  out.reserve(Members.size());
+  for (TAbstractItem* it : Members)
+    if (it) out.push_back(it);
+  return out;
+}
+
 bool TConnectedItems::Contains(const TAbstractItem* item) const {
   if (!item) return false;
   if (Counts) return Counts->contains(item);
@@ -270,9 +278,7 @@ void TConnectedItems::SaveIndependent(TWriteStream& s) const {
     s.WriteFloat(NarrowToFloat(r->P.Z));
     s.WriteInt32(r->Id);
   }
-  std::vector<const TAbstractItem*> items;
-  for (const TAbstractItem* it : Members)
-    if (it) items.push_back(it);
+  const std::vector<TAbstractItem*> items = Present();
   s.WriteIdent("ITEMS   ");
   s.WriteInt32(static_cast<int32_t>(items.size()));
   for (const TAbstractItem* it : items) it->SaveToStream(s);

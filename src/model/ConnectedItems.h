@@ -33,6 +33,8 @@ class TConnectedItems {
   int Count() const { return static_cast<int>(Members.size()); }
   TAbstractItem* Items(int i) const { return Members[static_cast<size_t>(i)]; }
   const std::vector<TAbstractItem*>& All() const { return Members; }
+  // The members without the nil places, in order.
+  std::vector<TAbstractItem*> Present() const;
   int IndexOf(const TAbstractItem* item) const;
   // The item is a member (at any place; nil is never one). Quick on large sets.
   bool Contains(const TAbstractItem* item) const;

@@ -70,9 +70,7 @@ TReportList UniReport(TStreetStructure&, const TConnectedItems& selection) {
 
 std::string SelectedCountHint(const TConnectedItems& selection) {
   std::vector<std::string> lines;
-  std::vector<TAbstractItem*> items;
-  for (TAbstractItem* it : selection.All())
-    if (it) items.push_back(it);
+  const std::vector<TAbstractItem*> items = selection.Present();
   if (items.size() > 9) {
     std::map<int, int> perKind;
     for (TAbstractItem* it : items) ++perKind[it->KindTag()];
@@ -307,9 +305,7 @@ int TItemsControlModule::CopyAndPaste() {
 
 bool TItemsControlModule::DeleteItems() {
   TStreetStructure& s = Street();
-  std::vector<TAbstractItem*> items;
-  for (TAbstractItem* it : s.Selection.All())
-    if (it) items.push_back(it);
+  const std::vector<TAbstractItem*> items = s.Selection.Present();
   if (items.empty()) return false;
   if (!Ui_.AskYesNo("Удалить выбранные объекты в количестве " + std::to_string(items.size()) + " штук?")) return false;
   if (Links.ItemsDeleting) Links.ItemsDeleting(std::vector<const TAbstractItem*>(items.begin(), items.end()));
@@ -358,9 +354,7 @@ std::string ConversionRefusal(const TAbstractItem& item, const TKindInfo& k) {
 
 // The selected items; raises the conversion's message when they are of more than one kind.
 std::vector<TAbstractItem*> OneKindSelection(const TConnectedItems& sel) {
-  std::vector<TAbstractItem*> items;
-  for (TAbstractItem* it : sel.All())
-    if (it) items.push_back(it);
+  std::vector<TAbstractItem*> items = sel.Present();
   for (const TAbstractItem* it : items)
     if (it->KindTag() != items.front()->KindTag()) throw EUlitsaError(kMixedKinds);
   return items;

@@ -34,16 +34,9 @@ int Occurrences(const TPointList& c, const TPointRecord* r) {
   return static_cast<int>(std::count(c.Records().begin(), c.Records().end(), r));
 }
 
-std::vector<TAbstractItem*> SelectedItems(TStreetStructure& street) {
-  std::vector<TAbstractItem*> out;
-  for (TAbstractItem* it : street.Selection.All())
-    if (it) out.push_back(it);
-  return out;
-}
-
 std::vector<TPointList*> SelectedContours(TStreetStructure& street) {
   std::vector<TPointList*> out;
-  for (TAbstractItem* it : SelectedItems(street))
+  for (TAbstractItem* it : street.Selection.Present())
     if (!it->Points.Empty()) out.push_back(&it->Points);
   return out;
 }
@@ -403,7 +396,7 @@ bool RotateEdge(TStreetStructure& street, TAbstractItem& item, int index, const 
   item.Points.SetEdgeDirection(index, VecAngle(d));
   if (auto* orient = dynamic_cast<TOrientPointItem*>(&item)) {
     const double a = orient->Direction();
-    for (TAbstractItem* it : SelectedItems(street))
+    for (TAbstractItem* it : street.Selection.Present())
       if (auto* other = dynamic_cast<TOrientPointItem*>(it); other && other != orient && !other->Points.Empty())
         other->SetDirection(a);
   }
@@ -498,7 +491,7 @@ TAbstractItem* CutAlongLine(TStreetStructure& street, TAbstractItem& item, const
 int CutSelectionAlongLine(TStreetStructure& street, const TXYZ& a, const TXYZ& b) {
   TUndoStep step(street, pointcmd::kDrop);
   int cut = 0;
-  for (TAbstractItem* it : SelectedItems(street))
+  for (TAbstractItem* it : street.Selection.Present())
     if (CutAlongLine(street, *it, a, b)) ++cut;
   return cut;
 }
