@@ -1,5 +1,7 @@
 #pragma once
 // Demo streets for the benchmarks of one executable, made once for each size.
+#include <benchmark/benchmark.h>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,6 +34,19 @@ inline void OpenDemoFile(TStreetStructure& street, int points) {
   const std::vector<uint8_t>& bytes = DemoFileOf(points);
   TReadStream in(bytes.data(), bytes.size());
   street.LoadFromStream(in);
+}
+
+// The baseline of benchmarks that compare their work with opening the street: reading the demo street of
+// state.range(0) points from its file's bytes.
+inline void BM_OpenStreet(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  DemoFileOf(points);  // made before the timing
+  for (auto _ : state) {
+    TStreetStructure street;
+    OpenDemoFile(street, points);
+    benchmark::DoNotOptimize(street.ItemCount());
+  }
+  state.counters["items"] = static_cast<double>(DemoStreetOf(points).ItemCount());
 }
 
 // Tiny deterministic generator for query points (the same queries in every run).

@@ -1,7 +1,7 @@
 // Every kind report on demo streets of 10^4 and 10^5 items (all items of the kind, as the command line
-// builds them) and the unified table of all their items, against opening the same street from its file's bytes (BM_OpenStreet, the baseline measured in
-// the same run); and the table window's work on the largest table: sorting, the saved bytes, the clipboard
-// text, watching the rows' items.
+// builds them) and the unified table of all their items, against opening the same street from its file's
+// bytes (BM_OpenStreet, the baseline measured in the same run); and the table window's work on the largest
+// table: sorting, the saved bytes, the clipboard text, watching the rows' items.
 #include <benchmark/benchmark.h>
 
 #include "BenchStreets.h"
@@ -25,16 +25,6 @@ void Items(benchmark::State& state, int points) {
   state.counters["items"] = static_cast<double>(DemoStreetOf(points).ItemCount());
 }
 
-void BM_OpenStreet(benchmark::State& state) {
-  const int points = static_cast<int>(state.range(0));
-  DemoFileOf(points);  // made before the timing
-  for (auto _ : state) {
-    TStreetStructure street;
-    OpenDemoFile(street, points);
-    benchmark::DoNotOptimize(street.ItemCount());
-  }
-  Items(state, points);
-}
 BENCHMARK(BM_OpenStreet)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 TReportList Build(const TKindReportDef& def, int points) {

@@ -18,16 +18,6 @@ void SelectAll(TStreetStructure& s) {
     for (TAbstractItem* it : s.ItemList(tag).All()) s.Selection.AddItem(it);
 }
 
-void BM_OpenStreet(benchmark::State& state) {
-  const int points = static_cast<int>(state.range(0));
-  DemoFileOf(points);  // made before the timing
-  for (auto _ : state) {
-    TStreetStructure street;
-    OpenDemoFile(street, points);
-    benchmark::DoNotOptimize(street.ItemCount());
-  }
-  state.counters["items"] = static_cast<double>(DemoStreetOf(points).ItemCount());
-}
 BENCHMARK(BM_OpenStreet)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_SelectAll(benchmark::State& state) {

@@ -14,22 +14,14 @@ using namespace ulitsa;
 
 namespace {
 
-class TScriptedAreaUi : public ulitsa::testing::TScriptedEditorUi<IAreaEditorUi> {
- public:
-  std::vector<std::pair<std::string, std::vector<std::string>>> Tables;
-  void ShowTable(const std::string& title, const TReportList& report) override {
-    Tables.emplace_back(title, report.Text());
-  }
-};
+using TScriptedAreaUi = ulitsa::testing::TScriptedTableUi<IAreaEditorUi>;
 
 // A street with a main axis along y = 20 and a measuring axis along y = 0; the host has no window, so a
 // pixel is a plan metre.
-class AreaEditorTest : public ::testing::Test {
+class AreaEditorTest : public ulitsa::testing::TEditorTest {
  protected:
   AreaEditorTest() {
     InstallAreaEditorUi(&Ui);
-    Host.SetHolder(&Holder);
-    Street = Host.CurrentStreet();
     Main = Make<TAxisItem>({{0, 20, 0}, {100, 20, 0}});
     Main->SetComment("Основная ось");
     Street->SetMainAxis(Main);
@@ -45,14 +37,8 @@ class AreaEditorTest : public ::testing::Test {
   T* Make(std::initializer_list<TXYZ> pts) {
     return ulitsa::testing::Make<T>(*Street, pts);
   }
-  void Select(std::initializer_list<TAbstractItem*> items) { ulitsa::testing::SelectOnly(Street->Selection, items); }
 
-  TScopedSettingsStore Settings;
   TScriptedAreaUi Ui;
-  ulitsa::testing::TSilentHolderUi HolderUi;
-  TStreetsHolderModule Holder{HolderUi};
-  TPlanHost Host;
-  TStreetStructure* Street = nullptr;
   TAxisItem *Main = nullptr, *Measuring = nullptr;
   TRoadWayItem* Road = nullptr;
 };

@@ -1,13 +1,18 @@
 #pragma once
 // Helpers of the road-object tests: an item of kind T in a street, with new points at the given positions,
-// and a scripted editor ui.
+// a scripted editor ui, and the street of a host without a window for the editor modules.
 #include <deque>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "model/Settings.h"
 #include "model/StreetStructure.h"
+#include "model/StreetsHolder.h"
 #include "model/dialogs/DialogFakes.h"
+#include "plan/PlanHost.h"
+#include "plan/PlanTestSupport.h"
+#include "reports/ReportList.h"
 
 namespace ulitsa::testing {
 
@@ -33,6 +38,32 @@ class TScriptedEditorUi : public TUi {
     if (!Answers.empty()) Answers.pop_front();
     return a;
   }
+};
+
+// ... that also keeps the report tables it is asked to show.
+template <class TUi, class TInput = TScriptedInputDialogs>
+class TScriptedTableUi : public TScriptedEditorUi<TUi, TInput> {
+ public:
+  std::vector<std::pair<std::string, std::vector<std::string>>> Tables;
+  void ShowTable(const std::string& title, const TReportList& report) override {
+    Tables.emplace_back(title, report.Text());
+  }
+};
+
+// The current street of a host without a window (a pixel is a plan metre), in a settings store of its own.
+class TEditorTest : public ::testing::Test {
+ protected:
+  TEditorTest() {
+    Host.SetHolder(&Holder);
+    Street = Host.CurrentStreet();
+  }
+  void Select(std::initializer_list<TAbstractItem*> items) { SelectOnly(Street->Selection, items); }
+
+  TScopedSettingsStore Settings;
+  TSilentHolderUi HolderUi;
+  TStreetsHolderModule Holder{HolderUi};
+  TPlanHost Host;
+  TStreetStructure* Street = nullptr;
 };
 
 }  // namespace ulitsa::testing

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "items/AreaTestSupport.h"
 #include "items/BortEditor.h"
 #include "model/ConnectedItems.h"
 #include "model/Settings.h"
@@ -37,12 +38,10 @@ class TScriptedBortUi : public IBortEditorUi {
   }
 };
 
-class BortEditorTest : public ::testing::Test {
+class BortEditorTest : public ulitsa::testing::TEditorTest {
  protected:
   BortEditorTest() {
     InstallBortEditorUi(&Ui);
-    Host.SetHolder(&Holder);
-    Street = Host.CurrentStreet();
     A = Curb({0, 0, 0}, {10, 0, 0});
     B = Curb({0, 5, 0}, {4, 5, 0});
   }
@@ -56,14 +55,8 @@ class BortEditorTest : public ::testing::Test {
     c->Points.InsertNewPoint(1, q);
     return c;
   }
-  void Select(std::initializer_list<TAbstractItem*> items) { ulitsa::testing::SelectOnly(Street->Selection, items); }
 
-  TScopedSettingsStore Settings;
   TScriptedBortUi Ui;
-  ulitsa::testing::TSilentHolderUi HolderUi;
-  TStreetsHolderModule Holder{HolderUi};
-  TPlanHost Host;
-  TStreetStructure* Street = nullptr;
   TBortItem *A = nullptr, *B = nullptr;
 };
 

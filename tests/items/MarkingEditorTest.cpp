@@ -55,21 +55,13 @@ class TChoosingDialogs : public ulitsa::testing::TScriptedInputDialogs {
   }
 };
 
-class TScriptedMarkingUi : public ulitsa::testing::TScriptedEditorUi<IMarkingEditorUi, TChoosingDialogs> {
- public:
-  std::vector<std::pair<std::string, std::vector<std::string>>> Tables;
-  void ShowTable(const std::string& title, const TReportList& report) override {
-    Tables.emplace_back(title, report.Text());
-  }
-};
+using TScriptedMarkingUi = ulitsa::testing::TScriptedTableUi<IMarkingEditorUi, TChoosingDialogs>;
 
-class MarkingEditorTest : public ::testing::Test {
+class MarkingEditorTest : public ulitsa::testing::TEditorTest {
  protected:
   MarkingEditorTest() : Saved(TStreetStructure::DefaultMarkingParams) {
     TStreetStructure::DefaultMarkingParams = [] { return TLnParamArray{Entry("1.1", 3), Entry("1.5", 12)}; };
     InstallMarkingEditorUi(&Ui);
-    Host.SetHolder(&Holder);
-    Street = Host.CurrentStreet();
     A = Line("1.1", {0, 0, 0}, {10, 0, 0});
     B = Line("1.5", {0, 5, 0}, {24, 5, 0});
   }
@@ -84,16 +76,10 @@ class MarkingEditorTest : public ::testing::Test {
     l->SetGostName(type);
     return l;
   }
-  void Select(std::initializer_list<TAbstractItem*> items) { ulitsa::testing::SelectOnly(Street->Selection, items); }
   std::vector<uint8_t> Bytes() { return Street->SaveToBytes(); }
 
   std::function<std::vector<TLnParam>()> Saved;
-  TScopedSettingsStore Settings;
   TScriptedMarkingUi Ui;
-  ulitsa::testing::TSilentHolderUi HolderUi;
-  TStreetsHolderModule Holder{HolderUi};
-  TPlanHost Host;
-  TStreetStructure* Street = nullptr;
   TLineRazmetItem *A = nullptr, *B = nullptr;
 };
 
