@@ -51,7 +51,7 @@ TItemState CaptureItem(TAbstractItem& item) {
   st.Index = at == list.rend() ? -1 : static_cast<int>(list.rend() - at) - 1;
   TWriteStream w;
   item.SaveToStream(w);
-  st.Record = w.TakeBytes();
+  st.Record = w.Bytes();  // a copy of the exact size: the history keeps many
   st.Refs.reserve(static_cast<size_t>(item.Points.Count()));
   for (int i = 0; i < item.Points.Count(); ++i) st.Refs.push_back(item.Points.PointId(i));
   return st;
@@ -91,7 +91,7 @@ TUndoHistory::TState TUndoHistory::CaptureStreet() const {
   TWriteStream w;
   Street.WriteNameBlocks(w);
   Street.WriteStyleBlocks(w);
-  return TState{w.TakeBytes()};
+  return TState{w.Bytes()};  // a copy of the exact size, as the records
 }
 
 TUndoHistory::TUndoHistory(TStreetStructure& street) : Street(street) {}
