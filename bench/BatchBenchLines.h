@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa::bench {
 

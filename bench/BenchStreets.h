@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/DemoStreet.h"
+#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa::bench {

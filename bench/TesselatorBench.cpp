@@ -5,9 +5,9 @@
 // at survey coordinates.
 #include <benchmark/benchmark.h>
 
-#include "../tests/render/GluOracle.h"
-#include "../tests/render/TessShapes.h"
-#include "render/Tesselator.h"
+#include "../tests/geom/GluOracle.h"
+#include "../tests/geom/TessShapes.h"
+#include "geom/Tesselator.h"
 
 using namespace ulitsa;
 using namespace ulitsa::test;

@@ -7,7 +7,14 @@
 #include <cstdlib>
 
 #include "FuzzFault.h"
+#include "items/AllKinds.h"
 #include "model/StreetStructure.h"
+
+// Every target registers the kinds before its first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ulitsa::RegisterAllKinds();
+  return 0;
+}
 
 namespace ulitsa::fuzz {
 

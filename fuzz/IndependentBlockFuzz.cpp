@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "FuzzCommon.h"
-#include "model/DemoStreet.h"
+#include "demo/DemoStreet.h"
 
 using namespace ulitsa;
 

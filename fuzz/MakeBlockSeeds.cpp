@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <string>
 
-#include "model/DemoStreet.h"
+#include "items/AllKinds.h"
+#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;
 
 int main(int argc, char** argv) {
+  ulitsa::RegisterAllKinds();
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;

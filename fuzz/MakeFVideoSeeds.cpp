@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "items/AllKinds.h"
 #include "video/FVideoWriter.h"
 
 using namespace ulitsa;
 
 int main(int argc, char** argv) {
+  ulitsa::RegisterAllKinds();
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
     return 2;

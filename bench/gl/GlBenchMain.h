@@ -4,9 +4,12 @@
 
 #include <QGuiApplication>
 
+#include "items/AllKinds.h"
+
 #define ULITSA_GL_BENCHMARK_MAIN()             \
   int main(int argc, char** argv) {            \
     QGuiApplication app(argc, argv);           \
+    ulitsa::RegisterAllKinds();                \
     benchmark::Initialize(&argc, argv);        \
     benchmark::RunSpecifiedBenchmarks();       \
     benchmark::Shutdown();                     \

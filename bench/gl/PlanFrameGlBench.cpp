@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
-#include "model/DemoStreet.h"
-#include "model/StreetsHolder.h"
+#include "demo/DemoStreet.h"
+#include "session/StreetsHolder.h"
 #include "plan/PlanDrawer.h"
 #include "plan/PlanHost.h"
 #include "render/PrimCollection.h"

@@ -22,19 +22,19 @@
 #include <QWheelEvent>
 #include <cstdio>
 
-#include "app/QtFormPos.h"
-#include "app/QtText.h"
-#include "app/ui/DirectoryForm.h"
-#include "app/ui/GroupsEditorForm.h"
-#include "app/ui/OptionsForms.h"
-#include "app/ui/QtInputDialogs.h"
-#include "items/AxisEditor.h"
-#include "items/ui/AreaEditorUi.h"
-#include "items/ui/MarkingParamsForm.h"
+#include "gui/QtFormPos.h"
+#include "gui/QtText.h"
+#include "session/ui/DirectoryForm.h"
+#include "session/ui/GroupsEditorForm.h"
+#include "session/ui/OptionsForms.h"
+#include "gui/QtInputDialogs.h"
+#include "editors/AxisEditor.h"
+#include "editors/ui/AreaEditorUi.h"
+#include "editors/ui/MarkingParamsForm.h"
 #include "reports/AllReports.h"
 #include "reports/ReportTables.h"
 #include "reports/ui/TablePreviewForm.h"
-#include "items/ui/RoadObjectEditors.h"
+#include "editors/ui/RoadObjectEditors.h"
 #include "plan/ItemsControl.h"
 #include "plan/PointsEditor.h"
 #include "plan/ui/ContourCoordsForm.h"
@@ -43,8 +43,8 @@
 #include "base/Error.h"
 #include "base/Text.h"
 #include "model/AbstractItem.h"
-#include "model/Recovery.h"
-#include "model/Settings.h"
+#include "session/Recovery.h"
+#include "session/Settings.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
 #include "plan/InfoStringAction.h"
@@ -181,7 +181,15 @@ class TWindowTablePlan : public ITablePlan {
 void TMainForm::CreateEditors() {
   RegisterReports();
   InputDialogs_ = std::make_unique<TQtInputDialogs>(this);
-  ItemsControl_ = std::make_unique<TItemsControlQt>(*this);
+  TItemsControlLinks controlLinks;
+  controlLinks.VisibleTags = [this] { return VisibleTags(); };
+  controlLinks.SetVisibleTags = [this](const TTagSet& tags) { SetVisibleTags(tags); };
+  controlLinks.SetViewCenter = [this](const TXYZ& p) { PlanDrawer().SetCenter(p); };
+  controlLinks.ShowPlan = [this] {
+    if (ShowPlanAction) ShowPlanAction->trigger();
+  };
+  controlLinks.ItemsDeleting = [](const std::vector<const TAbstractItem*>& items) { DropRowsOfItems(items); };
+  ItemsControl_ = std::make_unique<TItemsControlQt>(Host_, this, std::move(controlLinks));
   PointsEditorUi_ = std::make_unique<TQtPointsEditorUi>(this);
   PointsEditor_ = std::make_unique<TPointsEditorModule>(Host_, PointsEditorUi_.get());
   PointsEditor_->VisibleTags = [this] { return VisibleTags_; };

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "model/StreetsHolder.h"
-#include "model/dialogs/OptionsDialogModels.h"
+#include "session/StreetsHolder.h"
+#include "session/dialogs/OptionsDialogModels.h"
 #include "model/TagSet.h"
 #include "plan/MainPlanControls.h"
 #include "plan/PlanDrawer.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "model/Settings.h"
+#include "session/Settings.h"
 
 namespace ulitsa {
 

@@ -8,8 +8,9 @@
 
 #include "app/MainForm.h"
 #include "app/QtSettingsStore.h"
+#include "items/AllKinds.h"
 #include "items/MarkingParams.h"
-#include "model/Recovery.h"
+#include "session/Recovery.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("Ulitsa");
   QApplication::setApplicationName("Ulitsa");
   ulitsa::InstallQtSettingsStore();
+  ulitsa::RegisterAllKinds();
   ulitsa::InstallDefaultMarkingParams();
 
   ulitsa::TMainForm form;

@@ -11,14 +11,14 @@
 #include "base/PngWriter.h"
 #include "items/AreaItems.h"
 #include "items/AreaMeasures.h"
-#include "model/DemoStreet.h"
+#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 #include "render/PrimCollection.h"
 #include "reports/AllReports.h"
 #include "reports/ReportList.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
-#include "video/SurveyGenerator.h"
+#include "demo/SurveyGenerator.h"
 
 namespace ulitsa::cli {
 

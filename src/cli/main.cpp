@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "items/AllKinds.h"
 #include "items/MarkingParams.h"
 
 namespace {
@@ -66,6 +67,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ulitsa::RegisterAllKinds();
   ulitsa::InstallDefaultMarkingParams();
   try {
     int status = Run(argc, argv);

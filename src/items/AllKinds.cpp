@@ -1,6 +1,8 @@
 // The registry entries that each kind's class answers.
 #include <array>
 
+#include "items/AllKinds.h"
+
 #include "items/AreaItems.h"
 #include "items/AxisItems.h"
 #include "items/CalcAreaItem.h"
@@ -49,15 +51,15 @@ void EnterAll(std::array<TKindInfo, kKindCount>& table) {
 }
 }  // namespace
 
-void RegisterAllKinds(std::array<TKindInfo, kKindCount>& table) {
+void RegisterAllKinds() {
+  RegisterKindClasses([](std::array<TKindInfo, kKindCount>& table) {
   EnterAll<TSubLayerItem, TRazdPolItem, TRoadWayItem, TTrotuarItem, TGazonItem, TObochItem, THouseItem, TBortItem,
            TRoadWallItem, TLineRazmetItem, TArrowRazmetItem, TOstrovokItem, TRazmetStopItem, TZebraItem,
            TPictureItem, TDesignFigureItem, TTramWayItem, TDesignLineItem, TDesignBlockItem, TTextLabelItem,
            TZnakItem, TRulerItem, TArcCoordsItem, TKolodItem, TReshetItem, TRazmerItem, TRazmetLabelPlaceItem,
            TStopItem, TKernItem, TCalcAreaItem, TAxisItem, TPlanDefineItem, TLnDefectItem, TSqDefectItem,
            TRadiusMeasureItem, TSlopeMeasureItem>(table);
-  for (int tag = 0; tag < kKindCount; ++tag)
-    if (!table[tag].Create) throw EUlitsaError("kind " + std::to_string(tag) + " is not registered");
+  });
 }
 
 }  // namespace ulitsa

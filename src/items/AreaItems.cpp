@@ -5,7 +5,7 @@
 
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
-#include "render/Tesselator.h"
+#include "geom/Tesselator.h"
 
 namespace ulitsa {
 

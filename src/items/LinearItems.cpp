@@ -10,7 +10,7 @@
 #include "base/Text.h"
 #include "items/KindDrawing.h"
 #include "items/MarkingParams.h"
-#include "model/Directories.h"
+#include "session/Directories.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {

@@ -13,7 +13,7 @@
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "items/MarkingItems.h"
-#include "model/Directories.h"
+#include "session/Directories.h"
 
 namespace ulitsa {
 

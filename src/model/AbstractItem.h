@@ -2,7 +2,9 @@
 // Items: everything drawn on a plan. Each of the 36 kinds is a TAbstractItem descendant with a contour and
 // fields of its own; the kind registry knows every kind by its tag (0..35), its 8-character file ident and
 // its display name.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,8 +43,13 @@ struct TKindInfo {
   void (*CreateKindCollections)(TStreetStructure& street) = nullptr;
 };
 
-// The registry, indexed by tag. Every kind is registered at start-up (first use).
+// The registry, indexed by tag. The kinds enter their class-level operations once at start-up, before the
+// first street is made (RegisterAllKinds, items/AllKinds.h, called by the program's and the tools' mains);
+// until then KindByTag raises an error.
 const TKindInfo& KindByTag(int tag);
+// Lets `enter` fill the class-level operations of every kind; raises an error naming a kind left without
+// them.
+void RegisterKindClasses(const std::function<void(std::array<TKindInfo, kKindCount>&)>& enter);
 // The tag of an 8-byte ident; raises "TagByIdent: InvalidIdent " + ident when there is none.
 int TagByIdent(std::string_view ident);
 std::optional<int> FindTagByIdent(std::string_view ident);

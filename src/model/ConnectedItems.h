@@ -10,7 +10,7 @@
 
 #include "base/BinaryStream.h"
 #include "model/TagSet.h"
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

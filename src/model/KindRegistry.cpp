@@ -1,13 +1,10 @@
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include "model/AbstractItem.h"
 
 namespace ulitsa {
-
-// Fills the registry entries that the kinds' own classes answer (point limits, creation); defined with
-// the kinds.
-void RegisterAllKinds(std::array<TKindInfo, kKindCount>& table);
 
 namespace {
 
@@ -58,8 +55,8 @@ constexpr TKindRow kRows[kKindCount] = {
     {"SLOPMEAS", "TSlopeMeasureItem", "Измеритель уклона", 3},
 };
 
-const std::array<TKindInfo, kKindCount>& Registry() {
-  static const std::array<TKindInfo, kKindCount> table = [] {
+std::array<TKindInfo, kKindCount>& Registry() {
+  static std::array<TKindInfo, kKindCount> table = [] {
     std::array<TKindInfo, kKindCount> t{};
     for (int tag = 0; tag < kKindCount; ++tag) {
       t[tag].Tag = tag;
@@ -68,16 +65,25 @@ const std::array<TKindInfo, kKindCount>& Registry() {
       t[tag].Name = kRows[tag].Name;
       t[tag].Group = kRows[tag].Group;
     }
-    RegisterAllKinds(t);
     return t;
   }();
   return table;
 }
 
+bool Registered = false;
+
 }  // namespace
+
+void RegisterKindClasses(const std::function<void(std::array<TKindInfo, kKindCount>&)>& enter) {
+  enter(Registry());
+  for (const TKindInfo& k : Registry())
+    if (!k.Create) throw EUlitsaError("kind " + std::to_string(k.Tag) + " is not registered");
+  Registered = true;
+}
 
 const TKindInfo& KindByTag(int tag) {
   if (tag < 0 || tag >= kKindCount) throw EUlitsaError("KindByTag: invalid tag " + std::to_string(tag));
+  if (!Registered) throw EUlitsaError("KindByTag: the kinds are not registered");
   return Registry()[static_cast<size_t>(tag)];
 }
 

@@ -11,7 +11,7 @@
 #include "base/BinaryStream.h"
 #include "model/TagSet.h"
 #include "render/PrimBatch.h"
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "base/Text.h"
-#include "items/DesignStyles.h"
+#include "model/DesignStyles.h"
 #include "model/AbstractItem.h"
 #include "model/ConnectedItems.h"
 #include "model/ItemList.h"
 #include "model/PointStructure.h"
-#include "render/MatrixShell.h"
+#include "geom/ContourCoords.h"
+#include "geom/MatrixShell.h"
 #include "render/PrimBatch.h"
 
 namespace ulitsa {
@@ -58,11 +59,6 @@ struct TLnParam {
 };
 
 class TUndoHistory;
-class TContourCoords;
-// Frees a street's curvilinear coordinate system (defined with the system, plan/ContourCoords.cpp).
-struct TContourCoordsDelete {
-  void operator()(TContourCoords* p) const;
-};
 
 class TStreetStructure : public IStreetLink {
  public:
@@ -165,9 +161,9 @@ class TStreetStructure : public IStreetLink {
   std::vector<std::unique_ptr<IPrimBatch>>& KindBatches(int tag) { return Batches[static_cast<size_t>(tag)]; }
   IBatchFactory& BatchFactory() { return *Factory; }
 
-  // The curvilinear coordinate system of the street (plan/ContourCoords.h); nullptr until first set. Not
+  // The curvilinear coordinate system of the street (geom/ContourCoords.h); nullptr until first set. Not
   // stored in the street file.
-  std::unique_ptr<TContourCoords, TContourCoordsDelete> ContourCoords;
+  std::unique_ptr<TContourCoords> ContourCoords;
 
   // Undo and redo of the commands on this street.
   TUndoHistory& History() { return *UndoHistory; }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/Settings.h"
+#include "session/Settings.h"
 
 namespace ulitsa {
 

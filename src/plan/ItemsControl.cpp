@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "model/Directories.h"
-#include "model/Settings.h"
+#include "session/Directories.h"
+#include "session/Settings.h"
 #include "model/StreetStructure.h"
 #include "plan/PlanHost.h"
 #include "plan/PointCommands.h"
 #include "render/OverlayMarkers.h"
-#include "render/Tesselator.h"
+#include "geom/Tesselator.h"
 #include "render/Texture.h"
 
 namespace ulitsa {

@@ -11,7 +11,7 @@
 #include "model/Undo.h"
 #include "plan/ItemsControl.h"
 #include "plan/PlanHost.h"
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

@@ -7,7 +7,7 @@
 #include "model/AbstractItem.h"
 #include "model/ItemList.h"
 #include "model/StreetStructure.h"
-#include "model/StreetsHolder.h"
+#include "session/StreetsHolder.h"
 #include "plan/PlanHost.h"
 
 namespace ulitsa {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

@@ -1,7 +1,7 @@
 #include "plan/PlanHost.h"
 
 #include "model/StreetStructure.h"
-#include "model/StreetsHolder.h"
+#include "session/StreetsHolder.h"
 
 namespace ulitsa {
 

@@ -12,7 +12,7 @@
 
 #include "model/AbstractItem.h"
 #include "model/TagSet.h"
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

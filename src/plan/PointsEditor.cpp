@@ -7,9 +7,9 @@
 
 #include "base/Error.h"
 #include "base/Numbers.h"
-#include "model/Settings.h"
+#include "session/Settings.h"
 #include "model/StreetStructure.h"
-#include "model/StreetsHolder.h"
+#include "session/StreetsHolder.h"
 #include "model/Undo.h"
 #include "plan/ContextModule.h"
 #include "plan/PlanHost.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "model/dialogs/InputDialogs.h"
+#include "session/dialogs/InputDialogs.h"
 #include "model/TagSet.h"
 #include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"

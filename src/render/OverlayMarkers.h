@@ -13,7 +13,7 @@
 
 #include "render/Renderer.h"
 #include "render/Texture.h"
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

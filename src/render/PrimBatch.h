@@ -18,9 +18,9 @@
 #include <span>
 #include <vector>
 
-#include "render/MatrixShell.h"
+#include "geom/MatrixShell.h"
 #include "render/Texture.h"
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

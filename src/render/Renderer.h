@@ -21,10 +21,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "render/MatrixShell.h"
+#include "geom/MatrixShell.h"
 #include "render/PrimBatch.h"
 #include "render/Texture.h"
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "base/Error.h"
-#include "render/Tesselator.h"
+#include "geom/Tesselator.h"
 
 namespace ulitsa {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "render/FontLibrary.h"
 #include "render/Renderer.h"
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

@@ -1,6 +1,6 @@
 #include "reports/TableLayout.h"
 
-#include "model/Settings.h"
+#include "session/Settings.h"
 
 namespace ulitsa {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/FormPos.h"
+#include "session/FormPos.h"
 
 namespace ulitsa {
 

@@ -8,7 +8,7 @@
 #include "base/BinaryStream.h"
 #include "base/Cp1251.h"
 #include "base/Error.h"
-#include "model/Settings.h"
+#include "session/Settings.h"
 
 namespace ulitsa {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 #include "video/DataHolder.h"
 #include "video/FVideoFormat.h"
 #include "video/VideoCorrections.h"

@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

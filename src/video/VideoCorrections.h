@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/VectorMath.h"
+#include "geom/VectorMath.h"
 #include "video/FVideoFormat.h"
 
 namespace ulitsa {

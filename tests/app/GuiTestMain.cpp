@@ -6,11 +6,14 @@
 #include <cstring>
 #include <memory>
 
+#include "items/AllKinds.h"
+
 int main(int argc, char** argv) {
   bool listOnly = false;
   for (int i = 1; i < argc; ++i) listOnly = listOnly || std::strcmp(argv[i], "--gtest_list_tests") == 0;
   std::unique_ptr<QApplication> app;
   if (!listOnly) app = std::make_unique<QApplication>(argc, argv);
+  ulitsa::RegisterAllKinds();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

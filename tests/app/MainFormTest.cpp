@@ -20,17 +20,17 @@
 #include <deque>
 #include <filesystem>
 
-#include "app/DialogTestSupport.h"
-#include "app/ui/DirectoryForm.h"
+#include "gui/DialogTestSupport.h"
+#include "session/ui/DirectoryForm.h"
 #include "base/BinaryStream.h"
-#include "model/DemoStreet.h"
+#include "demo/DemoStreet.h"
 #include "plan/ItemsControl.h"
 #include "plan/ui/ItemsControlQt.h"
 #include "reports/ReportTables.h"
 #include "reports/ui/TablePreviewForm.h"
-#include "model/Recovery.h"
-#include "model/AnsweringHolderUi.h"
-#include "model/Settings.h"
+#include "session/Recovery.h"
+#include "session/AnsweringHolderUi.h"
+#include "session/Settings.h"
 #include "model/StreetStructure.h"
 #include "render/gl/GlDrawBox.h"
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 
 #include "app/QtSettingsStore.h"
-#include "model/Directories.h"
-#include "model/FormPos.h"
+#include "session/Directories.h"
+#include "session/FormPos.h"
 
 using namespace ulitsa;
 

@@ -5,7 +5,7 @@
 #include "cli/CliSupport.h"
 #include "items/AreaItems.h"
 #include "items/AreaMeasures.h"
-#include "model/DemoStreet.h"
+#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;

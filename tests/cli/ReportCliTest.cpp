@@ -5,7 +5,7 @@
 #include "base/Cp1251.h"
 #include "cli/CliSupport.h"
 #include "items/AreaItems.h"
-#include "model/DemoStreet.h"
+#include "demo/DemoStreet.h"
 #include "reports/LinearReports.h"
 #include "reports/ReportTestStreet.h"
 

@@ -5,11 +5,11 @@
 #include "base/Numbers.h"
 #include "base/PngWriter.h"
 #include "cli/CliSupport.h"
-#include "model/DemoStreet.h"
+#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
-#include "video/SurveyGenerator.h"
+#include "demo/SurveyGenerator.h"
 
 using namespace ulitsa;
 using namespace ulitsa::clitest;

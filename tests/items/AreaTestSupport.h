@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "model/Settings.h"
+#include "session/Settings.h"
 #include "model/StreetStructure.h"
-#include "model/StreetsHolder.h"
-#include "model/dialogs/DialogFakes.h"
+#include "session/StreetsHolder.h"
+#include "session/dialogs/DialogFakes.h"
 #include "plan/PlanHost.h"
 #include "plan/PlanTestSupport.h"
 #include "reports/ReportList.h"

@@ -7,7 +7,7 @@
 
 #include "base/Cp1251.h"
 #include "items/LinearItems.h"
-#include "model/Settings.h"
+#include "session/Settings.h"
 #include "model/StreetStructure.h"
 #include "support/ByteBuilder.h"
 #include "support/ItemRecords.h"

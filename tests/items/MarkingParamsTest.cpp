@@ -15,7 +15,7 @@
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
-#include "model/dialogs/DialogFakes.h"
+#include "session/dialogs/DialogFakes.h"
 #include "render/Texture.h"
 #include "support/ByteBuilder.h"
 #include "support/Files.h"

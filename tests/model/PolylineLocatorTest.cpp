@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "model/DemoStreet.h"
+#include "demo/DemoStreet.h"
 #include "model/FakeContourOwner.h"
 #include "model/ItemList.h"
 #include "model/PolylineLocator.h"

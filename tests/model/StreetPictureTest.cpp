@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/DemoStreet.h"
+#include "demo/DemoStreet.h"
 #include "model/StreetPicture.h"
 #include "render/PrimCollection.h"
 #include "render/RecordingRenderer.h"

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "model/ConnectedItems.h"
-#include "model/DemoStreet.h"
+#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
 #include "support/StreetInvariants.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "../model/dialogs/DialogFakes.h"
+#include "session/dialogs/DialogFakes.h"
 #include "PlanTestSupport.h"
 #include "model/StreetStructure.h"
 

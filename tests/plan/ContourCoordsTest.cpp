@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "../model/dialogs/DialogFakes.h"
-#include "../support/StreetInvariants.h"
+#include "session/dialogs/DialogFakes.h"
+#include "support/StreetInvariants.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;

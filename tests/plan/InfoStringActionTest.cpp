@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Settings.h"
+#include "session/Settings.h"
 #include "plan/InfoStringAction.h"
 #include "plan/PlanEvents.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Settings.h"
-#include "model/StreetsHolder.h"
+#include "session/Settings.h"
+#include "session/StreetsHolder.h"
 #include "plan/PlanHost.h"
 #include "render/RecordingRenderer.h"
 

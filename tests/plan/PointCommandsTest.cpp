@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/Undo.h"
-#include "model/dialogs/DialogFakes.h"
+#include "session/dialogs/DialogFakes.h"
 #include "plan/PointCommands.h"
 #include "plan/PointsEditorFixture.h"
 #include "support/StreetInvariants.h"

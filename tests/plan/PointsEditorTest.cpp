@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "model/Settings.h"
+#include "session/Settings.h"
 #include "model/Undo.h"
-#include "model/dialogs/DialogFakes.h"
+#include "session/dialogs/DialogFakes.h"
 #include "plan/PlanTestSupport.h"
 #include "plan/PointsEditor.h"
 #include "plan/PointsEditorFixture.h"

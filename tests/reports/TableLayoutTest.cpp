@@ -1,7 +1,7 @@
 // What a table window keeps per report title.
 #include <gtest/gtest.h>
 
-#include "model/Settings.h"
+#include "session/Settings.h"
 #include "reports/TableLayout.h"
 
 using namespace ulitsa;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/BinaryStream.h"
-#include "model/Settings.h"
+#include "session/Settings.h"
 #include "video/FVideoTestSupport.h"
 #include "support/ErrorOf.h"
 

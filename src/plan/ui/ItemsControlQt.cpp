@@ -9,10 +9,9 @@
 #include <QMimeData>
 #include <algorithm>
 
-#include "app/MainForm.h"
-#include "app/QtText.h"
-#include "app/ui/InputForms.h"
-#include "app/ui/QtInputDialogs.h"
+#include "gui/QtText.h"
+#include "gui/InputForms.h"
+#include "gui/QtInputDialogs.h"
 #include "reports/ReportTables.h"
 
 namespace ulitsa {
@@ -80,26 +79,10 @@ bool TQtItemsControlUi::ClipboardHasItems() {
 
 void TQtItemsControlUi::ShowTable(const std::string& title, const TReportList& report) { ShowReport(title, report); }
 
-// ---- the main window's item control ----
+// ---- a window's item control ----
 
-namespace {
-
-TItemsControlLinks FormLinks(TMainForm& form) {
-  TItemsControlLinks l;
-  l.VisibleTags = [&form] { return form.VisibleTags(); };
-  l.SetVisibleTags = [&form](const TTagSet& tags) { form.SetVisibleTags(tags); };
-  l.SetViewCenter = [&form](const TXYZ& p) { form.PlanDrawer().SetCenter(p); };
-  l.ShowPlan = [&form] {
-    if (form.ShowPlanAction) form.ShowPlanAction->trigger();
-  };
-  l.ItemsDeleting = [](const std::vector<const TAbstractItem*>& items) { DropRowsOfItems(items); };
-  return l;
-}
-
-}  // namespace
-
-TItemsControlQt::TItemsControlQt(TMainForm& form)
-    : Ui_(&form), Module_(std::make_unique<TItemsControlModule>(form.Host(), Ui_, FormLinks(form))) {}
+TItemsControlQt::TItemsControlQt(TPlanHost& host, QWidget* window, TItemsControlLinks links)
+    : Ui_(window), Module_(std::make_unique<TItemsControlModule>(host, Ui_, std::move(links))) {}
 
 TItemsControlQt::~TItemsControlQt() = default;
 

@@ -16,8 +16,6 @@ class QMenu;
 
 namespace ulitsa {
 
-class TMainForm;
-
 // The MIME type of a self-contained item block on the clipboard.
 inline constexpr char kItemsMimeType[] = "application/x-ulitsa-items";
 
@@ -42,12 +40,13 @@ class TQtItemsControlUi : public IItemsControlUi {
   QPointer<QWidget> Parent;
 };
 
-// The item control of the main window: the module with the window's questions, wired to the window's visible
-// kinds, plan view and table windows. Create it after the window's host and holder and free it before them.
-// The points editor and the contour coordinate window are wired through Module().Links by whoever makes them.
+// The item control of a window: the module with the window's questions (asked over `window`), wired by
+// `links` to the window's visible kinds, plan view and table windows. Create it after the window's host and
+// holder and free it before them. The points editor and the contour coordinate window are wired through
+// Module().Links by whoever makes them.
 class TItemsControlQt {
  public:
-  explicit TItemsControlQt(TMainForm& form);
+  TItemsControlQt(TPlanHost& host, QWidget* window, TItemsControlLinks links);
   ~TItemsControlQt();
   TItemsControlQt(const TItemsControlQt&) = delete;
   TItemsControlQt& operator=(const TItemsControlQt&) = delete;

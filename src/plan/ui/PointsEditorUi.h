@@ -4,7 +4,7 @@
 // The main window makes one and hands it to the editor: TPointsEditorModule(host, &ui).
 #include <QWidget>
 
-#include "app/ui/QtInputDialogs.h"
+#include "gui/QtInputDialogs.h"
 #include "plan/PointsEditor.h"
 
 namespace ulitsa {

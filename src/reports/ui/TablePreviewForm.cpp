@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/QtFormPos.h"
-#include "app/QtText.h"
+#include "gui/QtFormPos.h"
+#include "gui/QtText.h"
 #include "base/Error.h"
 #include "model/AbstractItem.h"
 #include "reports/TableLayout.h"

@@ -6,8 +6,8 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "../../model/dialogs/DialogFakes.h"
-#include "../PlanTestSupport.h"
+#include "session/dialogs/DialogFakes.h"
+#include "plan/PlanTestSupport.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;

@@ -16,9 +16,9 @@
 #include <QTimer>
 
 #include "app/MainForm.h"
-#include "app/ui/InputForms.h"
-#include "model/AnsweringHolderUi.h"
-#include "model/Settings.h"
+#include "gui/InputForms.h"
+#include "session/AnsweringHolderUi.h"
+#include "session/Settings.h"
 #include "model/StreetStructure.h"
 #include "plan/PlanTestSupport.h"
 #include "support/StreetInvariants.h"
@@ -153,8 +153,7 @@ TEST(ItemsControlQt, TheMainWindowsItemControl) {
   TAnsweringHolderUi holderUi;
   {
     TMainForm form(&holderUi);
-    TItemsControlQt control(form);
-    TItemsControlModule& m = control.Module();
+    TItemsControlModule& m = form.ItemsControl().Module();
     EXPECT_EQ(TItemsControlModule::Instance(), &m);
     m.SetVisibleTags(TTagSet::Of({kCurb}));
     EXPECT_EQ(form.VisibleTags(), TTagSet::Of({kCurb}));

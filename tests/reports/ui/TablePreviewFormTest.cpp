@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "model/Settings.h"
+#include "session/Settings.h"
 #include "reports/LinearReports.h"
 #include "reports/ReportTestStreet.h"
 #include "reports/TableLayout.h"

@@ -1,0 +1,296 @@
+#include "editors/AreaEditor.h"
+
+#include <algorithm>
+
+#include "base/Numbers.h"
+#include "items/AxisReferencing.h"
+#include "model/ConnectedItems.h"
+#include "model/StreetStructure.h"
+#include "model/Undo.h"
+#include "plan/PlanHost.h"
+#include "reports/AreaReports.h"
+
+namespace ulitsa {
+
+namespace {
+
+IAreaEditorUi* EditorUi = nullptr;
+
+// The kinds whose selection the area module reports in the area table (the others have tables of their own).
+constexpr int kAreaTableTags[] = {1, 5, 29};
+
+template <size_t N>
+bool OneOf(int tag, const int (&tags)[N]) {
+  return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
+}
+
+template <class T>
+std::vector<T*> SelectedOf(const TContextDataModule& m) {
+  return AllOf<T>(SelectionItems(m.CurrentSelection()));
+}
+
+std::string Sum1(double v) { return FormatFixedWidth(v, 3, 1); }
+
+using TSurfaceField = std::string TSurfaceFields::*;
+
+// A surface field through the value dialog titled `prompt`; the others are asked about after a cancel too.
+template <class T>
+void EditSurface(const std::vector<T*>& items, const char* prompt, TSurfaceField field, TPlanHost& host) {
+  if (!EditorUi) return;
+  const TEditorField<T, std::string> f{[field](const T& t) { return t.*field; },
+                                       [field](T& t, const std::string& v) { t.*field = v; }};
+  EditTextField(items, prompt, TAskOthers::Always, *EditorUi, &host, f);
+}
+
+// The passport category and material cells of roadway or sidewalk selections: shown while every selected
+// item is a T, with the "***" rule; a click edits the field.
+template <class T>
+void InitSurfaceCells(TContextDataModule& m, TInfoStringAction& category, TInfoStringAction& material) {
+  auto selected = [&m] { return SelectedOf<T>(m); };
+  struct TCell {
+    TInfoStringAction* Cell;
+    const char* Prompt;
+    TSurfaceField Field;
+  };
+  for (const TCell& c : {TCell{&category, T::kCategoryPrompt, &TSurfaceFields::PasspCategory},
+                         TCell{&material, T::kMaterialPrompt, &TSurfaceFields::Material}}) {
+    c.Cell->OnGetValid = [selected](TInfoStringAction&) { return !selected().empty(); };
+    c.Cell->OnGetInfo = [selected, field = c.Field](TInfoStringAction& a, std::string& info) {
+      ShowCommon(a, info, selected(), [field](const T& t) { return t.*field; });
+    };
+    c.Cell->OnClick = [selected, c, &m](TInfoStringAction&) { EditSurface(selected(), c.Prompt, c.Field, m.Host()); };
+  }
+}
+
+void Show(const std::string& title, const TReportList& report) {
+  if (EditorUi) EditorUi->ShowTable(title, report);
+}
+
+// The curb cells of sidewalks and lawns: sums over the selection.
+template <class T>
+void InitCurbCells(TInfoStringAction& length, TInfoStringAction& without, TInfoStringAction& area,
+                   std::function<std::vector<T*>()> selected) {
+  length.OnGetInfo = [selected](TInfoStringAction&, std::string& info) {
+    double sum = 0;
+    for (T* it : selected()) sum += it->CurbLength();
+    info = Sum1(sum);
+  };
+  without.OnGetInfo = [selected](TInfoStringAction&, std::string& info) {
+    double sum = 0;
+    for (T* it : selected()) sum += it->PolygonArea() - it->CurbArea();
+    info = Sum1(sum);
+  };
+  area.OnGetInfo = [selected](TInfoStringAction&, std::string& info) {
+    double sum = 0;
+    for (T* it : selected()) sum += it->CurbArea();
+    info = Sum1(sum);
+  };
+  for (TInfoStringAction* cell : {&length, &without, &area})
+    cell->OnGetValid = [selected](TInfoStringAction&) { return !selected().empty(); };
+}
+
+}  // namespace
+
+void InstallAreaEditorUi(IAreaEditorUi* ui) { EditorUi = ui; }
+
+// ---- the area module ----
+
+bool TPolygonEditorModule::IsContextActive(TPlanHost& host) {
+  const TConnectedItems* sel = host.CurrentSelection();
+  return SelectionIsOneAreaKind(sel) && dynamic_cast<TPolygonItem*>(sel->Items(0));
+}
+
+TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host)
+    : TContextDataModule(host),
+      AreaSide(this, kCategory, "Сторона", uicolor::Window, kCellColor),
+      AreaMainStart(this, kCategory, "Нач. по оси", uicolor::Window, kCellColor),
+      AreaMainFin(this, kCategory, "Кон, по оси", uicolor::Window, kCellColor),
+      AreaLen(this, kCategory, "Длина", uicolor::Window, kCellColor),
+      AreaWS(this, kCategory, "Ширина нач.", uicolor::Window, kCellColor),
+      AreaWF(this, kCategory, "Ширина кон.", uicolor::Window, kCellColor),
+      AreaSq(this, kCategory, "Площадь", uicolor::Window, kCellColor),
+      AreaSumSq(this, kCategory, "Площадь общ.", uicolor::Window, kCellColor),
+      AreaReport(this, kCategory, kAreaTableTitle),
+      SelectAxis(this, kCategory, "Выбор измерительной оси"),
+      SelectAxisMode(this, "Выбор измерительной оси") {
+  auto single = [this](TInfoStringAction&) { return SelectedAreas().size() == 1 && OneMeasuredKind(); };
+  for (TInfoStringAction* cell : {&AreaSide, &AreaMainStart, &AreaMainFin, &AreaLen, &AreaWS, &AreaWF, &AreaSq})
+    cell->OnGetValid = single;
+  AreaSide.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
+    ShowMeasure(a, info, Measures().SideText(), Measures().Side.has_value());
+  };
+  auto number = [this](TInfoStringAction& cell, std::optional<double> TAreaMeasures::*field) {
+    cell.OnGetInfo = [this, field](TInfoStringAction& a, std::string& info) {
+      const std::optional<double>& v = Measures().*field;
+      ShowMeasure(a, info, TAreaMeasures::NumberText(v), v.has_value());
+    };
+  };
+  number(AreaMainStart, &TAreaMeasures::Start);
+  number(AreaMainFin, &TAreaMeasures::Finish);
+  number(AreaLen, &TAreaMeasures::Length);
+  number(AreaWS, &TAreaMeasures::WidthStart);
+  number(AreaWF, &TAreaMeasures::WidthFinish);
+  AreaSq.OnGetInfo = [this](TInfoStringAction&, std::string& info) { info = Measures().AreaText(); };
+  AreaSumSq.OnGetValid = [this](TInfoStringAction&) { return SelectedAreas().size() >= 2 && OneMeasuredKind(); };
+  AreaSumSq.OnGetInfo = [this](TInfoStringAction&, std::string& info) {
+    double sum = 0;
+    for (TPolygonItem* it : SelectedAreas()) sum += it->Area();
+    info = FormatFixedWidth(sum, 5, 1);
+  };
+
+  AreaReport.OnUpdateState = [this](TFloatingAction& a) {
+    const auto areas = SelectedAreas();
+    a.Enabled = a.Visible = !areas.empty() && OneOf(areas.front()->KindTag(), kAreaTableTags);
+  };
+  AreaReport.OnExecute = [this](TFloatingAction&) { ShowAreaReport(); };
+  SelectAxis.ShortCut = kSelectAxisKey;
+  SelectAxis.OnUpdateState = [this](TFloatingAction& a) { a.Enabled = OneMeasuredKind(); };
+  SelectAxis.OnExecute = [this](TFloatingAction&) { StartSelectAxis(); };
+
+  SelectAxisMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
+    if (e.Button == TMouseButton::Left) PickMeasuringAxis(e);
+  };
+  SelectAxisMode.OnCheckContext = [this](TMouseEvents&) { return !SelectedAreas().empty(); };
+  Host().LeaveWhenDestroyed(SelectAxisMode);
+  host.AddUpdateHandler(this, [this] { Stale = true; });
+  host.AddKeyHandler(this, [this](const TKeyEvent& e) {
+    if (e.Key != vk::Escape || Host().ActiveMode() != &SelectAxisMode) return false;
+    EndSelectAxis();  // the link stays as it was
+    return true;
+  });
+}
+
+TPolygonEditorModule::~TPolygonEditorModule() {
+  Host().ReleaseMode(SelectAxisMode);
+  Host().RemoveHandlers(this);
+}
+
+std::vector<TPolygonItem*> TPolygonEditorModule::SelectedAreas() const {
+  const auto items = SelectionItems(CurrentSelection());
+  if (items.empty() || !std::all_of(items.begin(), items.end(), [&](const TAbstractItem* it) {
+        return it->KindTag() == items.front()->KindTag();
+      }))
+    return {};
+  return AllOf<TPolygonItem>(items);
+}
+
+bool TPolygonEditorModule::OneMeasuredKind() const {
+  const auto areas = SelectedAreas();
+  return !areas.empty() && IsMeasuredAreaTag(areas.front()->KindTag());
+}
+
+const TAreaMeasures& TPolygonEditorModule::Measures() {
+  const auto areas = SelectedAreas();
+  TPolygonItem* first = areas.empty() ? nullptr : areas.front();
+  if (Stale || first != MeasuredItem) {
+    Kept = first ? AreaMeasures(*first) : TAreaMeasures{};
+    MeasuredItem = first;
+    Stale = false;
+  }
+  return Kept;
+}
+
+void TPolygonEditorModule::ShowAreaReport() {
+  const auto areas = SelectedAreas();
+  Show(kAreaTableTitle, AreaTable(std::vector<TAbstractItem*>(areas.begin(), areas.end())));
+}
+
+void TPolygonEditorModule::StartSelectAxis() {
+  if (SelectedAreas().empty()) return;
+  if (Host().ActiveMode() != &SelectAxisMode) ModeBefore = Host().ActiveMode();
+  Host().SetMouseMode(&SelectAxisMode);
+}
+
+void TPolygonEditorModule::EndSelectAxis() {
+  TMouseEvents* before = ModeBefore.Get();
+  ModeBefore.Reset();
+  Host().SetMouseMode(before);
+}
+
+void TPolygonEditorModule::PickMeasuringAxis(const TPlanMouseEvent& e) {
+  const auto areas = SelectedAreas();
+  if (!areas.empty()) {
+    TStreetStructure& street = areas.front()->Street();
+    TAbstractItem* axis = PickAxis(street, e.Plan, 10 * Host().PixelSize(e.X, e.Y));
+    TUndoStep step(street, SelectAxis.Hint);
+    for (TPolygonItem* it : areas)
+      if (it->MeasuringAxisLink() != axis) it->SetMeasuringAxis(axis);
+  }
+  EndSelectAxis();
+  Host().Refresh();
+}
+
+// ---- roadway ----
+
+bool TRoadWayEditorModule::IsContextActive(TPlanHost& host) {
+  return FirstSelectedIsKind(host.CurrentSelection(), TRoadWayItem::kTag);
+}
+
+TRoadWayEditorModule::TRoadWayEditorModule(TPlanHost& host)
+    : TContextDataModule(host),
+      PaspCategoryInfo(this, kCategory, "Категория пасп."),
+      MaterialInfo(this, kCategory, "Материал"),
+      AreaReport(this, kCategory, kAreaTableTitle) {
+  InitSurfaceCells<TRoadWayItem>(*this, PaspCategoryInfo, MaterialInfo);
+  AreaReport.OnExecute = [this](TFloatingAction&) { ShowReport(); };
+}
+
+void TRoadWayEditorModule::EditPasspCategory() { PaspCategoryInfo.Click(); }
+void TRoadWayEditorModule::EditMaterial() { MaterialInfo.Click(); }
+
+void TRoadWayEditorModule::ShowReport() { Show(kAreaTableTitle, RoadWayTable(SelectionItems(CurrentSelection()))); }
+
+// ---- sidewalks ----
+
+bool TTrotuarEditorModule::IsContextActive(TPlanHost& host) {
+  return FirstSelectedIsKind(host.CurrentSelection(), TTrotuarItem::kTag);
+}
+
+TTrotuarEditorModule::TTrotuarEditorModule(TPlanHost& host)
+    : TContextDataModule(host),
+      PaspCategoryInfo(this, kCategory, "Категория пасп."),
+      MaterialInfo(this, kCategory, "Материал"),
+      BortLenInfo(this, kCategory, "Длина прил. борта"),
+      Sq_wo_bortInfo(this, kCategory, "Площадь без борта"),
+      BortSqInfo(this, kCategory, "Площадь прил. борта"),
+      Report(this, kCategory, kTrotuarTableTitle) {
+  InitSurfaceCells<TTrotuarItem>(*this, PaspCategoryInfo, MaterialInfo);
+  InitCurbCells<TTrotuarItem>(BortLenInfo, Sq_wo_bortInfo, BortSqInfo, [this] { return SelectedSidewalks(); });
+  Report.OnExecute = [this](TFloatingAction&) { ShowReport(); };
+}
+
+std::vector<TTrotuarItem*> TTrotuarEditorModule::SelectedSidewalks() const { return SelectedOf<TTrotuarItem>(*this); }
+
+void TTrotuarEditorModule::EditPasspCategory() { PaspCategoryInfo.Click(); }
+void TTrotuarEditorModule::EditMaterial() { MaterialInfo.Click(); }
+
+void TTrotuarEditorModule::ShowReport() { Show(kTrotuarTableTitle, TrotuarTable(SelectionItems(CurrentSelection()))); }
+
+// ---- lawns ----
+
+bool TGazonEditorModule::IsContextActive(TPlanHost& host) {
+  return FirstSelectedIsKind(host.CurrentSelection(), TGazonItem::kTag);
+}
+
+TGazonEditorModule::TGazonEditorModule(TPlanHost& host)
+    : TContextDataModule(host),
+      ConnectedBortLenInfo(this, kCategory, "Длина прил. борта"),
+      Sq_wo_BortInfo(this, kCategory, "Площадь без борта"),
+      BortSqInfo(this, kCategory, "Площадь прил. борта"),
+      Report(this, kCategory, kGazonTableTitle) {
+  InitCurbCells<TGazonItem>(ConnectedBortLenInfo, Sq_wo_BortInfo, BortSqInfo, [this] { return SelectedLawns(); });
+  Report.OnExecute = [this](TFloatingAction&) { ShowReport(); };
+}
+
+std::vector<TGazonItem*> TGazonEditorModule::SelectedLawns() const { return SelectedOf<TGazonItem>(*this); }
+
+void TGazonEditorModule::ShowReport() { Show(kGazonTableTitle, GazonTable(SelectionItems(CurrentSelection()))); }
+
+void RegisterAreaEditorModules() {
+  RegisterContextModule(ContextModuleClassOf<TPolygonEditorModule>());
+  RegisterContextModule(ContextModuleClassOf<TRoadWayEditorModule>());
+  RegisterContextModule(ContextModuleClassOf<TTrotuarEditorModule>());
+  RegisterContextModule(ContextModuleClassOf<TGazonEditorModule>());
+}
+
+}  // namespace ulitsa

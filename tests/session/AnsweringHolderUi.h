@@ -1,0 +1,28 @@
+#pragma once
+// The street holder's questions answered from a list (Cancel once the list runs out), with every question
+// and message kept.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "session/StreetsHolder.h"
+
+namespace ulitsa::testing {
+
+class TAnsweringHolderUi : public IHolderUi {
+ public:
+  std::deque<THolderAnswer> Answers;
+  std::vector<std::string> Questions, Messages;
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  THolderAnswer AskYesNoCancel(const std::string& text) override {
+    Questions.push_back(text);
+    if (Answers.empty()) return THolderAnswer::Cancel;
+    const THolderAnswer a = Answers.front();
+    Answers.pop_front();
+    return a;
+  }
+  std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
+  std::vector<std::string> AskOpenFileNames(const std::string&) override { return {}; }
+};
+
+}  // namespace ulitsa::testing
