@@ -8,7 +8,6 @@
 #include "base/BinaryStream.h"
 #include "base/Cp1251.h"
 #include "base/Error.h"
-#include "session/Settings.h"
 
 namespace ulitsa {
 
@@ -77,8 +76,6 @@ std::string EncodeStoredPath(std::string_view utf8Path) {
   if (Cp1251ToUtf8(cp) == utf8Path) return cp;
   return std::string(utf8Path);
 }
-
-bool FVideoOpensWritable() { return !RegReadBool(regkeys::MainForm, regkeys::FVideoReadOnly, false); }
 
 // ---- opening ----
 

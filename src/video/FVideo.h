@@ -103,9 +103,6 @@ TStoredPath ParseStoredPath(std::string_view stored);
 // The bytes to store for a UTF-8 path: Windows-1251 when it holds every character, else the UTF-8 bytes.
 std::string EncodeStoredPath(std::string_view utf8Path);
 
-// True unless the setting "FVideoReadOnly" (section "MainForm") is on.
-bool FVideoOpensWritable();
-
 class TFVideoFile;
 
 class TFVideoStream {

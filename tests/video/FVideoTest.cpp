@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/BinaryStream.h"
-#include "session/Settings.h"
 #include "video/FVideoTestSupport.h"
 #include "support/ErrorOf.h"
 
@@ -473,13 +472,6 @@ TEST(FVideoStoredPath, WindowsAndLinuxPaths) {
   for (std::string path : {"/home/u/Съёмка/a.LVideo", "/home/u/測量/a.LVideo", "/plain/a.LVideo"})
     EXPECT_EQ(ParseStoredPath(EncodeStoredPath(path)).Path, path);
   EXPECT_EQ(EncodeStoredPath("/Съёмка"), Utf8ToCp1251("/Съёмка"));
-}
-
-TEST(FVideoSettings, ReadOnlySettingDecidesWritable) {
-  TScopedSettingsStore settings;
-  EXPECT_TRUE(FVideoOpensWritable());
-  RegWriteBool("MainForm", "FVideoReadOnly", true);
-  EXPECT_FALSE(FVideoOpensWritable());
 }
 
 // ---- one file's indexes at a time ----

@@ -30,6 +30,8 @@ void TMiscOptionsModel::SetAutoSaveMinutes(int minutes) {
   Host.SetAutoSaveMinutes(std::clamp(minutes, kMinAutoSaveMinutes, kMaxAutoSaveMinutes));
 }
 
+bool FVideoOpensWritable() { return !RegReadBool(regkeys::MainForm, regkeys::FVideoReadOnly, false); }
+
 void TMiscOptionsModel::SetFVideoReadOnly(bool on) { RegWriteBool(regkeys::MainForm, regkeys::FVideoReadOnly, on); }
 
 void TMiscOptionsModel::SetSuperConnect(bool on) {

@@ -31,6 +31,10 @@ class IMiscOptionsHost {
   virtual void Refresh() = 0;
 };
 
+// Whether survey runs open for writing: true unless the option "FVideoReadOnly" (section "MainForm") is on.
+// Whoever opens a run passes it on.
+bool FVideoOpensWritable();
+
 class TMiscOptionsModel {
  public:
   static constexpr int kMinAutoSaveMinutes = 1;

@@ -203,8 +203,10 @@ TEST(MiscOptions, ShowAndSetTheOptionsWhereTheyLive) {
     m.SetAutoSaveMinutes(in);
     EXPECT_EQ(host.Minutes, want);
   }
+  EXPECT_TRUE(FVideoOpensWritable());
   m.SetFVideoReadOnly(true);
   EXPECT_TRUE(RegReadBool("MainForm", "FVideoReadOnly", false));
+  EXPECT_FALSE(FVideoOpensWritable());
 
   m.SetSuperConnect(true);  // stored, and this run follows
   EXPECT_TRUE(RegReadBool("PointsEditorModule", "AllowSuperConnect", false));
