@@ -124,13 +124,10 @@ class TItemsControlModule : public TComponentOwner {
   static constexpr double kCopyShift = 5;
 
   // Reads "CreateSet" (every creatable kind when missing) and "DrawHatch" (default true), registers the
-  // selection overlay.
+  // selection overlay; the module becomes its host's item control (TPlanHost::ItemsControl).
   TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, TItemsControlLinks links = {});
-  // Writes "DrawHatch" and "CreateSet" back.
+  // Writes "DrawHatch" and "CreateSet" back; the host is left without an item control.
   ~TItemsControlModule() override;
-
-  // The module of the running program (the last one created and not yet destroyed); nullptr when none.
-  static TItemsControlModule* Instance();
 
   TPlanHost& Host() const { return Host_; }
   IItemsControlUi& Ui() const { return Ui_; }

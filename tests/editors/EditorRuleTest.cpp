@@ -5,6 +5,7 @@
 #include "items/AreaItems.h"
 #include "items/AreaTestSupport.h"
 #include "editors/EditorRule.h"
+#include "plan/PlanHost.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;
@@ -36,12 +37,13 @@ class EditorRuleTest : public ::testing::Test {
   TStreetStructure S;
   std::vector<TRoadWayItem*> Roads;
   TScriptedUi Ui;
+  TPlanHost Host;
 };
 
 }  // namespace
 
 TEST_F(EditorRuleTest, OneValueOrGreyStars) {
-  TInfoStringAction cell(nullptr, "Тест", "Материал");
+  TInfoStringAction cell(Host, "Тест", "Материал");
   auto show = [&](const std::vector<TRoadWayItem*>& items) {
     std::string info;
     cell.TextColor = uicolor::Black;

@@ -61,12 +61,11 @@ class MarkingEditorTest : public ulitsa::testing::TEditorTest {
  protected:
   MarkingEditorTest() : Saved(TStreetStructure::DefaultMarkingParams) {
     TStreetStructure::DefaultMarkingParams = [] { return TLnParamArray{Entry("1.1", 3), Entry("1.5", 12)}; };
-    InstallMarkingEditorUi(&Ui);
+    Services.MarkingEditor = &Ui;
     A = Line("1.1", {0, 0, 0}, {10, 0, 0});
     B = Line("1.5", {0, 5, 0}, {24, 5, 0});
   }
   ~MarkingEditorTest() override {
-    InstallMarkingEditorUi(nullptr);
     TStreetStructure::DefaultMarkingParams = Saved;
   }
   TLineRazmetItem* Line(const std::string& type, TXYZ p, TXYZ q) {
@@ -80,13 +79,14 @@ class MarkingEditorTest : public ulitsa::testing::TEditorTest {
 
   std::function<std::vector<TLnParam>()> Saved;
   TScriptedMarkingUi Ui;
+  TEditorServices Services;
   TLineRazmetItem *A = nullptr, *B = nullptr;
 };
 
 }  // namespace
 
 TEST_F(MarkingEditorTest, GostCellShowsTheTypeGreyStarsOrARedCell) {
-  TLineRazmetEditorModule m(Host);
+  TLineRazmetEditorModule m(Host, Services);
   Select({A});
   EXPECT_TRUE(TLineRazmetEditorModule::IsContextActive(Host));
   EXPECT_TRUE(m.GostInfo.IsValid());
@@ -115,7 +115,7 @@ TEST_F(MarkingEditorTest, GostCellShowsTheTypeGreyStarsOrARedCell) {
 }
 
 TEST_F(MarkingEditorTest, TypeChoiceGoesToTheCurrentLineAndOnYesToTheOthers) {
-  TLineRazmetEditorModule m(Host);
+  TLineRazmetEditorModule m(Host, Services);
   TLineRazmetItem* C = Line("1.1", {0, 9, 0}, {10, 9, 0});
   Select({A, B, C});
   Ui.Input.Choice = "1.5";
@@ -149,7 +149,7 @@ TEST_F(MarkingEditorTest, TypeChoiceGoesToTheCurrentLineAndOnYesToTheOthers) {
 }
 
 TEST_F(MarkingEditorTest, MirrorIsForOneLineTheKeyEOpensTheTypeChoice) {
-  TLineRazmetEditorModule m(Host);
+  TLineRazmetEditorModule m(Host, Services);
   Select({A, B});
   m.Mirror.UpdateState();
   EXPECT_TRUE(m.Mirror.Visible);
@@ -183,7 +183,7 @@ TEST_F(MarkingEditorTest, ReportListsTheVisibleSelectedLines) {
   TLineRazmetItem* hidden = Line("1.1", {0, 9, 0}, {10, 9, 0});
   Street->GroupTable = {"Скрытые=OFF"};
   hidden->SetGroupName("Скрытые");
-  TLineRazmetEditorModule m(Host);
+  TLineRazmetEditorModule m(Host, Services);
   Select({A, B, hidden});
   m.LnRazmetRep.Button().Click();
   ASSERT_EQ(Ui.Tables.size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(MarkingEditorTest, UndoPutsTypesTableAndBatchesBack) {
   Street->Draw({}, TTagSet::All(), DrawClassOrdinary);
   Street->History().Clear();
   const auto start = Bytes();
-  TLineRazmetEditorModule m(Host);
+  TLineRazmetEditorModule m(Host, Services);
   Select({A});
   Ui.Input.Choice = "1.5";
   m.EditGostName();

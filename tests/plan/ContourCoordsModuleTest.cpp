@@ -46,7 +46,7 @@ class ContourCoordsModuleTest : public PlanHostFixture {
   }
   std::vector<std::string> CellTexts() {
     std::vector<std::string> out;
-    for (const TInfoCell& c : CollectInfoCells())
+    for (const TInfoCell& c : Host.InfoCells().Collect())
       if (c.Action.Get() == &Module.AxisStartInfo || c.Action.Get() == &Module.AxisFinInfo) out.push_back(c.Text);
     return out;
   }

@@ -260,7 +260,7 @@ TEST_F(ItemsControlTest, ACreatedItemIsSelectedAloneVisibleAndCanBeRepeated) {
   EXPECT_EQ(Sel().All(), std::vector<TAbstractItem*>{made});
   EXPECT_TRUE(Module.VisibleTags().Has(kManhole));
   EXPECT_EQ(AddPointStarted, 1);
-  TFloatingAction::UpdateAllStates();
+  Host.Actions().UpdateAllStates();
   EXPECT_TRUE(Module.RepeatCreateAction.Enabled);
   EXPECT_FALSE(Module.RepeatCreateAction.Visible);
   EXPECT_TRUE(Host.KeyDown(Key('N', TShiftState{.Shift = true})));

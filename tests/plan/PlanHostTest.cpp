@@ -44,7 +44,7 @@ class TCurbEditor : public TContextDataModule {
   ~TCurbEditor() override { ++Count.Deleted; }
 
   TFloatingAction Drop;
-  TMouseEvents Mode;
+  TMouseEvents Mode{this};
   TInfoStringAction Length;
   int Executed = 0, Updates = 0, KeysTaken = 0, DeletedInHandler = -1;
   bool RetiredInHandler = false;
@@ -68,8 +68,8 @@ class ContextModulesTest : public PlanHostFixture {
   }
   TCurbEditor* CurbEditor() { return static_cast<TCurbEditor*>(Host.FindModule(TCurbEditor::kClassName)); }
 
-  TContextModuleRegistration CurbClass{ContextModuleClassOf<TCurbEditor>()};
-  TContextModuleRegistration WalkClass{ContextModuleClassOf<TSidewalkEditor>()};
+  TContextModuleRegistration CurbClass{Host, ContextModuleClassOf<TCurbEditor>()};
+  TContextModuleRegistration WalkClass{Host, ContextModuleClassOf<TSidewalkEditor>()};
 };
 
 TEST_F(ContextModulesTest, TheSelectionTestsTellOneKindFromMixedKinds) {
@@ -96,7 +96,7 @@ TEST_F(ContextModulesTest, ModulesAreCreatedAndFreedAsTheSelectionChanges) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->ClassName(), "TCurbEditorModule");
   EXPECT_TRUE(Window.Shows(&first->Drop));
-  EXPECT_EQ(TContextDataModule::Instances().size(), 1u);
+  EXPECT_EQ(Host.ContextModuleInstances().size(), 1u);
 
   // Another curb: the same instance goes on.
   Select({Curb2, Curb});
@@ -110,7 +110,7 @@ TEST_F(ContextModulesTest, ModulesAreCreatedAndFreedAsTheSelectionChanges) {
   ASSERT_EQ(Host.LiveModules().size(), 1u);
   EXPECT_EQ(Host.LiveModules()[0]->ClassName(), "TSidewalkEditorModule");
   EXPECT_EQ(Window.Arrangement.Buttons.size(), 1u);
-  EXPECT_EQ(TContextDataModule::Instances().size(), 1u);
+  EXPECT_EQ(Host.ContextModuleInstances().size(), 1u);
 
   // Curb first, then the sidewalk: only the curb editor's context holds (mixed kinds are no one area kind).
   Select({Curb, Walk});
@@ -133,8 +133,8 @@ TEST_F(ContextModulesTest, RetiredModuleIsGoneAtOnceButDeletedAfterTheEvent) {
     EXPECT_EQ(CurbEditor(), nullptr);
     EXPECT_EQ(TCurbEditor::Count.Deleted, 0);
     EXPECT_FALSE(Window.Shows(&editor->Drop));
-    EXPECT_EQ(TFloatingAction::FindByShortCut('K', {}, true, true), nullptr);
-    for (const TInfoCell& c : CollectInfoCells()) EXPECT_NE(c.Action.Get(), &editor->Length);
+    EXPECT_EQ(Host.Actions().FindByShortCut('K', {}, true, true), nullptr);
+    for (const TInfoCell& c : Host.InfoCells().Collect()) EXPECT_NE(c.Action.Get(), &editor->Length);
     EXPECT_EQ(Host.ActiveMode(), nullptr);
     EXPECT_EQ(Window.Cursor(), -1);
     Host.RefreshNow();
@@ -182,14 +182,16 @@ TEST_F(ContextModulesTest, HostDeletesLiveAndRetiredModulesWhenItEnds) {
     TRecordingWindow window;
     TPlanHost host(&window);
     host.SetHolder(&Holder);
+    TContextModuleRegistration curbs(host, ContextModuleClassOf<TCurbEditor>());
+    TContextModuleRegistration walks(host, ContextModuleClassOf<TSidewalkEditor>());
     Selection().AddItem(Curb);
     host.Refresh();
     Selection().Clear();
     Selection().AddItem(Walk);
     host.Refresh();  // the curb editor waits for the flush, the sidewalk editor lives
-    EXPECT_EQ(TContextDataModule::Instances().size(), 2u);
+    EXPECT_EQ(host.ContextModuleInstances().size(), 2u);
   }
-  EXPECT_TRUE(TContextDataModule::Instances().empty());
+  EXPECT_TRUE(Host.ContextModuleInstances().empty());
   EXPECT_EQ(TCurbEditor::Count.Deleted, 1);
   EXPECT_EQ(TSidewalkEditor::Count.Deleted, 1);
 }
@@ -198,9 +200,9 @@ TEST_F(ContextModulesTest, HostDeletesLiveAndRetiredModulesWhenItEnds) {
 
 TEST_F(PlanHostFixture, RefreshRunsItsStepsInOrder) {
   std::vector<std::string> steps;
-  TFloatingAction a(nullptr, "Вид", "a");
+  TFloatingAction a(Host, "Вид", "a");
   a.OnUpdateState = [&](TFloatingAction&) { steps.push_back("update state"); };
-  TMouseEvents m;
+  TMouseEvents m{Host};
   m.OnCheckContext = [&](TMouseEvents&) {
     steps.push_back("context");
     return true;
@@ -283,7 +285,7 @@ TEST_F(PlanHostFixture, FirstRefreshMakesTheFirstStreet) {
 // ---- mouse modes ----
 
 TEST_F(PlanHostFixture, SetMouseModeSetsTheCursorAndSendsAMoveAtThePointer) {
-  TMouseEvents plain, hand(nullptr, "Сдвиг плана", 10);
+  TMouseEvents plain(Host), hand(Host, "Сдвиг плана", 10);
   std::vector<std::string> seen;
   hand.BeforeSendEvents = [&](TMouseEvents&) { seen.push_back("before"); };
   hand.OnMouseMove = [&](TMouseEvents&, const TPlanMouseEvent& e) {
@@ -308,7 +310,7 @@ TEST_F(PlanHostFixture, SetMouseModeSetsTheCursorAndSendsAMoveAtThePointer) {
 
 TEST_F(PlanHostFixture, ModeWhoseContextFailsIsTakenOffAtTheNextRefresh) {
   bool context = true;
-  TMouseEvents m(nullptr, "Сдвиг точек", 11);
+  TMouseEvents m(Host, "Сдвиг точек", 11);
   m.OnCheckContext = [&](TMouseEvents&) { return context; };
   Host.SetMouseMode(&m);
   Host.Refresh();
@@ -320,7 +322,7 @@ TEST_F(PlanHostFixture, ModeWhoseContextFailsIsTakenOffAtTheNextRefresh) {
 }
 
 TEST_F(PlanHostFixture, DestroyedModeIsNoLongerActive) {
-  auto m = std::make_unique<TMouseEvents>(nullptr, "", 12);
+  auto m = std::make_unique<TMouseEvents>(Host, "", 12);
   Host.SetMouseMode(m.get());
   m.reset();
   EXPECT_EQ(Host.ActiveMode(), nullptr);
@@ -330,7 +332,7 @@ TEST_F(PlanHostFixture, DestroyedModeIsNoLongerActive) {
 }
 
 TEST_F(PlanHostFixture, MouseEventsReachTheActiveModeWithPlanPoints) {
-  TMouseEvents m;
+  TMouseEvents m{Host};
   std::vector<std::string> got;
   TXYZ plan;
   m.OnMouseDown = [&](TMouseEvents&, const TPlanMouseEvent& e) {
@@ -355,7 +357,7 @@ TEST_F(PlanHostFixture, MouseEventsReachTheActiveModeWithPlanPoints) {
 }
 
 TEST_F(PlanHostFixture, MouseUpWithoutItsDownIsNotDelivered) {
-  TMouseEvents a, b;
+  TMouseEvents a(Host), b(Host);
   std::vector<std::string> ups;
   a.OnMouseUp = [&](TMouseEvents&, const TPlanMouseEvent& e) { ups.push_back("a" + std::to_string(int(e.Button))); };
   b.OnMouseUp = [&](TMouseEvents&, const TPlanMouseEvent& e) { ups.push_back("b" + std::to_string(int(e.Button))); };
@@ -395,7 +397,7 @@ class TemporaryModeTest : public PlanHostFixture {
     Edit.OnCheckContext = [this](TMouseEvents&) { return EditContext; };
     Host.SetMouseMode(&Edit);
   }
-  TMouseEvents Shift{nullptr, "Сдвиг плана", 10}, Rotate{nullptr, "Вращение", 33}, Edit{nullptr, "Сдвиг точек", 11};
+  TMouseEvents Shift{Host, "Сдвиг плана", 10}, Rotate{Host, "Вращение", 33}, Edit{Host, "Сдвиг точек", 11};
   bool EditContext = true;
 };
 
@@ -429,7 +431,7 @@ TEST_F(TemporaryModeTest, RestoredModeHasItsContextCheckedAgain) {
 }
 
 TEST_F(TemporaryModeTest, SavedModeIsHeldWeakly) {
-  auto gone = std::make_unique<TMouseEvents>(nullptr, "", 12);
+  auto gone = std::make_unique<TMouseEvents>(Host, "", 12);
   Host.SetMouseMode(gone.get());
   Host.KeyDown(Key('W'));
   gone.reset();
@@ -460,7 +462,7 @@ TEST_F(TemporaryModeTest, RussianLayoutSwitchesByKeyPosition) {
 }
 
 TEST_F(TemporaryModeTest, CtrlQIsNotTheTemporaryMode) {
-  TFloatingAction quit(nullptr, "Файл", "q");
+  TFloatingAction quit(Host, "Файл", "q");
   quit.ShortCut = 'Q' | scCtrl;
   int clicks = 0;
   quit.OnExecute = [&](TFloatingAction&) { ++clicks; };
@@ -487,7 +489,7 @@ TEST_F(PlanHostFixture, DuplicateShortcutsResolveToTheFirstEnabledAction) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     int clicked = 0;
-    TFloatingAction first(nullptr, "Точки", "first"), second(nullptr, "Объекты", "second");
+    TFloatingAction first(Host, "Точки", "first"), second(Host, "Объекты", "second");
     first.ShortCut = second.ShortCut = vk::Clear;
     first.Enabled = c.FirstEnabled;
     first.Visible = c.FirstVisible;
@@ -501,7 +503,7 @@ TEST_F(PlanHostFixture, DuplicateShortcutsResolveToTheFirstEnabledAction) {
 }
 
 TEST_F(PlanHostFixture, ShortcutClicksTheButtonOfAToggle) {
-  TFloatingAction all(nullptr, "Управление видом", "Включить прорисовку всех улиц");
+  TFloatingAction all(Host, "Управление видом", "Включить прорисовку всех улиц");
   all.Toggle = true;
   all.ShortCut = vk::F(9);
   Host.KeyDown(Key(vk::F(9)));
@@ -514,9 +516,9 @@ TEST_F(PlanHostFixture, ShortcutClicksTheButtonOfAToggle) {
 }
 
 TEST_F(PlanHostFixture, RussianLayoutShortcutMatchesByPosition) {
-  TFloatingAction polygons(nullptr, "Управление объектами", "Выбор площадных объектов. ");
+  TFloatingAction polygons(Host, "Управление объектами", "Выбор площадных объектов. ");
   polygons.ShortCut = 'S';
-  TFloatingAction copy(nullptr, "Управление объектами", "Копировать выбранное. ");
+  TFloatingAction copy(Host, "Управление объектами", "Копировать выбранное. ");
   copy.ShortCut = 'C' | scCtrl;
   std::vector<std::string> run;
   polygons.OnExecute = [&](TFloatingAction&) { run.push_back("S"); };
@@ -535,7 +537,7 @@ TEST_F(PlanHostFixture, RussianLayoutShortcutMatchesByPosition) {
 
 TEST_F(PlanHostFixture, KeyIsConsumedByTheFirstHandlerThatTakesIt) {
   std::vector<std::string> seen;
-  TFloatingAction del(nullptr, "Управление объектами", "Удалить выбранное. ");
+  TFloatingAction del(Host, "Управление объектами", "Удалить выбранное. ");
   del.ShortCut = vk::Delete;
   del.OnExecute = [&](TFloatingAction&) { seen.push_back("action"); };
   Host.AddKeyHandler(&seen, [&](const TKeyEvent& e) {
@@ -573,7 +575,7 @@ TEST_F(PlanHostFixture, HandlerRemovedDuringAWalkIsNotCalled) {
 }
 
 TEST_F(PlanHostFixture, ArrowKeysMoveThePointerWhileAButtonIsHeld) {
-  TFloatingAction left(nullptr, "Управление видом", "Сдвиг вида");
+  TFloatingAction left(Host, "Управление видом", "Сдвиг вида");
   left.ShortCut = vk::Left;
   int shifts = 0;
   left.OnExecute = [&](TFloatingAction&) { ++shifts; };

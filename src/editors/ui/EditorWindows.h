@@ -1,0 +1,35 @@
+#pragma once
+// The program's windows behind the services of a plan view: the value dialogs, the questions and dialogs of
+// the kind editors, the table viewer and the error box, over one parent window. The main window makes one
+// and hands its Services() to the modules it builds.
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "editors/EditorServices.h"
+#include "editors/ui/AreaEditorUi.h"
+#include "editors/ui/RoadObjectEditors.h"
+#include "gui/QtInputDialogs.h"
+
+namespace ulitsa {
+
+class TQtEditorServices {
+ public:
+  // viewer: where report tables go; reportError: how an error of a widget's event is shown.
+  TQtEditorServices(QWidget* parent, TReportViewer viewer, std::function<void(const std::string&)> reportError);
+  TQtEditorServices(const TQtEditorServices&) = delete;
+  TQtEditorServices& operator=(const TQtEditorServices&) = delete;
+
+  const TEditorServices& Services() const { return Services_; }
+  TQtInputDialogs& Dialogs() { return Dialogs_; }
+  TQtRoadEditorsUi& RoadEditorsUi() { return RoadUi_; }
+  TQtAreaEditorUi& AreaEditorUi() { return AreaUi_; }
+
+ private:
+  TQtInputDialogs Dialogs_;
+  TQtAreaEditorUi AreaUi_;
+  TQtRoadEditorsUi RoadUi_;
+  TEditorServices Services_;
+};
+
+}  // namespace ulitsa
