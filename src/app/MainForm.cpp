@@ -97,8 +97,7 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
   Ui_ = ui;
   SetPlanErrorReporter([this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
   Services_ = std::make_unique<TQtEditorServices>(
-      this, [](const std::string& title, const TReportList& report) { ShowReport(title, report); },
-      [this](const std::string& m) { Ui_->ShowMessage(m); });
+      this, [](const std::string& title, const TReportList& report) { ShowReport(title, report); });
   Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_);
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);

@@ -2,6 +2,7 @@
 // the refresh sequence, the temporary Q/W modes, shortcuts and key routing, and mouse delivery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "plan/PlanHost.h"
@@ -175,6 +176,102 @@ TEST_F(ContextModulesTest, RefreshOutsideAnEventAsksTheWindowToDeleteLater) {
   EXPECT_EQ(Window.FlushRequests, 1);
   Host.FlushDeferred();
   EXPECT_EQ(TCurbEditor::Count.Deleted, 1);
+}
+
+// Two hosts in one process over the same street: each keeps its own actions, modes, info cells, module
+// classes and modules, and a shortcut or a refresh of one never reaches the other's.
+TEST_F(ContextModulesTest, TwoHostsKeepSeparateLists) {
+  TRecordingWindow otherWindow;
+  TPlanHost other(&otherWindow);
+  other.SetHolder(&Holder);
+  // The other host knows only the sidewalk editor.
+  TContextModuleRegistration walks(other, ContextModuleClassOf<TSidewalkEditor>());
+  TFloatingAction mine(Host, "Вид", "mine"), theirs(other, "Вид", "theirs");
+  mine.ShortCut = theirs.ShortCut = 'P';
+  int mineRuns = 0, theirRuns = 0;
+  mine.OnExecute = [&](TFloatingAction&) { ++mineRuns; };
+  theirs.OnExecute = [&](TFloatingAction&) { ++theirRuns; };
+  TMouseEvents myMode(Host, "мой"), theirMode(other, "их");
+  TInfoStringAction myCell(Host, "Вид", "Масштаб"), theirCell(other, "Вид", "Масштаб");
+
+  EXPECT_EQ(Host.Actions().All(), std::vector<TFloatingAction*>{&mine});
+  EXPECT_EQ(other.Actions().All(), std::vector<TFloatingAction*>{&theirs});
+  EXPECT_EQ(Host.MouseModes(), std::vector<TMouseEvents*>{&myMode});
+  EXPECT_EQ(other.MouseModes(), std::vector<TMouseEvents*>{&theirMode});
+  EXPECT_EQ(Host.InfoCells().FindInfoAction("Вид", "Масштаб"), &myCell);
+  EXPECT_EQ(other.InfoCells().FindInfoAction("Вид", "Масштаб"), &theirCell);
+  ASSERT_EQ(other.InfoCells().Collect().size(), 1u);
+  EXPECT_EQ(other.InfoCells().Collect()[0].Action.Get(), &theirCell);
+  EXPECT_EQ(Host.RegisteredContextModules().size(), 2u);
+  ASSERT_EQ(other.RegisteredContextModules().size(), 1u);
+  EXPECT_EQ(other.RegisteredContextModules()[0].Name, TSidewalkEditor::kClassName);
+
+  // The same key on each host clicks that host's action only.
+  EXPECT_TRUE(other.KeyDown(Key('P')));
+  EXPECT_EQ(theirRuns, 1);
+  EXPECT_EQ(mineRuns, 0);
+  EXPECT_TRUE(Host.KeyDown(Key('P')));
+  EXPECT_EQ(mineRuns, 1);
+  EXPECT_EQ(theirRuns, 1);
+
+  // A curb selection: only the host that knows the curb editor makes one, and its buttons are not shown on
+  // the other's panel.
+  Select({Curb});
+  other.Refresh();
+  ASSERT_NE(CurbEditor(), nullptr);
+  EXPECT_EQ(other.FindModule(TCurbEditor::kClassName), nullptr);
+  EXPECT_TRUE(other.LiveModules().empty());
+  EXPECT_EQ(Host.ContextModuleInstances().size(), 1u);
+  EXPECT_TRUE(other.ContextModuleInstances().empty());
+  EXPECT_TRUE(Window.Shows(&CurbEditor()->Drop));
+  EXPECT_FALSE(otherWindow.Shows(&CurbEditor()->Drop));
+  const std::vector<TFloatingAction*> otherActions = other.Actions().All();
+  EXPECT_EQ(std::count(otherActions.begin(), otherActions.end(), &CurbEditor()->Drop), 0);
+  // The curb editor's shortcut is not the other host's.
+  EXPECT_FALSE(other.KeyDown(Key('K')));
+  EXPECT_EQ(CurbEditor()->Executed, 0);
+
+  // A sidewalk selection: each host makes its own sidewalk editor, on its own lists.
+  Select({Walk});
+  other.Refresh();
+  TContextDataModule* mineWalk = Host.FindModule(TSidewalkEditor::kClassName);
+  TContextDataModule* theirWalk = other.FindModule(TSidewalkEditor::kClassName);
+  ASSERT_NE(mineWalk, nullptr);
+  ASSERT_NE(theirWalk, nullptr);
+  EXPECT_NE(mineWalk, theirWalk);
+  EXPECT_EQ(&theirWalk->Host(), &other);
+  EXPECT_EQ(other.ContextModuleInstances(), std::vector<TContextDataModule*>{theirWalk});
+}
+
+// A module freed before its host ends leaves nothing of its own in the host's lists: its actions, its mode
+// (the active one too), its info cell and the module itself are gone, and the host goes on without them.
+TEST_F(ContextModulesTest, AModuleFreedBeforeItsHostLeavesTheListsClean) {
+  TFloatingAction keeps(Host, "Вид");
+  TMouseEvents keptMode(Host, "вид");
+  TInfoStringAction keptCell(Host, "Вид", "Масштаб");
+  Select({Curb});
+  TCurbEditor* editor = CurbEditor();
+  ASSERT_NE(editor, nullptr);
+  Host.SetMouseMode(&editor->Mode);
+  EXPECT_EQ(Host.Actions().All().size(), 2u);
+  EXPECT_EQ(Host.MouseModes().size(), 2u);
+  EXPECT_EQ(Host.InfoCells().All().size(), 2u);
+
+  Select({});  // the curb editor is retired and, once the event is over, deleted
+  ASSERT_EQ(TCurbEditor::Count.Deleted, 1);
+  EXPECT_EQ(Host.RetiredCount(), 0u);
+  EXPECT_EQ(Host.ActiveMode(), nullptr);
+  EXPECT_EQ(Host.Actions().All(), std::vector<TFloatingAction*>{&keeps});
+  EXPECT_EQ(Host.MouseModes(), std::vector<TMouseEvents*>{&keptMode});
+  EXPECT_EQ(Host.InfoCells().All(), std::vector<TInfoStringAction*>{&keptCell});
+  for (const TFloatingCategory& c : Host.Actions().Categories()) EXPECT_NE(c.Name, "Бордюр");
+  EXPECT_EQ(Host.InfoCells().ListCategories(), std::vector<std::string>{"Вид"});
+  EXPECT_TRUE(Host.ContextModuleInstances().empty());
+  EXPECT_TRUE(Host.LiveModules().empty());
+  // The host still works on what is left.
+  EXPECT_FALSE(Host.KeyDown(Key('K')));
+  Host.Refresh();
+  EXPECT_EQ(Host.InfoCells().Collect().size(), 1u);
 }
 
 TEST_F(ContextModulesTest, HostDeletesLiveAndRetiredModulesWhenItEnds) {

@@ -2,12 +2,9 @@
 
 namespace ulitsa {
 
-TQtEditorServices::TQtEditorServices(QWidget* parent, TReportViewer viewer,
-                                     std::function<void(const std::string&)> reportError)
+TQtEditorServices::TQtEditorServices(QWidget* parent, TReportViewer viewer)
     : Dialogs_(parent), AreaUi_(parent, viewer), RoadUi_(parent, viewer) {
-  Services_.Dialogs = &Dialogs_;
   Services_.ShowReport = std::move(viewer);
-  Services_.ReportError = std::move(reportError);
   Services_.AreaEditor = &AreaUi_;
   Services_.AxisEditor = &RoadUi_;
   Services_.BortEditor = &RoadUi_;

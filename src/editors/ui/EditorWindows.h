@@ -1,10 +1,8 @@
 #pragma once
 // The program's windows behind the services of a plan view: the value dialogs, the questions and dialogs of
-// the kind editors, the table viewer and the error box, over one parent window. The main window makes one
+// the kind editors and the table viewer, over one parent window. The main window makes one
 // and hands its Services() to the modules it builds.
 #include <QWidget>
-#include <functional>
-#include <string>
 
 #include "editors/EditorServices.h"
 #include "editors/ui/AreaEditorUi.h"
@@ -15,8 +13,8 @@ namespace ulitsa {
 
 class TQtEditorServices {
  public:
-  // viewer: where report tables go; reportError: how an error of a widget's event is shown.
-  TQtEditorServices(QWidget* parent, TReportViewer viewer, std::function<void(const std::string&)> reportError);
+  // viewer: where report tables go.
+  TQtEditorServices(QWidget* parent, TReportViewer viewer);
   TQtEditorServices(const TQtEditorServices&) = delete;
   TQtEditorServices& operator=(const TQtEditorServices&) = delete;
 
