@@ -15,11 +15,9 @@ namespace ulitsa {
 namespace {
 
 // The kinds whose selection the area module reports in the area table (the others have tables of their own).
-constexpr int kAreaTableTags[] = {1, 5, 29};
-
-template <size_t N>
-bool OneOf(int tag, const int (&tags)[N]) {
-  return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
+bool IsAreaTableKind(int tag) {
+  static const TTagSet kinds = TTagSet::Of({TKind::RazdPol, TKind::Oboch, TKind::CalcArea});
+  return kinds.Has(tag);
 }
 
 template <class T>
@@ -141,7 +139,7 @@ TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host, const TEditorService
 
   AreaReport.OnUpdateState = [this](TFloatingAction& a) {
     const auto areas = SelectedAreas();
-    a.Enabled = a.Visible = !areas.empty() && OneOf(areas.front()->KindTag(), kAreaTableTags);
+    a.Enabled = a.Visible = !areas.empty() && IsAreaTableKind(areas.front()->KindTag());
   };
   AreaReport.OnExecute = [this](TFloatingAction&) { ShowAreaReport(); };
   SelectAxis.ShortCut = kSelectAxisKey;

@@ -216,8 +216,8 @@ void TAxisEditorModule::SelectReferenced() {
 void ReferenceAxesByAreasCommand(TStreetStructure& street) {
   TUndoStep step(street, "Ссылочные оси по площадям");
   // The items the command considers: those of its kinds without a reference axis.
-  for (int tag : kAxisByAreaTags)
-    for (TAbstractItem* it : street.ItemList(tag).All())
+  for (TKind kind : kAxisByAreaKinds)
+    for (TAbstractItem* it : street.ItemList(kind).All())
       if (!it->ReferenceAxis()) NoteItemChange(it);
   AssignReferenceAxesByAreas(street);
 }

@@ -34,12 +34,12 @@ class TStreetStructure;
 class TAbstractItem;
 class TTextureSurface;
 
-// ---- kind sets of the selection commands ----
-TTagSet AreaKinds();    // 1, 2, 3, 4, 5, 6, 11, 15, 29, 33
-TTagSet LineKinds();    // 7, 8, 9, 12, 13, 16, 17, 22, 25, 26, 30, 32, 34, 35
-TTagSet PointKinds();   // 10, 14, 18, 19, 20, 21, 23, 24, 27, 28, 31
+// ---- kind sets of the selection commands (the Shape column of the kind table) ----
+TTagSet AreaKinds();
+TTagSet LineKinds();
+TTagSet PointKinds();
 TTagSet EveryKind();    // the 36 kinds
-// Buildings, road walls and pictures: never offered for creation.
+// Buildings, road walls and pictures: never offered for creation (not Creatable in the kind table).
 TTagSet NeverCreatedKinds();
 // Every kind the creation menu can offer.
 TTagSet CreatableKinds();

@@ -255,18 +255,20 @@ TEST(AreaReports, RegisteredUnderTheirKeys) {
   struct TCase {
     const char* Key;
     const char* Title;
-    int Tag;
+    TKind Kind;
   };
-  for (const TCase& c : {TCase{"razdpol", "Таблица площадных объектов", 1}, TCase{"roadway", "Таблица площадных объектов", 2},
-                         TCase{"trotuar", "Таблица тротуаров", 3}, TCase{"gazon", "Таблица газонов", 4},
-                         TCase{"oboch", "Таблица площадных объектов", 5}}) {
+  for (const TCase& c :
+       {TCase{"razdpol", "Таблица площадных объектов", TKind::RazdPol},
+        TCase{"roadway", "Таблица площадных объектов", TKind::RoadWay},
+        TCase{"trotuar", "Таблица тротуаров", TKind::Trotuar}, TCase{"gazon", "Таблица газонов", TKind::Gazon},
+        TCase{"oboch", "Таблица площадных объектов", TKind::Oboch}}) {
     const TKindReportDef* d = FindKindReport(c.Key);
     ASSERT_NE(d, nullptr) << c.Key;
     EXPECT_EQ(d->Title, c.Title);
-    EXPECT_EQ(d->Tag, c.Tag);
+    EXPECT_EQ(d->Tag, TagOf(c.Kind));
   }
   TStreetStructure s;
-  auto* shoulder = dynamic_cast<TObochItem*>(s.ItemList(5).AddNew());
+  auto* shoulder = dynamic_cast<TObochItem*>(s.ItemList(TKind::Oboch).AddNew());
   for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{4, 0, 0}, TXYZ{4, 1, 0}}) shoulder->Points.InsertNewPoint(shoulder->Points.Count(), p);
   const TReportList r = FindKindReport("oboch")->Build(s, {shoulder});
   ASSERT_EQ(r.RowCount(), 1);

@@ -220,7 +220,7 @@ class AxisDialogTest : public ::testing::Test {
   AxisDialogTest() {
     A = AddAxis(Street, "A", {{0, 0, 0}, {100, 0, 0}});
     B = AddAxis(Street, "B", {{0, 5, 0}, {100, 5, 0}});
-    Curb = AddItem(Street, 7, {{0, 1, 0}, {10, 1, 0}});
+    Curb = AddItem(Street, TagOf(TKind::Bort), {{0, 1, 0}, {10, 1, 0}});
     B->SetRightName("Правая");
     B->Color = MakeColor(1, 2, 3, 255);
     Street.Modified = false;

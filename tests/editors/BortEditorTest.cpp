@@ -84,7 +84,7 @@ TEST_F(BortEditorTest, CellsShowTheCommonValueOrGreyStars) {
   B->BortGost = "БР 100.30.15";
   EXPECT_EQ(m.BortSq.GetInfo(), "  2.1");  // 0.15 × (10 + 4)
 
-  auto* walk = Street->ItemList(3).AddNew();
+  auto* walk = Street->ItemList(TKind::Trotuar).AddNew();
   Select({A, walk});
   EXPECT_FALSE(m.BortGost.IsValid());
   EXPECT_FALSE(m.BortSq.IsValid());

@@ -21,7 +21,7 @@ class EditorRuleTest : public ::testing::Test {
  protected:
   EditorRuleTest() {
     for (int i = 0; i < 3; ++i) {
-      auto* r = dynamic_cast<TRoadWayItem*>(S.ItemList(2).AddNew());
+      auto* r = dynamic_cast<TRoadWayItem*>(S.ItemList(TKind::RoadWay).AddNew());
       for (TXYZ p : {TXYZ{0, 10.0 * i, 0}, TXYZ{10, 10.0 * i, 0}, TXYZ{10, 10.0 * i + 7, 0}}) r->Points.InsertNewPoint(r->Points.Count(), p);
       r->Material = "Асфальт";
       Roads.push_back(r);

@@ -103,7 +103,7 @@ TEST_F(MarkingEditorTest, GostCellShowsTheTypeGreyStarsOrARedCell) {
   EXPECT_EQ(m.GostInfo.GetInfo(), "1.5");
   EXPECT_EQ(m.GostInfo.BackColor, m.GostInfo.DefaultBackColor()) << "the colours of one showing do not stay";
   // A curb among the selection: the cell and the commands go away.
-  auto* curb = Street->ItemList(7).AddNew();
+  auto* curb = Street->ItemList(TKind::Bort).AddNew();
   curb->Points.InsertNewPoint(0, {0, 9, 0});
   curb->Points.InsertNewPoint(1, {5, 9, 0});
   Select({A, curb});
@@ -173,7 +173,7 @@ TEST_F(MarkingEditorTest, MirrorIsForOneLineTheKeyEOpensTheTypeChoice) {
 }
 
 TEST_F(MarkingEditorTest, ReportListsTheVisibleSelectedLines) {
-  auto* axis = Street->ItemList(30).AddNew();
+  auto* axis = Street->ItemList(TKind::Axis).AddNew();
   axis->Points.InsertNewPoint(0, {-10, -2, 0});
   axis->Points.InsertNewPoint(1, {100, -2, 0});
   axis->SetComment("Основная");
@@ -203,7 +203,7 @@ TEST_F(MarkingEditorTest, ReportWithoutAxisAndFromTheRegistry) {
   ASSERT_NE(def, nullptr);
   EXPECT_EQ(def->Title, "Таблица линий разметки");
   EXPECT_EQ(def->Tag, TLineRazmetItem::kTag);
-  auto* curb = Street->ItemList(7).AddNew();
+  auto* curb = Street->ItemList(TKind::Bort).AddNew();
   const TReportList r = def->Build(*Street, {A, curb});
   ASSERT_EQ(r.RowCount(), 1);
   EXPECT_EQ(r.Text()[3], "nil#### 10.0#1.1#");

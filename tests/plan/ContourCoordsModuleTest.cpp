@@ -17,7 +17,7 @@ namespace {
 
 class ContourCoordsModuleTest : public PlanHostFixture {
  protected:
-  static constexpr int kLawn = 4;
+  static constexpr int kLawn = TagOf(TKind::Gazon);
 
   ContourCoordsModuleTest() : Module(Host, Dialogs) {
     TStreetStructure& s = Street();

@@ -18,8 +18,10 @@ using namespace ulitsa::testing;
 
 namespace {
 
-constexpr int kRoadway = 2, kSidewalk = 3, kLawn = 4, kHouse = 6, kCurb = 7, kWall = 8, kMarking = 9,
-              kPicture = 14, kManhole = 23, kAxis = 30;
+constexpr int kRoadway = TagOf(TKind::RoadWay), kSidewalk = TagOf(TKind::Trotuar), kLawn = TagOf(TKind::Gazon),
+              kHouse = TagOf(TKind::House), kCurb = TagOf(TKind::Bort), kWall = TagOf(TKind::RoadWall),
+              kMarking = TagOf(TKind::LineRazmet), kPicture = TagOf(TKind::Picture), kManhole = TagOf(TKind::Kolod),
+              kAxis = TagOf(TKind::Axis);
 
 // Answers the module's questions from a script and records what it was asked.
 class TScriptedItemsUi : public IItemsControlUi {
@@ -226,7 +228,8 @@ TEST_F(ItemsControlTest, CreationMenuNeverOffersBuildingsWallsOrPictures) {
   EXPECT_EQ(Ui.Menus[0].back().Type, TKindMenuEntry::Settings);
   EXPECT_EQ(Ui.Menus[0].back().Caption, "Настройка...");
   // Grouped: the areas of group 0 come first, then a separator.
-  EXPECT_EQ(std::vector<int>(tags.begin(), tags.begin() + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(std::vector<int>(tags.begin(), tags.begin() + 5),
+            (std::vector<int>{TagOf(TKind::RazdPol), kRoadway, kSidewalk, kLawn, TagOf(TKind::Oboch)}));
   EXPECT_EQ(Ui.Menus[0][5].Type, TKindMenuEntry::Separator);
   EXPECT_EQ(S().ItemCount(), 0);
 

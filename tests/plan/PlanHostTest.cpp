@@ -24,7 +24,7 @@ class TCurbEditor : public TContextDataModule {
  public:
   static constexpr char kClassName[] = "TCurbEditorModule";
   static inline TLifeCount Count;
-  static bool IsContextActive(TPlanHost& h) { return FirstSelectedIsKind(h.CurrentSelection(), 7); }
+  static bool IsContextActive(TPlanHost& h) { return FirstSelectedIsKind(h.CurrentSelection(), TagOf(TKind::Bort)); }
 
   explicit TCurbEditor(TPlanHost& h)
       : TContextDataModule(h), Drop(this, "Бордюр", "Снять выбор"), Mode(this, "Сдвиг бордюра", 11),

@@ -28,7 +28,7 @@ using namespace ulitsa::testing;
 
 namespace {
 
-constexpr int kRoadway = 2, kCurb = 7, kManhole = 23;
+constexpr int kRoadway = TagOf(TKind::RoadWay), kCurb = TagOf(TKind::Bort), kManhole = TagOf(TKind::Kolod);
 
 TAbstractItem* Make(TStreetStructure& s, int tag, std::initializer_list<TXYZ> pts) {
   TAbstractItem* it = s.ItemList(tag).AddNew();
