@@ -3,6 +3,10 @@
 #include "model/Undo.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
+
+#include "base/Error.h"
 
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
@@ -19,13 +23,52 @@ TAbstractItem* TItemList::CreateItem() {
   return Kind->Create(Street);
 }
 
+std::vector<int32_t> TItemList::TakeIds(size_t n) {
+  std::vector<int32_t> ids;
+  ids.reserve(n);
+  while (ids.size() < n && MaxId < std::numeric_limits<int32_t>::max()) ids.push_back(++MaxId);
+  if (ids.size() == n) return ids;
+  // MaxId is at the end of the range: the gaps below it, in order.
+  std::vector<int32_t> held(ids);
+  held.reserve(held.size() + List.size());
+  for (const TAbstractItem* it : List)
+    if (it->Id > 0) held.push_back(it->Id);
+  std::sort(held.begin(), held.end());
+  size_t at = 0;
+  for (int64_t id = 1; ids.size() < n; ++id) {
+    if (id > std::numeric_limits<int32_t>::max())
+      throw EUlitsaError(std::string("no free item Id is left for kind ") + Kind->Ident);
+    while (at < held.size() && held[at] < id) ++at;
+    if (at < held.size() && held[at] == id) continue;
+    ids.push_back(static_cast<int32_t>(id));
+  }
+  return ids;
+}
+
 TAbstractItem* TItemList::AddNew() {
+  const int32_t id = TakeIds(1)[0];
   TAbstractItem* item = CreateItem();
   List.push_back(item);
-  item->Id = ++MaxId;
+  item->Id = id;
   Street.SetModified();
   Street.History().ItemCreated(item);
   return item;
+}
+
+TAbstractItem* TItemList::AddForReading() {
+  TAbstractItem* item = CreateItem();
+  List.push_back(item);
+  // Counted as a new Id while that fits, so that the Ids given after reading stay what they always were.
+  if (MaxId < std::numeric_limits<int32_t>::max()) ++MaxId;
+  item->Id = MaxId;
+  Street.SetModified();
+  Street.History().ItemCreated(item);
+  return item;
+}
+
+void TItemList::RestoreMaxId(int32_t saved) {
+  MaxId = saved;
+  for (const TAbstractItem* it : List) MaxId = std::max(MaxId, it->Id);
 }
 
 TAbstractItem* TItemList::InsertRestored(int at, int32_t id) {
@@ -76,11 +119,13 @@ void TItemList::AppendFrom(TItemList& other) {
   if (&other == this || other.List.empty()) return;
   if (List.empty() && Street.KindBatches(Kind->Tag).empty() && Kind->CreateKindCollections)
     Kind->CreateKindCollections(Street);
-  for (TAbstractItem* it : other.List) {
+  const std::vector<int32_t> ids = TakeIds(other.List.size());
+  for (size_t i = 0; i < other.List.size(); ++i) {
+    TAbstractItem* it = other.List[i];
     // What it drew belongs to the other street's batches.
     it->ForgetPrimitives();
     if (it->QueuedForRebuild) it->QueuedForRebuild = false;
-    it->Id = ++MaxId;
+    it->Id = ids[i];
     it->StreetRef = &Street;
     it->Points.SetStore(&Street.PointStore);
     List.push_back(it);
@@ -187,7 +232,7 @@ void TItemList::LoadFromStream(TReadStream& s) {
   // An item record is at least its "ITEM    " ident, its kind ident and its Id.
   int32_t n = s.ReadCount(20);
   for (int32_t i = 0; i < n; ++i) {
-    TAbstractItem* item = AddNew();
+    TAbstractItem* item = AddForReading();
     item->LoadFromStream(s);
     if (item->Discard)
       Delete(item);

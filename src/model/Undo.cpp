@@ -77,8 +77,7 @@ struct TUndoHistory::TEntry {
 
   size_t Memory() const {
     size_t n = sizeof(*this) + Name.size() + Points.capacity() * sizeof(TPointChange) +
-               Items.capacity() * sizeof(TItemChange) + StreetBefore.Blocks.capacity() +
-               StreetAfter.Blocks.capacity();
+               Items.capacity() * sizeof(TItemChange) + StreetBefore.Blocks.capacity() + StreetAfter.Blocks.capacity();
     for (const TItemChange& c : Items)
       n += c.Before.Record.capacity() + c.After.Record.capacity() +
            (c.Before.Refs.capacity() + c.After.Refs.capacity()) * sizeof(int32_t);
@@ -385,7 +384,7 @@ void TUndoHistory::Apply(TEntry& e, bool undo) {
 
   store.SetLastId(undo ? e.LastIdBefore : e.LastIdAfter);
   for (int tag = 0; tag < kKindCount; ++tag)
-    Street.ItemList(tag).MaxId = (undo ? e.MaxIdBefore : e.MaxIdAfter)[static_cast<size_t>(tag)];
+    Street.ItemList(tag).RestoreMaxId((undo ? e.MaxIdBefore : e.MaxIdAfter)[static_cast<size_t>(tag)]);
 
   if (e.StreetTouched) {
     const TState& to = undo ? e.StreetBefore : e.StreetAfter;
