@@ -9,16 +9,17 @@
 #include "base/BinaryStream.h"
 #include "base/Numbers.h"
 #include "base/PngWriter.h"
+#include "demo/DemoStreet.h"
+#include "demo/SurveyGenerator.h"
 #include "items/AreaItems.h"
 #include "items/AreaMeasures.h"
-#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 #include "render/PrimCollection.h"
 #include "reports/AllReports.h"
 #include "reports/ReportList.h"
+#include "session/StreetsHolder.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
-#include "demo/SurveyGenerator.h"
 
 namespace ulitsa::cli {
 
@@ -42,9 +43,7 @@ void ReadStreet(const std::string& path, TStreetStructure& street) {
 }
 
 void WriteStreet(const std::string& path, const TStreetStructure& street) {
-  WithFile(path, [&] {
-    WriteFileAtomic(path, street.SaveToBytes());
-  });
+  WithFile(path, [&] { WriteFileAtomic(path, street.SaveToBytes()); });
 }
 
 // Positional arguments and "--name value" / "--name=value" options.
@@ -193,6 +192,37 @@ int ConvertCommand(const TArgs& args, std::ostream& out) {
 
 namespace {
 
+// The holder's questions have no one to answer them here: its messages are kept, its dialogs cancelled.
+class TCliHolderUi : public IHolderUi {
+ public:
+  std::optional<std::string> Message;
+  void ShowMessage(const std::string& text) override { Message = text; }
+  THolderAnswer AskYesNoCancel(const std::string&) override { return THolderAnswer::Cancel; }
+  std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
+  std::vector<std::string> AskOpenFileNames(const std::string&) override { return {}; }
+};
+
+}  // namespace
+
+int MergeCommand(const TArgs& args, std::ostream&) {
+  TParsed p = Parse(args, {});
+  if (p.Positional.size() < 3) throw TUsageError("needs two street files or more and an output file");
+  const std::vector<std::string> inputs(p.Positional.begin(), p.Positional.end() - 1);
+  TCliHolderUi ui;
+  TStreetsHolderModule holder(ui);
+  for (const std::string& name : inputs) {
+    ui.Message.reset();
+    // A file given twice is opened once: the holder says so, and the merge would lack the second copy.
+    if (holder.OpenFile(name) < 0 || ui.Message) throw EUlitsaError(name + ": " + ui.Message.value_or(""));
+  }
+  holder.SetCurrent(0);
+  holder.MergeAll();
+  WriteStreet(p.Positional.back(), holder.CurrentStreet());
+  return 0;
+}
+
+namespace {
+
 constexpr int kSurveyDemoFrames = 150;
 
 // The figures of a run in the file: time from its first frame to its last, metres travelled between.
@@ -263,7 +293,8 @@ int SurveyInfoCommand(const TArgs& args, std::ostream& out) {
     out << "size: " << file.Width() << "x" << file.Height() << "\n";
     out << "quality: " << file.Quality() << "\n";
     out << "streams: " << file.StreamCount() << "\n";
-    for (int s = 0; s < file.StreamCount(); ++s) out << "stream " << s << " frames: " << file.Stream(s).FrameCount() << "\n";
+    for (int s = 0; s < file.StreamCount(); ++s)
+      out << "stream " << s << " frames: " << file.Stream(s).FrameCount() << "\n";
     const TRunFigures f = Figures(file);
     out << "duration: " << Seconds(f.LastMs - f.FirstMs) << "\n";
     out << "path length: " << Metres(f.MaxPath - f.MinPath) << "\n";
@@ -283,7 +314,8 @@ int FrameCommand(const TArgs& args, std::ostream& out) {
   });
   std::vector<uint8_t> rgb;
   rgb.reserve(image.Pixels.size() * 3);
-  for (uint32_t px : image.Pixels) rgb.insert(rgb.end(), {uint8_t(RedOf(px)), uint8_t(GreenOf(px)), uint8_t(BlueOf(px))});
+  for (uint32_t px : image.Pixels)
+    rgb.insert(rgb.end(), {uint8_t(RedOf(px)), uint8_t(GreenOf(px)), uint8_t(BlueOf(px))});
   WithFile(files[3], [&] { WritePngFile(files[3], image.Width, image.Height, 3, rgb); });
   return 0;
 }
