@@ -18,9 +18,8 @@
 #include "demo/DemoStreet.h"
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
-#include "session/AnsweringHolderUi.h"
 #include "session/Recovery.h"
-#include "session/Settings.h"
+#include "session/SessionFolderTest.h"
 #include "session/StreetsHolder.h"
 #include "support/Files.h"
 
@@ -43,15 +42,9 @@ struct TSavedFile {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-class KillDuringSave : public ::testing::Test {
+class KillDuringSave : public ulitsa::testing::TSessionFolderTest {
  protected:
-  KillDuringSave() {
-    Root = fs::temp_directory_path() / ("ulitsa-kill-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Root);
-    fs::create_directories(Root);
-  }
-  ~KillDuringSave() override { fs::remove_all(Root); }
+  KillDuringSave() : TSessionFolderTest("ulitsa-kill-") {}
 
   // The old bytes back in place; what killed saves left beside them (their temporary files) goes.
   void Reset(const std::vector<TSavedFile>& files) {
@@ -115,10 +108,6 @@ class KillDuringSave : public ::testing::Test {
     }
     return {allOld, allNew};
   }
-
-  TScopedSettingsStore Settings;
-  fs::path Root;
-  ulitsa::testing::TAnsweringHolderUi Ui;
 };
 
 }  // namespace
