@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <string>
-
-#include "base/Error.h"
 
 #include "model/ConnectedItems.h"
+#include "model/FreeIds.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -23,30 +21,8 @@ TAbstractItem* TItemList::CreateItem() {
   return Kind->Create(Street);
 }
 
-std::vector<int32_t> TItemList::TakeIds(size_t n) {
-  std::vector<int32_t> ids;
-  ids.reserve(n);
-  while (ids.size() < n && MaxId < std::numeric_limits<int32_t>::max()) ids.push_back(++MaxId);
-  if (ids.size() == n) return ids;
-  // MaxId is at the end of the range: the gaps below it, in order.
-  std::vector<int32_t> held(ids);
-  held.reserve(held.size() + List.size());
-  for (const TAbstractItem* it : List)
-    if (it->Id > 0) held.push_back(it->Id);
-  std::sort(held.begin(), held.end());
-  size_t at = 0;
-  for (int64_t id = 1; ids.size() < n; ++id) {
-    if (id > std::numeric_limits<int32_t>::max())
-      throw EUlitsaError(std::string("no free item Id is left for kind ") + Kind->Ident);
-    while (at < held.size() && held[at] < id) ++at;
-    if (at < held.size() && held[at] == id) continue;
-    ids.push_back(static_cast<int32_t>(id));
-  }
-  return ids;
-}
-
 TAbstractItem* TItemList::AddNew() {
-  const int32_t id = TakeIds(1)[0];
+  const int32_t id = TakeFreeIds(MaxId, 1, List)[0];
   TAbstractItem* item = CreateItem();
   List.push_back(item);
   item->Id = id;
@@ -119,7 +95,7 @@ void TItemList::AppendFrom(TItemList& other) {
   if (&other == this || other.List.empty()) return;
   if (List.empty() && Street.KindBatches(Kind->Tag).empty() && Kind->CreateKindCollections)
     Kind->CreateKindCollections(Street);
-  const std::vector<int32_t> ids = TakeIds(other.List.size());
+  const std::vector<int32_t> ids = TakeFreeIds(MaxId, other.List.size(), List);
   for (size_t i = 0; i < other.List.size(); ++i) {
     TAbstractItem* it = other.List[i];
     // What it drew belongs to the other street's batches.

@@ -20,7 +20,7 @@ class TItemList {
   int Tag() const { return Kind->Tag; }
   TItemList* Self() { return this; }
 
-  // A new item with a free Id (see TakeIds).
+  // A new item with an Id that no item of the list holds (see TakeFreeIds).
   TAbstractItem* AddNew();
   // An item about to be read: the record brings its Id, kept as it is (LoadFromStream, blocks).
   TAbstractItem* AddForReading();
@@ -68,9 +68,6 @@ class TItemList {
   void Detach(TAbstractItem* item);  // the item is being destroyed: forget it
   // A new item of the kind, not yet in the list (the kind's batches are made with its first item).
   TAbstractItem* CreateItem();
-  // Ids for `n` new items, none held by an item of the list: MaxId + 1 and on while they fit in 32 bits,
-  // then the lowest free positive ones.
-  std::vector<int32_t> TakeIds(size_t n);
   // Takes the item out of the rebuild queue.
   void Unqueue(TAbstractItem* item);
   TStreetStructure& Street;

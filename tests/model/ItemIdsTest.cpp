@@ -167,3 +167,34 @@ TEST(ItemIds, NewIdsFollowTheHighestWhileTheyFitAndThenFillTheLowestGaps) {
     EXPECT_EQ(got, c.Next) << "appended, first held " << (c.Held.empty() ? 0 : c.Held[0]);
   }
 }
+
+TEST(PointIds, NewAndAppendedPointsTakeFreeIdsOnceAReadIdIsAtTheTop) {
+  struct Case {
+    std::vector<int32_t> Read;  // as a file brings them
+    std::vector<int32_t> New;   // two added points, then two appended from another store
+  };
+  const Case cases[] = {
+      {{1, 2, 5}, {6, 7, 8, 9}},
+      {{1, kTop, 3}, {2, 4, 5, 6}},
+      {{kTop - 1}, {kTop, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    TStreetStructure s;
+    TPointStructure& store = s.PointStore;
+    for (int32_t id : c.Read) store.NewPoint(id);
+    std::vector<int32_t> got{store.AddPointRecord({1, 0, 0})->Id, store.AddPointRecord({2, 0, 0})->Id};
+    TStreetStructure other;
+    other.PointStore.AddPointRecord({3, 0, 0});
+    other.PointStore.AddPointRecord({4, 0, 0});
+    const std::vector<TPointRecord*> brought = other.PointStore.All();
+    store.AppendFrom(other.PointStore);
+    for (const TPointRecord* r : brought) got.push_back(r->Id);
+    EXPECT_EQ(got, c.New) << "first read " << c.Read[0];
+    std::set<int32_t> ids;
+    const std::vector<TPointRecord*> all = store.All();  // a copy: finding by Id may sort the store
+    for (const TPointRecord* r : all) {
+      EXPECT_TRUE(ids.insert(r->Id).second) << r->Id;
+      EXPECT_EQ(store.FindById(r->Id), r);
+    }
+  }
+}
