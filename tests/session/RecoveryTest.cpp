@@ -10,17 +10,16 @@
 
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
+#include "model/StreetStructure.h"
 #include "session/AnsweringHolderUi.h"
 #include "session/SessionFolderTest.h"
 #include "session/Settings.h"
-#include "model/StreetStructure.h"
 #include "session/StreetsHolder.h"
 
 using namespace ulitsa;
 namespace fs = std::filesystem;
 
 namespace {
-
 
 class RecoveryTest : public ulitsa::testing::TSessionFolderTest {
  protected:
