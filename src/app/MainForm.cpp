@@ -763,10 +763,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     bool taken = false;
     Command([&] { taken = e->type() == QEvent::KeyPress ? Host_.KeyDown(key) : Host_.KeyUp(key); });
     if (!taken && e->type() == QEvent::KeyPress && !key.AutoRepeat) {
-      // The window's own commands by their shortcuts.
-      const QKeySequence seq(k->keyCombination());
+      // The window's own commands by their shortcuts, letters by key position (the Russian layout too).
+      const QKeySequence seq(KeyCombinationByPosition(*k));
       for (QAction* a : {NewStreetAction, OpenStreetAction, SaveStreetAction, SaveAllAction, SaveAsAction, GroupsAction,
-                         ShowPlanAction, UndoAction, RedoAction})
+                         ShowPlanAction, UndoAction, RedoAction, MergePointsAction, MergeAllAction})
         if (a->isEnabled() && a->shortcuts().contains(seq)) {
           a->trigger();
           return true;

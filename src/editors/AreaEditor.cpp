@@ -152,11 +152,11 @@ TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host, const TEditorService
   SelectAxisMode.OnCheckContext = [this](TMouseEvents&) { return !SelectedAreas().empty(); };
   Host().LeaveWhenDestroyed(SelectAxisMode);
   host.AddUpdateHandler(this, [this] { Stale = true; });
-  host.AddKeyHandler(this, [this](const TKeyEvent& e) {
-    if (e.Key != vk::Escape || Host().ActiveMode() != &SelectAxisMode) return false;
+  SelectAxisMode.OnKeyDown = [this](TMouseEvents&, const TKeyEvent& e) {
+    if (e.Key != vk::Escape) return false;
     EndSelectAxis();  // the link stays as it was
     return true;
-  });
+  };
 }
 
 TPolygonEditorModule::~TPolygonEditorModule() {

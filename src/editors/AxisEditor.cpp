@@ -60,11 +60,11 @@ TItemEditorModule::TItemEditorModule(TPlanHost& host, const TEditorServices& ser
     if (e.Button == TMouseButton::Left) PickReferenceAxis(e.Plan, 10 * Host().PixelSize(e.X, e.Y));
   };
   Host().LeaveWhenDestroyed(ReferAxisMode);
-  Host().AddKeyHandler(this, [this](const TKeyEvent& e) {
-    if (e.Key != vk::Escape || Host().ActiveMode() != &ReferAxisMode) return false;
+  ReferAxisMode.OnKeyDown = [this](TMouseEvents&, const TKeyEvent& e) {
+    if (e.Key != vk::Escape) return false;
     CancelReferAxis();
     return true;
-  });
+  };
 
   ReferAxisInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
     ShowCommon(cell, info, SelectionItems(CurrentSelection()), [](const TAbstractItem& it) { return it.ReferenceAxis(); },
@@ -86,7 +86,6 @@ TItemEditorModule::TItemEditorModule(TPlanHost& host, const TEditorServices& ser
 
 TItemEditorModule::~TItemEditorModule() {
   Host().ReleaseMode(ReferAxisMode);
-  Host().RemoveKeyHandlers(this);
 }
 
 void TItemEditorModule::StartReferAxis() {

@@ -297,6 +297,11 @@ bool TPlanHost::KeyDown(const TKeyEvent& e) {
         return;
       }
     }
+    // The active mode's own keys come before the shortcuts.
+    if (TMouseEvents* m = ActiveMode_.Get(); m && !m->Destroying() && m->KeyDown(k)) {
+      taken = true;
+      return;
+    }
     if (k.Key != 0) {
       if (TFloatingAction* a = Actions_.FindByShortCut(ShortCut(k.Key, e.Shift), false, true)) {
         a->Button().Click();

@@ -21,8 +21,9 @@
 //
 // Keys: with a mouse button held the arrow keys move the pointer by a pixel; holding Q or W switches to the
 // temporary shift or rotate mode and releasing it restores the mode before (held weakly, its context tested
-// again; losing the focus ends the temporary mode too); any other key clicks the first enabled floating
-// action with its shortcut, else goes to the key handlers in registration order. A key is consumed by the
+// again; losing the focus ends the temporary mode too); any other key goes to the active mode's own key
+// handler, else clicks the first enabled floating action with its shortcut, else goes to the key handlers
+// in registration order. A key is consumed by the
 // first of these that takes it. Letters match by key position when the character has no code of ours
 // (the Russian layout).
 #include <functional>

@@ -24,6 +24,11 @@
 #include "session/ui/DirectoryForm.h"
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
+#include "editors/AreaEditor.h"
+#include "editors/AxisEditor.h"
+#include "items/AreaTestSupport.h"
+#include "items/AreaItems.h"
+#include "items/AxisItems.h"
 #include "plan/ItemsControl.h"
 #include "plan/ui/ItemsControlQt.h"
 #include "reports/ReportTables.h"
@@ -363,6 +368,111 @@ TEST_F(MainFormTest, CtrlZUndoesAWindowCommandAndCtrlYRedoesIt) {
   Key(Qt::Key_Z, Qt::ControlModifier);
   Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(bytes(), merged);
+}
+
+// The picking modes of the area editor (O) and of the item editor (the reference axis) in the window, where
+// the item control's Esc (clear the selection) is on the host too: Esc ends the picking mode only.
+TEST_F(MainFormTest, EscEndsAnAxisPickingModeAndKeepsTheSelectionAndTheLink) {
+  TStreetStructure& s = Form->CurrentStreet();
+  auto* measuring = ulitsa::testing::Make<TAxisItem>(s, {{0, 0, 0}, {100, 0, 0}});
+  measuring->TechFlags = "PasspSq";
+  auto* other = ulitsa::testing::Make<TAxisItem>(s, {{0, 40, 0}, {100, 40, 0}});
+  auto* road = ulitsa::testing::Make<TRoadWayItem>(s, {{10, -3, 0}, {50, -2, 0}, {50, 2, 0}, {10, 4, 0}});
+  road->SetMeasuringAxis(other);
+  road->SetReferenceAxis(other);
+  s.Selection.AddItem(road);
+  Form->Refresh();
+  // The selecting mode, as a user enters it.
+  QKeyEvent f(QEvent::KeyPress, Qt::Key_F, Qt::NoModifier, "f");
+  QApplication::sendEvent(Form->DrawBox(), &f);
+  TMouseEvents* selecting = &Form->ItemsControl().Module().FindItemMode;
+  ASSERT_EQ(Form->Host().ActiveMode(), selecting);
+
+  auto* area = dynamic_cast<TPolygonEditorModule*>(Form->Host().FindModule(TPolygonEditorModule::kClassName));
+  auto* item = dynamic_cast<TItemEditorModule*>(Form->Host().FindModule(TItemEditorModule::kClassName));
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(item, nullptr);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Start;
+    TMouseEvents* Mode;
+  };
+  const TCase cases[] = {
+      {"measuring axis by O", [&] { Key(Qt::Key_O); }, &area->SelectAxisMode},
+      {"reference axis by its button",
+       [&] { Form->Host().RunEvent([&] { item->ReferAxis.Button().Click(); }); }, &item->ReferAxisMode},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Start();
+    ASSERT_EQ(Form->Host().ActiveMode(), c.Mode);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Form->Host().ActiveMode(), selecting);
+    ASSERT_EQ(s.Selection.Count(), 1);
+    EXPECT_EQ(s.Selection.Items(0), road);
+    EXPECT_EQ(road->MeasuringAxisLink(), other);
+    EXPECT_EQ(road->OwnReferenceAxis(), other);
+  }
+  // Outside the picking modes Esc is the item control's again: it clears the selection.
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(s.Selection.Count(), 0);
+  EXPECT_EQ(Form->Host().ActiveMode(), selecting);
+}
+
+// The window's own shortcuts under both layouts. A key event as X11 gives it: the layout's character and
+// key, the position's key code (evdev + 8) and the layout's keysym.
+TEST_F(MainFormTest, WindowShortcutsWorkByKeyPositionUnderTheLatinAndTheRussianLayouts) {
+  struct TPosition {
+    Qt::Key Latin;
+    quint32 ScanCode;
+    const char* LatinText;
+    quint32 LatinSym;
+    int Cyrillic;
+    const char* CyrillicText;
+    quint32 CyrillicSym;
+  };
+  const TPosition g{Qt::Key_G, 42, "g", 0x67, 0x41F, "п", 0x6d0};
+  const TPosition z{Qt::Key_Z, 52, "z", 0x7a, 0x42F, "я", 0x6d1};
+  const TPosition y{Qt::Key_Y, 29, "y", 0x79, 0x41D, "н", 0x6ce};
+
+  TStreetStructure& s = Form->CurrentStreet();
+  TwoCurbsAlmostTouching(s);
+  auto bytes = [&] { return s.SaveToBytes(); };
+  const auto before = bytes();
+  Form->MergePointsAction->trigger();
+  const auto merged = bytes();
+  ASSERT_NE(merged, before);
+
+  for (const bool russian : {false, true}) {
+    SCOPED_TRACE(russian ? "Russian layout" : "Latin layout");
+    auto press = [&](const TPosition& p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+      const int key = russian ? p.Cyrillic : p.Latin;
+      const QString text = QString::fromUtf8(russian ? p.CyrillicText : p.LatinText);
+      const quint32 sym = russian ? p.CyrillicSym : p.LatinSym;
+      QKeyEvent down(QEvent::KeyPress, key, mods, p.ScanCode, sym, 0, text);
+      QApplication::sendEvent(Form->DrawBox(), &down);
+      QKeyEvent up(QEvent::KeyRelease, key, mods, p.ScanCode, sym, 0, text);
+      QApplication::sendEvent(Form->DrawBox(), &up);
+    };
+    press(z, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), before);
+    press(y, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), merged);
+    press(z, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), before);
+    press(z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(bytes(), merged);
+
+    // G pops the groups menu up.
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    press(g);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().back()->text(), "Редактор...");
+    menu->close();
+    Wait(20);
+  }
 }
 
 TEST_F(MainFormTest, TheUnifiedReportOpensATableThatSortsAndSelectsOnThePlan) {

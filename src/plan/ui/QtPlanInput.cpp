@@ -87,6 +87,23 @@ TKeyEvent KeyEventFromQt(const QKeyEvent& e) {
   return k;
 }
 
+int QtKeyOfKeyCode(TKeyCode code) {
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return code;
+  if (code >= vk::F1 && code < vk::F1 + 24) return Qt::Key_F1 + (code - vk::F1);
+  // The first of Qt's keys on that key: the unshifted one.
+  for (const auto& [q, k] : kNamed)
+    if (k == code) return q;
+  return Qt::Key_unknown;
+}
+
+QKeyCombination KeyCombinationByPosition(const QKeyEvent& e) {
+  const bool keypad = e.modifiers().testFlag(Qt::KeypadModifier);
+  if (KeyCodeFromQt(e.key(), keypad) != 0) return e.keyCombination();
+  const int key = QtKeyOfKeyCode(EffectiveKeyCode(KeyEventFromQt(e)));
+  if (key == Qt::Key_unknown) return e.keyCombination();
+  return QKeyCombination(e.modifiers(), static_cast<Qt::Key>(key));
+}
+
 std::optional<TMouseButton> MouseButtonFromQt(Qt::MouseButton b) {
   switch (b) {
     case Qt::LeftButton: return TMouseButton::Left;

@@ -21,6 +21,11 @@ TKeyCode KeyCodeFromQt(int qtKey, bool keypad = false);
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 // The mouse buttons held are taken from the application.
 TKeyEvent KeyEventFromQt(const QKeyEvent& e);
+// The Qt key of a key code (the inverse of KeyCodeFromQt off the keypad); Qt::Key_unknown when none.
+int QtKeyOfKeyCode(TKeyCode code);
+// The key combination of an event as shortcuts match it: a key of another alphabet (the Russian layout)
+// stands for the US key at its position, as the plan's keys do; any other key is itself.
+QKeyCombination KeyCombinationByPosition(const QKeyEvent& e);
 std::optional<TMouseButton> MouseButtonFromQt(Qt::MouseButton b);
 // Widget pixels scaled by the device pixel ratio into the renderer's pixels.
 TPlanMouseEvent MouseEventFromQt(const QMouseEvent& e, double devicePixelRatio = 1);
