@@ -8,6 +8,7 @@
 
 #include "app/MainForm.h"
 #include "app/QtSettingsStore.h"
+#include "gui/QtTranslations.h"
 #include "items/AllKinds.h"
 #include "items/MarkingParams.h"
 #include "session/Recovery.h"
@@ -24,7 +25,7 @@ class TUlitsaApplication : public QApplication {
     } catch (const std::exception& ex) {
       QMessageBox::critical(activeWindow(), "Ulitsa", QString::fromStdString(ex.what()));
     } catch (...) {
-      QMessageBox::critical(activeWindow(), "Ulitsa", "Unknown error");
+      QMessageBox::critical(activeWindow(), "Ulitsa", "Неизвестная ошибка");
     }
     return false;
   }
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setOrganizationName("Ulitsa");
   QApplication::setApplicationName("Ulitsa");
+  // The standard dialogs in the system's language, Russian by default.
+  ulitsa::InstallQtTranslations();
   ulitsa::InstallQtSettingsStore();
   ulitsa::RegisterAllKinds();
   ulitsa::InstallDefaultMarkingParams();
