@@ -79,9 +79,17 @@ std::optional<std::string> TQtHolderUi::AskSaveFileName(const std::string& propo
 }
 
 std::vector<std::string> TQtHolderUi::AskOpenFileNames(const std::string& fileName) {
-  const QStringList files = QFileDialog::getOpenFileNames(Parent, "Открыть", Q(fileName), TMainForm::kFilter);
+  TStoredOpenDialog d(Parent, "OpenDialog");
+  d.RegKeyName = Q(std::string(regkeys::StreetsHolderModule) + ".OpenDialog");
+  d.Title = "Открыть";
+  d.Filter = TMainForm::kFilter;
+  d.DefaultExt = "pdr";
+  d.AllowMultiSelect = true;
+  d.FileName = Q(fileName);
+  if (OpenPicker) d.SetPicker(OpenPicker);
   std::vector<std::string> out;
-  for (const QString& f : files) out.push_back(f.toStdString());
+  if (!d.Execute()) return out;
+  for (const QString& f : d.Files) out.push_back(f.toStdString());
   return out;
 }
 
@@ -422,6 +430,14 @@ void TMainForm::FillRecentMenu(QMenu* menu) {
       const std::string path = f.Path;
       sub->addAction(Q(f.Caption), this, [this, path] { OpenFiles({path}); });
     }
+    // The open dialog in that folder.
+    const std::string pattern = JoinPath(folder.Folder, "*.pdr");
+    sub->addAction("*.pdr", this, [this, pattern] {
+      Command([&] {
+        if (Holder_->OpenWithDialog(pattern) >= 0) Holder_->DropPristine();
+        Host_.Refresh();
+      });
+    });
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "gui/StoredFileDialogs.h"
 #include "session/StreetsHolder.h"
 #include "session/dialogs/OptionsDialogModels.h"
 #include "model/TagSet.h"
@@ -50,8 +51,12 @@ class TQtHolderUi : public IHolderUi {
   void ShowMessage(const std::string& text) override;
   THolderAnswer AskYesNoCancel(const std::string& text) override;
   std::optional<std::string> AskSaveFileName(const std::string& proposed) override;
+  // Through the holder's stored open dialog (section "StreetsHolderModule.OpenDialog"): with no file name
+  // given it starts with the file chosen last, in this run or an earlier one.
   std::vector<std::string> AskOpenFileNames(const std::string& fileName) override;
   QWidget* Parent;
+  // Shows the open dialog in place of Qt's (tests script it); unset: Qt's dialog.
+  TStoredFileDialog::TPicker OpenPicker;
 };
 
 class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHost, public IInfoCellList {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QAction>
 #include <QTabBar>
 #include <QItemSelectionModel>
@@ -473,6 +474,78 @@ TEST_F(MainFormTest, WindowShortcutsWorkByKeyPositionUnderTheLatinAndTheRussianL
     menu->close();
     Wait(20);
   }
+}
+
+TEST_F(MainFormTest, EachRecentFolderEndsWithPdrWhichOpensTheDialogInThatFolder) {
+  const fs::path folder = Root / "Улицы";
+  fs::create_directories(folder);
+  TStreetStructure street;
+  MakeDemoStreet(street, 300, 3);
+  const std::string one = (folder / "one.pdr").string(), two = (folder / "two.pdr").string();
+  WriteFileAtomic(one, street.SaveToBytes());
+  WriteFileAtomic(two, street.SaveToBytes());
+  RegAddRecent(regkeys::StreetsHolderModule, regkeys::RecentFiles, one, regkeys::RecentFilesLimit);
+
+  QMenu* file = Form->menuBar()->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  QMenu* sub = nullptr;
+  for (QAction* a : file->actions())
+    if (a->menu() && a->text() == QString::fromStdString(folder.string())) sub = a->menu();
+  ASSERT_NE(sub, nullptr);
+  const QList<QAction*> entries = sub->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0]->text(), "one.pdr");
+  EXPECT_EQ(entries[1]->text(), "*.pdr");
+
+  Ui.OpenAnswers = {{two}};
+  entries[1]->trigger();
+  EXPECT_EQ(Ui.OpenDialogStarts, (std::vector<std::string>{(folder / "*.pdr").string()}));
+  // The chosen file is open and current; the untouched new street made way.
+  ASSERT_EQ(Form->Holder().Count(), 1);
+  EXPECT_EQ(Form->Holder().CurrentFileName(), two);
+  // Built again, the menu lists each folder once.
+  emit file->aboutToShow();
+  int submenus = 0;
+  for (QAction* a : file->actions()) submenus += a->menu() != nullptr;
+  EXPECT_EQ(submenus, 1);
+}
+
+// The holder's open dialog of the program remembers the file chosen last in the settings: the next run
+// starts there. A folder's "*.pdr" starts in that folder.
+TEST_F(MainFormTest, TheOpenDialogStartsWithTheFileChosenInAnEarlierRun) {
+  const std::string file = DemoFile();
+  std::vector<QString> starts;
+  QStringList answer;
+  auto run = [&] {
+    TQtHolderUi ui;
+    ui.OpenPicker = [&](QWidget*, const QString&, const QString& start, const QString& filter) {
+      EXPECT_EQ(filter, TMainForm::kFilter);
+      starts.push_back(start);
+      return answer;
+    };
+    TStreetsHolderModule holder(ui);
+    return holder.OpenWithDialog();
+  };
+  answer = {QString::fromStdString(file)};
+  EXPECT_EQ(run(), 0);  // the first run: nothing remembered yet
+  answer = {};
+  EXPECT_EQ(run(), -1);  // the next run, cancelled: it started with the file, which stays remembered
+  EXPECT_EQ(run(), -1);
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_EQ(starts[0], "");
+  EXPECT_EQ(starts[1], QString::fromStdString(file));
+  EXPECT_EQ(starts[2], QString::fromStdString(file));
+  EXPECT_EQ(RegReadString("StreetsHolderModule.OpenDialog", "FileName"), file);
+
+  TQtHolderUi ui;
+  ui.OpenPicker = [&](QWidget*, const QString&, const QString& start, const QString&) {
+    starts.push_back(start);
+    return QStringList{};
+  };
+  TStreetsHolderModule holder(ui);
+  holder.OpenWithDialog((Root / "*.pdr").string());
+  EXPECT_EQ(starts.back(), QString::fromStdString((Root / "*.pdr").string()));
 }
 
 TEST_F(MainFormTest, TheUnifiedReportOpensATableThatSortsAndSelectsOnThePlan) {
