@@ -33,6 +33,7 @@
 #include "editors/ui/EditorWindows.h"
 #include "editors/ui/MarkingParamsForm.h"
 #include "reports/AllReports.h"
+#include "reports/PassportOutput.h"
 #include "reports/ReportTables.h"
 #include "reports/ui/TablePreviewForm.h"
 #include "editors/ui/RoadObjectEditors.h"
@@ -44,6 +45,7 @@
 #include "base/Error.h"
 #include "base/Text.h"
 #include "model/AbstractItem.h"
+#include "session/Directories.h"
 #include "session/Recovery.h"
 #include "session/Settings.h"
 #include "model/StreetStructure.h"
@@ -402,6 +404,9 @@ void TMainForm::CreateMenu() {
     });
   });
 
+  QMenu* interfaces = menuBar()->addMenu("Интерфейсы");
+  interfaces->addAction("Вывод данных для паспорта", this, [this] { Command([this] { OutputPassportData(); }); });
+
   QMenu* utils = menuBar()->addMenu("Утилиты");
   addAs(utils, MergePointsAction, "Присоединение равных точек");
   utils->addAction("Ссылочные оси по площадям", this, [this] {
@@ -411,6 +416,15 @@ void TMainForm::CreateMenu() {
     });
   });
   addAs(utils, MergeAllAction, "Создать карту");
+}
+
+void TMainForm::OutputPassportData() {
+  const TPassportOutput output(CurrentStreet());
+  TQtDirectoryUi own(this);
+  IDirectoryUi* installed = DirectoryUi();
+  const std::string folder = RequireDirectory(kPassportOutputPurpose, installed ? *installed : own);
+  output.WriteTo(folder, Holder_->CurrentFileName());
+  ShowTable(kPassportOutputTitle, output.Report());
 }
 
 void TMainForm::FillRecentMenu(QMenu* menu) {

@@ -138,6 +138,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void UpdateTabs();
   void TabSelected(int index);
   void FillRecentMenu(QMenu* menu);
+  // "Вывод данных для паспорта": the current street's passport data written into the output folder of the
+  // passport data and shown in a table window.
+  void OutputPassportData();
   void DetailClick();
   bool DrawBoxEvent(QEvent* e);
   void AutoSaveTick();

@@ -34,6 +34,7 @@
 #include "plan/ui/ItemsControlQt.h"
 #include "reports/ReportTables.h"
 #include "reports/ui/TablePreviewForm.h"
+#include "session/Directories.h"
 #include "session/Recovery.h"
 #include "session/AnsweringHolderUi.h"
 #include "session/Settings.h"
@@ -546,6 +547,47 @@ TEST_F(MainFormTest, TheOpenDialogStartsWithTheFileChosenInAnEarlierRun) {
   TStreetsHolderModule holder(ui);
   holder.OpenWithDialog((Root / "*.pdr").string());
   EXPECT_EQ(starts.back(), QString::fromStdString((Root / "*.pdr").string()));
+}
+
+// The directory questions of a missing folder: shown messages kept, the dialog chooses nothing.
+struct TNoChoiceDirectoryUi : IDirectoryUi {
+  std::vector<std::string> Messages;
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void ChooseDirectory(const std::string&) override {}
+};
+
+TEST_F(MainFormTest, PassportDataOutputWritesIntoItsFolderAndShowsTheReport) {
+  QAction* command = nullptr;
+  for (QAction* menu : Form->menuBar()->actions())
+    if (menu->text() == "Интерфейсы" && menu->menu())
+      for (QAction* a : menu->menu()->actions())
+        if (a->text() == "Вывод данных для паспорта") command = a;
+  ASSERT_NE(command, nullptr);
+  Form->CurrentStreet().StreetName = "ул. Ленина";
+
+  // The folder is missing and none is chosen: the error is shown, nothing is written or opened.
+  const fs::path out = Root / "Паспорта";
+  SetDirectory(kPassportOutputPurpose, out.string());
+  TNoChoiceDirectoryUi dirs;
+  InstallDirectoryUi(&dirs);
+  command->trigger();
+  InstallDirectoryUi(nullptr);
+  ASSERT_EQ(Ui.Messages.size(), 1u);
+  EXPECT_NE(Ui.Messages[0].find(" : указанный каталог недоступен"), std::string::npos) << Ui.Messages[0];
+  EXPECT_EQ(dirs.Messages.size(), 1u);
+  EXPECT_TRUE(OpenReportTables().empty());
+
+  fs::create_directories(out);
+  command->trigger();
+  EXPECT_EQ(Ui.Messages.size(), 1u);
+  EXPECT_TRUE(fs::exists(out / "Street.txt"));
+  ASSERT_EQ(OpenReportTables().size(), 1u);
+  auto* table = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[0]);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->windowTitle(), "Отчет о данных паспорта");
+  ASSERT_GT(table->Report().Text().size(), 3u);
+  EXPECT_EQ(table->Report().Text()[3], "Паспорт#Название#ул. Ленина");
+  table->CloseTable();
 }
 
 TEST_F(MainFormTest, TheUnifiedReportOpensATableThatSortsAndSelectsOnThePlan) {
