@@ -24,6 +24,7 @@
 
 #include "gui/QtFormPos.h"
 #include "gui/QtText.h"
+#include "gui/StreetTabIcons.h"
 #include "session/ui/DirectoryForm.h"
 #include "session/ui/GroupsEditorForm.h"
 #include "session/ui/OptionsForms.h"
@@ -548,13 +549,13 @@ void TMainForm::CreateLayout() {
   InfoGrid_ = new TInfoGrid(Host_);
   InfoGrid_->setObjectName("InfoGrid");
   InfoGrid_->SetImages(&Images_);
-  InfoGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  QAction* copy = new QAction("Copy", InfoGrid_);
-  connect(copy, &QAction::triggered, this, [this] {
-    if (const std::optional<std::string> v = InfoGrid_->SelectedValue())
-      QGuiApplication::clipboard()->setText(QString::fromStdString(*v));
+  InfoGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(InfoGrid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (QMenu* menu = BuildInfoGridMenu(this)) {
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(InfoGrid_->mapToGlobal(at));
+    }
   });
-  InfoGrid_->addAction(copy);
   InfoPanel_->setWidget(InfoGrid_);
   Splitter_->addWidget(InfoPanel_);
   Splitter_->setStretchFactor(0, 1);
@@ -563,6 +564,16 @@ void TMainForm::CreateLayout() {
   setCentralWidget(central);
 
   qApp->installEventFilter(this);
+}
+
+QMenu* TMainForm::BuildInfoGridMenu(QWidget* parent) {
+  if (!InfoGrid_->SelectedValue()) return nullptr;
+  auto* menu = new QMenu(parent);
+  menu->addAction("Copy", this, [this] {
+    if (const std::optional<std::string> v = InfoGrid_->SelectedValue())
+      QGuiApplication::clipboard()->setText(QString::fromStdString(*v));
+  });
+  return menu;
 }
 
 // ---- the option dialogs' hosts ----
@@ -653,9 +664,10 @@ void TMainForm::UpdateTabs() {
   while (StreetsTab_->count() > static_cast<int>(names.size())) StreetsTab_->removeTab(StreetsTab_->count() - 1);
   while (StreetsTab_->count() < static_cast<int>(names.size())) StreetsTab_->addTab({});
   for (int i = 0; i < static_cast<int>(names.size()); ++i) {
-    // Image 2 of the tabs: unsaved changes, shown as a mark before the name.
+    // Image 2 of the tabs: unsaved changes, shown by the image and as a mark before the name.
     const int image = Holder_->TabImageIndex(i);
     StreetsTab_->setTabText(i, (image == 2 ? "* " : "") + Q(names[static_cast<size_t>(i)]));
+    StreetsTab_->setTabIcon(i, StreetTabIcon(image));
     StreetsTab_->setTabData(i, image);
   }
   StreetsTab_->setVisible(!names.empty());

@@ -104,6 +104,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void OpenFiles(const std::vector<std::string>& files);
   // The groups menu of the current street, built anew.
   QMenu* BuildGroupsMenu(QWidget* parent);
+  // The info grid's context menu: "Copy", which puts the selected cell's value (without its caption) on
+  // the clipboard; none when no cell is selected, so that nothing is offered with nothing to copy.
+  QMenu* BuildInfoGridMenu(QWidget* parent);
 
   // ---- the options dialog ----
   bool SelectedPolygonHatch() const override;

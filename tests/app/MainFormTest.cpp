@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
@@ -22,6 +23,8 @@
 #include <filesystem>
 
 #include "gui/DialogTestSupport.h"
+#include "gui/StreetTabIcons.h"
+#include "plan/ui/InfoGrid.h"
 #include "session/ui/DirectoryForm.h"
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
@@ -588,6 +591,49 @@ TEST_F(MainFormTest, PassportDataOutputWritesIntoItsFolderAndShowsTheReport) {
   ASSERT_GT(table->Report().Text().size(), 3u);
   EXPECT_EQ(table->Report().Text()[3], "Паспорт#Название#ул. Ленина");
   table->CloseTable();
+}
+
+TEST_F(MainFormTest, TabImagesShowAPristineASavedAndAnUnsavedStreet) {
+  auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  // Three images, each of its own.
+  for (int a = 0; a < 3; ++a) {
+    ASSERT_FALSE(StreetTabIcon(a).isNull());
+    for (int b = a + 1; b < 3; ++b) EXPECT_NE(image(StreetTabIcon(a)), image(StreetTabIcon(b))) << a << " " << b;
+  }
+  auto tabShows = [&](int tab, int expected) {
+    Form->Refresh();
+    EXPECT_EQ(Form->StreetsTab()->tabData(tab).toInt(), expected);
+    EXPECT_EQ(image(Form->StreetsTab()->tabIcon(tab)), image(StreetTabIcon(expected)));
+  };
+  tabShows(0, 0);  // the new street at start
+  Form->OpenFiles({DemoFile()});
+  tabShows(0, 1);
+  Form->CurrentStreet().ItemList(TKind::Bort).AddNew();
+  Form->CurrentStreet().SetModified();
+  tabShows(0, 2);
+  Key(Qt::Key_F2);
+  tabShows(0, 1);
+}
+
+TEST_F(MainFormTest, TheInfoGridOffersCopyOnlyWithACellSelected) {
+  TInfoGrid* grid = Form->InfoGrid();
+  grid->Rebuild();
+  EXPECT_EQ(Form->BuildInfoGridMenu(nullptr), nullptr);
+  // The first cell, "Выбрано объектов", selected by a press on it.
+  ASSERT_FALSE(grid->Cells().empty());
+  ASSERT_EQ(grid->CellIndexAt({5, 5}), 0);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), grid->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid, &press);
+  ASSERT_TRUE(grid->SelectedValue().has_value());
+  std::unique_ptr<QMenu> menu(Form->BuildInfoGridMenu(nullptr));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), "Copy");
+  QGuiApplication::clipboard()->clear();
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), *grid->SelectedValue());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "0");  // the value only, not the caption
 }
 
 TEST_F(MainFormTest, TheUnifiedReportOpensATableThatSortsAndSelectsOnThePlan) {
