@@ -11,8 +11,6 @@
 #include <memory>
 
 #include "gui/StoredFileDialogs.h"
-#include "session/StreetsHolder.h"
-#include "session/dialogs/OptionsDialogModels.h"
 #include "model/TagSet.h"
 #include "plan/MainPlanControls.h"
 #include "plan/PlanDrawer.h"
@@ -20,6 +18,8 @@
 #include "plan/ui/CursorsDataModule.h"
 #include "plan/ui/ImageDataModule.h"
 #include "render/PrimCollection.h"
+#include "session/StreetsHolder.h"
+#include "session/dialogs/OptionsDialogModels.h"
 
 class QAction;
 class QLabel;
@@ -93,8 +93,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
 
   // The commands of the toolbar and the menu.
   QAction *NewStreetAction, *OpenStreetAction, *SaveStreetAction, *SaveAllAction, *SaveAsAction, *GroupsAction,
-      *ShowPlanAction, *MergePointsAction, *MergeAllAction,
-      *UndoAction, *RedoAction;
+      *ShowPlanAction, *MergePointsAction, *MergeAllAction, *UndoAction, *RedoAction;
   QToolButton* DetailSB = nullptr;
 
   // Offers the streets that a run which did not close cleanly left in recovery files.

@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QAction>
 #include <QTabBar>
-#include <QItemSelectionModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -22,33 +22,32 @@
 #include <deque>
 #include <filesystem>
 
-#include "gui/DialogTestSupport.h"
-#include "gui/StreetTabIcons.h"
-#include "plan/ui/InfoGrid.h"
-#include "session/ui/DirectoryForm.h"
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
 #include "editors/AreaEditor.h"
 #include "editors/AxisEditor.h"
-#include "items/AreaTestSupport.h"
+#include "gui/DialogTestSupport.h"
+#include "gui/StreetTabIcons.h"
 #include "items/AreaItems.h"
+#include "items/AreaTestSupport.h"
 #include "items/AxisItems.h"
+#include "model/StreetStructure.h"
 #include "plan/ItemsControl.h"
+#include "plan/ui/InfoGrid.h"
 #include "plan/ui/ItemsControlQt.h"
+#include "render/gl/GlDrawBox.h"
 #include "reports/ReportTables.h"
 #include "reports/ui/TablePreviewForm.h"
+#include "session/AnsweringHolderUi.h"
 #include "session/Directories.h"
 #include "session/Recovery.h"
-#include "session/AnsweringHolderUi.h"
 #include "session/Settings.h"
-#include "model/StreetStructure.h"
-#include "render/gl/GlDrawBox.h"
+#include "session/ui/DirectoryForm.h"
 
 using namespace ulitsa;
 namespace fs = std::filesystem;
 
 namespace {
-
 
 void Wait(int ms) {
   QElapsedTimer t;
@@ -88,8 +87,8 @@ class MainFormTest : public ::testing::Test {
     QApplication::sendEvent(Form->DrawBox(), &release);
   }
   void WheelAt(QPointF at, int delta) {
-    QWheelEvent w(at, Form->DrawBox()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent w(at, Form->DrawBox()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(Form->DrawBox(), &w);
   }
   // Share of the drawing box's pixels that are not white.
@@ -404,8 +403,8 @@ TEST_F(MainFormTest, EscEndsAnAxisPickingModeAndKeepsTheSelectionAndTheLink) {
   };
   const TCase cases[] = {
       {"measuring axis by O", [&] { Key(Qt::Key_O); }, &area->SelectAxisMode},
-      {"reference axis by its button",
-       [&] { Form->Host().RunEvent([&] { item->ReferAxis.Button().Click(); }); }, &item->ReferAxisMode},
+      {"reference axis by its button", [&] { Form->Host().RunEvent([&] { item->ReferAxis.Button().Click(); }); },
+       &item->ReferAxisMode},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

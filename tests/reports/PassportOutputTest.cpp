@@ -1,10 +1,10 @@
 // The passport data output of a street: what it gathers and the file it writes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "reports/PassportOutput.h"
 #include "reports/ReportTestStreet.h"
@@ -35,14 +35,12 @@ TEST_F(PassportOutputTest, GathersThePassportFieldsAndEveryKindsItems) {
   const auto before = Street.SaveToBytes();
   const TPassportOutput output(Street);
   EXPECT_EQ(output.Report().Text(),
-            (std::vector<std::string>{
-                "14", "#", "Раздел#Показатель#Значение",
-                "Паспорт#Название#ул. Ленина", "Паспорт#Начало#пр. Мира", "Паспорт#Конец#",
-                "Паспорт#Код ГИВЦ#", "Паспорт#Код БТИ#77-012", "Паспорт#Номер пасп#",
-                "Паспорт#Категория по ВН#IV", "Паспорт#Группа ГОСТ#", "Паспорт#Категория по уборке#",
-                "Проезжая часть#Количество#1", "Проезжая часть#Площадь, кв.м#40.0",
-                "Борт#Количество#2", "Борт#Длина, м#17.0",
-                "Дорожный знак#Количество#1"}));
+            (std::vector<std::string>{"14", "#", "Раздел#Показатель#Значение", "Паспорт#Название#ул. Ленина",
+                                      "Паспорт#Начало#пр. Мира", "Паспорт#Конец#", "Паспорт#Код ГИВЦ#",
+                                      "Паспорт#Код БТИ#77-012", "Паспорт#Номер пасп#", "Паспорт#Категория по ВН#IV",
+                                      "Паспорт#Группа ГОСТ#", "Паспорт#Категория по уборке#",
+                                      "Проезжая часть#Количество#1", "Проезжая часть#Площадь, кв.м#40.0",
+                                      "Борт#Количество#2", "Борт#Длина, м#17.0", "Дорожный знак#Количество#1"}));
   // Gathering reads the street only.
   EXPECT_EQ(Street.SaveToBytes(), before);
 }
