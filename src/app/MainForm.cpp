@@ -95,7 +95,6 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
     ui = OwnUi_.get();
   }
   Ui_ = ui;
-  SetPlanErrorReporter([this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
   Services_ = std::make_unique<TQtEditorServices>(
       this, [](const std::string& title, const TReportList& report) { ShowReport(title, report); });
   Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_);
@@ -139,7 +138,6 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
 
 TMainForm::~TMainForm() {
   Host_.SetDestroying();
-  SetPlanErrorReporter({});
   SaveFormPos(this);
   RegWriteString(kSection, "VisibleLayers", TagSetToText(VisibleTags_));
   RegWriteInteger(kSection, "InfoPanel_Height", InfoPanel_ ? InfoPanel_->height() : 0);
@@ -193,7 +191,7 @@ void TMainForm::CreateEditors() {
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
   AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());
   CoordsForm_ = std::make_unique<TContourCoordsForm>(Host_, Services_->Dialogs(), [this] { return VisibleTags_; },
-                                                     DrawBox_->parentWidget());
+                                                     DrawBox_->parentWidget(), WidgetErrors());
   TItemsControlLinks& links = ItemsControl_->Module().Links;
   links.ShowCoordSystem = [this](bool on) { CoordsForm_->setVisible(on); };
   links.CoordSystemShown = [this] { return CoordsForm_->isVisible(); };
@@ -220,6 +218,10 @@ void TMainForm::Command(const std::function<void()>& f) {
   } catch (const std::exception& e) {
     Ui_->ShowMessage(e.what());
   }
+}
+
+TPlanErrorReporter TMainForm::WidgetErrors() {
+  return [this](const QString& m) { Ui_->ShowMessage(m.toStdString()); };
 }
 
 void TMainForm::SetVisibleTags(const TTagSet& tags) {
@@ -506,7 +508,7 @@ void TMainForm::CreateLayout() {
   connect(DrawBox_, &TGlDrawBox::rendererResized, this, [this] { Host_.Refresh(); });
   connect(DrawBox_, &TGlDrawBox::frameFailed, this, [this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
   drawLayout->addWidget(DrawBox_);
-  ActionPanel_ = new TActionPanel(Host_, DrawBox_);
+  ActionPanel_ = new TActionPanel(Host_, DrawBox_, WidgetErrors());
   ActionPanel_->setObjectName("ActionPanel");
   ActionPanel_->SetImages(&Images_);
   Splitter_->addWidget(drawPanel);
@@ -515,7 +517,7 @@ void TMainForm::CreateLayout() {
   InfoPanel_->setObjectName("InfoPanel");
   InfoPanel_->setWidgetResizable(true);
   InfoPanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  InfoGrid_ = new TInfoGrid(Host_);
+  InfoGrid_ = new TInfoGrid(Host_, nullptr, WidgetErrors());
   InfoGrid_->setObjectName("InfoGrid");
   InfoGrid_->SetImages(&Images_);
   InfoGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -18,6 +18,7 @@
 #include "plan/PlanHost.h"
 #include "plan/ui/CursorsDataModule.h"
 #include "plan/ui/ImageDataModule.h"
+#include "plan/ui/QtPlanInput.h"
 #include "render/PrimCollection.h"
 
 class QAction;
@@ -136,6 +137,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void DetailClick();
   bool DrawBoxEvent(QEvent* e);
   void AutoSaveTick();
+  // What the widgets of the plan do with an error of an event: a message of the holder's questions.
+  TPlanErrorReporter WidgetErrors();
 
   // Members go in reverse order of declaration: the modules first, then what they use, the host last but
   // the services.
