@@ -87,6 +87,30 @@ std::vector<std::string> TQtHolderUi::AskOpenFileNames(const std::string& fileNa
 
 // ---- the window ----
 
+namespace {
+// The table windows' selection commands on the streets of the window.
+class TWindowTablePlan : public ITablePlan {
+ public:
+  explicit TWindowTablePlan(TMainForm& form) : Form(form) {}
+  void ClearSelection() override {
+    Form.CurrentStreet().Selection.Clear();
+    Form.Refresh();
+  }
+  void AddToSelection(const std::vector<TAbstractItem*>& items) override {
+    for (TAbstractItem* it : items) it->Street().Selection.AddItem(it);  // an item already there stays once
+    Form.Refresh();
+  }
+  void CenterOnSelection() override { Form.ItemsControl().Module().ShowSelection(); }
+  void BringMainWindowUp() override {
+    Form.raise();
+    Form.activateWindow();
+  }
+
+ private:
+  TMainForm& Form;
+};
+}  // namespace
+
 TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host_(this) {
   setObjectName(kSection);
   setMinimumSize(640, 480);
@@ -95,8 +119,8 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
     ui = OwnUi_.get();
   }
   Ui_ = ui;
-  Services_ = std::make_unique<TQtEditorServices>(
-      this, [](const std::string& title, const TReportList& report) { ShowReport(title, report); });
+  TablePlan_ = std::make_unique<TWindowTablePlan>(*this);
+  Services_ = std::make_unique<TQtEditorServices>(this, TableViewer(TablePlan_.get()));
   Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_);
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
@@ -143,34 +167,7 @@ TMainForm::~TMainForm() {
   RegWriteInteger(kSection, "InfoPanel_Height", InfoPanel_ ? InfoPanel_->height() : 0);
   if (DrawBox_) DrawBox_->PaintHandler = nullptr;
   CloseAllTables();
-  InstallTablePreview(nullptr);
-  InstallReportViewer({});
 }
-
-namespace {
-// The table windows' selection commands on the streets of the window.
-class TWindowTablePlan : public ITablePlan {
- public:
-  TWindowTablePlan(TMainForm& form, TItemsControlModule& control) : Form(form), Control(control) {}
-  void ClearSelection() override {
-    Form.CurrentStreet().Selection.Clear();
-    Form.Refresh();
-  }
-  void AddToSelection(const std::vector<TAbstractItem*>& items) override {
-    for (TAbstractItem* it : items) it->Street().Selection.AddItem(it);  // an item already there stays once
-    Form.Refresh();
-  }
-  void CenterOnSelection() override { Control.ShowSelection(); }
-  void BringMainWindowUp() override {
-    Form.raise();
-    Form.activateWindow();
-  }
-
- private:
-  TMainForm& Form;
-  TItemsControlModule& Control;
-};
-}  // namespace
 
 // In the order of start-up: item control, then the kinds' editors, then the coordinate window.
 void TMainForm::CreateEditors() {
@@ -183,7 +180,7 @@ void TMainForm::CreateEditors() {
     if (ShowPlanAction) ShowPlanAction->trigger();
   };
   controlLinks.ItemsDeleting = [](const std::vector<const TAbstractItem*>& items) { DropRowsOfItems(items); };
-  ItemsControl_ = std::make_unique<TItemsControlQt>(Host_, this, std::move(controlLinks));
+  ItemsControl_ = std::make_unique<TItemsControlQt>(Host_, this, Services_->Services(), std::move(controlLinks));
   PointsEditorUi_ = std::make_unique<TQtPointsEditorUi>(this);
   PointsEditor_ = std::make_unique<TPointsEditorModule>(Host_, PointsEditorUi_.get());
   PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
@@ -199,8 +196,6 @@ void TMainForm::CreateEditors() {
   links.StartAddPoint = [this] { Host_.SetMouseMode(&PointsEditor_->AddPointMode); };
   links.StartMoveAll = [this] { Host_.SetMouseMode(&PointsEditor_->MoveAllMode); };
 
-  TablePlan_ = std::make_unique<TWindowTablePlan>(*this, ItemsControl_->Module());
-  InstallTablePreview(TablePlan_.get());
   Holder_->AddStreetClosingHandler(this, [](TStreetStructure& street) { CloseTablesOfStreet(street); });
 }
 

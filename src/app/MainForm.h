@@ -141,9 +141,11 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   TPlanErrorReporter WidgetErrors();
 
   // Members go in reverse order of declaration: the modules first, then what they use, the host last but
-  // the services.
+  // the services and the table windows' plan.
   std::unique_ptr<IHolderUi> OwnUi_;
   IHolderUi* Ui_;
+  // What the table windows do on the plan; the services' report viewer opens them on it.
+  std::unique_ptr<ITablePlan> TablePlan_;
   // The windows behind the modules' services, built once and handed to every module made here.
   std::unique_ptr<TQtEditorServices> Services_;
   TPlanHost Host_;
@@ -178,8 +180,6 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TRoadObjectEditors> RoadEditors_;
   std::unique_ptr<TAreaEditors> AreaEditors_;
   std::unique_ptr<TContourCoordsForm> CoordsForm_;
-  // What the table windows do on the plan.
-  std::unique_ptr<ITablePlan> TablePlan_;
 
  public:
   TItemsControlQt& ItemsControl() { return *ItemsControl_; }

@@ -47,7 +47,6 @@ class TStreetPlan : public ITablePlan {
 class TablePreviewTest : public ::testing::Test {
  protected:
   TablePreviewTest() {
-    InstallTablePlan(&Plan);
     SetMainAxis(S, &MakeAxis(S, {{0, 0, 0}, {200, 0, 0}}, "Основная ось"));
     // Lengths 100, 12.5, 30; the first one noted with a "#".
     A = &MakeCurb(S, {{0, 1, 0}, {100, 1, 0}});
@@ -58,10 +57,9 @@ class TablePreviewTest : public ::testing::Test {
   ~TablePreviewTest() override {
     CloseAllTables();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    InstallTablePlan(nullptr);
   }
   TTablePreviewForm* Open() {
-    TTablePreviewForm* f = ShowTable(kBortReportTitle, BortReport(S, {A, B, C}));
+    TTablePreviewForm* f = ShowTable(kBortReportTitle, BortReport(S, {A, B, C}), &Plan);
     QApplication::processEvents();
     return f;
   }
@@ -257,20 +255,55 @@ TEST_F(TablePreviewTest, EachTitleKeepsItsPlaceAndColumnWidths) {
   EXPECT_EQ(again->x(), 50);
   EXPECT_EQ(again->y(), 60);
   // Another title has its own layout.
-  TTablePreviewForm* other = ShowTable("Таблица другая", BortReport(S, {A}));
+  TTablePreviewForm* other = ShowTable("Таблица другая", BortReport(S, {A}), &Plan);
   QApplication::processEvents();
   EXPECT_NE(other->Grid->columnWidth(0), 133);
 }
 
 TEST_F(TablePreviewTest, ReportsShownFromTheModelOpenAWindow) {
-  InstallTablePreview(&Plan);
-  ShowReport(kBortReportTitle, BortReport(S, {B}));
-  InstallReportViewer(nullptr);
+  const TReportViewer viewer = TableViewer(&Plan);
+  viewer(kBortReportTitle, BortReport(S, {B}));
   ASSERT_EQ(OpenReportTables().size(), 1u);
   auto* f = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[0]);
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->isVisible());
   EXPECT_EQ(f->Title(), kBortReportTitle);
   EXPECT_EQ(f->Report().Item(3), B);
-  EXPECT_EQ(TablePlan(), &Plan);
+  EXPECT_EQ(f->Plan(), &Plan);
+}
+
+TEST_F(TablePreviewTest, EachViewersWindowsSelectOnTheirOwnPlan) {
+  // Two windows on two streets, each with its own plan: what a table selects lands on its own street only.
+  TStreetStructure other;
+  TStreetPlan otherPlan{other};
+  TBortItem* d = &MakeCurb(other, {{0, 5, 0}, {20, 5, 0}});
+  TableViewer(&Plan)(kBortReportTitle, BortReport(S, {A, B}));
+  TableViewer(&otherPlan)(kBortReportTitle, BortReport(other, {d}));
+  ASSERT_EQ(OpenReportTables().size(), 2u);
+  auto* mine = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[0]);
+  auto* theirs = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[1]);
+  ASSERT_TRUE(mine && theirs);
+  QApplication::processEvents();
+
+  SelectGridRows(theirs, 0, 0);
+  theirs->SelectRowsAndShow();
+  EXPECT_EQ(otherPlan.Calls, (std::vector<std::string>{"clear", "add", "centre", "raise"}));
+  EXPECT_TRUE(Plan.Calls.empty());
+  ASSERT_EQ(other.Selection.Count(), 1);
+  EXPECT_EQ(other.Selection.Items(0), d);
+  EXPECT_EQ(S.Selection.Count(), 0);
+
+  SelectGridRows(mine, 0, 1);
+  mine->AddRowsToSelection();
+  EXPECT_EQ(Plan.Calls, (std::vector<std::string>{"add", "centre"}));
+  EXPECT_EQ(S.Selection.Count(), 2);
+  EXPECT_EQ(other.Selection.Count(), 1);
+
+  // A closed window lets go of its plan: its commands reach nobody.
+  theirs->CloseTable();
+  EXPECT_EQ(theirs->Plan(), nullptr);
+  otherPlan.Calls.clear();
+  theirs->ClearPlanSelection();
+  EXPECT_TRUE(otherPlan.Calls.empty());
+  EXPECT_EQ(mine->Plan(), &Plan);
 }
