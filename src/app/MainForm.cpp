@@ -111,7 +111,8 @@ class TWindowTablePlan : public ITablePlan {
 };
 }  // namespace
 
-TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host_(this) {
+TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource defaultMarking)
+    : QMainWindow(parent), Host_(this) {
   setObjectName(kSection);
   setMinimumSize(640, 480);
   if (!ui) {
@@ -121,7 +122,7 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
   Ui_ = ui;
   TablePlan_ = std::make_unique<TWindowTablePlan>(*this);
   Services_ = std::make_unique<TQtEditorServices>(this, TableViewer(TablePlan_.get()));
-  Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_);
+  Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_, std::move(defaultMarking));
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
   Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_);

@@ -64,8 +64,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   // The file filter of the street dialogs.
   static constexpr const char* kFilter = "Ulitsa (*.pdr *.PDR)";
 
-  // ui: the holder's questions and dialogs (nullptr: message boxes and file dialogs of this window).
-  explicit TMainForm(IHolderUi* ui = nullptr, QWidget* parent = nullptr);
+  // ui: the holder's questions and dialogs (nullptr: message boxes and file dialogs of this window);
+  // defaultMarking: where the window's streets take their default line-marking table from.
+  explicit TMainForm(IHolderUi* ui = nullptr, QWidget* parent = nullptr, TMarkingTableSource defaultMarking = {});
   ~TMainForm() override;
 
   TPlanHost& Host() { return Host_; }
