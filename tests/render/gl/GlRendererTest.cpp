@@ -252,7 +252,7 @@ TEST_P(Backends, TranslucentTexelsBlendOverWhatIsThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, Backends, ::testing::Values(TBackend::Gl, TBackend::Painter),
-                         [](const auto& info) { return Name(info.param); });
+                         [](const auto& p) { return Name(p.param); });
 
 TEST(GlRenderer, ACameraViewAgreesWithTheQPainterBackend) {
   // Ground lines and triangles around a camera, many of them crossing the near plane or behind it.
