@@ -25,7 +25,7 @@ struct TMove {
 TMove Prepare(int points) {
   TMove m;
   m.Street = &DemoStreetOf(points);
-  TItemList& curbs = m.Street->ItemList(7);
+  TItemList& curbs = m.Street->ItemList(TKind::Bort);
   m.Curb = curbs.Items(curbs.Count() / 2);
   m.Index = m.Curb->Points.Count() / 2;
   m.Home = m.Curb->Points.GetPoint(m.Index);

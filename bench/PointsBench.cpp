@@ -60,7 +60,7 @@ BENCHMARK(BM_FindNearest)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 std::unique_ptr<TStreetStructure> StreetWithTwins(int points) {
   auto street = std::make_unique<TStreetStructure>();
   MakeDemoStreet(*street, points * 10 / 11);
-  TItemList& manholes = street->ItemList(23);
+  TItemList& manholes = street->ItemList(TKind::Kolod);
   const int n = street->PointStore.Count();
   for (int k = 0; k < n; k += 10) {
     const TXYZ p = street->PointStore.Point(k)->P;

@@ -36,7 +36,7 @@ TStreetStructure& DrawnStreet(int points) {
 TMove PrepareMove(int points) {
   TStreetStructure& s = DrawnStreet(points);
   s.History().Clear();
-  TItemList& curbs = s.ItemList(7);
+  TItemList& curbs = s.ItemList(TKind::Bort);
   TAbstractItem* curb = curbs.Items(curbs.Count() / 2);
   const int index = curb->Points.Count() / 2;
   return TMove{&s, curb, index, curb->Points.GetPoint(index)};

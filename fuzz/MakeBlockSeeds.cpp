@@ -29,10 +29,10 @@ int main(int argc, char** argv) {
     };
     // Roadway, curb and sidewalk of one side: three items on shared points.
     TConnectedItems side(nullptr);
-    for (int tag : {2, 7, 3}) side.AddItem(street.ItemList(tag).Items(0));
+    for (TKind kind : {TKind::RoadWay, TKind::Bort, TKind::Trotuar}) side.AddItem(street.ItemList(kind).Items(0));
     write(side);
     // A sign that takes its own reference axis, with the axis.
-    TAbstractItem* sign = street.ItemList(20).Items(0);
+    TAbstractItem* sign = street.ItemList(TKind::Znak).Items(0);
     sign->SetReferenceAxis(street.MainAxis());
     TConnectedItems linked(nullptr);
     linked.AddItem(street.MainAxis());

@@ -30,6 +30,7 @@
 #include "gui/QtInputDialogs.h"
 #include "editors/AxisEditor.h"
 #include "editors/ui/AreaEditorUi.h"
+#include "editors/ui/EditorWindows.h"
 #include "editors/ui/MarkingParamsForm.h"
 #include "reports/AllReports.h"
 #include "reports/ReportTables.h"
@@ -95,6 +96,8 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
   }
   Ui_ = ui;
   SetPlanErrorReporter([this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
+  Services_ = std::make_unique<TQtEditorServices>(
+      this, [](const std::string& title, const TReportList& report) { ShowReport(title, report); });
   Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_);
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
@@ -144,12 +147,6 @@ TMainForm::~TMainForm() {
   CloseAllTables();
   InstallTablePreview(nullptr);
   InstallReportViewer({});
-  CoordsForm_.reset();
-  AreaEditors_.reset();
-  RoadEditors_.reset();
-  PointsEditor_.reset();
-  ItemsControl_.reset();
-  Controls_.reset();
 }
 
 namespace {
@@ -180,7 +177,6 @@ class TWindowTablePlan : public ITablePlan {
 // In the order of start-up: item control, then the kinds' editors, then the coordinate window.
 void TMainForm::CreateEditors() {
   RegisterReports();
-  InputDialogs_ = std::make_unique<TQtInputDialogs>(this);
   TItemsControlLinks controlLinks;
   controlLinks.VisibleTags = [this] { return VisibleTags(); };
   controlLinks.SetVisibleTags = [this](const TTagSet& tags) { SetVisibleTags(tags); };
@@ -194,9 +190,9 @@ void TMainForm::CreateEditors() {
   PointsEditor_ = std::make_unique<TPointsEditorModule>(Host_, PointsEditorUi_.get());
   PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
-  RoadEditors_ = InstallRoadObjectEditors(this);
-  AreaEditors_ = InstallAreaEditors(this);
-  CoordsForm_ = std::make_unique<TContourCoordsForm>(Host_, *InputDialogs_, [this] { return VisibleTags_; },
+  RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
+  AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());
+  CoordsForm_ = std::make_unique<TContourCoordsForm>(Host_, Services_->Dialogs(), [this] { return VisibleTags_; },
                                                      DrawBox_->parentWidget());
   TItemsControlLinks& links = ItemsControl_->Module().Links;
   links.ShowCoordSystem = [this](bool on) { CoordsForm_->setVisible(on); };
@@ -547,9 +543,9 @@ void TMainForm::SetAutoSaveMinutes(int minutes) {
 }
 
 namespace {
-std::vector<TInfoStringAction*> LiveInfoActions() {
+std::vector<TInfoStringAction*> LiveInfoActions(const TPlanHost& host) {
   std::vector<TInfoStringAction*> out;
-  for (TInfoStringAction* a : TInfoStringAction::All())
+  for (TInfoStringAction* a : host.InfoCells().All())
     if (!a->Destroying()) out.push_back(a);
   return out;
 }
@@ -557,13 +553,13 @@ std::vector<TInfoStringAction*> LiveInfoActions() {
 
 std::vector<TInfoCellEntry> TMainForm::InfoCells() const {
   std::vector<TInfoCellEntry> out;
-  for (TInfoStringAction* a : LiveInfoActions())
+  for (TInfoStringAction* a : LiveInfoActions(Host_))
     out.push_back({TInfoStringAction::kClassName, a->Category, a->Caption, a->Visible});
   return out;
 }
 
 void TMainForm::SetInfoCellVisible(size_t index, bool visible) {
-  const std::vector<TInfoStringAction*> cells = LiveInfoActions();
+  const std::vector<TInfoStringAction*> cells = LiveInfoActions(Host_);
   if (index < cells.size()) cells[index]->Visible = visible;
 }
 

@@ -32,12 +32,12 @@ namespace ulitsa {
 
 class TActionPanel;
 class TAreaEditors;
+class TQtEditorServices;
 class ITablePlan;
 class TContourCoordsForm;
 class TItemsControlQt;
 class TPointsEditorModule;
 class TQtPointsEditorUi;
-class TQtInputDialogs;
 class TRoadObjectEditors;
 class TGlDrawBox;
 class TInfoGrid;
@@ -137,8 +137,12 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   bool DrawBoxEvent(QEvent* e);
   void AutoSaveTick();
 
+  // Members go in reverse order of declaration: the modules first, then what they use, the host last but
+  // the services.
   std::unique_ptr<IHolderUi> OwnUi_;
   IHolderUi* Ui_;
+  // The windows behind the modules' services, built once and handed to every module made here.
+  std::unique_ptr<TQtEditorServices> Services_;
   TPlanHost Host_;
   TDxBatchFactory BatchFactory_;
   std::unique_ptr<TStreetsHolderModule> Holder_;
@@ -165,7 +169,6 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   int Frames_ = 0;
 
   // The editing modules; they leave the host before it goes.
-  std::unique_ptr<TQtInputDialogs> InputDialogs_;
   std::unique_ptr<TItemsControlQt> ItemsControl_;
   std::unique_ptr<TQtPointsEditorUi> PointsEditorUi_;
   std::unique_ptr<TPointsEditorModule> PointsEditor_;

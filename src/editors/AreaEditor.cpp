@@ -14,14 +14,10 @@ namespace ulitsa {
 
 namespace {
 
-IAreaEditorUi* EditorUi = nullptr;
-
 // The kinds whose selection the area module reports in the area table (the others have tables of their own).
-constexpr int kAreaTableTags[] = {1, 5, 29};
-
-template <size_t N>
-bool OneOf(int tag, const int (&tags)[N]) {
-  return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
+bool IsAreaTableKind(int tag) {
+  static const TTagSet kinds = TTagSet::Of({TKind::RazdPol, TKind::Oboch, TKind::CalcArea});
+  return kinds.Has(tag);
 }
 
 template <class T>
@@ -35,17 +31,19 @@ using TSurfaceField = std::string TSurfaceFields::*;
 
 // A surface field through the value dialog titled `prompt`; the others are asked about after a cancel too.
 template <class T>
-void EditSurface(const std::vector<T*>& items, const char* prompt, TSurfaceField field, TPlanHost& host) {
-  if (!EditorUi) return;
+void EditSurface(IAreaEditorUi* ui, const std::vector<T*>& items, const char* prompt, TSurfaceField field,
+                 TPlanHost& host) {
+  if (!ui) return;
   const TEditorField<T, std::string> f{[field](const T& t) { return t.*field; },
                                        [field](T& t, const std::string& v) { t.*field = v; }};
-  EditTextField(items, prompt, TAskOthers::Always, *EditorUi, &host, f);
+  EditTextField(items, prompt, TAskOthers::Always, *ui, &host, f);
 }
 
 // The passport category and material cells of roadway or sidewalk selections: shown while every selected
 // item is a T, with the "***" rule; a click edits the field.
 template <class T>
-void InitSurfaceCells(TContextDataModule& m, TInfoStringAction& category, TInfoStringAction& material) {
+void InitSurfaceCells(TContextDataModule& m, IAreaEditorUi* ui, TInfoStringAction& category,
+                      TInfoStringAction& material) {
   auto selected = [&m] { return SelectedOf<T>(m); };
   struct TCell {
     TInfoStringAction* Cell;
@@ -58,12 +56,14 @@ void InitSurfaceCells(TContextDataModule& m, TInfoStringAction& category, TInfoS
     c.Cell->OnGetInfo = [selected, field = c.Field](TInfoStringAction& a, std::string& info) {
       ShowCommon(a, info, selected(), [field](const T& t) { return t.*field; });
     };
-    c.Cell->OnClick = [selected, c, &m](TInfoStringAction&) { EditSurface(selected(), c.Prompt, c.Field, m.Host()); };
+    c.Cell->OnClick = [selected, c, ui, &m](TInfoStringAction&) {
+      EditSurface(ui, selected(), c.Prompt, c.Field, m.Host());
+    };
   }
 }
 
-void Show(const std::string& title, const TReportList& report) {
-  if (EditorUi) EditorUi->ShowTable(title, report);
+void Show(IAreaEditorUi* ui, const std::string& title, const TReportList& report) {
+  if (ui) ui->ShowTable(title, report);
 }
 
 // The curb cells of sidewalks and lawns: sums over the selection.
@@ -91,8 +91,6 @@ void InitCurbCells(TInfoStringAction& length, TInfoStringAction& without, TInfoS
 
 }  // namespace
 
-void InstallAreaEditorUi(IAreaEditorUi* ui) { EditorUi = ui; }
-
 // ---- the area module ----
 
 bool TPolygonEditorModule::IsContextActive(TPlanHost& host) {
@@ -100,7 +98,7 @@ bool TPolygonEditorModule::IsContextActive(TPlanHost& host) {
   return SelectionIsOneAreaKind(sel) && dynamic_cast<TPolygonItem*>(sel->Items(0));
 }
 
-TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host)
+TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host),
       AreaSide(this, kCategory, "Сторона", uicolor::Window, kCellColor),
       AreaMainStart(this, kCategory, "Нач. по оси", uicolor::Window, kCellColor),
@@ -112,7 +110,8 @@ TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host)
       AreaSumSq(this, kCategory, "Площадь общ.", uicolor::Window, kCellColor),
       AreaReport(this, kCategory, kAreaTableTitle),
       SelectAxis(this, kCategory, "Выбор измерительной оси"),
-      SelectAxisMode(this, "Выбор измерительной оси") {
+      SelectAxisMode(this, "Выбор измерительной оси"),
+      Ui_(services.AreaEditor) {
   auto single = [this](TInfoStringAction&) { return SelectedAreas().size() == 1 && OneMeasuredKind(); };
   for (TInfoStringAction* cell : {&AreaSide, &AreaMainStart, &AreaMainFin, &AreaLen, &AreaWS, &AreaWF, &AreaSq})
     cell->OnGetValid = single;
@@ -140,7 +139,7 @@ TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host)
 
   AreaReport.OnUpdateState = [this](TFloatingAction& a) {
     const auto areas = SelectedAreas();
-    a.Enabled = a.Visible = !areas.empty() && OneOf(areas.front()->KindTag(), kAreaTableTags);
+    a.Enabled = a.Visible = !areas.empty() && IsAreaTableKind(areas.front()->KindTag());
   };
   AreaReport.OnExecute = [this](TFloatingAction&) { ShowAreaReport(); };
   SelectAxis.ShortCut = kSelectAxisKey;
@@ -192,7 +191,7 @@ const TAreaMeasures& TPolygonEditorModule::Measures() {
 
 void TPolygonEditorModule::ShowAreaReport() {
   const auto areas = SelectedAreas();
-  Show(kAreaTableTitle, AreaTable(std::vector<TAbstractItem*>(areas.begin(), areas.end())));
+  Show(Ui_, kAreaTableTitle, AreaTable(std::vector<TAbstractItem*>(areas.begin(), areas.end())));
 }
 
 void TPolygonEditorModule::StartSelectAxis() {
@@ -226,19 +225,20 @@ bool TRoadWayEditorModule::IsContextActive(TPlanHost& host) {
   return FirstSelectedIsKind(host.CurrentSelection(), TRoadWayItem::kTag);
 }
 
-TRoadWayEditorModule::TRoadWayEditorModule(TPlanHost& host)
+TRoadWayEditorModule::TRoadWayEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host),
       PaspCategoryInfo(this, kCategory, "Категория пасп."),
       MaterialInfo(this, kCategory, "Материал"),
-      AreaReport(this, kCategory, kAreaTableTitle) {
-  InitSurfaceCells<TRoadWayItem>(*this, PaspCategoryInfo, MaterialInfo);
+      AreaReport(this, kCategory, kAreaTableTitle),
+      Ui_(services.AreaEditor) {
+  InitSurfaceCells<TRoadWayItem>(*this, Ui_, PaspCategoryInfo, MaterialInfo);
   AreaReport.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
 
 void TRoadWayEditorModule::EditPasspCategory() { PaspCategoryInfo.Click(); }
 void TRoadWayEditorModule::EditMaterial() { MaterialInfo.Click(); }
 
-void TRoadWayEditorModule::ShowReport() { Show(kAreaTableTitle, RoadWayTable(SelectionItems(CurrentSelection()))); }
+void TRoadWayEditorModule::ShowReport() { Show(Ui_, kAreaTableTitle, RoadWayTable(SelectionItems(CurrentSelection()))); }
 
 // ---- sidewalks ----
 
@@ -246,15 +246,16 @@ bool TTrotuarEditorModule::IsContextActive(TPlanHost& host) {
   return FirstSelectedIsKind(host.CurrentSelection(), TTrotuarItem::kTag);
 }
 
-TTrotuarEditorModule::TTrotuarEditorModule(TPlanHost& host)
+TTrotuarEditorModule::TTrotuarEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host),
       PaspCategoryInfo(this, kCategory, "Категория пасп."),
       MaterialInfo(this, kCategory, "Материал"),
       BortLenInfo(this, kCategory, "Длина прил. борта"),
       Sq_wo_bortInfo(this, kCategory, "Площадь без борта"),
       BortSqInfo(this, kCategory, "Площадь прил. борта"),
-      Report(this, kCategory, kTrotuarTableTitle) {
-  InitSurfaceCells<TTrotuarItem>(*this, PaspCategoryInfo, MaterialInfo);
+      Report(this, kCategory, kTrotuarTableTitle),
+      Ui_(services.AreaEditor) {
+  InitSurfaceCells<TTrotuarItem>(*this, Ui_, PaspCategoryInfo, MaterialInfo);
   InitCurbCells<TTrotuarItem>(BortLenInfo, Sq_wo_bortInfo, BortSqInfo, [this] { return SelectedSidewalks(); });
   Report.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
@@ -264,7 +265,7 @@ std::vector<TTrotuarItem*> TTrotuarEditorModule::SelectedSidewalks() const { ret
 void TTrotuarEditorModule::EditPasspCategory() { PaspCategoryInfo.Click(); }
 void TTrotuarEditorModule::EditMaterial() { MaterialInfo.Click(); }
 
-void TTrotuarEditorModule::ShowReport() { Show(kTrotuarTableTitle, TrotuarTable(SelectionItems(CurrentSelection()))); }
+void TTrotuarEditorModule::ShowReport() { Show(Ui_, kTrotuarTableTitle, TrotuarTable(SelectionItems(CurrentSelection()))); }
 
 // ---- lawns ----
 
@@ -272,25 +273,32 @@ bool TGazonEditorModule::IsContextActive(TPlanHost& host) {
   return FirstSelectedIsKind(host.CurrentSelection(), TGazonItem::kTag);
 }
 
-TGazonEditorModule::TGazonEditorModule(TPlanHost& host)
+TGazonEditorModule::TGazonEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host),
       ConnectedBortLenInfo(this, kCategory, "Длина прил. борта"),
       Sq_wo_BortInfo(this, kCategory, "Площадь без борта"),
       BortSqInfo(this, kCategory, "Площадь прил. борта"),
-      Report(this, kCategory, kGazonTableTitle) {
+      Report(this, kCategory, kGazonTableTitle),
+      Ui_(services.AreaEditor) {
   InitCurbCells<TGazonItem>(ConnectedBortLenInfo, Sq_wo_BortInfo, BortSqInfo, [this] { return SelectedLawns(); });
   Report.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
 
 std::vector<TGazonItem*> TGazonEditorModule::SelectedLawns() const { return SelectedOf<TGazonItem>(*this); }
 
-void TGazonEditorModule::ShowReport() { Show(kGazonTableTitle, GazonTable(SelectionItems(CurrentSelection()))); }
+void TGazonEditorModule::ShowReport() { Show(Ui_, kGazonTableTitle, GazonTable(SelectionItems(CurrentSelection()))); }
 
-void RegisterAreaEditorModules() {
-  RegisterContextModule(ContextModuleClassOf<TPolygonEditorModule>());
-  RegisterContextModule(ContextModuleClassOf<TRoadWayEditorModule>());
-  RegisterContextModule(ContextModuleClassOf<TTrotuarEditorModule>());
-  RegisterContextModule(ContextModuleClassOf<TGazonEditorModule>());
+void RegisterAreaEditorModules(TPlanHost& host, const TEditorServices& services) {
+  host.RegisterContextModule(ContextModuleClassOf<TPolygonEditorModule>(services));
+  host.RegisterContextModule(ContextModuleClassOf<TRoadWayEditorModule>(services));
+  host.RegisterContextModule(ContextModuleClassOf<TTrotuarEditorModule>(services));
+  host.RegisterContextModule(ContextModuleClassOf<TGazonEditorModule>(services));
+}
+
+void UnregisterAreaEditorModules(TPlanHost& host) {
+  for (const char* name : {TPolygonEditorModule::kClassName, TRoadWayEditorModule::kClassName,
+                           TTrotuarEditorModule::kClassName, TGazonEditorModule::kClassName})
+    host.UnregisterContextModule(name);
 }
 
 }  // namespace ulitsa

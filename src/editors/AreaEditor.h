@@ -9,6 +9,7 @@
 #include "items/AreaItems.h"
 #include "items/AreaMeasures.h"
 #include "editors/EditorRule.h"
+#include "editors/EditorServices.h"
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"
@@ -22,8 +23,8 @@ class IAreaEditorUi : public IEditorModuleUi {
   // A report table in a window of its own titled `title`.
   virtual void ShowTable(const std::string& title, const TReportList& report) = 0;
 };
-// nullptr: the cells show their values but clicks and reports do nothing.
-void InstallAreaEditorUi(IAreaEditorUi* ui);
+// The modules take theirs from the services (AreaEditor); nullptr: the cells show their values but clicks
+// and reports do nothing.
 
 // Every area selection of one kind: the measures of a single area, the total area of several, the area
 // table and the measuring-axis pick.
@@ -37,7 +38,7 @@ class TPolygonEditorModule : public TContextDataModule {
   static bool IsContextActive(TPlanHost& host);
 
   // Registers the update handler that marks the kept measures stale.
-  explicit TPolygonEditorModule(TPlanHost& host);
+  TPolygonEditorModule(TPlanHost& host, const TEditorServices& services);
   ~TPolygonEditorModule() override;
 
   // The selected items when the context holds; empty otherwise.
@@ -62,6 +63,7 @@ class TPolygonEditorModule : public TContextDataModule {
   TMouseEvents SelectAxisMode;
 
  private:
+  IAreaEditorUi* Ui_;
   bool OneMeasuredKind() const;
   void EndSelectAxis();
   bool Stale = true;
@@ -76,7 +78,7 @@ class TRoadWayEditorModule : public TContextDataModule {
   static constexpr char kClassName[] = "TRoadWayEditorModule";
   static constexpr char kCategory[] = "Проезжая часть";
   static bool IsContextActive(TPlanHost& host);
-  explicit TRoadWayEditorModule(TPlanHost& host);
+  TRoadWayEditorModule(TPlanHost& host, const TEditorServices& services);
 
   // The value dialogs "ПЧ:категория паспортизации" and "Материал ПЧ".
   void EditPasspCategory();
@@ -85,6 +87,9 @@ class TRoadWayEditorModule : public TContextDataModule {
 
   TInfoStringAction PaspCategoryInfo, MaterialInfo;
   TFloatingAction AreaReport;
+
+ private:
+  IAreaEditorUi* Ui_;
 };
 
 // Sidewalk selections: category and material, the curbs along them, the sidewalk table.
@@ -93,7 +98,7 @@ class TTrotuarEditorModule : public TContextDataModule {
   static constexpr char kClassName[] = "TTrotuarEditorModule";
   static constexpr char kCategory[] = "Тротуар";
   static bool IsContextActive(TPlanHost& host);
-  explicit TTrotuarEditorModule(TPlanHost& host);
+  TTrotuarEditorModule(TPlanHost& host, const TEditorServices& services);
 
   std::vector<TTrotuarItem*> SelectedSidewalks() const;
   // The value dialogs "Тротуар:rатегория паспортизации" and "Материал тротуара".
@@ -105,6 +110,9 @@ class TTrotuarEditorModule : public TContextDataModule {
   // Sums over the selection: curb length, area less the curbs' area, the curbs' area ("%3.1f").
   TInfoStringAction BortLenInfo, Sq_wo_bortInfo, BortSqInfo;
   TFloatingAction Report;
+
+ private:
+  IAreaEditorUi* Ui_;
 };
 
 // Lawn selections: the curbs along them and the lawn table.
@@ -113,16 +121,21 @@ class TGazonEditorModule : public TContextDataModule {
   static constexpr char kClassName[] = "TGazonEditorModule";
   static constexpr char kCategory[] = "Газон";
   static bool IsContextActive(TPlanHost& host);
-  explicit TGazonEditorModule(TPlanHost& host);
+  TGazonEditorModule(TPlanHost& host, const TEditorServices& services);
 
   std::vector<TGazonItem*> SelectedLawns() const;
   void ShowReport();
 
   TInfoStringAction ConnectedBortLenInfo, Sq_wo_BortInfo, BortSqInfo;
   TFloatingAction Report;
+
+ private:
+  IAreaEditorUi* Ui_;
 };
 
-// Puts the four module classes among the context modules (the application calls it once at start-up).
-void RegisterAreaEditorModules();
+// Puts the four module classes among the host's context modules, their instances made with the services
+// (which outlive the registration); the second call takes them off again.
+void RegisterAreaEditorModules(TPlanHost& host, const TEditorServices& services);
+void UnregisterAreaEditorModules(TPlanHost& host);
 
 }  // namespace ulitsa

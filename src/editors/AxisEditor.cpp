@@ -15,8 +15,6 @@ namespace ulitsa {
 
 namespace {
 
-IAxisEditorUi* EditorUi = nullptr;
-
 // A note: the first item's text, followed by "(***)" in grey when another item's text differs.
 template <class Get>
 void ShowNote(TInfoStringAction& cell, std::string& info, const std::vector<TAbstractItem*>& items, Get get) {
@@ -35,14 +33,11 @@ constexpr int kReferAxisImage = 40, kAxisImage = 41, kSelectReferencedImage = 42
 
 }  // namespace
 
-void InstallAxisEditorUi(IAxisEditorUi* ui) { EditorUi = ui; }
-IAxisEditorUi* AxisEditorUi() { return EditorUi; }
-
 // ---- the item editor ----
 
 bool TItemEditorModule::IsContextActive(TPlanHost& host) { return SelectionNotEmpty(host.CurrentSelection()); }
 
-TItemEditorModule::TItemEditorModule(TPlanHost& host)
+TItemEditorModule::TItemEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host),
       ReferAxis(this, kCategory, "Ссылочная ось"),
       ExecuteAttribsMenu(this, kCategory, "Атрибуты"),
@@ -50,7 +45,8 @@ TItemEditorModule::TItemEditorModule(TPlanHost& host)
       ReferAxisInfo(this, kCategory, "Ссылочная ось"),
       GroupInfo(this, kCategory, "Группа"),
       CommentInfo(this, kCategory, "Примечание"),
-      Comment2Info(this, kCategory, "Примечание2") {
+      Comment2Info(this, kCategory, "Примечание2"),
+      Ui_(services.AxisEditor) {
   ReferAxis.Images = &Img24x24;
   ReferAxis.ImageIndex = kReferAxisImage;
   ReferAxis.OnUpdateState = [this](TFloatingAction& a) { a.Enabled = SelectionNotEmpty(CurrentSelection()); };
@@ -125,13 +121,13 @@ void TItemEditorModule::EndReferAxis() {
 
 void TItemEditorModule::EditGroup() {
   const std::vector<TAbstractItem*> items = SelectionItems(CurrentSelection());
-  if (items.empty() || !EditorUi) return;
+  if (items.empty() || !Ui_) return;
   TStreetStructure& street = items.front()->Street();
   std::vector<std::string> names;
   const TGroupsEditorModel groups(street, {});
   for (const TGroupsEditorModel::TEntry& e : groups.Entries()) names.push_back(e.Name);
   std::string name = items.front()->GroupName();
-  if (!EditorUi->Dialogs().SelectString(TDialogPlace::AtMouse(), TGroupsEditorModel::kNamePrompt, false, name, names))
+  if (!Ui_->Dialogs().SelectString(TDialogPlace::AtMouse(), TGroupsEditorModel::kNamePrompt, false, name, names))
     return;
   {
     TUndoStep step(street, "Группа");
@@ -146,10 +142,10 @@ void TItemEditorModule::EditGroup() {
 
 void TItemEditorModule::EditComment(bool second) {
   const std::vector<TAbstractItem*> items = SelectionItems(CurrentSelection());
-  if (items.empty() || !EditorUi) return;
+  if (items.empty() || !Ui_) return;
   // The question about the others comes even after a cancelled dialog.
   EditTextField(items, items.front()->KindName() + (second ? ":примечание2" : ":примечание"), TAskOthers::Always,
-                *EditorUi, &Host(),
+                *Ui_, &Host(),
                 TEditorField<TAbstractItem, std::string>{
                     [second](const TAbstractItem& it) { return second ? it.Comment2() : it.Comment(); },
                     [second](TAbstractItem& it, const std::string& text) {
@@ -158,17 +154,17 @@ void TItemEditorModule::EditComment(bool second) {
 }
 
 void TItemEditorModule::ShowAttribsMenu() {
-  if (!EditorUi) return;
+  if (!Ui_) return;
   std::vector<TWeakRef<TInfoStringAction>> cells;
   std::vector<std::string> entries;
-  for (const TInfoCell& c : CollectInfoCells()) {
+  for (const TInfoCell& c : Host().InfoCells().Collect()) {
     TInfoStringAction* a = c.Action.Get();
     if (!a || !c.Clickable) continue;
     cells.emplace_back(a);
     entries.push_back(a->Caption);
   }
   if (entries.empty()) return;
-  const std::optional<size_t> chosen = EditorUi->PopupMenu(entries);
+  const std::optional<size_t> chosen = Ui_->PopupMenu(entries);
   if (!chosen || *chosen >= cells.size()) return;
   if (TInfoStringAction* a = cells[*chosen].Get()) a->Click();
 }
@@ -179,10 +175,11 @@ bool TAxisEditorModule::IsContextActive(TPlanHost& host) {
   return SelectionAllOfKinds(host.CurrentSelection(), TTagSet::Of({TAxisItem::kTag}));
 }
 
-TAxisEditorModule::TAxisEditorModule(TPlanHost& host)
+TAxisEditorModule::TAxisEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host),
       Axis(this, kCategory, "Редактор оси."),
-      AxisSelectReferenced(this, kCategory, "Выбрать все ссылающиеся объекты") {
+      AxisSelectReferenced(this, kCategory, "Выбрать все ссылающиеся объекты"),
+      Ui_(services.AxisEditor) {
   Axis.Images = AxisSelectReferenced.Images = &Img24x24;
   Axis.ImageIndex = kAxisImage;
   AxisSelectReferenced.ImageIndex = kSelectReferencedImage;
@@ -196,10 +193,10 @@ TAxisEditorModule::TAxisEditorModule(TPlanHost& host)
 
 void TAxisEditorModule::EditAxis() {
   TAxisItem* axis = AsAxis(CurrentItem());
-  if (!axis || !EditorUi || !IsContextActive(Host())) return;
+  if (!axis || !Ui_ || !IsContextActive(Host())) return;
   {
     TAxisEditorModel model(*axis, SelectionItems(CurrentSelection()), [this] { Host().RefreshNow(); });
-    EditorUi->EditAxis(model);
+    Ui_->EditAxis(model);
   }
   Host().Refresh();
 }
@@ -219,15 +216,20 @@ void TAxisEditorModule::SelectReferenced() {
 void ReferenceAxesByAreasCommand(TStreetStructure& street) {
   TUndoStep step(street, "Ссылочные оси по площадям");
   // The items the command considers: those of its kinds without a reference axis.
-  for (int tag : kAxisByAreaTags)
-    for (TAbstractItem* it : street.ItemList(tag).All())
+  for (TKind kind : kAxisByAreaKinds)
+    for (TAbstractItem* it : street.ItemList(kind).All())
       if (!it->ReferenceAxis()) NoteItemChange(it);
   AssignReferenceAxesByAreas(street);
 }
 
-void RegisterAxisEditorModules() {
-  RegisterContextModule(ContextModuleClassOf<TItemEditorModule>());
-  RegisterContextModule(ContextModuleClassOf<TAxisEditorModule>());
+void RegisterAxisEditorModules(TPlanHost& host, const TEditorServices& services) {
+  host.RegisterContextModule(ContextModuleClassOf<TItemEditorModule>(services));
+  host.RegisterContextModule(ContextModuleClassOf<TAxisEditorModule>(services));
+}
+
+void UnregisterAxisEditorModules(TPlanHost& host) {
+  host.UnregisterContextModule(TItemEditorModule::kClassName);
+  host.UnregisterContextModule(TAxisEditorModule::kClassName);
 }
 
 }  // namespace ulitsa

@@ -6,13 +6,15 @@
 // - TAxisEditorModule, live while the selection holds only axes: the axis dialog and the selection of the
 //   items that refer to an axis;
 // - the command "Ссылочные оси по площадям".
-// What they ask of the user goes through IAxisEditorUi, which the application installs and tests script.
+// What they ask of the user goes through IAxisEditorUi, which they take from the services (the application's
+// windows, or a test's script).
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editors/EditorRule.h"
+#include "editors/EditorServices.h"
 #include "session/dialogs/InputDialogs.h"
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
@@ -38,9 +40,8 @@ class IAxisEditorUi : public IEditorModuleUi {
   // A menu of the entries at the mouse pointer: the index chosen, nullopt when none was.
   virtual std::optional<size_t> PopupMenu(const std::vector<std::string>& entries) = 0;
 };
-// nullptr: cells show their values, commands that would ask do nothing.
-void InstallAxisEditorUi(IAxisEditorUi* ui);
-IAxisEditorUi* AxisEditorUi();
+// The modules take theirs from the services (AxisEditor); nullptr: cells show their values, commands that
+// would ask do nothing.
 
 class TItemEditorModule : public TContextDataModule {
  public:
@@ -49,7 +50,7 @@ class TItemEditorModule : public TContextDataModule {
   // The selection is not empty.
   static bool IsContextActive(TPlanHost& host);
 
-  explicit TItemEditorModule(TPlanHost& host);
+  TItemEditorModule(TPlanHost& host, const TEditorServices& services);
   ~TItemEditorModule() override;
 
   // "Ссылочная ось": enters the picking mode, remembering the mode that was active.
@@ -77,6 +78,7 @@ class TItemEditorModule : public TContextDataModule {
 
  private:
   void EndReferAxis();
+  IAxisEditorUi* Ui_;
   TWeakRef<TMouseEvents> ModeBefore;
 };
 
@@ -87,7 +89,7 @@ class TAxisEditorModule : public TContextDataModule {
   // The selection is not empty and holds only axes.
   static bool IsContextActive(TPlanHost& host);
 
-  explicit TAxisEditorModule(TPlanHost& host);
+  TAxisEditorModule(TPlanHost& host, const TEditorServices& services);
 
   // "Редактор оси.": the axis dialog on the current axis.
   void EditAxis();
@@ -96,12 +98,19 @@ class TAxisEditorModule : public TContextDataModule {
   void SelectReferenced();
 
   TFloatingAction Axis, AxisSelectReferenced;
+
+  IAxisEditorUi* Ui() const { return Ui_; }
+
+ private:
+  IAxisEditorUi* Ui_;
 };
 
 // "Ссылочные оси по площадям" as one command of the street.
 void ReferenceAxesByAreasCommand(TStreetStructure& street);
 
-// Puts TItemEditorModule and TAxisEditorModule among the context modules (once, at start-up).
-void RegisterAxisEditorModules();
+// Puts TItemEditorModule and TAxisEditorModule among the host's context modules, their instances made with
+// the services (which outlive the registration); the second call takes them off again.
+void RegisterAxisEditorModules(TPlanHost& host, const TEditorServices& services);
+void UnregisterAxisEditorModules(TPlanHost& host);
 
 }  // namespace ulitsa

@@ -14,8 +14,6 @@ namespace ulitsa {
 
 namespace {
 
-IBortEditorUi* EditorUi = nullptr;
-
 constexpr char kCustomColorsSection[] = "CustomColors";
 constexpr char kCustomColorsName[] = "List";
 
@@ -27,13 +25,11 @@ std::string ColorText(TColor c) {
 
 }  // namespace
 
-void InstallBortEditorUi(IBortEditorUi* ui) { EditorUi = ui; }
-
 bool TBortEditorModule::IsContextActive(TPlanHost& host) {
   return FirstSelectedIsKind(host.CurrentSelection(), TBortItem::kTag);
 }
 
-TBortEditorModule::TBortEditorModule(TPlanHost& host)
+TBortEditorModule::TBortEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host),
       BortKind(this, kCategory, "Тип борта"),
       BortGost(this, kCategory, "Марка"),
@@ -42,6 +38,8 @@ TBortEditorModule::TBortEditorModule(TPlanHost& host)
       BortWidth(this, kCategory, "Физ. ширина"),
       BortSq(this, kCategory, "Площадь"),
       SaveReport(this, kCategory, kBortReportTitle),
+      Services_(services),
+      Ui_(services.BortEditor),
       CustomColors(RegReadString(kCustomColorsSection, kCustomColorsName)) {
   auto allCurbs = [this](TInfoStringAction&) { return !SelectedCurbs().empty(); };
   for (TInfoStringAction* cell : {&BortKind, &BortGost, &BortColor, &BortDrawWidth, &BortSq}) cell->OnGetValid = allCurbs;
@@ -76,9 +74,9 @@ TBortEditorModule::TBortEditorModule(TPlanHost& host)
 
 void TBortEditorModule::ShowReport() {
   const std::vector<TBortItem*> curbs = SelectedCurbs();
-  if (curbs.empty()) return;
-  ulitsa::ShowReport(kBortReportTitle,
-                     BortReport(curbs.front()->Street(), std::vector<TAbstractItem*>(curbs.begin(), curbs.end())));
+  if (curbs.empty() || !Services_.ShowReport) return;
+  Services_.ShowReport(kBortReportTitle,
+                       BortReport(curbs.front()->Street(), std::vector<TAbstractItem*>(curbs.begin(), curbs.end())));
 }
 
 TBortEditorModule::~TBortEditorModule() { RegWriteString(kCustomColorsSection, kCustomColorsName, CustomColors); }
@@ -102,36 +100,40 @@ TEditorField<TBortItem, V> Field(V TBortItem::*member) {
 }  // namespace
 
 void TBortEditorModule::EditKind() {
-  if (!EditorUi) return;
-  EditTextField(SelectedCurbs(), "Тип борта", TAskOthers::Always, *EditorUi, &Host(), Field(&TBortItem::BortKind));
+  if (!Ui_) return;
+  EditTextField(SelectedCurbs(), "Тип борта", TAskOthers::Always, *Ui_, &Host(), Field(&TBortItem::BortKind));
 }
 
 void TBortEditorModule::EditGost() {
-  if (!EditorUi) return;
-  EditTextField(SelectedCurbs(), "Марка борта", TAskOthers::AfterOk, *EditorUi, &Host(), Field(&TBortItem::BortGost));
+  if (!Ui_) return;
+  EditTextField(SelectedCurbs(), "Марка борта", TAskOthers::AfterOk, *Ui_, &Host(), Field(&TBortItem::BortGost));
 }
 
 void TBortEditorModule::EditDrawWidth() {
   auto curbs = SelectedCurbs();
-  if (curbs.empty() || !EditorUi) return;
+  if (curbs.empty() || !Ui_) return;
   constexpr char kPrompt[] = "Ширина нарисовки борта";
   float w = curbs.front()->DrawWidth;
   std::optional<float> value;
-  if (AskSingle(EditorUi->Dialogs(), kPrompt, TDialogPlace::AtMouse(), w)) value = w;
-  ApplyFieldEdit(curbs, kPrompt, value, TAskOthers::AfterOk, *EditorUi, &Host(), Field(&TBortItem::DrawWidth));
+  if (AskSingle(Ui_->Dialogs(), kPrompt, TDialogPlace::AtMouse(), w)) value = w;
+  ApplyFieldEdit(curbs, kPrompt, value, TAskOthers::AfterOk, *Ui_, &Host(), Field(&TBortItem::DrawWidth));
 }
 
 void TBortEditorModule::EditColor() {
   auto curbs = SelectedCurbs();
-  if (curbs.empty() || !EditorUi) return;
+  if (curbs.empty() || !Ui_) return;
   const TColor c = curbs.front()->Color;
   TUiColor ui = UiRgb(ColorR(c), ColorG(c), ColorB(c));
   std::optional<TColor> value;
-  if (EditorUi->ChooseColor(ui, CustomColors))
+  if (Ui_->ChooseColor(ui, CustomColors))
     value = MakeColor(static_cast<uint8_t>(ui >> 16), static_cast<uint8_t>(ui >> 8), static_cast<uint8_t>(ui), 255);
-  ApplyFieldEdit(curbs, "Цвет борта", value, TAskOthers::AfterOk, *EditorUi, &Host(), Field(&TBortItem::Color));
+  ApplyFieldEdit(curbs, "Цвет борта", value, TAskOthers::AfterOk, *Ui_, &Host(), Field(&TBortItem::Color));
 }
 
-void RegisterBortEditorModule() { RegisterContextModule(ContextModuleClassOf<TBortEditorModule>()); }
+void RegisterBortEditorModule(TPlanHost& host, const TEditorServices& services) {
+  host.RegisterContextModule(ContextModuleClassOf<TBortEditorModule>(services));
+}
+
+void UnregisterBortEditorModule(TPlanHost& host) { host.UnregisterContextModule(TBortEditorModule::kClassName); }
 
 }  // namespace ulitsa

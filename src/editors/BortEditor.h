@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editors/EditorRule.h"
+#include "editors/EditorServices.h"
 #include "items/LinearItems.h"
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
@@ -12,16 +13,15 @@
 
 namespace ulitsa {
 
-// What the curb editor asks of the user beyond the value dialogs; the application installs its windows,
-// tests a script.
+// What the curb editor asks of the user beyond the value dialogs; the module takes it from the services (the
+// application's windows, or a test's script).
 class IBortEditorUi : public IEditorModuleUi {
  public:
   // The system colour dialog preset to `color`; `customColors` holds the dialog's custom colours as they are
   // stored (the dialog may change them). OK answers true with the chosen colour in `color`.
   virtual bool ChooseColor(TUiColor& color, std::string& customColors) = 0;
 };
-// nullptr: the cells show their values but clicks do nothing.
-void InstallBortEditorUi(IBortEditorUi* ui);
+// nullptr (services without BortEditor): the cells show their values but clicks do nothing.
 
 class TBortEditorModule : public TContextDataModule {
  public:
@@ -31,7 +31,7 @@ class TBortEditorModule : public TContextDataModule {
   static bool IsContextActive(TPlanHost& host);
 
   // Reads the colour dialog's custom colours ("CustomColors", "List"); they are stored back when it ends.
-  explicit TBortEditorModule(TPlanHost& host);
+  TBortEditorModule(TPlanHost& host, const TEditorServices& services);
   ~TBortEditorModule() override;
 
   // The selected items when every one is a curb; empty otherwise.
@@ -53,10 +53,14 @@ class TBortEditorModule : public TContextDataModule {
   TFloatingAction SaveReport;
 
  private:
+  const TEditorServices& Services_;
+  IBortEditorUi* Ui_;
   std::string CustomColors;
 };
 
-// Puts the module class among the context modules (the application calls it once at start-up).
-void RegisterBortEditorModule();
+// Puts the module class among the host's context modules, its instances made with the services (which
+// outlive the registration); the second call takes it off again.
+void RegisterBortEditorModule(TPlanHost& host, const TEditorServices& services);
+void UnregisterBortEditorModule(TPlanHost& host);
 
 }  // namespace ulitsa

@@ -12,14 +12,10 @@ namespace ulitsa {
 
 namespace {
 
-IMarkingEditorUi* EditorUi = nullptr;
-
 constexpr char kGostCaption[] = "ГОСТ разметки";
 constexpr char kMirrorCaption[] = "Зеркальное отражение";
 
 }  // namespace
-
-void InstallMarkingEditorUi(IMarkingEditorUi* ui) { EditorUi = ui; }
 
 TEditorCellValue GostCellValue(const std::vector<TLineRazmetItem*>& lines) {
   TEditorCellValue v;
@@ -40,12 +36,13 @@ bool TLineRazmetEditorModule::IsContextActive(TPlanHost& host) {
   return FirstSelectedIsKind(host.CurrentSelection(), TLineRazmetItem::kTag);
 }
 
-TLineRazmetEditorModule::TLineRazmetEditorModule(TPlanHost& host)
+TLineRazmetEditorModule::TLineRazmetEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host),
       GostInfo(this, kCategory, "ГОСТ"),
       GostName(this, kCategory, kGostCaption),
       Mirror(this, kCategory, kMirrorCaption),
-      LnRazmetRep(this, kCategory, "Таблица") {
+      LnRazmetRep(this, kCategory, "Таблица"),
+      Ui_(services.MarkingEditor) {
   GostInfo.OnGetValid = [this](TInfoStringAction&) { return !SelectedLines().empty(); };
   GostInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
     const TEditorCellValue v = GostCellValue(SelectedLines());
@@ -85,17 +82,17 @@ std::vector<TLineRazmetItem*> TLineRazmetEditorModule::SelectedLines() const {
 
 void TLineRazmetEditorModule::EditGostName() {
   const auto lines = SelectedLines();
-  if (lines.empty() || !EditorUi) return;
+  if (lines.empty() || !Ui_) return;
   TStreetStructure& street = lines.front()->Street();
   std::vector<std::string> names;
   for (const TLnParam& p : ParamTable(street)) names.push_back(p.Name());
   std::string name = lines.front()->GostName();
-  if (!EditorUi->Dialogs().SelectString(TDialogPlace::AtMouse(), kGostCaption, true, name, names)) return;
+  if (!Ui_->Dialogs().SelectString(TDialogPlace::AtMouse(), kGostCaption, true, name, names)) return;
   {
     TUndoStep step(street, kGostCaption);
     NoteItemChange(lines.front());
     lines.front()->SetGostName(name);
-    if (lines.size() > 1 && EditorUi->Confirm(kSetForOthersQuestion))
+    if (lines.size() > 1 && Ui_->Confirm(kSetForOthersQuestion))
       for (size_t i = 1; i < lines.size(); ++i) {
         NoteItemChange(lines[i]);
         lines[i]->SetGostName(name);
@@ -119,11 +116,17 @@ void TLineRazmetEditorModule::ToggleMirror() {
 
 void TLineRazmetEditorModule::ShowReport() {
   const auto lines = SelectedLines();
-  if (lines.empty() || !EditorUi) return;
+  if (lines.empty() || !Ui_) return;
   const std::vector<TAbstractItem*> items(lines.begin(), lines.end());
-  EditorUi->ShowTable(kLnRazmetReportTitle, LnRazmetReport(lines.front()->Street(), items));
+  Ui_->ShowTable(kLnRazmetReportTitle, LnRazmetReport(lines.front()->Street(), items));
 }
 
-void RegisterMarkingEditorModule() { RegisterContextModule(ContextModuleClassOf<TLineRazmetEditorModule>()); }
+void RegisterMarkingEditorModule(TPlanHost& host, const TEditorServices& services) {
+  host.RegisterContextModule(ContextModuleClassOf<TLineRazmetEditorModule>(services));
+}
+
+void UnregisterMarkingEditorModule(TPlanHost& host) {
+  host.UnregisterContextModule(TLineRazmetEditorModule::kClassName);
+}
 
 }  // namespace ulitsa

@@ -11,18 +11,19 @@
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"
+#include "editors/EditorServices.h"
 #include "reports/ReportList.h"
 
 namespace ulitsa {
 
-// What the marking editor asks of the user; the application installs its windows, tests a script.
+// What the marking editor asks of the user; the module takes it from the services (the application's
+// windows, or a test's script).
 class IMarkingEditorUi : public IEditorModuleUi {
  public:
   // Shows a report in a table window titled `title` (ShowTable).
   virtual void ShowTable(const std::string& title, const TReportList& report) = 0;
 };
-// nullptr: the cells show their values but the commands do nothing.
-void InstallMarkingEditorUi(IMarkingEditorUi* ui);
+// nullptr (services without MarkingEditor): the cells show their values but the commands do nothing.
 
 // What an info cell shows for a selection: the text and the colours that differ from the cell's defaults.
 struct TEditorCellValue {
@@ -42,7 +43,7 @@ class TLineRazmetEditorModule : public TContextDataModule {
   // The current item is a marking line.
   static bool IsContextActive(TPlanHost& host);
 
-  explicit TLineRazmetEditorModule(TPlanHost& host);
+  TLineRazmetEditorModule(TPlanHost& host, const TEditorServices& services);
 
   // The selected items when every one is a marking line; empty otherwise.
   std::vector<TLineRazmetItem*> SelectedLines() const;
@@ -57,9 +58,14 @@ class TLineRazmetEditorModule : public TContextDataModule {
 
   TInfoStringAction GostInfo;
   TFloatingAction GostName, Mirror, LnRazmetRep;
+
+ private:
+  IMarkingEditorUi* Ui_;
 };
 
-// Puts the module class among the context modules (the application calls it once at start-up).
-void RegisterMarkingEditorModule();
+// Puts the module class among the host's context modules, its instances made with the services (which
+// outlive the registration); the second call takes it off again.
+void RegisterMarkingEditorModule(TPlanHost& host, const TEditorServices& services);
+void UnregisterMarkingEditorModule(TPlanHost& host);
 
 }  // namespace ulitsa

@@ -1,5 +1,6 @@
 // The registry entries that each kind's class answers.
 #include <array>
+#include <type_traits>
 
 #include "items/AllKinds.h"
 
@@ -21,19 +22,29 @@ namespace ulitsa {
 
 namespace {
 // The one line batch of a kind that does not draw itself yet (see TAbstractItem::RebuildPrimitives).
-template <int Tag>
+template <TKind K>
 void StandInCollections(TStreetStructure& street) {
-  street.KindBatches(Tag).push_back(street.BatchFactory().CreateLineBatch());
+  street.KindBatches(TagOf(K)).push_back(street.BatchFactory().CreateLineBatch());
+}
+
+// The kind's row of the kind table agrees with what its class does.
+template <class T>
+constexpr bool RowFitsClass() {
+  constexpr const TKindTraits& row = KindTraits(T::kKind);
+  // The readers of the bases discard contours of fewer points (TLineItem 2, TPolygonItem 3, TPointItem 1).
+  if (std::is_base_of_v<TLineItem, T> && (row.Closed || row.PointLike || row.MinPointCount < 2)) return false;
+  if (std::is_base_of_v<TPolygonItem, T> != row.Closed) return false;
+  if (std::is_base_of_v<TPolygonItem, T> && (row.PointLike || row.MinPointCount < 3)) return false;
+  if (std::is_base_of_v<TPointItem, T> && (!row.PointLike || row.MinPointCount < 1)) return false;
+  // A class that draws overlays is drawn with them only when its row says so.
+  using TBaseOverlay = decltype(&TAbstractItem::DrawOverlay);
+  return std::is_same_v<decltype(&T::DrawOverlay), TBaseOverlay> != row.DrawsOverlay;
 }
 
 template <class T>
 void Enter(std::array<TKindInfo, kKindCount>& table) {
+  static_assert(RowFitsClass<T>(), "the kind's row in the kind table (model/Kinds.h) does not fit its class");
   TKindInfo& k = table[T::kTag];
-  k.MinPointCount = T::kMinPointCount;
-  k.MaxPointCount = T::kMaxPointCount;
-  k.Closed = T::kClosed;
-  k.PointLike = T::kPointLike;
-  k.DrawsOverlay = T::kDrawsOverlay;
   k.Create = [](TStreetStructure& street) -> TAbstractItem* { return new T(street); };
   k.Reset = [](TAbstractItem* item) {
     auto* t = static_cast<T*>(item);
@@ -42,7 +53,8 @@ void Enter(std::array<TKindInfo, kKindCount>& table) {
     new (t) T(street);
   };
   k.CreateKindCollections = &T::CreateKindCollections;
-  if (k.CreateKindCollections == &TAbstractItem::CreateKindCollections) k.CreateKindCollections = &StandInCollections<T::kTag>;
+  if (k.CreateKindCollections == &TAbstractItem::CreateKindCollections)
+    k.CreateKindCollections = &StandInCollections<T::kKind>;
 }
 
 template <class... T>

@@ -27,14 +27,17 @@ void WriteNonEmptyText(TWriteStream& s, const char* ident, const std::string& va
 struct TAreaColors {
   TColor Fill, Outline;
 };
-// By tag, 1 to 6.
+// By kind, in the kind table's order: the separating strips first, the buildings last.
+constexpr TKind kFirstAreaKind = TKind::RazdPol, kLastAreaKind = TKind::House;
 constexpr TAreaColors kAreaColors[] = {
     {MakeColor(195, 180, 140, 255), MakeColor(5, 5, 5, 255)}, {TRoadWayItem::kGreyFill, MakeColor(1, 1, 1, 255)},
     {MakeColor(210, 210, 210, 255), MakeColor(1, 1, 1, 255)}, {MakeColor(210, 255, 210, 255), MakeColor(5, 5, 5, 255)},
     {MakeColor(250, 200, 120, 255), MakeColor(1, 1, 1, 255)}, {MakeColor(220, 190, 130, 255), MakeColor(1, 1, 1, 255)},
 };
+static_assert(std::size(kAreaColors) == static_cast<size_t>(TagOf(kLastAreaKind) - TagOf(kFirstAreaKind) + 1));
 const TAreaColors& ColorsOf(int tag) {
-  return kAreaColors[static_cast<size_t>(std::clamp(tag, 1, 6) - 1)];
+  const int first = TagOf(kFirstAreaKind);
+  return kAreaColors[static_cast<size_t>(std::clamp(tag, first, TagOf(kLastAreaKind)) - first)];
 }
 
 bool SamePolyline(const TXYZArray& a, const TXYZArray& b) {

@@ -72,16 +72,16 @@ struct TSurfaceFields {
 };
 
 // The kinds' collections: a triangle batch in the fill colour and a line batch in the outline colour.
-#define ULITSA_AREA_KIND(ClassT, TagV)       \
-  ULITSA_KIND(ClassT, TAreaItem, TagV)       \
+#define ULITSA_AREA_KIND(ClassT, KindV) \
+  ULITSA_KIND(ClassT, TAreaItem, KindV) \
   static void CreateKindCollections(::ulitsa::TStreetStructure& street) { CreateAreaCollections(street, kTag); }
 
 class TRazdPolItem : public TAreaItem {
-  ULITSA_AREA_KIND(TRazdPolItem, 1)
+  ULITSA_AREA_KIND(TRazdPolItem, TKind::RazdPol)
 };
 
 class TRoadWayItem : public TAreaItem, public TSurfaceFields {
-  ULITSA_AREA_KIND(TRoadWayItem, 2)
+  ULITSA_AREA_KIND(TRoadWayItem, TKind::RoadWay)
   static constexpr TColor kGreyFill = MakeColor(235, 235, 235, 255);
   static constexpr TColor kWhiteFill = MakeColor(255, 255, 255, 255);
   // The value dialogs of the editor module.
@@ -97,7 +97,7 @@ class TRoadWayItem : public TAreaItem, public TSurfaceFields {
 };
 
 class TTrotuarItem : public TAreaItem, public TSurfaceFields {
-  ULITSA_AREA_KIND(TTrotuarItem, 3)
+  ULITSA_AREA_KIND(TTrotuarItem, TKind::Trotuar)
   static constexpr char kCategoryPrompt[] = "Тротуар:rатегория паспортизации";
   static constexpr char kMaterialPrompt[] = "Материал тротуара";
 
@@ -117,7 +117,7 @@ class TTrotuarItem : public TAreaItem, public TSurfaceFields {
 };
 
 class TGazonItem : public TAreaItem {
-  ULITSA_AREA_KIND(TGazonItem, 4)
+  ULITSA_AREA_KIND(TGazonItem, TKind::Gazon)
   // As for sidewalks, without the lawn rule: a counting curb gives the edge's length, and curb width ×
   // length is halved when another lawn not bearing "Вне границ" shares the edge.
   double EdgeCurbLength(int i);
@@ -127,13 +127,13 @@ class TGazonItem : public TAreaItem {
 };
 
 class TObochItem : public TAreaItem {
-  ULITSA_AREA_KIND(TObochItem, 5)
+  ULITSA_AREA_KIND(TObochItem, TKind::Oboch)
   // By the surface named in the second note (letter case matters); 250,200,120 for any other.
   TColor FillColor() const override;
 };
 
 class THouseItem : public TAreaItem {
-  ULITSA_AREA_KIND(THouseItem, 6)
+  ULITSA_AREA_KIND(THouseItem, TKind::House)
   // Kept and written back as read; no editor shows them.
   std::string Address;
   std::string AddressState;

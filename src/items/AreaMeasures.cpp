@@ -81,8 +81,9 @@ double WidthAt(TPolygonItem& item, TAbstractItem& m, int e, double at, double re
 }  // namespace
 
 bool IsMeasuredAreaTag(int tag) {
-  static constexpr int kTags[] = {1, 2, 3, 4, 5, 15, 29, 33};
-  return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
+  static const TTagSet kinds = TTagSet::Of({TKind::RazdPol, TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::Oboch,
+                                            TKind::DesignFigure, TKind::CalcArea, TKind::SqDefect});
+  return kinds.Has(tag);
 }
 
 std::string TAreaMeasures::NumberText(const std::optional<double>& v) { return FormatFixedWidth(v.value_or(-1), 5, 1); }

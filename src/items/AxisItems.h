@@ -10,7 +10,7 @@
 namespace ulitsa {
 
 class TAxisItem : public TLineItem {
-  ULITSA_KIND(TAxisItem, TLineItem, 30)
+  ULITSA_KIND(TAxisItem, TLineItem, TKind::Axis)
 
   // Picket marks and ticks drawn per axis are bounded; an axis longer than this many steps draws the first ones.
   static constexpr int kMaxMarks = 10000;

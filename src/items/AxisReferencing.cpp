@@ -84,8 +84,8 @@ TAbstractItem* AreaAt(TStreetStructure& street, const TXYZ& p) {
 
 int AssignReferenceAxesByAreas(TStreetStructure& street) {
   int assigned = 0;
-  for (int tag : kAxisByAreaTags)
-    for (TAbstractItem* it : street.ItemList(tag).All()) {
+  for (TKind kind : kAxisByAreaKinds)
+    for (TAbstractItem* it : street.ItemList(kind).All()) {
       if (it->ReferenceAxis()) continue;
       std::vector<TAbstractItem*> axes;
       for (int i = 0; i < it->Points.Count(); ++i) {

@@ -44,7 +44,8 @@ void SetReferenceAxes(const std::vector<TAbstractItem*>& items, TAbstractItem* a
 
 // The kinds that take their reference axis from the areas: curbs, design lines, design blocks, manholes,
 // grates and bus stops.
-inline constexpr int kAxisByAreaTags[] = {7, 17, 18, 23, 24, 27};
+inline constexpr TKind kAxisByAreaKinds[] = {TKind::Bort,  TKind::DesignLine, TKind::DesignBlock,
+                                             TKind::Kolod, TKind::Reshet,     TKind::Stop};
 
 // "Ссылочные оси по площадям": every curb, design line, design block, manhole, grate and bus stop without
 // a reference axis takes the one axis of the areas that hold its vertices (the first area of a polygon

@@ -5,7 +5,7 @@
 namespace ulitsa {
 
 class TCalcAreaItem : public TPolygonItem {
-  ULITSA_KIND(TCalcAreaItem, TPolygonItem, 29)
+  ULITSA_KIND(TCalcAreaItem, TPolygonItem, TKind::CalcArea)
 };
 
 }  // namespace ulitsa

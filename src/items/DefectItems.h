@@ -5,11 +5,11 @@
 namespace ulitsa {
 
 class TLnDefectItem : public TLineItem {
-  ULITSA_KIND(TLnDefectItem, TLineItem, 32)
+  ULITSA_KIND(TLnDefectItem, TLineItem, TKind::LnDefect)
 };
 
 class TSqDefectItem : public TPolygonItem {
-  ULITSA_KIND(TSqDefectItem, TPolygonItem, 33)
+  ULITSA_KIND(TSqDefectItem, TPolygonItem, TKind::SqDefect)
 };
 
 }  // namespace ulitsa

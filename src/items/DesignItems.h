@@ -5,22 +5,20 @@
 namespace ulitsa {
 
 class TPictureItem : public TOrientPointItem {
-  ULITSA_KIND(TPictureItem, TOrientPointItem, 14)
+  ULITSA_KIND(TPictureItem, TOrientPointItem, TKind::Picture)
 };
 
 class TDesignFigureItem : public TPolygonItem {
-  ULITSA_KIND(TDesignFigureItem, TPolygonItem, 15)
+  ULITSA_KIND(TDesignFigureItem, TPolygonItem, TKind::DesignFigure)
 };
 
 class TDesignLineItem : public TLineItem {
-  ULITSA_KIND(TDesignLineItem, TLineItem, 17)
+  ULITSA_KIND(TDesignLineItem, TLineItem, TKind::DesignLine)
 };
 
 // Every point of the contour is one placement of the block's picture.
 class TDesignBlockItem : public TAbstractItem {
-  ULITSA_KIND(TDesignBlockItem, TAbstractItem, 18)
-  static constexpr int kMinPointCount = 1;
-  static constexpr bool kPointLike = true;
+  ULITSA_KIND(TDesignBlockItem, TAbstractItem, TKind::DesignBlock)
   void LoadFromStream(TReadStream& s) override {
     TAbstractItem::LoadFromStream(s);
     if (Points.Empty()) Discard = true;
@@ -28,7 +26,7 @@ class TDesignBlockItem : public TAbstractItem {
 };
 
 class TKernItem : public TDesignBlockItem {
-  ULITSA_KIND(TKernItem, TDesignBlockItem, 28)
+  ULITSA_KIND(TKernItem, TDesignBlockItem, TKind::Kern)
 };
 
 }  // namespace ulitsa

@@ -5,31 +5,23 @@
 namespace ulitsa {
 
 class TTextLabelItem : public TOrientPointItem {
-  ULITSA_KIND(TTextLabelItem, TOrientPointItem, 19)
+  ULITSA_KIND(TTextLabelItem, TOrientPointItem, TKind::TextLabel)
 };
 
 class TRazmerItem : public TAbstractItem {
-  ULITSA_KIND(TRazmerItem, TAbstractItem, 25)
-  static constexpr int kMinPointCount = 2;
-  static constexpr bool kPointLike = true;
+  ULITSA_KIND(TRazmerItem, TAbstractItem, TKind::Razmer)
 };
 
 class TRulerItem : public TAbstractItem {
-  ULITSA_KIND(TRulerItem, TAbstractItem, 21)
-  static constexpr int kMinPointCount = 1;
-  static constexpr bool kPointLike = true;
+  ULITSA_KIND(TRulerItem, TAbstractItem, TKind::Ruler)
 };
 
 class TRadiusMeasureItem : public TAbstractItem {
-  ULITSA_KIND(TRadiusMeasureItem, TAbstractItem, 34)
-  static constexpr int kMinPointCount = 3;
-  static constexpr int kMaxPointCount = 3;
+  ULITSA_KIND(TRadiusMeasureItem, TAbstractItem, TKind::RadiusMeasure)
 };
 
 class TSlopeMeasureItem : public TAbstractItem {
-  ULITSA_KIND(TSlopeMeasureItem, TAbstractItem, 35)
-  static constexpr int kMinPointCount = 2;
-  static constexpr int kMaxPointCount = 3;
+  ULITSA_KIND(TSlopeMeasureItem, TAbstractItem, TKind::SlopeMeasure)
 };
 
 }  // namespace ulitsa

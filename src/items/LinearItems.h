@@ -44,13 +44,10 @@ inline constexpr char kRoadWallTexture[] = "Текстуры\\RoadWall.bmp";
 inline constexpr char kTramwayTexture[] = "Текстуры\\Tramway.bmp";
 
 class TBortItem : public TLineItem {
- public:
-  static constexpr int kTag = 7;
+  ULITSA_KIND(TBortItem, TLineItem, TKind::Bort)
   static constexpr float kDefaultDrawWidth = 0.2f;
   static constexpr TColor kDefaultColor = MakeColor(100, 100, 255, 255);
   static constexpr double kTextureLength = 10.0;
-  explicit TBortItem(TStreetStructure& street) : TLineItem(street) {}
-  const TKindInfo& Kind() const override { return KindByTag(kTag); }
   // A line batch and a triangle batch.
   static void CreateKindCollections(TStreetStructure& street);
 
@@ -74,12 +71,9 @@ class TBortItem : public TLineItem {
 };
 
 class TRoadWallItem : public TLineItem {
- public:
-  static constexpr int kTag = 8;
+  ULITSA_KIND(TRoadWallItem, TLineItem, TKind::RoadWall)
   static constexpr double kTextureLength = 9.6;
   static constexpr TColor kLineColor = MakeColor(5, 5, 5, 255);
-  explicit TRoadWallItem(TStreetStructure& street) : TLineItem(street) {}
-  const TKindInfo& Kind() const override { return KindByTag(kTag); }
   // A line batch and a triangle batch textured with the barrier picture (wrapped along, clamped across).
   static void CreateKindCollections(TStreetStructure& street);
 
@@ -94,12 +88,9 @@ class TRoadWallItem : public TLineItem {
 };
 
 class TTramWayItem : public TLineItem {
- public:
-  static constexpr int kTag = 16;
+  ULITSA_KIND(TTramWayItem, TLineItem, TKind::TramWay)
   static constexpr double kHalfWidth = 1.0;
   static constexpr double kTextureLength = 1.0;
-  explicit TTramWayItem(TStreetStructure& street) : TLineItem(street) {}
-  const TKindInfo& Kind() const override { return KindByTag(kTag); }
   // A triangle batch textured with the tram track picture.
   static void CreateKindCollections(TStreetStructure& street);
   void RebuildPrimitives() override;
@@ -107,11 +98,8 @@ class TTramWayItem : public TLineItem {
 
 // A curve is always drawn as a spline; edges of other items between two of its neighbouring points follow it.
 class TArcCoordsItem : public TLineItem {
- public:
-  static constexpr int kTag = 22;
+  ULITSA_KIND(TArcCoordsItem, TLineItem, TKind::ArcCoords)
   static constexpr TColor kLineColor = MakeColor(100, 5, 5, 255);
-  explicit TArcCoordsItem(TStreetStructure& street) : TLineItem(street) {}
-  const TKindInfo& Kind() const override { return KindByTag(kTag); }
   // A line batch; its lines are technical details.
   static void CreateKindCollections(TStreetStructure& street);
   // The straight lines through the points, then the smooth curve.

@@ -31,7 +31,7 @@ inline constexpr TMarkingBand kUnknownMarkingBand{0.15, -0.15, 4.0};
 TMarkingBand MarkingBand(const TLnParam& entry, bool mirror, double length);
 
 class TLineRazmetItem : public TLineItem {
-  ULITSA_KIND(TLineRazmetItem, TLineItem, 9)
+  ULITSA_KIND(TLineRazmetItem, TLineItem, TKind::LineRazmet)
   ~TLineRazmetItem() override;
 
   static constexpr TColor kUnknownColor = MakeColor(200, 0, 0, 255);
@@ -81,19 +81,19 @@ std::optional<double> MarkingLength(TLineRazmetItem& line, double length);
 std::optional<double> MarkingArea(TLineRazmetItem& line, double length);
 
 class TArrowRazmetItem : public TLineItem {
-  ULITSA_KIND(TArrowRazmetItem, TLineItem, 10)
+  ULITSA_KIND(TArrowRazmetItem, TLineItem, TKind::ArrowRazmet)
 };
 
 class TOstrovokItem : public TPolygonItem {
-  ULITSA_KIND(TOstrovokItem, TPolygonItem, 11)
+  ULITSA_KIND(TOstrovokItem, TPolygonItem, TKind::Ostrovok)
 };
 
 class TRazmetStopItem : public TLineItem {
-  ULITSA_KIND(TRazmetStopItem, TLineItem, 12)
+  ULITSA_KIND(TRazmetStopItem, TLineItem, TKind::RazmetStop)
 };
 
 class TZebraItem : public TLineItem {
-  ULITSA_KIND(TZebraItem, TLineItem, 13)
+  ULITSA_KIND(TZebraItem, TLineItem, TKind::Zebra)
 };
 
 // The text a label place writes for a type name: "1.2.1" is written "1.2"; "1.4" and "1.10" are followed by
@@ -106,7 +106,7 @@ double MarkingLabelShift(int code, double lo, double hi);
 double MarkingLabelScale(const TStreetStructure& street);
 
 class TRazmetLabelPlaceItem : public TLineItem {
-  ULITSA_KIND(TRazmetLabelPlaceItem, TLineItem, 26)
+  ULITSA_KIND(TRazmetLabelPlaceItem, TLineItem, TKind::RazmetLabelPlace)
 
   static constexpr TColor kLineColor = MakeColor(150, 150, 1, 255);
   // A line batch (the guide line, a technical detail) and a triangle batch (the label texts in the shared

@@ -5,8 +5,7 @@
 namespace ulitsa {
 
 class TPlanDefineItem : public TOrientPointItem {
-  ULITSA_KIND(TPlanDefineItem, TOrientPointItem, 31)
-  static constexpr int kMinPointCount = 2;
+  ULITSA_KIND(TPlanDefineItem, TOrientPointItem, TKind::PlanDefine)
 };
 
 }  // namespace ulitsa

@@ -5,17 +5,15 @@
 namespace ulitsa {
 
 class TKolodItem : public TPointItem {
-  ULITSA_KIND(TKolodItem, TPointItem, 23)
+  ULITSA_KIND(TKolodItem, TPointItem, TKind::Kolod)
 };
 
 class TReshetItem : public TOrientPointItem {
-  ULITSA_KIND(TReshetItem, TOrientPointItem, 24)
-  static constexpr int kMinPointCount = 2;
+  ULITSA_KIND(TReshetItem, TOrientPointItem, TKind::Reshet)
 };
 
 class TStopItem : public TOrientPointItem {
-  ULITSA_KIND(TStopItem, TOrientPointItem, 27)
-  static constexpr int kMinPointCount = 2;
+  ULITSA_KIND(TStopItem, TOrientPointItem, TKind::Stop)
 };
 
 }  // namespace ulitsa

@@ -5,10 +5,7 @@
 namespace ulitsa {
 
 class TSubLayerItem : public TAbstractItem {
-  ULITSA_KIND(TSubLayerItem, TAbstractItem, 0)
-  static constexpr int kMinPointCount = 4;
-  static constexpr int kMaxPointCount = 4;
-  static constexpr bool kPointLike = true;
+  ULITSA_KIND(TSubLayerItem, TAbstractItem, TKind::SubLayer)
 };
 
 }  // namespace ulitsa

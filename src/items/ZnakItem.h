@@ -5,9 +5,7 @@
 namespace ulitsa {
 
 class TZnakItem : public TPointItem {
-  ULITSA_KIND(TZnakItem, TPointItem, 20)
-  static constexpr int kMinPointCount = 3;
-  static constexpr int kMaxPointCount = 3;
+  ULITSA_KIND(TZnakItem, TPointItem, TKind::Znak)
 };
 
 }  // namespace ulitsa

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/BinaryStream.h"
+#include "model/Kinds.h"
 #include "model/PointStructure.h"
 #include "render/PrimBatch.h"
 
@@ -20,21 +21,10 @@ class TStreetStructure;
 class TConnectedItems;
 class TAbstractItem;
 
-constexpr int kKindCount = 36;
-
-// What the registry knows of a kind without an instance (the class-level operations).
-struct TKindInfo {
+// What the registry knows of a kind without an instance: its row of the kind table (Kinds.h) and the
+// class-level operations of its class.
+struct TKindInfo : TKindTraits {
   int Tag = -1;
-  const char* Ident = "";      // 8 characters, blank padded
-  const char* ClassName = "";  // "TRoadWayItem"
-  const char* Name = "";       // display name, UTF-8
-  int Group = 0;               // section of the new-item menu
-  int MinPointCount = 0;
-  int MaxPointCount = 2147483647;  // 0: the points cannot be edited
-  bool Closed = false;
-  bool PointLike = false;
-  // The kind draws per-item overlays (texts, symbols) after its batches.
-  bool DrawsOverlay = false;
   TAbstractItem* (*Create)(TStreetStructure& street) = nullptr;
   // Destroys the item in place and makes a fresh one of the kind at the same address, so that every
   // reference to it stays good (undo puts an item back from its record).
@@ -66,13 +56,6 @@ void WriteTagSet(TWriteStream& s, const TTagSet& tags);
 
 class TAbstractItem : public IContourOwner {
  public:
-  // Class-level answers; kinds and bases shadow them.
-  static constexpr int kMinPointCount = 0;
-  static constexpr int kMaxPointCount = 2147483647;
-  static constexpr bool kClosed = false;
-  static constexpr bool kPointLike = false;
-  // A kind that overrides DrawOverlay says so here, so that lists of other kinds skip the per-item call.
-  static constexpr bool kDrawsOverlay = false;
   // Until a kind draws itself, its items show their contour as a thin line in one line batch (point-like
   // kinds a small cross at every point). Kinds with drawing of their own replace both.
   // The registry gives such kinds their stand-in batch in place of this empty one.
@@ -179,13 +162,12 @@ class TAbstractItem : public IContourOwner {
 };
 
 // ---- the four intermediate bases ----
+// The point counts and the closed and point-like answers of every kind are its row of the kind table
+// (Kinds.h). The bases' readers discard a contour of fewer points than they need (a line 2, a polygon 3, a
+// point 1), and the kinds' rows ask for at least as many; polygons are the closed kinds.
 
 class TLineItem : public TAbstractItem {
  public:
-  static constexpr int kMinPointCount = 2;
-  static constexpr int kMaxPointCount = 2147483647;
-  static constexpr bool kClosed = false;
-  static constexpr bool kPointLike = false;
   using TAbstractItem::TAbstractItem;
   std::optional<double> DistanceTo(const TXYZ& p) override;
   void LoadFromStream(TReadStream& s) override;
@@ -193,10 +175,6 @@ class TLineItem : public TAbstractItem {
 
 class TPolygonItem : public TAbstractItem {
  public:
-  static constexpr int kMinPointCount = 3;
-  static constexpr int kMaxPointCount = 2147483647;
-  static constexpr bool kClosed = true;
-  static constexpr bool kPointLike = false;
   explicit TPolygonItem(TStreetStructure& street);
   ~TPolygonItem() override;
   // Inside the area: 0; otherwise the distance to the nearest edge of the polyline.
@@ -220,10 +198,6 @@ class TPolygonItem : public TAbstractItem {
 
 class TPointItem : public TAbstractItem {
  public:
-  static constexpr int kMinPointCount = 1;
-  static constexpr int kMaxPointCount = 1;
-  static constexpr bool kClosed = false;
-  static constexpr bool kPointLike = true;
   explicit TPointItem(TStreetStructure& street);
   std::optional<double> DistanceTo(const TXYZ& p) override;
   void LoadFromStream(TReadStream& s) override;
@@ -231,7 +205,6 @@ class TPointItem : public TAbstractItem {
 
 class TOrientPointItem : public TPointItem {
  public:
-  static constexpr int kMaxPointCount = 2;
   using TPointItem::TPointItem;
   // Angle of P1 - P0 (0..2π), 0 with fewer than two points.
   double Direction() const;

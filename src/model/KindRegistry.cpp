@@ -8,62 +8,12 @@ namespace ulitsa {
 
 namespace {
 
-struct TKindRow {
-  const char* Ident;
-  const char* ClassName;
-  const char* Name;
-  int Group;
-};
-
-// Index = tag.
-constexpr TKindRow kRows[kKindCount] = {
-    {"SUBLAYER", "TSubLayerItem", "Подложка", 3},
-    {"RAZDPOL ", "TRazdPolItem", "Разд. полоса", 0},
-    {"ROADWAY ", "TRoadWayItem", "Проезжая часть", 0},
-    {"TROTUAR ", "TTrotuarItem", "Тротуар", 0},
-    {"GAZON   ", "TGazonItem", "Газон", 0},
-    {"OBOCH   ", "TObochItem", "Обочина", 0},
-    {"HOUSE   ", "THouseItem", "Здание", 1},
-    {"BORT    ", "TBortItem", "Борт", 1},
-    {"ROADWALL", "TRoadWallItem", "Ограждение", 1},
-    {"LNRAZMET", "TLineRazmetItem", "Линия разметки", 2},
-    {"ARRAZMET", "TArrowRazmetItem", "Разметка символы", 2},
-    {"OSTROVOK", "TOstrovokItem", "Разметка-островок", 2},
-    {"RAZMSTOP", "TRazmetStopItem", "Разметка остановки", 2},
-    {"ZEBRA   ", "TZebraItem", "Разметка-зебра", 2},
-    {"PICTURE ", "TPictureItem", "Картинка", 5},
-    {"DSGNFIGR", "TDesignFigureItem", "Оформительская фигура", 5},
-    {"TRAMWAY ", "TTramWayItem", "Трам. линия", 1},
-    {"DSGNLINE", "TDesignLineItem", "Оформительская линия", 5},
-    {"DSNBLOCK", "TDesignBlockItem", "Оформительский блок", 5},
-    {"TXTLABEL", "TTextLabelItem", "Текст", 5},
-    {"ZNAK    ", "TZnakItem", "Дорожный знак", 2},
-    {"RULER   ", "TRulerItem", "Привязочные точки", 3},
-    {"ARCCOORD", "TArcCoordsItem", "Кривая", 3},
-    {"KOLOD   ", "TKolodItem", "Колодец", 1},
-    {"RESHET  ", "TReshetItem", "Решетка", 1},
-    {"RAZMER  ", "TRazmerItem", "Размерная линия", 5},
-    {"RZLABLEP", "TRazmetLabelPlaceItem", "Место для подписей", 2},
-    {"STOP    ", "TStopItem", "Остановка", 1},
-    {"KERN    ", "TKernItem", "Керн", 5},
-    {"CALCAREA", "TCalcAreaItem", "Область обсчета", 2},
-    {"AXIS    ", "TAxisItem", "Направляющая", 3},
-    {"PLANDEF ", "TPlanDefineItem", "План", 3},
-    {"LNDEFECT", "TLnDefectItem", "Линейный дефект", 4},
-    {"SQDEFECT", "TSqDefectItem", "Площадной дефект", 4},
-    {"RAD_MEAS", "TRadiusMeasureItem", "Измеритель радиуса", 3},
-    {"SLOPMEAS", "TSlopeMeasureItem", "Измеритель уклона", 3},
-};
-
 std::array<TKindInfo, kKindCount>& Registry() {
   static std::array<TKindInfo, kKindCount> table = [] {
     std::array<TKindInfo, kKindCount> t{};
     for (int tag = 0; tag < kKindCount; ++tag) {
       t[tag].Tag = tag;
-      t[tag].Ident = kRows[tag].Ident;
-      t[tag].ClassName = kRows[tag].ClassName;
-      t[tag].Name = kRows[tag].Name;
-      t[tag].Group = kRows[tag].Group;
+      static_cast<TKindTraits&>(t[tag]) = kKindTraits[tag];
     }
     return t;
   }();
@@ -90,7 +40,7 @@ const TKindInfo& KindByTag(int tag) {
 std::optional<int> FindTagByIdent(std::string_view ident) {
   if (ident.size() != 8) return std::nullopt;
   for (int tag = 0; tag < kKindCount; ++tag)
-    if (std::memcmp(kRows[tag].Ident, ident.data(), 8) == 0) return tag;
+    if (std::memcmp(kKindTraits[tag].Ident, ident.data(), 8) == 0) return tag;
   return std::nullopt;
 }
 
@@ -111,7 +61,7 @@ std::string TagSetToText(const TTagSet& tags) {
   std::string out;
   for (int tag = 0; tag < kKindCount; ++tag)
     if (tags.Has(tag)) {
-      out += kRows[tag].Name;
+      out += kKindTraits[tag].Name;
       out += ';';
     }
   return out;
@@ -120,7 +70,7 @@ std::string TagSetToText(const TTagSet& tags) {
 TTagSet TextToTagSet(std::string_view text) {
   TTagSet s;
   for (int tag = 0; tag < kKindCount; ++tag)
-    if (text.find(std::string(kRows[tag].Name) + ";") != std::string_view::npos) s.Include(tag);
+    if (text.find(std::string(kKindTraits[tag].Name) + ";") != std::string_view::npos) s.Include(tag);
   return s;
 }
 

@@ -52,7 +52,7 @@ class IStreetLink {
 };
 
 // Tag of the curve kind: edges whose two points are neighbours on a curve follow the curve.
-constexpr int kCurveTag = 22;
+constexpr int kCurveTag = TagOf(TKind::ArcCoords);
 
 // The contours that reference a point, in the order they took it. Most points have one or two owners,
 // which are kept without a heap block of their own.

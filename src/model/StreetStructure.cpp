@@ -119,7 +119,7 @@ void TStreetStructure::Clear() {
 void TStreetStructure::SetArrowBig(uint8_t v) {
   if (v != ArrowBig) UndoHistory->BeforeStreetChange();
   ArrowBig = v;
-  ItemList(10).InvalidateAll();
+  ItemList(TKind::ArrowRazmet).InvalidateAll();
   SetModified();
 }
 
@@ -127,21 +127,21 @@ void TStreetStructure::SetRazmerScale(float v) {
   if (v == RazmerScaleValue) return;
   RazmerScaleValue = v;
   SetOptionFloat("RazmerScale", v);
-  ItemList(25).InvalidateAll();
+  ItemList(TKind::Razmer).InvalidateAll();
 }
 
 void TStreetStructure::SetRazmerColor(int32_t v) {
   if (v == RazmerColorValue) return;
   RazmerColorValue = v;
   SetOptionInt("RazmerColor", v);
-  ItemList(25).InvalidateAll();
+  ItemList(TKind::Razmer).InvalidateAll();
 }
 
 void TStreetStructure::SetRazmerRound(double v) {
   if (v == RazmerRoundValue) return;
   RazmerRoundValue = v;
   SetOptionFloat("RazmerRound", v);
-  ItemList(25).InvalidateAll();
+  ItemList(TKind::Razmer).InvalidateAll();
 }
 
 const std::vector<TLnParam>& TStreetStructure::MarkingParams() {
@@ -155,7 +155,7 @@ const std::vector<TLnParam>& TStreetStructure::MarkingParams() {
 void TStreetStructure::SetMarkingParams(const std::vector<TLnParam>& params) {
   UndoHistory->BeforeStreetChange();
   MarkingParamsValue = params;
-  ItemList(9).InvalidateAll();
+  ItemList(TKind::LineRazmet).InvalidateAll();
   SetModified();
 }
 

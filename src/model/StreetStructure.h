@@ -70,6 +70,8 @@ class TStreetStructure : public IStreetLink {
   TPointStructure PointStore;
   TItemList& ItemList(int tag) { return *Lists[static_cast<size_t>(tag)]; }
   const TItemList& ItemList(int tag) const { return *Lists[static_cast<size_t>(tag)]; }
+  TItemList& ItemList(TKind kind) { return ItemList(TagOf(kind)); }
+  const TItemList& ItemList(TKind kind) const { return ItemList(TagOf(kind)); }
   int ItemCount() const;
 
   // ---- state ----

@@ -8,41 +8,22 @@
 
 namespace ulitsa {
 
-namespace {
-TRegistryList<TContextDataModule>& Instances() {
-  static TRegistryList<TContextDataModule> list;
-  return list;
-}
-std::vector<TContextModuleClass>& Classes() {
-  static std::vector<TContextModuleClass> list;
-  return list;
-}
-}  // namespace
-
-TContextDataModule::TContextDataModule(TPlanHost& host) : Host_(host) { ulitsa::Instances().Add(this); }
-
-TContextDataModule::~TContextDataModule() { ulitsa::Instances().Remove(this); }
-
-TConnectedItems* TContextDataModule::CurrentSelection() const { return Host_.CurrentSelection(); }
-
-TAbstractItem* TContextDataModule::CurrentItem() const { return Host_.CurrentItem(); }
-
-std::vector<TContextDataModule*> TContextDataModule::Instances() { return ulitsa::Instances().Members(); }
-
-void RegisterContextModule(TContextModuleClass c) {
-  auto& list = Classes();
-  auto it = std::find_if(list.begin(), list.end(), [&](const TContextModuleClass& k) { return k.Name == c.Name; });
-  if (it != list.end())
-    *it = std::move(c);
-  else
-    list.push_back(std::move(c));
+TContextDataModule::TContextDataModule(TPlanHost& host) : TComponentOwner(host) {
+  host.ContextModuleList().Add(this);
 }
 
-void UnregisterContextModule(const std::string& name) {
-  std::erase_if(Classes(), [&](const TContextModuleClass& k) { return k.Name == name; });
+TContextDataModule::~TContextDataModule() { Host().ContextModuleList().Remove(this); }
+
+TConnectedItems* TContextDataModule::CurrentSelection() const { return Host().CurrentSelection(); }
+
+TAbstractItem* TContextDataModule::CurrentItem() const { return Host().CurrentItem(); }
+
+TContextModuleRegistration::TContextModuleRegistration(TPlanHost& host, TContextModuleClass c)
+    : Host_(host), Name_(c.Name) {
+  Host_.RegisterContextModule(std::move(c));
 }
 
-const std::vector<TContextModuleClass>& RegisteredContextModules() { return Classes(); }
+TContextModuleRegistration::~TContextModuleRegistration() { Host_.UnregisterContextModule(Name_); }
 
 bool FirstSelectedIsKind(const TConnectedItems* selection, int tag) {
   if (!selection || selection->Count() == 0) return false;

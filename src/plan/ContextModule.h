@@ -1,8 +1,8 @@
 #pragma once
 // Context modules: per-kind editor modules that exist only while their context holds (typically: the
 // selection holds items of their kinds), so that their floating buttons, modes and info cells come and go
-// with the selection. Each editor unit registers its module class; the host's refresh creates a module
-// whose class's context holds and retires one whose context no longer holds (UpdateContextModules).
+// with the selection. Each editor unit registers its module class with a host; that host's refresh creates
+// a module whose class's context holds and retires one whose context no longer holds (UpdateContextModules).
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +22,6 @@ class TContextDataModule : public TComponentOwner {
   explicit TContextDataModule(TPlanHost& host);
   ~TContextDataModule() override;
 
-  TPlanHost& Host() const { return Host_; }
   // The name of the class that the host created the module for.
   const std::string& ClassName() const { return ClassName_; }
 
@@ -30,12 +29,8 @@ class TContextDataModule : public TComponentOwner {
   TConnectedItems* CurrentSelection() const;
   TAbstractItem* CurrentItem() const;
 
-  // Every live module (retired ones included until they are deleted), in creation order.
-  static std::vector<TContextDataModule*> Instances();
-
  private:
   friend class TPlanHost;
-  TPlanHost& Host_;
   std::string ClassName_;
 };
 
@@ -46,27 +41,23 @@ struct TContextModuleClass {
   std::function<std::unique_ptr<TContextDataModule>(TPlanHost&)> Create;
 };
 
-// Adds a class (a class of the same name is replaced in its place) or removes one.
-void RegisterContextModule(TContextModuleClass c);
-void UnregisterContextModule(const std::string& name);
-const std::vector<TContextModuleClass>& RegisteredContextModules();
-
 // A class T with `static constexpr char kClassName[]`, `static bool IsContextActive(TPlanHost&)` and a
-// constructor from TPlanHost&.
-template <class T>
-TContextModuleClass ContextModuleClassOf() {
-  return {T::kClassName, &T::IsContextActive, [](TPlanHost& h) { return std::make_unique<T>(h); }};
+// constructor from TPlanHost& and then `args` (kept by reference: they outlive the registration).
+template <class T, class... A>
+TContextModuleClass ContextModuleClassOf(A&... args) {
+  return {T::kClassName, &T::IsContextActive, [&args...](TPlanHost& h) { return std::make_unique<T>(h, args...); }};
 }
 
-// Keeps a class registered for the life of a scope (an editor unit, a test).
+// Keeps a class registered with a host for the life of a scope (an editor unit, a test).
 class TContextModuleRegistration {
  public:
-  explicit TContextModuleRegistration(TContextModuleClass c) : Name_(c.Name) { RegisterContextModule(std::move(c)); }
-  ~TContextModuleRegistration() { UnregisterContextModule(Name_); }
+  TContextModuleRegistration(TPlanHost& host, TContextModuleClass c);
+  ~TContextModuleRegistration();
   TContextModuleRegistration(const TContextModuleRegistration&) = delete;
   TContextModuleRegistration& operator=(const TContextModuleRegistration&) = delete;
 
  private:
+  TPlanHost& Host_;
   std::string Name_;
 };
 

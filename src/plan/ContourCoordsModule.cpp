@@ -15,7 +15,8 @@ bool TPanelCommand::Click() {
 
 TContourCoordsModule::TContourCoordsModule(TPlanHost& host, IInputDialogs& dialogs,
                                            std::function<TTagSet()> visibleKinds)
-    : ContourSelectMode(this, "Выбор объекта", 35),
+    : TComponentOwner(host),
+      ContourSelectMode(this, "Выбор объекта", 35),
       RefSelectMode(this, "Установка нуля", 27),
       AxisStartInfo(this, kInfoCategory, "Начало по оси"),
       AxisFinInfo(this, kInfoCategory, "Конец по оси"),

@@ -3,22 +3,11 @@
 #include <algorithm>
 
 #include "base/Text.h"
+#include "plan/PlanHost.h"
 
 namespace ulitsa {
 
 namespace {
-
-struct TActionRegistry {
-  TRegistryList<TFloatingAction> List;
-  std::vector<TFloatingCategory> Categories;
-  // Advances at every UpdateAllStates; an action stamped with another value has a stale state.
-  uint64_t Epoch = 1;
-};
-
-TActionRegistry& Registry() {
-  static TActionRegistry r;
-  return r;
-}
 
 void Fire(const TFloatingAction::TActionEvent& f, TFloatingAction& a) {
   if (f) f(a);
@@ -74,26 +63,39 @@ void TFloatingButton::MouseLeave() {
 // ---- action ----
 
 TFloatingAction::TFloatingAction(TComponentOwner* owner, std::string category, std::string hint)
-    : TPlanComponent(owner), Hint(std::move(hint)), Category_(std::move(category)), Button_(*this) {
-  TActionRegistry& r = Registry();
-  r.List.Add(this);
-  auto it = std::find_if(r.Categories.begin(), r.Categories.end(),
-                         [&](const TFloatingCategory& c) { return SameText(c.Name, Category_); });
-  if (it == r.Categories.end()) {
-    r.Categories.push_back({Category_, {}});
-    it = std::prev(r.Categories.end());
-  }
-  it->Actions.push_back(this);
+    : TPlanComponent(*owner), Hint(std::move(hint)), Category_(std::move(category)), Button_(*this) {
+  Join();
 }
 
-TFloatingAction::~TFloatingAction() {
-  TActionRegistry& r = Registry();
-  r.List.Remove(this);
-  for (auto it = r.Categories.begin(); it != r.Categories.end(); ++it) {
+TFloatingAction::TFloatingAction(TPlanHost& host, std::string category, std::string hint)
+    : TPlanComponent(host), Hint(std::move(hint)), Category_(std::move(category)), Button_(*this) {
+  Join();
+}
+
+void TFloatingAction::Join() { Host().Actions().Add(this); }
+
+TFloatingAction::~TFloatingAction() { Host().Actions().Remove(this); }
+
+// ---- the host's list ----
+
+void TFloatingActionList::Add(TFloatingAction* a) {
+  List_.Add(a);
+  auto it = std::find_if(Categories_.begin(), Categories_.end(),
+                         [&](const TFloatingCategory& c) { return SameText(c.Name, a->Category()); });
+  if (it == Categories_.end()) {
+    Categories_.push_back({a->Category(), {}});
+    it = std::prev(Categories_.end());
+  }
+  it->Actions.push_back(a);
+}
+
+void TFloatingActionList::Remove(TFloatingAction* a) {
+  List_.Remove(a);
+  for (auto it = Categories_.begin(); it != Categories_.end(); ++it) {
     auto& list = it->Actions;
-    if (std::find(list.begin(), list.end(), this) == list.end()) continue;
-    std::erase(list, this);
-    if (list.empty()) r.Categories.erase(it);
+    if (std::find(list.begin(), list.end(), a) == list.end()) continue;
+    std::erase(list, a);
+    if (list.empty()) Categories_.erase(it);
     break;
   }
 }
@@ -105,27 +107,22 @@ TButtonSize TFloatingAction::ButtonSize() const {
 
 void TFloatingAction::UpdateState() {
   Fire(OnUpdateState, *this);
-  UpdatedAt_ = Registry().Epoch;
+  UpdatedAt_ = Host().Actions().Epoch_;
 }
 
-bool TFloatingAction::StateCurrent() const { return !OnUpdateState || UpdatedAt_ == Registry().Epoch; }
+bool TFloatingAction::StateCurrent() const { return !OnUpdateState || UpdatedAt_ == Host().Actions().Epoch_; }
 
-std::vector<TFloatingAction*> TFloatingAction::All() { return Registry().List.Members(); }
-
-std::vector<TFloatingCategory> TFloatingAction::Categories() { return Registry().Categories; }
-
-void TFloatingAction::UpdateAllStates() {
-  TActionRegistry& r = Registry();
-  ++r.Epoch;
-  r.List.ForEach([](TFloatingAction& a) {
+void TFloatingActionList::UpdateAllStates() {
+  ++Epoch_;
+  List_.ForEach([](TFloatingAction& a) {
     if (!a.Destroying()) a.UpdateState();
   });
 }
 
-TFloatingAction* TFloatingAction::FindByShortCut(TShortCut shortCut, bool anyEnabled, bool anyVisible) {
+TFloatingAction* TFloatingActionList::FindByShortCut(TShortCut shortCut, bool anyEnabled, bool anyVisible) {
   if (shortCut == 0) return nullptr;
   TFloatingAction* found = nullptr;
-  Registry().List.ForEach([&](TFloatingAction& a) {
+  List_.ForEach([&](TFloatingAction& a) {
     if (found || a.Destroying() || a.ShortCut != shortCut) return;
     if (!a.StateCurrent()) a.UpdateState();
     if ((anyEnabled || a.Enabled) && (anyVisible || a.Visible) && !a.Destroying()) found = &a;
@@ -137,10 +134,10 @@ TFloatingAction* TFloatingAction::FindByShortCut(TShortCut shortCut, bool anyEna
 // as wide and high as its ButtonSize; the row is as high as its highest button and the next row starts
 // below it. The panel is as wide as the widest row and as high as all rows. Hidden actions and actions being
 // destroyed take no place.
-TButtonArrangement TFloatingAction::ArrangeButtons() {
+TButtonArrangement TFloatingActionList::ArrangeButtons() const {
   TButtonArrangement out;
   int y = 0;
-  for (const TFloatingCategory& c : Registry().Categories) {
+  for (const TFloatingCategory& c : Categories_) {
     int x = 0, rowHeight = 0;
     for (TFloatingAction* a : c.Actions) {
       if (!a->Visible || a->Destroying()) continue;

@@ -2,7 +2,7 @@
 // Floating actions: commands shown as small image buttons on the main window's action panel, grouped in rows
 // by category, optionally toggles, with an update hook that enables, disables or hides them.
 //
-// Every action joins the process-wide list and its category's list when it is created and leaves both when
+// Every action joins its host's list and its category's list there when it is created and leaves both when
 // it is destroyed (an emptied category goes). Categories keep the order of their first appearance and are
 // compared with letter case ignored. The button's state (pressed, hot) lives here; the window only draws
 // it and hands it the button's mouse events.
@@ -79,7 +79,10 @@ class TFloatingAction : public TPlanComponent {
   using TActionEvent = std::function<void(TFloatingAction&)>;
   using TActionMouseEvent = std::function<void(TFloatingAction&, const TPlanMouseEvent&)>;
 
+  // owner: not null; the action joins the owner's host.
   TFloatingAction(TComponentOwner* owner, std::string category, std::string hint = {});
+  // An action of no owner on the host.
+  TFloatingAction(TPlanHost& host, std::string category, std::string hint = {});
   ~TFloatingAction() override;
 
   const std::string& Category() const { return Category_; }
@@ -110,25 +113,38 @@ class TFloatingAction : public TPlanComponent {
   // OnUpdateState has run since the last UpdateAllStates (or the action has none).
   bool StateCurrent() const;
 
-  // ---- process-wide ----
-  static std::vector<TFloatingAction*> All();
-  static std::vector<TFloatingCategory> Categories();
-  // OnUpdateState of every action that is not being destroyed.
-  static void UpdateAllStates();
-  // The first action (creation order) not being destroyed whose shortcut is `shortCut` and that is enabled
-  // (or anyEnabled) and visible (or anyVisible). An action whose update handler has not run for the current
-  // state has it run first, so that a shortcut never fires on a stale Enabled. nullptr when none.
-  static TFloatingAction* FindByShortCut(TShortCut shortCut, bool anyEnabled, bool anyVisible);
-  static TFloatingAction* FindByShortCut(TKeyCode key, const TShiftState& shift, bool anyEnabled, bool anyVisible) {
-    return FindByShortCut(ulitsa::ShortCut(key, shift), anyEnabled, anyVisible);
-  }
-  // Rows of buttons by category: see ArrangeButtons in FloatingAction.cpp.
-  static TButtonArrangement ArrangeButtons();
-
  private:
+  void Join();
   std::string Category_;
   TFloatingButton Button_;
   uint64_t UpdatedAt_ = 0;
+};
+
+// The floating actions of one host, in creation order, and their categories.
+class TFloatingActionList {
+ public:
+  std::vector<TFloatingAction*> All() const { return List_.Members(); }
+  const std::vector<TFloatingCategory>& Categories() const { return Categories_; }
+  // OnUpdateState of every action that is not being destroyed.
+  void UpdateAllStates();
+  // The first action (creation order) not being destroyed whose shortcut is `shortCut` and that is enabled
+  // (or anyEnabled) and visible (or anyVisible). An action whose update handler has not run for the current
+  // state has it run first, so that a shortcut never fires on a stale Enabled. nullptr when none.
+  TFloatingAction* FindByShortCut(TShortCut shortCut, bool anyEnabled, bool anyVisible);
+  TFloatingAction* FindByShortCut(TKeyCode key, const TShiftState& shift, bool anyEnabled, bool anyVisible) {
+    return FindByShortCut(ulitsa::ShortCut(key, shift), anyEnabled, anyVisible);
+  }
+  // Rows of buttons by category: see ArrangeButtons in FloatingAction.cpp.
+  TButtonArrangement ArrangeButtons() const;
+
+ private:
+  friend class TFloatingAction;
+  void Add(TFloatingAction* a);
+  void Remove(TFloatingAction* a);
+  TRegistryList<TFloatingAction> List_;
+  std::vector<TFloatingCategory> Categories_;
+  // Advances at every UpdateAllStates; an action stamped with another value has a stale state.
+  uint64_t Epoch_ = 1;
 };
 
 }  // namespace ulitsa

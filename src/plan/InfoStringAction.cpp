@@ -2,25 +2,26 @@
 
 #include <algorithm>
 
+#include "plan/PlanHost.h"
 #include "session/Settings.h"
 
 namespace ulitsa {
 
-namespace {
-TRegistryList<TInfoStringAction>& Cells() {
-  static TRegistryList<TInfoStringAction> list;
-  return list;
-}
-}  // namespace
-
 TInfoStringAction::TInfoStringAction(TComponentOwner* owner, std::string category, std::string caption,
                                      TUiColor backColor, TUiColor textColor)
-    : TPlanComponent(owner), Category(std::move(category)), Caption(std::move(caption)) {
+    : TPlanComponent(*owner), Category(std::move(category)), Caption(std::move(caption)) {
   SetDefaultColors(backColor, textColor);
-  Cells().Add(this);
+  Host().InfoCells().List_.Add(this);
 }
 
-TInfoStringAction::~TInfoStringAction() { Cells().Remove(this); }
+TInfoStringAction::TInfoStringAction(TPlanHost& host, std::string category, std::string caption,
+                                     TUiColor backColor, TUiColor textColor)
+    : TPlanComponent(host), Category(std::move(category)), Caption(std::move(caption)) {
+  SetDefaultColors(backColor, textColor);
+  Host().InfoCells().List_.Add(this);
+}
+
+TInfoStringAction::~TInfoStringAction() { Host().InfoCells().List_.Remove(this); }
 
 void TInfoStringAction::SetDefaultColors(TUiColor back, TUiColor text) {
   if (text == uicolor::WindowText) text = uicolor::Black;
@@ -50,24 +51,22 @@ void TInfoStringAction::SaveVisible() const {
   RegWriteBool(InfoCellSection(kClassName, Category, Caption), regkeys::Visible, Visible);
 }
 
-std::vector<TInfoStringAction*> TInfoStringAction::All() { return Cells().Members(); }
-
-std::vector<std::string> TInfoStringAction::ListCategories() {
+std::vector<std::string> TInfoCellList::ListCategories() const {
   std::vector<std::string> out;
   for (const TInfoStringAction* a : All())
     if (std::find(out.begin(), out.end(), a->Category) == out.end()) out.push_back(a->Category);
   return out;
 }
 
-TInfoStringAction* TInfoStringAction::FindInfoAction(const std::string& category, const std::string& caption) {
+TInfoStringAction* TInfoCellList::FindInfoAction(const std::string& category, const std::string& caption) const {
   for (TInfoStringAction* a : All())
     if (a->Category == category && a->Caption == caption) return a;
   return nullptr;
 }
 
-std::vector<TInfoCell> CollectInfoCells() {
+std::vector<TInfoCell> TInfoCellList::Collect() {
   std::vector<TInfoCell> out;
-  Cells().ForEach([&](TInfoStringAction& a) {
+  List_.ForEach([&](TInfoStringAction& a) {
     if (a.Destroying() || !a.Visible || !a.IsValid() || !a.LoadVisible()) return;
     TInfoCell c;
     c.Action = &a;

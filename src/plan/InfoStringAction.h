@@ -1,7 +1,8 @@
 #pragma once
 // Info cells: the cells of the status grid under the drawing box, each showing its caption, " = " and a
-// value in colours of its own, and clickable. The cells join a process-wide list in creation order; the grid
-// is rebuilt from it after every frame (CollectInfoCells), so that it shows the values of the frame on screen.
+// value in colours of its own, and clickable. The cells join their host's list in creation order; the grid
+// is rebuilt from it after every frame (TInfoCellList::Collect), so that it shows the values of the frame on
+// screen.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,8 +37,11 @@ class TInfoStringAction : public TPlanComponent {
   using TNotify = std::function<void(TInfoStringAction&)>;
 
   // The colours given become the defaults; a text colour equal to the system window-text colour becomes
-  // black.
+  // black. owner: not null; the cell joins the owner's host.
   TInfoStringAction(TComponentOwner* owner, std::string category, std::string caption,
+                    TUiColor backColor = uicolor::Window, TUiColor textColor = uicolor::Black);
+  // A cell of no owner on the host.
+  TInfoStringAction(TPlanHost& host, std::string category, std::string caption,
                     TUiColor backColor = uicolor::Window, TUiColor textColor = uicolor::Black);
   ~TInfoStringAction() override;
 
@@ -71,12 +75,6 @@ class TInfoStringAction : public TPlanComponent {
   // Stores the cell's Visible.
   void SaveVisible() const;
 
-  // ---- process-wide ----
-  static std::vector<TInfoStringAction*> All();
-  // Each distinct category of the cells in creation order.
-  static std::vector<std::string> ListCategories();
-  static TInfoStringAction* FindInfoAction(const std::string& category, const std::string& caption);
-
  private:
   TUiColor DefaultBack_, DefaultText_;
 };
@@ -98,9 +96,21 @@ struct TInfoCell {
   bool Clickable = false;
 };
 
-// In creation order, every cell that is Visible, valid and stored visible, and not being destroyed, with its
-// text and colours of now.
-std::vector<TInfoCell> CollectInfoCells();
+// The info cells of one host, in creation order.
+class TInfoCellList {
+ public:
+  std::vector<TInfoStringAction*> All() const { return List_.Members(); }
+  // Each distinct category of the cells in creation order.
+  std::vector<std::string> ListCategories() const;
+  TInfoStringAction* FindInfoAction(const std::string& category, const std::string& caption) const;
+  // In creation order, every cell that is Visible, valid and stored visible, and not being destroyed, with
+  // its text and colours of now.
+  std::vector<TInfoCell> Collect();
+
+ private:
+  friend class TInfoStringAction;
+  TRegistryList<TInfoStringAction> List_;
+};
 
 struct TInfoGridLayout {
   int Columns = 1, Rows = 1;

@@ -19,11 +19,6 @@ namespace ulitsa {
 
 namespace {
 
-TItemsControlModule*& InstanceSlot() {
-  static TItemsControlModule* instance = nullptr;
-  return instance;
-}
-
 constexpr TColor kSelectionLineColor = MakeColor(255, 128, 128, 255);
 constexpr TColor kSelectionMarkColor = MakeColor(255, 0, 0, 255);
 
@@ -42,10 +37,9 @@ TRgbaImage DefaultHatch() {
 
 }  // namespace
 
-TItemsControlModule* TItemsControlModule::Instance() { return InstanceSlot(); }
-
 TItemsControlModule::TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, TItemsControlLinks links)
-    : Links(std::move(links)),
+    : TComponentOwner(host),
+      Links(std::move(links)),
       VisibleLayers(this, kCategory, "Отображаемые слои"),
       SelectPolygon(this, kCategory, "Выбор площадных объектов. "),
       SelectLine(this, kCategory, "Выбор линейных объектов. "),
@@ -146,11 +140,11 @@ TItemsControlModule::TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, T
   SelectedDescription.OnClick = [this](TInfoStringAction&) { Host_.RunEvent([this] { ConvertType(); }); };
 
   Host_.AddDrawProc(this, [this](const TDxDrawParams& p) { DrawSelection(p); });
-  InstanceSlot() = this;
+  Host_.SetItemsControl(this);
 }
 
 TItemsControlModule::~TItemsControlModule() {
-  if (InstanceSlot() == this) InstanceSlot() = nullptr;
+  if (Host_.ItemsControl() == this) Host_.SetItemsControl(nullptr);
   Host_.RemoveHandlers(this);
   Host_.ReleaseMode(FindItemMode);
   RegWriteBool(kSection, regkeys::DrawHatch, DrawHatch);

@@ -34,12 +34,12 @@ class TStreetStructure;
 class TAbstractItem;
 class TTextureSurface;
 
-// ---- kind sets of the selection commands ----
-TTagSet AreaKinds();    // 1, 2, 3, 4, 5, 6, 11, 15, 29, 33
-TTagSet LineKinds();    // 7, 8, 9, 12, 13, 16, 17, 22, 25, 26, 30, 32, 34, 35
-TTagSet PointKinds();   // 10, 14, 18, 19, 20, 21, 23, 24, 27, 28, 31
+// ---- kind sets of the selection commands (the Shape column of the kind table) ----
+TTagSet AreaKinds();
+TTagSet LineKinds();
+TTagSet PointKinds();
 TTagSet EveryKind();    // the 36 kinds
-// Buildings, road walls and pictures: never offered for creation.
+// Buildings, road walls and pictures: never offered for creation (not Creatable in the kind table).
 TTagSet NeverCreatedKinds();
 // Every kind the creation menu can offer.
 TTagSet CreatableKinds();
@@ -124,13 +124,10 @@ class TItemsControlModule : public TComponentOwner {
   static constexpr double kCopyShift = 5;
 
   // Reads "CreateSet" (every creatable kind when missing) and "DrawHatch" (default true), registers the
-  // selection overlay.
+  // selection overlay; the module becomes its host's item control (TPlanHost::ItemsControl).
   TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, TItemsControlLinks links = {});
-  // Writes "DrawHatch" and "CreateSet" back.
+  // Writes "DrawHatch" and "CreateSet" back; the host is left without an item control.
   ~TItemsControlModule() override;
-
-  // The module of the running program (the last one created and not yet destroyed); nullptr when none.
-  static TItemsControlModule* Instance();
 
   TPlanHost& Host() const { return Host_; }
   IItemsControlUi& Ui() const { return Ui_; }

@@ -17,34 +17,32 @@ namespace ulitsa {
 
 // ---- kind sets ----
 
-TTagSet AreaKinds() { return TTagSet::Of({1, 2, 3, 4, 5, 6, 11, 15, 29, 33}); }
-TTagSet LineKinds() { return TTagSet::Of({7, 8, 9, 12, 13, 16, 17, 22, 25, 26, 30, 32, 34, 35}); }
-TTagSet PointKinds() { return TTagSet::Of({10, 14, 18, 19, 20, 21, 23, 24, 27, 28, 31}); }
-TTagSet NeverCreatedKinds() { return TTagSet::Of({6, 8, 14}); }
+namespace {
+TTagSet KindsOfShape(TKindShape shape) {
+  return TTagSet::Where([shape](const TKindTraits& k) { return k.Shape == shape; });
+}
+TTagSet KindsCreatable(bool creatable) {
+  return TTagSet::Where([creatable](const TKindTraits& k) { return k.Creatable == creatable; });
+}
+}  // namespace
 
+TTagSet AreaKinds() { return KindsOfShape(TKindShape::Area); }
+TTagSet LineKinds() { return KindsOfShape(TKindShape::Line); }
+TTagSet PointKinds() { return KindsOfShape(TKindShape::Point); }
+TTagSet NeverCreatedKinds() { return KindsCreatable(false); }
 TTagSet EveryKind() {
-  TTagSet s;
-  for (int tag = 0; tag < kKindCount; ++tag) s.Include(tag);
-  return s;
+  return TTagSet::Where([](const TKindTraits&) { return true; });
 }
-
-TTagSet CreatableKinds() {
-  const TTagSet never = NeverCreatedKinds();
-  TTagSet s = EveryKind();
-  for (int tag = 0; tag < kKindCount; ++tag)
-    if (never.Has(tag)) s.Exclude(tag);
-  return s;
-}
+TTagSet CreatableKinds() { return KindsCreatable(true); }
 
 std::vector<TKindMenuEntry> KindMenuEntries(const TTagSet& shown, bool creation) {
   constexpr int kGroups = 7;
-  const TTagSet never = NeverCreatedKinds();
   std::vector<TKindMenuEntry> out;
   for (int group = 0; group < kGroups; ++group) {
     bool any = false;
     for (int tag = 0; tag < kKindCount; ++tag) {
       const TKindInfo& k = KindByTag(tag);
-      if (k.Group != group || !shown.Has(tag) || (creation && never.Has(tag))) continue;
+      if (k.Group != group || !shown.Has(tag) || (creation && !k.Creatable)) continue;
       out.push_back({TKindMenuEntry::Kind, tag, k.Name});
       any = true;
     }

@@ -13,7 +13,8 @@ constexpr double kDegree = M_PI / 180;
 }  // namespace
 
 TMainPlanControls::TMainPlanControls(TPlanHost& host, TMainPlanDrawer& drawer, std::function<bool()> isPlanCurrent)
-    : ShowAll(this, kCategory, "Показать весь объект"),
+    : TComponentOwner(host),
+      ShowAll(this, kCategory, "Показать весь объект"),
       ShiftLeft(this, kCategory, "Сдвиг вида"),
       ShiftRight(this, kCategory, "Сдвиг вида"),
       ShiftUp(this, kCategory, "Сдвиг вида"),

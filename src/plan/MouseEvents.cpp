@@ -1,22 +1,22 @@
 #include "plan/MouseEvents.h"
 
+#include "plan/PlanHost.h"
+
 namespace ulitsa {
 
-namespace {
-TRegistryList<TMouseEvents>& Modes() {
-  static TRegistryList<TMouseEvents> list;
-  return list;
-}
-}  // namespace
-
 TMouseEvents::TMouseEvents(TComponentOwner* owner, std::string description, int cursor)
-    : TPlanComponent(owner), Cursor(cursor), Description(std::move(description)) {
-  Modes().Add(this);
+    : TPlanComponent(*owner), Cursor(cursor), Description(std::move(description)) {
+  Host().ModeList().Add(this);
+}
+
+TMouseEvents::TMouseEvents(TPlanHost& host, std::string description, int cursor)
+    : TPlanComponent(host), Cursor(cursor), Description(std::move(description)) {
+  Host().ModeList().Add(this);
 }
 
 TMouseEvents::~TMouseEvents() {
   if (OnDestroy) OnDestroy(*this);
-  Modes().Remove(this);
+  Host().ModeList().Remove(this);
 }
 
 void TMouseEvents::MouseDown(const TPlanMouseEvent& e) {
@@ -36,7 +36,5 @@ void TMouseEvents::MouseUp(const TPlanMouseEvent& e) {
 }
 
 bool TMouseEvents::CheckContext() { return OnCheckContext ? OnCheckContext(*this) : true; }
-
-std::vector<TMouseEvents*> TMouseEvents::All() { return Modes().Members(); }
 
 }  // namespace ulitsa

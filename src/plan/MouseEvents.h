@@ -1,5 +1,5 @@
 #pragma once
-// Mouse modes: at most one mode receives the drawing box's mouse events at a time (the host's active mode).
+// Mouse modes, listed by their host: at most one mode receives the drawing box's mouse events at a time (the host's active mode).
 // Each mouse button has its own pressed state, so a mode is given a button's release only after it was given
 // that button's press.
 #include <array>
@@ -17,7 +17,10 @@ class TMouseEvents : public TPlanComponent {
   using TMouseHandler = std::function<void(TMouseEvents&, const TPlanMouseEvent&)>;
   using TNotify = std::function<void(TMouseEvents&)>;
 
-  explicit TMouseEvents(TComponentOwner* owner = nullptr, std::string description = {}, int cursor = -1);
+  // owner: not null; the mode joins the owner's host.
+  explicit TMouseEvents(TComponentOwner* owner, std::string description = {}, int cursor = -1);
+  // A mode of no owner on the host.
+  explicit TMouseEvents(TPlanHost& host, std::string description = {}, int cursor = -1);
   // OnDestroy first, so that the owner can take the mode off the host.
   ~TMouseEvents() override;
 
@@ -41,8 +44,6 @@ class TMouseEvents : public TPlanComponent {
   bool Pressed(TMouseButton b) const { return Pressed_[static_cast<size_t>(b)]; }
   // Forgets every press (the host does so when it makes the mode active).
   void ReleaseAll() { Pressed_ = {}; }
-
-  static std::vector<TMouseEvents*> All();
 
  private:
   std::array<bool, 3> Pressed_{};

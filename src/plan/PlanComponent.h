@@ -1,6 +1,9 @@
 #pragma once
 // What the interaction components share: an owner that can be retired before it is deleted, weak references
-// that notice a component's end, and the process-wide lists the components join while they live.
+// that notice a component's end, and the lists of a plan host that the components join while they live.
+//
+// Every component belongs to one host (its owner's, or the one it is given) and joins that host's lists
+// only; the host outlives every component and owner made on it.
 //
 // A context module is freed by a refresh that may run inside one of its own handlers, so it is first retired:
 // from then on its actions, modes and info cells count as being destroyed (no update, no button, no shortcut,
@@ -12,18 +15,22 @@
 
 namespace ulitsa {
 
-// A data module or form owning components.
+class TPlanHost;
+
+// A data module or form owning components, on the host whose lists its components join.
 class TComponentOwner {
  public:
-  TComponentOwner() = default;
+  explicit TComponentOwner(TPlanHost& host) : Host_(host) {}
   virtual ~TComponentOwner() = default;
   TComponentOwner(const TComponentOwner&) = delete;
   TComponentOwner& operator=(const TComponentOwner&) = delete;
 
+  TPlanHost& Host() const { return Host_; }
   bool Retiring() const { return Retiring_; }
   void Retire() { Retiring_ = true; }
 
  private:
+  TPlanHost& Host_;
   bool Retiring_ = false;
 };
 
@@ -55,25 +62,30 @@ class TWeakRef {
   std::weak_ptr<char> Life_;
 };
 
-// The base of floating actions, mouse modes and info cells.
+// The base of floating actions, mouse modes and info cells: made with an owner (on the owner's host) or on
+// a host without one.
 class TPlanComponent {
  public:
-  explicit TPlanComponent(TComponentOwner* owner) : Owner_(owner) {}
+  explicit TPlanComponent(TComponentOwner& owner) : Host_(owner.Host()), Owner_(&owner) {}
+  explicit TPlanComponent(TPlanHost& host) : Host_(host), Owner_(nullptr) {}
   virtual ~TPlanComponent() = default;
   TPlanComponent(const TPlanComponent&) = delete;
   TPlanComponent& operator=(const TPlanComponent&) = delete;
 
+  TPlanHost& Host() const { return Host_; }
+  // nullptr for a component made without an owner.
   TComponentOwner* Owner() const { return Owner_; }
   // The owner was retired: the component is as good as destroyed.
   bool Destroying() const { return Owner_ != nullptr && Owner_->Retiring(); }
   const TLifeToken& Life() const { return Life_; }
 
  private:
+  TPlanHost& Host_;
   TComponentOwner* Owner_;
   TLifeToken Life_;
 };
 
-// A process-wide list of live components in joining order. Members may leave while the list is being walked
+// A host's list of live components in joining order. Members may leave while the list is being walked
 // (a handler destroys a component): their slots are emptied and the list is compacted afterwards.
 template <class T>
 class TRegistryList {

@@ -1,5 +1,7 @@
 #include "plan/PlanHost.h"
 
+#include <algorithm>
+
 #include "model/StreetStructure.h"
 #include "session/StreetsHolder.h"
 
@@ -139,8 +141,8 @@ void TPlanHost::RefreshPass() {
     TMouseEvents* m = ActiveMode_.Get();
     if (!m || m->Destroying()) ClearModeQuietly();
   }
-  TFloatingAction::UpdateAllStates();
-  W().ArrangeButtons(TFloatingAction::ArrangeButtons());
+  Actions_.UpdateAllStates();
+  W().ArrangeButtons(Actions_.ArrangeButtons());
   UpdateHandlers_.Walk([](const TUpdateProc& f) {
     if (f) f();
     return false;
@@ -296,7 +298,7 @@ bool TPlanHost::KeyDown(const TKeyEvent& e) {
       }
     }
     if (k.Key != 0) {
-      if (TFloatingAction* a = TFloatingAction::FindByShortCut(ShortCut(k.Key, e.Shift), false, true)) {
+      if (TFloatingAction* a = Actions_.FindByShortCut(ShortCut(k.Key, e.Shift), false, true)) {
         a->Button().Click();
         taken = true;
         return;
@@ -353,6 +355,18 @@ void TPlanHost::Retire(size_t i) {
   Retired_.push_back(std::move(m));
 }
 
+void TPlanHost::RegisterContextModule(TContextModuleClass c) {
+  auto it = std::find_if(Classes_.begin(), Classes_.end(), [&](const TContextModuleClass& k) { return k.Name == c.Name; });
+  if (it != Classes_.end())
+    *it = std::move(c);
+  else
+    Classes_.push_back(std::move(c));
+}
+
+void TPlanHost::UnregisterContextModule(const std::string& name) {
+  std::erase_if(Classes_, [&](const TContextModuleClass& k) { return k.Name == name; });
+}
+
 void TPlanHost::UpdateContextModules() {
   for (size_t i = Modules_.size(); i-- > 0;) {
     if (i >= Modules_.size()) continue;
@@ -360,7 +374,7 @@ void TPlanHost::UpdateContextModules() {
     if (!test || !test(*this)) Retire(i);
   }
   // A copy: a module's constructor may register classes.
-  const std::vector<TContextModuleClass> classes = RegisteredContextModules();
+  const std::vector<TContextModuleClass> classes = Classes_;
   for (const TContextModuleClass& c : classes) {
     if (!c.IsContextActive || !c.Create || FindModule(c.Name) || !c.IsContextActive(*this)) continue;
     std::unique_ptr<TContextDataModule> m = c.Create(*this);

@@ -4,6 +4,10 @@
 // hands it its input as plain events and implements IPlanWindow for what must be shown; tests drive it the
 // same way without a display.
 //
+// The host keeps the lists of its view: the floating actions, mouse modes, info cells and context modules
+// made on it, and the context module classes registered with it. Two hosts in one process keep separate
+// lists. A host outlives everything made on it.
+//
 // Events. Every input goes through RunEvent (the event entry points use it themselves; the window wraps its
 // own menu commands in it). A Refresh requested inside an event is coalesced: it runs once when the
 // outermost event returns, and context modules retired by it are deleted after that, so a module may be freed
@@ -13,7 +17,7 @@
 // Refresh: a redraw is requested; an active mode whose context fails is taken off; context modules follow
 // their context tests; every floating action's update hook runs; the buttons are arranged; every update
 // handler runs in registration order; the window brings its own controls up to date. The info grid is not
-// part of it: the window rebuilds it after each frame it draws (CollectInfoCells).
+// part of it: the window rebuilds it after each frame it draws (InfoCells().Collect()).
 //
 // Keys: with a mouse button held the arrow keys move the pointer by a pixel; holding Q or W switches to the
 // temporary shift or rotate mode and releasing it restores the mode before (held weakly, its context tested
@@ -29,12 +33,14 @@
 
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
+#include "plan/InfoStringAction.h"
 #include "plan/MouseEvents.h"
 #include "plan/PlanEvents.h"
 #include "render/Renderer.h"
 
 namespace ulitsa {
 
+class TItemsControlModule;
 class TStreetsHolderModule;
 class TStreetStructure;
 
@@ -69,6 +75,19 @@ class TPlanHost {
   TPlanHost& operator=(const TPlanHost&) = delete;
 
   IPlanWindow* Window() const { return Window_; }
+
+  // ---- the lists of the components made on this host ----
+  TFloatingActionList& Actions() { return Actions_; }
+  const TFloatingActionList& Actions() const { return Actions_; }
+  TInfoCellList& InfoCells() { return InfoCells_; }
+  const TInfoCellList& InfoCells() const { return InfoCells_; }
+  // The mouse modes in creation order.
+  std::vector<TMouseEvents*> MouseModes() const { return Modes_.Members(); }
+  TRegistryList<TMouseEvents>& ModeList() { return Modes_; }
+  // Every context module made on this host (retired ones included until they are deleted), in creation
+  // order.
+  std::vector<TContextDataModule*> ContextModuleInstances() const { return ContextInstances_.Members(); }
+  TRegistryList<TContextDataModule>& ContextModuleList() { return ContextInstances_; }
   void SetWindow(IPlanWindow* window) { Window_ = window; }
 
   // ---- the street ----
@@ -79,6 +98,11 @@ class TPlanHost {
   // The current street's selection and its first member (the current item).
   TConnectedItems* CurrentSelection() const;
   TAbstractItem* CurrentItem() const;
+
+  // The item control of this host's view (it sets itself when it is made and clears itself when it goes);
+  // nullptr when none.
+  TItemsControlModule* ItemsControl() const { return ItemsControl_; }
+  void SetItemsControl(TItemsControlModule* control) { ItemsControl_ = control; }
 
   // ---- screen and plan, through the renderer (without one the plan is the pixel plane itself) ----
   TXYZ ScreenToPlan(double x, double y) const;
@@ -160,6 +184,10 @@ class TPlanHost {
   void RemoveHandlers(const void* owner);
 
   // ---- context modules ----
+  // Adds a class (a class of the same name is replaced in its place) or removes one.
+  void RegisterContextModule(TContextModuleClass c);
+  void UnregisterContextModule(const std::string& name);
+  const std::vector<TContextModuleClass>& RegisteredContextModules() const { return Classes_; }
   // Retires every live module whose class's context no longer holds (last to first), then creates a module
   // of every registered class whose context holds and that has no live module (registration order).
   void UpdateContextModules();
@@ -209,7 +237,15 @@ class TPlanHost {
 
   IPlanWindow* Window_;
   IPlanWindow NoWindow_;
+
+  // Before the modules: a module's components leave these lists when it goes.
+  TFloatingActionList Actions_;
+  TRegistryList<TMouseEvents> Modes_;
+  TInfoCellList InfoCells_;
+  TRegistryList<TContextDataModule> ContextInstances_;
+  std::vector<TContextModuleClass> Classes_;
   TStreetsHolderModule* Holder_ = nullptr;
+  TItemsControlModule* ItemsControl_ = nullptr;
 
   bool RedrawRequested_ = false;
   bool Destroying_ = false;

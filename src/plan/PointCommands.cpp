@@ -231,12 +231,12 @@ bool VertexStartsEdge(const TAbstractItem& item, int index) {
   return n >= 2 && ValidVertex(item, index) && (item.IsClosed() || index < n - 1);
 }
 
-bool IsDirectedKind(int tag) {
-  static const TTagSet directed = TTagSet::Of({1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 15, 16, 17, 22, 26, 29, 30, 32, 33});
-  return directed.Has(tag);
-}
+bool IsDirectedKind(int tag) { return IsKindTag(tag) && KindTraits(KindOf(tag)).Directed; }
 
-bool CanArrangeAngles(int tag) { return tag == 6 || tag == 15 || tag == 17; }
+bool CanArrangeAngles(int tag) {
+  static const TTagSet kinds = TTagSet::Of({TKind::House, TKind::DesignFigure, TKind::DesignLine});
+  return kinds.Has(tag);
+}
 
 int PointUsers(const TAbstractItem& item, int index) {
   if (!ValidVertex(item, index)) return 0;

@@ -27,7 +27,7 @@ int NearestVertex(const TAbstractItem& item, const TXYZ& p);
 bool ValidVertex(const TAbstractItem& item, int index);
 // The vertex starts an edge: a valid index with a next vertex (the closing edge counts for closed kinds).
 bool VertexStartsEdge(const TAbstractItem& item, int index);
-// The kinds that have a direction (lines, areas drawn one way round).
+// The kinds that have a direction (Directed in the kind table: lines, areas drawn one way round).
 bool IsDirectedKind(int tag);
 // The kinds whose angles can be arranged (houses, design figures and lines).
 bool CanArrangeAngles(int tag);

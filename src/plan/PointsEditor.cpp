@@ -40,7 +40,8 @@ std::string Fixed52(double v) { return FormatFixedWidth(v, 5, 2); }
 }  // namespace
 
 TPointsEditorModule::TPointsEditorModule(TPlanHost& host, IPointsEditorUi* ui)
-    : AllowSuperConnect(RegReadBool(regkeys::PointsEditorModule, regkeys::AllowSuperConnect, false)),
+    : TComponentOwner(host),
+      AllowSuperConnect(RegReadBool(regkeys::PointsEditorModule, regkeys::AllowSuperConnect, false)),
       AddPoint(this, kCategory, "Добавить точку. "),
       MovePoint(this, kCategory, "Переместить точку. "),
       StereoMove(this, kCategory, "Стерео измерение"),

@@ -9,7 +9,7 @@ namespace ulitsa {
 namespace {
 // Roadways, sidewalks and lawns: the areas a curb bounds.
 const TTagSet& CurbNeighbourTags() {
-  static const TTagSet tags = TTagSet::Of({2, 3, 4});
+  static const TTagSet tags = TTagSet::Of({TKind::RoadWay, TKind::Trotuar, TKind::Gazon});
   return tags;
 }
 

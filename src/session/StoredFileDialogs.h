@@ -1,6 +1,6 @@
 #pragma once
 // The open and save dialogs that remember their last file (value "FileName"): the part that needs no
-// window. The dialogs themselves are in app/ui/StoredFileDialogs.h.
+// window. The dialogs themselves are in gui/StoredFileDialogs.h.
 #include <string>
 
 namespace ulitsa {

@@ -187,7 +187,7 @@ TEST_F(MainFormTest, OpensAStreetShowsItNavigatesAndSaves) {
 
   // An edit shows the unsaved mark; F2 saves and takes it away.
   const auto before = fs::file_size(file);
-  Form->CurrentStreet().ItemList(7).AddNew();
+  Form->CurrentStreet().ItemList(TKind::Bort).AddNew();
   Form->CurrentStreet().SetModified();
   frames = Form->FramesDrawn();
   Form->Refresh();
@@ -267,7 +267,7 @@ TEST_F(MainFormTest, GroupsMenuSelectTurnsTheGroupOnAndSelectsItsItemsWhateverTh
   TStreetStructure& s = Form->CurrentStreet();
   s.GroupTable = {"Знаки_Прочие=OFF"};
   auto curb = [&](double y, const std::string& group) {
-    TAbstractItem* it = s.ItemList(7).AddNew();
+    TAbstractItem* it = s.ItemList(TKind::Bort).AddNew();
     it->Points.InsertNewPoint(0, {0, y, 0});
     it->Points.InsertNewPoint(1, {10, y, 0});
     it->SetGroupName(group);
@@ -364,10 +364,10 @@ TEST_F(MainFormTest, RecoveryFilesGoOnACleanCloseAndComeBackOtherwise) {
 
 // Two curbs whose ends are 1 cm apart: merging equal points joins them.
 std::pair<TAbstractItem*, TAbstractItem*> TwoCurbsAlmostTouching(TStreetStructure& s) {
-  TAbstractItem* a = s.ItemList(7).AddNew();
+  TAbstractItem* a = s.ItemList(TKind::Bort).AddNew();
   a->Points.InsertNewPoint(0, {0, 0, 0});
   a->Points.InsertNewPoint(1, {10, 0, 0});
-  TAbstractItem* b = s.ItemList(7).AddNew();
+  TAbstractItem* b = s.ItemList(TKind::Bort).AddNew();
   b->Points.InsertNewPoint(0, {10.01, 0, 0});
   b->Points.InsertNewPoint(1, {20, 0, 0});
   return {a, b};

@@ -62,7 +62,7 @@ TEST_F(CliTest, InfoShowsWhatTheDemoStreetHolds) {
     EXPECT_EQ(m["measured " + name], std::to_string(measured)) << name;
     EXPECT_EQ(m["length " + name], FormatFixed(length, 2)) << name;
     measures += 2;
-    if (tag == 3 || tag == 4) {
+    if (tag == TTrotuarItem::kTag || tag == TGazonItem::kTag) {
       EXPECT_EQ(m["curb length " + name], FormatFixed(curbs, 2)) << name;
       EXPECT_TRUE(ParseFloat(m["curb area " + name])) << name;
       measures += 2;

@@ -45,21 +45,24 @@ TStreetStructure* DemoStreetTest::Street = nullptr;
 TEST_F(DemoStreetTest, HoldsEveryKindItClaimsWithUsableContours) {
   // Dividing strip, roadway, sidewalk, lawn, house, curb, fence, marking line, tram line, trees, label, sign,
   // curve, manhole, grate, stop, calc area, axis.
-  const std::set<int> claimed{1, 2, 3, 4, 6, 7, 8, 9, 16, 18, 19, 20, 22, 23, 24, 27, 29, 30};
+  const TTagSet claimed = TTagSet::Of({TKind::RazdPol, TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::House,
+                                       TKind::Bort, TKind::RoadWall, TKind::LineRazmet, TKind::TramWay,
+                                       TKind::DesignBlock, TKind::TextLabel, TKind::Znak, TKind::ArcCoords,
+                                       TKind::Kolod, TKind::Reshet, TKind::Stop, TKind::CalcArea, TKind::Axis});
   for (int tag = 0; tag < kKindCount; ++tag) {
     const TItemList& list = Street->ItemList(tag);
-    EXPECT_EQ(!list.Empty(), claimed.count(tag) == 1) << KindByTag(tag).Name;
+    EXPECT_EQ(!list.Empty(), claimed.Has(tag)) << KindByTag(tag).Name;
     for (const TAbstractItem* it : list.All()) {
       EXPECT_GE(it->Points.Count(), it->MinPointCount()) << it->KindName() << " " << it->Id;
       EXPECT_LE(it->Points.Count(), it->MaxPointCount()) << it->KindName() << " " << it->Id;
     }
   }
-  for (int tag : {20, 24, 27, 19}) {
-    const TAbstractItem* first = Street->ItemList(tag).Items(0);
-    EXPECT_EQ(first->Points.Count(), tag == 20 ? 3 : 2) << KindByTag(tag).Name;
+  for (TKind kind : {TKind::Znak, TKind::Reshet, TKind::Stop, TKind::TextLabel}) {
+    const TAbstractItem* first = Street->ItemList(kind).Items(0);
+    EXPECT_EQ(first->Points.Count(), kind == TKind::Znak ? 3 : 2) << KindTraits(kind).Name;
   }
   ASSERT_NE(Street->MainAxis(), nullptr);
-  EXPECT_EQ(Street->MainAxis()->KindTag(), 30);
+  EXPECT_EQ(Street->MainAxis()->KindTag(), TagOf(TKind::Axis));
   EXPECT_EQ(Street->MainAxis()->Comment(), "Основная ось");
   EXPECT_EQ(Street->StreetName, "проспект Мира");
   EXPECT_FALSE(Street->StreetStart.empty());
@@ -84,28 +87,30 @@ TEST_F(DemoStreetTest, TouchingObjectsShareTheirPoints) {
   // Every curb runs along a sidewalk's edge and, on its other side, a roadway's (the street curbs) or a
   // lawn's (the garden curbs); both sorts are there.
   int streetCurbs = 0, gardenCurbs = 0;
-  for (const TAbstractItem* curb : Street->ItemList(7).All()) {
-    const bool road = NeighboursIn(curb->Points.Record(0), curb->Points.Record(1), 2);
+  for (const TAbstractItem* curb : Street->ItemList(TKind::Bort).All()) {
+    const bool road = NeighboursIn(curb->Points.Record(0), curb->Points.Record(1), TRoadWayItem::kTag);
     (road ? streetCurbs : gardenCurbs)++;
     for (int i = 0; i + 1 < curb->Points.Count(); ++i) {
       const TPointRecord *a = curb->Points.Record(i), *b = curb->Points.Record(i + 1);
-      EXPECT_TRUE(NeighboursIn(a, b, 3)) << "curb " << curb->Id;
-      EXPECT_TRUE(NeighboursIn(a, b, road ? 2 : 4)) << "curb " << curb->Id;
+      EXPECT_TRUE(NeighboursIn(a, b, TTrotuarItem::kTag)) << "curb " << curb->Id;
+      EXPECT_TRUE(NeighboursIn(a, b, road ? TRoadWayItem::kTag : TGazonItem::kTag)) << "curb " << curb->Id;
     }
   }
   EXPECT_GT(streetCurbs, 0);
   EXPECT_GT(gardenCurbs, 0);
   // Every lawn shares an edge with a sidewalk.
-  for (const TAbstractItem* lawn : Street->ItemList(4).All()) {
+  for (const TAbstractItem* lawn : Street->ItemList(TKind::Gazon).All()) {
     bool shared = false;
     const TPointList& c = lawn->Points;
-    for (int i = 0; i < c.Count() && !shared; ++i) shared = NeighboursIn(c.Record(i), c.Record((i + 1) % c.Count()), 3);
+    for (int i = 0; i < c.Count() && !shared; ++i)
+      shared = NeighboursIn(c.Record(i), c.Record((i + 1) % c.Count()), TTrotuarItem::kTag);
     EXPECT_TRUE(shared) << "lawn " << lawn->Id;
   }
   // A lawn edge follows each curve: the curve's neighbouring points are neighbours on a lawn.
-  for (const TAbstractItem* curve : Street->ItemList(22).All())
+  for (const TAbstractItem* curve : Street->ItemList(TKind::ArcCoords).All())
     for (int i = 0; i + 1 < curve->Points.Count(); ++i)
-      EXPECT_TRUE(NeighboursIn(curve->Points.Record(i), curve->Points.Record(i + 1), 4)) << "curve " << curve->Id;
+      EXPECT_TRUE(NeighboursIn(curve->Points.Record(i), curve->Points.Record(i + 1), TGazonItem::kTag))
+          << "curve " << curve->Id;
   // Touching objects hold one record, never two equal ones: joining equal points finds nothing to join.
   TStreetStructure copy;
   auto bytes = Street->SaveToBytes();
@@ -116,16 +121,16 @@ TEST_F(DemoStreetTest, TouchingObjectsShareTheirPoints) {
 }
 
 TEST_F(DemoStreetTest, AreasCarryTheirOwnFieldsAndMeasures) {
-  for (const TAbstractItem* it : Street->ItemList(2).All()) {
+  for (const TAbstractItem* it : Street->ItemList(TKind::RoadWay).All()) {
     const auto* road = dynamic_cast<const TRoadWayItem*>(it);
     ASSERT_NE(road, nullptr);
     EXPECT_EQ(road->Material, "Асфальтобетон");
     EXPECT_EQ(road->PasspCategory, "III");
   }
-  for (const TAbstractItem* it : Street->ItemList(6).All())
+  for (const TAbstractItem* it : Street->ItemList(TKind::House).All())
     EXPECT_EQ(dynamic_cast<const THouseItem*>(it)->Address.rfind("проспект Мира, ", 0), 0u);
   // The main axis measures the dividing strips: one section long each.
-  for (TAbstractItem* it : Street->ItemList(1).All()) {
+  for (TAbstractItem* it : Street->ItemList(TKind::RazdPol).All()) {
     const TAreaMeasures m = AreaMeasures(*dynamic_cast<TPolygonItem*>(it));
     ASSERT_TRUE(m.Success) << it->Id;
     EXPECT_NEAR(*m.Length, kDemoSectionLength, 0.5);
@@ -133,17 +138,18 @@ TEST_F(DemoStreetTest, AreasCarryTheirOwnFieldsAndMeasures) {
   }
   // Every sidewalk has its street curb; lawns by a garden curb have theirs.
   double lawnCurbs = 0;
-  for (TAbstractItem* it : Street->ItemList(3).All()) {
+  for (TAbstractItem* it : Street->ItemList(TKind::Trotuar).All()) {
     auto* walk = dynamic_cast<TTrotuarItem*>(it);
     EXPECT_NEAR(walk->CurbLength(), kDemoSectionLength, 1) << walk->Id;
   }
-  for (TAbstractItem* it : Street->ItemList(4).All()) lawnCurbs += dynamic_cast<TGazonItem*>(it)->CurbLength();
+  for (TAbstractItem* it : Street->ItemList(TKind::Gazon).All())
+    lawnCurbs += dynamic_cast<TGazonItem*>(it)->CurbLength();
   EXPECT_GT(lawnCurbs, 0);
 }
 
 TEST_F(DemoStreetTest, TreesFormAGroupThatIsOn) {
   EXPECT_EQ(Street->GroupTable, std::vector<std::string>{"Деревья=ON"});
-  const TItemList& trees = Street->ItemList(18);
+  const TItemList& trees = Street->ItemList(TKind::DesignBlock);
   ASSERT_GE(trees.Count(), 2);
   for (const TAbstractItem* it : trees.All()) {
     EXPECT_EQ(it->GroupName(), "Деревья");
@@ -165,7 +171,7 @@ TEST(DemoStreet, SizeFollowsThePointCountAndTheSameArgumentsGiveTheSameFile) {
   }
   TStreetStructure tiny, other;
   MakeDemoStreet(tiny, 1);
-  EXPECT_GT(tiny.ItemList(2).Count(), 0) << "at least one section";
+  EXPECT_GT(tiny.ItemList(TKind::RoadWay).Count(), 0) << "at least one section";
   MakeDemoStreet(other, 2000, 7);
   TStreetStructure first;
   MakeDemoStreet(first, 2000);

@@ -234,26 +234,29 @@ TEST_F(SurveyGeneratorTest, SceneFindsWhatLiesThereAsTheItemsDo) {
   }
 
   // Random points away from markings and rails, whose drawing depends on more than the item.
-  auto tagged = [&](int tag) { return Street->ItemList(tag).All(); };
-  auto near = [&](int tag, const TXYZ& p, double r) {
-    for (TAbstractItem* item : tagged(tag))
+  auto tagged = [&](TKind kind) { return Street->ItemList(kind).All(); };
+  auto near = [&](TKind kind, const TXYZ& p, double r) {
+    for (TAbstractItem* item : tagged(kind))
       if (auto d = item->DistanceTo(p); d && *d <= r) return true;
     return false;
   };
-  const std::pair<int, TSurface> areas[] = {{2, TSurface::Roadway}, {1, TSurface::Strip}, {3, TSurface::Sidewalk},
-                                            {4, TSurface::Lawn}, {6, TSurface::House}};
+  const std::pair<TKind, TSurface> areas[] = {{TKind::RoadWay, TSurface::Roadway},
+                                              {TKind::RazdPol, TSurface::Strip},
+                                              {TKind::Trotuar, TSurface::Sidewalk},
+                                              {TKind::Gazon, TSurface::Lawn},
+                                              {TKind::House, TSurface::House}};
   std::mt19937_64 rnd(7);
   std::uniform_real_distribution<double> along(-20, Axis().Length() + 20), aside(-45, 45);
   int checked = 0;
   for (int k = 0; k < 3000; ++k) {
     const TXYZ p = at(along(rnd), aside(rnd));
-    if (near(9, p, 0.3) || near(16, p, 0.8)) continue;
+    if (near(TKind::LineRazmet, p, 0.3) || near(TKind::TramWay, p, 0.8)) continue;
     TSurface expected = TSurface::Ground;
-    if (near(7, p, 0.15)) {
+    if (near(TKind::Bort, p, 0.15)) {
       expected = TSurface::Curb;
     } else {
-      for (const auto& [tag, kind] : areas)
-        if (expected == TSurface::Ground && near(tag, p, 0)) expected = kind;
+      for (const auto& [kind, surface] : areas)
+        if (expected == TSurface::Ground && near(kind, p, 0)) expected = surface;
     }
     ++checked;
     ASSERT_EQ(scene.SurfaceAt(p.X, p.Y), expected) << std::setprecision(12) << p.X << " " << p.Y;

@@ -21,7 +21,7 @@ using TScriptedAreaUi = ulitsa::testing::TScriptedTableUi<IAreaEditorUi>;
 class AreaEditorTest : public ulitsa::testing::TEditorTest {
  protected:
   AreaEditorTest() {
-    InstallAreaEditorUi(&Ui);
+    Services.AreaEditor = &Ui;
     Main = Make<TAxisItem>({{0, 20, 0}, {100, 20, 0}});
     Main->SetComment("Основная ось");
     Street->SetMainAxis(Main);
@@ -30,7 +30,6 @@ class AreaEditorTest : public ulitsa::testing::TEditorTest {
     Road = Make<TRoadWayItem>({{10, -3, 0}, {50, -2, 0}, {50, 2, 0}, {10, 4, 0}});
   }
   ~AreaEditorTest() override {
-    InstallAreaEditorUi(nullptr);
     SetCurbWidthDictionary(nullptr);
   }
   template <class T>
@@ -39,6 +38,7 @@ class AreaEditorTest : public ulitsa::testing::TEditorTest {
   }
 
   TScriptedAreaUi Ui;
+  TEditorServices Services;
   TAxisItem *Main = nullptr, *Measuring = nullptr;
   TRoadWayItem* Road = nullptr;
 };
@@ -48,7 +48,7 @@ class AreaEditorTest : public ulitsa::testing::TEditorTest {
 TEST_F(AreaEditorTest, MeasureCellsOfOneArea) {
   Select({Road});
   ASSERT_TRUE(TPolygonEditorModule::IsContextActive(Host));
-  TPolygonEditorModule m(Host);
+  TPolygonEditorModule m(Host, Services);
   struct TCell {
     TInfoStringAction* Cell;
     const char* Caption;
@@ -81,7 +81,7 @@ TEST_F(AreaEditorTest, MeasureCellsOfOneArea) {
 
 TEST_F(AreaEditorTest, MeasuresAreKeptUntilTheNextRefresh) {
   Select({Road});
-  TPolygonEditorModule m(Host);
+  TPolygonEditorModule m(Host, Services);
   EXPECT_EQ(m.AreaMainStart.GetInfo(), " 10.0");
   Road->Points.SetPoint(0, {0, -3, 0});
   Road->Points.SetPoint(3, {0, 4, 0});
@@ -94,7 +94,7 @@ TEST_F(AreaEditorTest, SeveralAreasShowTheirTotalAndMixedKindsNoModule) {
   auto* strip = Make<TRazdPolItem>({{0, 30, 0}, {10, 30, 0}, {10, 32, 0}, {0, 32, 0}});
   auto* strip2 = Make<TRazdPolItem>({{0, 40, 0}, {10, 40, 0}, {10, 41, 0}, {0, 41, 0}});
   Select({strip, strip2});
-  TPolygonEditorModule m(Host);
+  TPolygonEditorModule m(Host, Services);
   EXPECT_FALSE(m.AreaLen.IsValid());
   EXPECT_TRUE(m.AreaSumSq.IsValid());
   EXPECT_EQ(m.AreaSumSq.GetInfo(), " 30.0");
@@ -113,7 +113,7 @@ TEST_F(AreaEditorTest, AreaReportOfStripsButNotOfRoadway) {
   strip->SetComment("газон");
   strip->SetComment2("старый");
   Select({strip});
-  TPolygonEditorModule m(Host);
+  TPolygonEditorModule m(Host, Services);
   m.AreaReport.UpdateState();
   EXPECT_TRUE(m.AreaReport.Enabled);
   m.AreaReport.Button().Click();
@@ -132,12 +132,12 @@ TEST_F(AreaEditorTest, AreaReportOfStripsButNotOfRoadway) {
 
 TEST_F(AreaEditorTest, SelectAxisPicksTheMeasuringAxisOfEverySelectedArea) {
   auto* road2 = Make<TRoadWayItem>({{10, 25, 0}, {50, 25, 0}, {50, 30, 0}, {10, 30, 0}});
-  TContextModuleRegistration registration(ContextModuleClassOf<TPolygonEditorModule>());
+  TContextModuleRegistration registration(Host, ContextModuleClassOf<TPolygonEditorModule>(Services));
   Select({Road, road2});
   Host.UpdateContextModules();
   auto* m = dynamic_cast<TPolygonEditorModule*>(Host.FindModule("TPolygonEditorModule"));
   ASSERT_NE(m, nullptr);
-  TMouseEvents before(nullptr, "прежний");
+  TMouseEvents before(Host, "прежний");
   Host.SetMouseMode(&before);
   m->SelectAxis.UpdateState();
   EXPECT_TRUE(m->SelectAxis.Enabled);
@@ -171,7 +171,7 @@ TEST_F(AreaEditorTest, RoadwayCategoryAndMaterial) {
   Road->PasspCategory = "II";
   Select({Road, road2});
   ASSERT_TRUE(TRoadWayEditorModule::IsContextActive(Host));
-  TRoadWayEditorModule m(Host);
+  TRoadWayEditorModule m(Host, Services);
   EXPECT_EQ(m.PaspCategoryInfo.GetInfo(), "***");
   EXPECT_EQ(m.PaspCategoryInfo.TextColor, uicolor::Grey);
   EXPECT_EQ(m.MaterialInfo.GetInfo(), "");
@@ -214,7 +214,7 @@ TEST_F(AreaEditorTest, SidewalkCellsAndTable) {
   walk->Material = "Плитка";
   Select({walk});
   ASSERT_TRUE(TTrotuarEditorModule::IsContextActive(Host));
-  TTrotuarEditorModule m(Host);
+  TTrotuarEditorModule m(Host, Services);
   EXPECT_EQ(m.BortLenInfo.GetInfo(), "7.0");
   EXPECT_EQ(m.BortSqInfo.GetInfo(), "1.3");  // 0.18 × 7
   EXPECT_EQ(m.Sq_wo_bortInfo.GetInfo(), "68.7");
@@ -239,7 +239,7 @@ TEST_F(AreaEditorTest, LawnCellsAndTable) {
   lawn->SetComment("Вне границ");
   Select({lawn});
   ASSERT_TRUE(TGazonEditorModule::IsContextActive(Host));
-  TGazonEditorModule m(Host);
+  TGazonEditorModule m(Host, Services);
   EXPECT_EQ(m.ConnectedBortLenInfo.GetInfo(), "0.0");
   EXPECT_EQ(m.Sq_wo_BortInfo.GetInfo(), "50.0");
   m.Report.Button().Click();
@@ -255,18 +255,20 @@ TEST(AreaReports, RegisteredUnderTheirKeys) {
   struct TCase {
     const char* Key;
     const char* Title;
-    int Tag;
+    TKind Kind;
   };
-  for (const TCase& c : {TCase{"razdpol", "Таблица площадных объектов", 1}, TCase{"roadway", "Таблица площадных объектов", 2},
-                         TCase{"trotuar", "Таблица тротуаров", 3}, TCase{"gazon", "Таблица газонов", 4},
-                         TCase{"oboch", "Таблица площадных объектов", 5}}) {
+  for (const TCase& c :
+       {TCase{"razdpol", "Таблица площадных объектов", TKind::RazdPol},
+        TCase{"roadway", "Таблица площадных объектов", TKind::RoadWay},
+        TCase{"trotuar", "Таблица тротуаров", TKind::Trotuar}, TCase{"gazon", "Таблица газонов", TKind::Gazon},
+        TCase{"oboch", "Таблица площадных объектов", TKind::Oboch}}) {
     const TKindReportDef* d = FindKindReport(c.Key);
     ASSERT_NE(d, nullptr) << c.Key;
     EXPECT_EQ(d->Title, c.Title);
-    EXPECT_EQ(d->Tag, c.Tag);
+    EXPECT_EQ(d->Tag, TagOf(c.Kind));
   }
   TStreetStructure s;
-  auto* shoulder = dynamic_cast<TObochItem*>(s.ItemList(5).AddNew());
+  auto* shoulder = dynamic_cast<TObochItem*>(s.ItemList(TKind::Oboch).AddNew());
   for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{4, 0, 0}, TXYZ{4, 1, 0}}) shoulder->Points.InsertNewPoint(shoulder->Points.Count(), p);
   const TReportList r = FindKindReport("oboch")->Build(s, {shoulder});
   ASSERT_EQ(r.RowCount(), 1);

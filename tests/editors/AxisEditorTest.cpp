@@ -20,9 +20,9 @@ namespace {
 class AxisEditorHost : public PlanHostFixture {
  protected:
   AxisEditorHost()
-      : ItemEditor(ContextModuleClassOf<TItemEditorModule>()),
-        AxisEditor(ContextModuleClassOf<TAxisEditorModule>()),
-        UiScope(AxisUi) {
+      : ItemEditor(Host, ContextModuleClassOf<TItemEditorModule>(Services)),
+        AxisEditor(Host, ContextModuleClassOf<TAxisEditorModule>(Services)) {
+    Services.AxisEditor = &AxisUi;
     TStreetStructure& s = Street();
     A = AddAxis(s, "A", {{980, 2000, 0}, {1020, 2000, 0}});
     B = AddAxis(s, "B", {{980, 2010, 0}, {1020, 2010, 0}});
@@ -41,16 +41,16 @@ class AxisEditorHost : public PlanHostFixture {
     Host.RunEvent([&] { a.Button().Click(); });
   }
 
-  TContextModuleRegistration ItemEditor, AxisEditor;
   TScriptedAxisUi AxisUi;
-  TAxisUiScope UiScope;
+  TEditorServices Services;
+  TContextModuleRegistration ItemEditor, AxisEditor;
   TAxisItem *A = nullptr, *B = nullptr;
   TAbstractItem* NearCurb = nullptr;
 };
 
 TEST_F(AxisEditorHost, PickingModeLinksToTheAxisUnderThePointerOnly) {
   ASSERT_NEAR(Host.PixelSize(400, 300), 0.25, 1e-3);  // reach: 2.5 m
-  TMouseEvents before(nullptr, "before");
+  TMouseEvents before(Host, "before");
   Host.SetMouseMode(&before);
   Curb->SetReferenceAxis(B);
   Select({Curb, Curb2});
@@ -220,7 +220,7 @@ class AxisDialogTest : public ::testing::Test {
   AxisDialogTest() {
     A = AddAxis(Street, "A", {{0, 0, 0}, {100, 0, 0}});
     B = AddAxis(Street, "B", {{0, 5, 0}, {100, 5, 0}});
-    Curb = AddItem(Street, 7, {{0, 1, 0}, {10, 1, 0}});
+    Curb = AddItem(Street, TagOf(TKind::Bort), {{0, 1, 0}, {10, 1, 0}});
     B->SetRightName("Правая");
     B->Color = MakeColor(1, 2, 3, 255);
     Street.Modified = false;

@@ -82,15 +82,6 @@ class TScriptedAxisUi : public IAxisEditorUi {
   }
 };
 
-// Installs the scripted answers for the life of a test.
-class TAxisUiScope {
- public:
-  explicit TAxisUiScope(IAxisEditorUi& ui) { InstallAxisEditorUi(&ui); }
-  ~TAxisUiScope() { InstallAxisEditorUi(nullptr); }
-  TAxisUiScope(const TAxisUiScope&) = delete;
-  TAxisUiScope& operator=(const TAxisUiScope&) = delete;
-};
-
 inline TAbstractItem* AddItem(TStreetStructure& s, int tag, std::initializer_list<TXYZ> pts) {
   TAbstractItem* it = s.ItemList(tag).AddNew();
   for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);

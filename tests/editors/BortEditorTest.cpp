@@ -41,12 +41,11 @@ class TScriptedBortUi : public IBortEditorUi {
 class BortEditorTest : public ulitsa::testing::TEditorTest {
  protected:
   BortEditorTest() {
-    InstallBortEditorUi(&Ui);
+    Services.BortEditor = &Ui;
     A = Curb({0, 0, 0}, {10, 0, 0});
     B = Curb({0, 5, 0}, {4, 5, 0});
   }
   ~BortEditorTest() override {
-    InstallBortEditorUi(nullptr);
     SetCurbWidthDictionary(nullptr);
   }
   TBortItem* Curb(TXYZ p, TXYZ q) {
@@ -57,6 +56,7 @@ class BortEditorTest : public ulitsa::testing::TEditorTest {
   }
 
   TScriptedBortUi Ui;
+  TEditorServices Services;
   TBortItem *A = nullptr, *B = nullptr;
 };
 
@@ -64,7 +64,7 @@ class BortEditorTest : public ulitsa::testing::TEditorTest {
 
 TEST_F(BortEditorTest, CellsShowTheCommonValueOrGreyStars) {
   SetCurbWidthDictionary(std::make_unique<TCurbWidthDictionary>(TCurbWidthDictionary::FromText("БР 100.30.15=0.15")));
-  TBortEditorModule m(Host);
+  TBortEditorModule m(Host, Services);
   Select({A});
   EXPECT_TRUE(TBortEditorModule::IsContextActive(Host));
   EXPECT_EQ(m.BortDrawWidth.GetInfo(), "0.20");
@@ -84,14 +84,14 @@ TEST_F(BortEditorTest, CellsShowTheCommonValueOrGreyStars) {
   B->BortGost = "БР 100.30.15";
   EXPECT_EQ(m.BortSq.GetInfo(), "  2.1");  // 0.15 × (10 + 4)
 
-  auto* walk = Street->ItemList(3).AddNew();
+  auto* walk = Street->ItemList(TKind::Trotuar).AddNew();
   Select({A, walk});
   EXPECT_FALSE(m.BortGost.IsValid());
   EXPECT_FALSE(m.BortSq.IsValid());
 }
 
 TEST_F(BortEditorTest, KindAsksAfterCancelGostOnlyAfterOk) {
-  TBortEditorModule m(Host);
+  TBortEditorModule m(Host, Services);
   Select({A, B});
   A->BortGost = "X";
   B->BortGost = "Y";
@@ -120,7 +120,7 @@ TEST_F(BortEditorTest, KindAsksAfterCancelGostOnlyAfterOk) {
 TEST_F(BortEditorTest, DrawWidthRefusesTextAndColourIsStoredOpaque) {
   Select({A});
   {
-    TBortEditorModule m(Host);
+    TBortEditorModule m(Host, Services);
     Ui.Input.Answers = {std::string("широко")};
     m.EditDrawWidth();
     EXPECT_EQ(A->DrawWidth, 0.2f);

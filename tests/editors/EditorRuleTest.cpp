@@ -5,6 +5,7 @@
 #include "items/AreaItems.h"
 #include "items/AreaTestSupport.h"
 #include "editors/EditorRule.h"
+#include "plan/PlanHost.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;
@@ -20,7 +21,7 @@ class EditorRuleTest : public ::testing::Test {
  protected:
   EditorRuleTest() {
     for (int i = 0; i < 3; ++i) {
-      auto* r = dynamic_cast<TRoadWayItem*>(S.ItemList(2).AddNew());
+      auto* r = dynamic_cast<TRoadWayItem*>(S.ItemList(TKind::RoadWay).AddNew());
       for (TXYZ p : {TXYZ{0, 10.0 * i, 0}, TXYZ{10, 10.0 * i, 0}, TXYZ{10, 10.0 * i + 7, 0}}) r->Points.InsertNewPoint(r->Points.Count(), p);
       r->Material = "Асфальт";
       Roads.push_back(r);
@@ -36,12 +37,13 @@ class EditorRuleTest : public ::testing::Test {
   TStreetStructure S;
   std::vector<TRoadWayItem*> Roads;
   TScriptedUi Ui;
+  TPlanHost Host;
 };
 
 }  // namespace
 
 TEST_F(EditorRuleTest, OneValueOrGreyStars) {
-  TInfoStringAction cell(nullptr, "Тест", "Материал");
+  TInfoStringAction cell(Host, "Тест", "Материал");
   auto show = [&](const std::vector<TRoadWayItem*>& items) {
     std::string info;
     cell.TextColor = uicolor::Black;

@@ -61,12 +61,11 @@ class MarkingEditorTest : public ulitsa::testing::TEditorTest {
  protected:
   MarkingEditorTest() : Saved(TStreetStructure::DefaultMarkingParams) {
     TStreetStructure::DefaultMarkingParams = [] { return TLnParamArray{Entry("1.1", 3), Entry("1.5", 12)}; };
-    InstallMarkingEditorUi(&Ui);
+    Services.MarkingEditor = &Ui;
     A = Line("1.1", {0, 0, 0}, {10, 0, 0});
     B = Line("1.5", {0, 5, 0}, {24, 5, 0});
   }
   ~MarkingEditorTest() override {
-    InstallMarkingEditorUi(nullptr);
     TStreetStructure::DefaultMarkingParams = Saved;
   }
   TLineRazmetItem* Line(const std::string& type, TXYZ p, TXYZ q) {
@@ -80,13 +79,14 @@ class MarkingEditorTest : public ulitsa::testing::TEditorTest {
 
   std::function<std::vector<TLnParam>()> Saved;
   TScriptedMarkingUi Ui;
+  TEditorServices Services;
   TLineRazmetItem *A = nullptr, *B = nullptr;
 };
 
 }  // namespace
 
 TEST_F(MarkingEditorTest, GostCellShowsTheTypeGreyStarsOrARedCell) {
-  TLineRazmetEditorModule m(Host);
+  TLineRazmetEditorModule m(Host, Services);
   Select({A});
   EXPECT_TRUE(TLineRazmetEditorModule::IsContextActive(Host));
   EXPECT_TRUE(m.GostInfo.IsValid());
@@ -103,7 +103,7 @@ TEST_F(MarkingEditorTest, GostCellShowsTheTypeGreyStarsOrARedCell) {
   EXPECT_EQ(m.GostInfo.GetInfo(), "1.5");
   EXPECT_EQ(m.GostInfo.BackColor, m.GostInfo.DefaultBackColor()) << "the colours of one showing do not stay";
   // A curb among the selection: the cell and the commands go away.
-  auto* curb = Street->ItemList(7).AddNew();
+  auto* curb = Street->ItemList(TKind::Bort).AddNew();
   curb->Points.InsertNewPoint(0, {0, 9, 0});
   curb->Points.InsertNewPoint(1, {5, 9, 0});
   Select({A, curb});
@@ -115,7 +115,7 @@ TEST_F(MarkingEditorTest, GostCellShowsTheTypeGreyStarsOrARedCell) {
 }
 
 TEST_F(MarkingEditorTest, TypeChoiceGoesToTheCurrentLineAndOnYesToTheOthers) {
-  TLineRazmetEditorModule m(Host);
+  TLineRazmetEditorModule m(Host, Services);
   TLineRazmetItem* C = Line("1.1", {0, 9, 0}, {10, 9, 0});
   Select({A, B, C});
   Ui.Input.Choice = "1.5";
@@ -149,7 +149,7 @@ TEST_F(MarkingEditorTest, TypeChoiceGoesToTheCurrentLineAndOnYesToTheOthers) {
 }
 
 TEST_F(MarkingEditorTest, MirrorIsForOneLineTheKeyEOpensTheTypeChoice) {
-  TLineRazmetEditorModule m(Host);
+  TLineRazmetEditorModule m(Host, Services);
   Select({A, B});
   m.Mirror.UpdateState();
   EXPECT_TRUE(m.Mirror.Visible);
@@ -173,7 +173,7 @@ TEST_F(MarkingEditorTest, MirrorIsForOneLineTheKeyEOpensTheTypeChoice) {
 }
 
 TEST_F(MarkingEditorTest, ReportListsTheVisibleSelectedLines) {
-  auto* axis = Street->ItemList(30).AddNew();
+  auto* axis = Street->ItemList(TKind::Axis).AddNew();
   axis->Points.InsertNewPoint(0, {-10, -2, 0});
   axis->Points.InsertNewPoint(1, {100, -2, 0});
   axis->SetComment("Основная");
@@ -183,7 +183,7 @@ TEST_F(MarkingEditorTest, ReportListsTheVisibleSelectedLines) {
   TLineRazmetItem* hidden = Line("1.1", {0, 9, 0}, {10, 9, 0});
   Street->GroupTable = {"Скрытые=OFF"};
   hidden->SetGroupName("Скрытые");
-  TLineRazmetEditorModule m(Host);
+  TLineRazmetEditorModule m(Host, Services);
   Select({A, B, hidden});
   m.LnRazmetRep.Button().Click();
   ASSERT_EQ(Ui.Tables.size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(MarkingEditorTest, ReportWithoutAxisAndFromTheRegistry) {
   ASSERT_NE(def, nullptr);
   EXPECT_EQ(def->Title, "Таблица линий разметки");
   EXPECT_EQ(def->Tag, TLineRazmetItem::kTag);
-  auto* curb = Street->ItemList(7).AddNew();
+  auto* curb = Street->ItemList(TKind::Bort).AddNew();
   const TReportList r = def->Build(*Street, {A, curb});
   ASSERT_EQ(r.RowCount(), 1);
   EXPECT_EQ(r.Text()[3], "nil#### 10.0#1.1#");
@@ -328,7 +328,7 @@ TEST_F(MarkingEditorTest, UndoPutsTypesTableAndBatchesBack) {
   Street->Draw({}, TTagSet::All(), DrawClassOrdinary);
   Street->History().Clear();
   const auto start = Bytes();
-  TLineRazmetEditorModule m(Host);
+  TLineRazmetEditorModule m(Host, Services);
   Select({A});
   Ui.Input.Choice = "1.5";
   m.EditGostName();

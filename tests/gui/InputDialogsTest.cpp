@@ -139,8 +139,8 @@ TEST(StringsEditorDialog, OkTakesTheMemosLinesAndKeepsAnUneditedListExactly) {
 
 TEST(TagSetEditorDialog, ClicksToggleMarksPresetsSetThemAndCancelKeepsTheSet) {
   TScopedSettingsStore scope;
-  const TTagSet initial = TTagSet::Of({2, 7});
-  TTagSetEditorForm form("Слои", TTagSet::Of({0, 2, 3, 7}), initial);
+  const TTagSet initial = TTagSet::Of({TKind::RoadWay, TKind::Bort});
+  TTagSetEditorForm form("Слои", TTagSet::Of({TKind::SubLayer, TKind::RoadWay, TKind::Trotuar, TKind::Bort}), initial);
   EXPECT_EQ(form.windowTitle(), "Слои");
   EXPECT_GE(form.minimumWidth(), 400);
   EXPECT_GE(form.minimumHeight(), 300);
@@ -155,7 +155,7 @@ TEST(TagSetEditorDialog, ClicksToggleMarksPresetsSetThemAndCancelKeepsTheSet) {
   ClickAt(form.ListView->viewport(), form.ListView->visualItemRect(form.ListView->item(0)).center());
   EXPECT_EQ(form.ListView->item(1)->checkState(), Qt::Checked);
   EXPECT_EQ(form.ListView->item(0)->checkState(), Qt::Unchecked);
-  EXPECT_EQ(form.Model().Marked(), TTagSet::Of({3, 7}));
+  EXPECT_EQ(form.Model().Marked(), TTagSet::Of({TKind::Trotuar, TKind::Bort}));
 
   form.PresetsBox->setEditText("Тротуары и борта");
   form.SavePresetSB->click();
@@ -170,17 +170,17 @@ TEST(TagSetEditorDialog, ClicksToggleMarksPresetsSetThemAndCancelKeepsTheSet) {
   form.CancelButton->click();
   EXPECT_EQ(form.Answer(), initial);
 
-  TTagSetEditorForm ok("Слои", TTagSet::Of({0, 2, 3, 7}), initial);
+  TTagSetEditorForm ok("Слои", TTagSet::Of({TKind::SubLayer, TKind::RoadWay, TKind::Trotuar, TKind::Bort}), initial);
   ok.SelectAllSB->click();
   ok.OkButton->click();
-  EXPECT_EQ(ok.Answer(), TTagSet::Of({0, 2, 3, 7}));
+  EXPECT_EQ(ok.Answer(), TTagSet::Of({TKind::SubLayer, TKind::RoadWay, TKind::Trotuar, TKind::Bort}));
 }
 
 TEST(TagSetEditorDialog, PresetMenuReplacesTheSetOnlyWhenAPresetIsChosen) {
   TScopedSettingsStore scope;
-  WriteTagSetPreset("Газоны & обочины", TTagSet::Of({4, 5}));
+  WriteTagSetPreset("Газоны & обочины", TTagSet::Of({TKind::Gazon, TKind::Oboch}));
   TQtInputDialogs ui;
-  TTagSet tags = TTagSet::Of({1});
+  TTagSet tags = TTagSet::Of({TKind::RazdPol});
   QTimer::singleShot(0, [] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
@@ -189,13 +189,13 @@ TEST(TagSetEditorDialog, PresetMenuReplacesTheSetOnlyWhenAPresetIsChosen) {
     PressKey(menu, Qt::Key_Return);
   });
   EXPECT_TRUE(ui.PickTagSetPreset(tags));
-  EXPECT_EQ(tags, TTagSet::Of({4, 5}));
+  EXPECT_EQ(tags, TTagSet::Of({TKind::Gazon, TKind::Oboch}));
 
   QTimer::singleShot(0, [] {
     if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
   });
   EXPECT_FALSE(ui.PickTagSetPreset(tags));
-  EXPECT_EQ(tags, TTagSet::Of({4, 5}));
+  EXPECT_EQ(tags, TTagSet::Of({TKind::Gazon, TKind::Oboch}));
 }
 
 TEST(FloatSpinDialog, SpinButtonsStepByTheirDigitAndTypingTakesOnlyNumbers) {

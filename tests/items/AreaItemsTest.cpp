@@ -97,10 +97,12 @@ TEST(AreaRecord, KindsWithoutFieldsWriteTheLinkBlockOnly) {
 // Every polygon kind writes the link block, not only the six area kinds.
 TEST(AreaRecord, OtherPolygonKindsWriteTheLinkBlockToo) {
   TStreetStructure s;
-  for (const auto& [tag, ident] : {std::pair<int, const char*>{11, "OSTROVOK"}, {15, "DSGNFIGR"}, {29, "CALCAREA"},
-                                   {33, "SQDEFECT"}}) {
+  for (const auto& [kind, ident] : {std::pair<TKind, const char*>{TKind::Ostrovok, "OSTROVOK"},
+                                    {TKind::DesignFigure, "DSGNFIGR"},
+                                    {TKind::CalcArea, "CALCAREA"},
+                                    {TKind::SqDefect, "SQDEFECT"}}) {
     SCOPED_TRACE(ident);
-    TAbstractItem* item = s.ItemList(tag).AddNew();
+    TAbstractItem* item = s.ItemList(kind).AddNew();
     for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{4, 0, 0}, TXYZ{4, 3, 0}}) item->Points.InsertNewPoint(item->Points.Count(), p);
     TBytes golden = CommonRecord(*item, ident);
     PolyConn(golden);
@@ -196,7 +198,7 @@ TEST(AreaRecord, MeasuringAxisLinkSurvivesTheStreetFileAndACopy) {
   ASSERT_EQ(SaveItem(*road), golden.Data);
 
   // A copy inside the street finds the axis when first asked.
-  auto* copy = dynamic_cast<TRoadWayItem*>(s.ItemList(2).Duplicate(road));
+  auto* copy = dynamic_cast<TRoadWayItem*>(s.ItemList(TKind::RoadWay).Duplicate(road));
   EXPECT_EQ(copy->MeasuringAxisLink(), axis);
 
   TWriteStream w;
@@ -204,14 +206,14 @@ TEST(AreaRecord, MeasuringAxisLinkSurvivesTheStreetFileAndACopy) {
   TStreetStructure back;
   TReadStream r(w.Bytes().data(), w.Bytes().size());
   back.LoadFromStream(r);
-  auto* road2 = dynamic_cast<TRoadWayItem*>(back.ItemList(2).Items(0));
-  EXPECT_EQ(road2->MeasuringAxisLink(), back.ItemList(30).Items(0));
+  auto* road2 = dynamic_cast<TRoadWayItem*>(back.ItemList(TKind::RoadWay).Items(0));
+  EXPECT_EQ(road2->MeasuringAxisLink(), back.ItemList(TKind::Axis).Items(0));
   TWriteStream again;
   back.SaveToStream(again);
   EXPECT_EQ(again.Bytes(), w.Bytes());
 
   // Deleting the axis leaves the link empty; clearing it writes an empty set.
-  back.ItemList(30).Delete(back.ItemList(30).Items(0));
+  back.ItemList(TKind::Axis).Delete(back.ItemList(TKind::Axis).Items(0));
   EXPECT_EQ(road2->MeasuringAxisLink(), nullptr);
   road->SetMeasuringAxis(nullptr);
   TBytes none = CommonRecord(*road, "ROADWAY ");
@@ -221,15 +223,16 @@ TEST(AreaRecord, MeasuringAxisLinkSurvivesTheStreetFileAndACopy) {
 
 TEST(AreaKinds, RegistryAnswers) {
   struct TCase {
-    int Tag;
+    TKind Kind;
     const char* Ident;
     const char* Name;
     int Group;
   };
-  for (const TCase& c : {TCase{1, "RAZDPOL ", "Разд. полоса", 0}, TCase{2, "ROADWAY ", "Проезжая часть", 0},
-                         TCase{3, "TROTUAR ", "Тротуар", 0}, TCase{4, "GAZON   ", "Газон", 0},
-                         TCase{5, "OBOCH   ", "Обочина", 0}, TCase{6, "HOUSE   ", "Здание", 1}}) {
-    const TKindInfo& k = KindByTag(c.Tag);
+  for (const TCase& c :
+       {TCase{TKind::RazdPol, "RAZDPOL ", "Разд. полоса", 0}, TCase{TKind::RoadWay, "ROADWAY ", "Проезжая часть", 0},
+        TCase{TKind::Trotuar, "TROTUAR ", "Тротуар", 0}, TCase{TKind::Gazon, "GAZON   ", "Газон", 0},
+        TCase{TKind::Oboch, "OBOCH   ", "Обочина", 0}, TCase{TKind::House, "HOUSE   ", "Здание", 1}}) {
+    const TKindInfo& k = KindByTag(TagOf(c.Kind));
     EXPECT_STREQ(k.Ident, c.Ident);
     EXPECT_STREQ(k.Name, c.Name);
     EXPECT_EQ(k.Group, c.Group);
@@ -251,7 +254,7 @@ TEST(AreaFill, TrianglesCoverTheContourAndFollowItsChanges) {
   EXPECT_NEAR(TrianglesArea(walk->FillTriangles()), 64, 1e-6);
   EXPECT_EQ(walk->DistanceTo({x + 2, y + 8, 0}), 0.0);
   EXPECT_FALSE(walk->DistanceTo({x + 8, y + 8, 0}));  // in the notch of the L
-  EXPECT_NEAR(s.KindArea(3), 64, 1e-6);
+  EXPECT_NEAR(s.KindArea(TTrotuarItem::kTag), 64, 1e-6);
 
   // Moving a point shared with a neighbour re-fills both.
   auto* lawn = Make<TGazonItem>(s, {});
@@ -305,7 +308,7 @@ TEST(AreaDrawing, WhiteRoadwayAndShoulderSurfaces) {
   auto* road = Rect<TRoadWayItem>(s, 0, 0, 10, 7);
   s.SetOptionBool(kOptionRoadWayWhite, true);
   road->RebuildIfChanged();
-  EXPECT_EQ(Batch(s, 2, 0).LivePrimitives(road).at(0)->Color, MakeColor(255, 255, 255, 255));
+  EXPECT_EQ(Batch(s, TRoadWayItem::kTag, 0).LivePrimitives(road).at(0)->Color, MakeColor(255, 255, 255, 255));
 
   struct TCase {
     const char* Surface;
@@ -320,8 +323,8 @@ TEST(AreaDrawing, WhiteRoadwayAndShoulderSurfaces) {
     auto* shoulder = Rect<TObochItem>(s, 0, 20, 10, 22);
     shoulder->SetComment2(c.Surface);
     shoulder->RebuildIfChanged();
-    EXPECT_EQ(Batch(s, 5, 0).LivePrimitives(shoulder).at(0)->Color, c.Fill);
-    s.ItemList(5).Delete(shoulder);
+    EXPECT_EQ(Batch(s, TObochItem::kTag, 0).LivePrimitives(shoulder).at(0)->Color, c.Fill);
+    s.ItemList(TKind::Oboch).Delete(shoulder);
   }
 }
 
@@ -413,7 +416,7 @@ TEST(AreaDrawing, HiddenAreaDrawsNothing) {
   auto* lawn = Rect<TGazonItem>(s, 0, 0, 10, 10);
   lawn->SetGroupName("Скрытые");
   lawn->RebuildIfChanged();
-  EXPECT_EQ(Batch(s, 4, 0).LiveCount(lawn), 0);
+  EXPECT_EQ(Batch(s, TGazonItem::kTag, 0).LiveCount(lawn), 0);
   EXPECT_NEAR(lawn->PolygonArea(), 100, 1e-9);  // measured all the same
 }
 

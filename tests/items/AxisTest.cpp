@@ -16,7 +16,7 @@ using ulitsa::testing::TBytes;
 
 namespace {
 
-constexpr int kCurb = 7;
+constexpr int kCurb = TagOf(TKind::Bort);
 
 TAbstractItem* Make(TStreetStructure& s, int tag, std::initializer_list<TXYZ> pts) {
   TAbstractItem* it = s.ItemList(tag).AddNew();
@@ -286,7 +286,7 @@ TEST(AxisReferencingTest, ReferencedItemsFollowTheMainAxisFallback) {
 }
 
 TEST(AxisReferencingTest, ReferenceAxesByAreas) {
-  constexpr int kSidewalk = 3, kManhole = 23;
+  constexpr int kSidewalk = TagOf(TKind::Trotuar), kManhole = TagOf(TKind::Kolod);
   TStreetStructure s;
   TAxisItem& a = MakeAxis(s, {{0, -1, 0}, {100, -1, 0}}, "A");
   TAxisItem& b = MakeAxis(s, {{0, 21, 0}, {100, 21, 0}}, "B");

@@ -134,9 +134,9 @@ TEST(LinearItemsRecord, TramLineAndCurveHaveTheCommonRecordOnly) {
   EXPECT_EQ(SaveItem(*curve), CommonRecord(*curve, "ARCCOORD").Data);
   auto* back = Load<TArcCoordsItem>(s, SaveItem(*curve));
   EXPECT_EQ(back->Points.Count(), 3);
-  EXPECT_EQ(KindByTag(7).Name, std::string("Борт"));
-  EXPECT_EQ(KindByTag(16).Ident, std::string("TRAMWAY "));
-  EXPECT_EQ(KindByTag(22).Group, 3);
+  EXPECT_EQ(KindByTag(TBortItem::kTag).Name, std::string("Борт"));
+  EXPECT_EQ(KindByTag(TTramWayItem::kTag).Ident, std::string("TRAMWAY "));
+  EXPECT_EQ(KindByTag(TArcCoordsItem::kTag).Group, 3);
 }
 
 // ---- the curb width dictionary ----
@@ -218,11 +218,11 @@ TEST(LinearItemsDrawing, BarrierBandPerWallKind) {
     auto* wall = Make<TRoadWallItem>(s, {{0, 0, 0}, {19.2, 0, 0}});
     wall->WallKind = c.Kind;
     wall->RebuildIfChanged();
-    auto lines = Batch(s, 8, 0).LivePrimitives(wall);
+    auto lines = Batch(s, TRoadWallItem::kTag, 0).LivePrimitives(wall);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->Color, MakeColor(5, 5, 5, 255));
     EXPECT_EQ(lines[0]->Mask, DrawClassOrdinary);
-    auto tris = Batch(s, 8, 1).LivePrimitives(wall);
+    auto tris = Batch(s, TRoadWallItem::kTag, 1).LivePrimitives(wall);
     ASSERT_EQ(tris.size(), 2u);
     for (const auto* t : tris)
       for (const TPrimVertex& v : t->Verts) {
@@ -239,8 +239,8 @@ TEST(LinearItemsDrawing, BarrierOfUnknownKindIsABareLine) {
   auto* wall = Make<TRoadWallItem>(s, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   wall->WallKind = 3;
   wall->RebuildIfChanged();
-  EXPECT_EQ(Batch(s, 8, 0).LiveCount(wall), 2);
-  EXPECT_EQ(Batch(s, 8, 1).LiveCount(wall), 0);
+  EXPECT_EQ(Batch(s, TRoadWallItem::kTag, 0).LiveCount(wall), 2);
+  EXPECT_EQ(Batch(s, TRoadWallItem::kTag, 1).LiveCount(wall), 0);
 }
 
 TEST(LinearItemsDrawing, TexturesLoadFromTheDataTree) {
@@ -248,13 +248,13 @@ TEST(LinearItemsDrawing, TexturesLoadFromTheDataTree) {
   TStreetStructure s;
   Make<TRoadWallItem>(s, {{0, 0, 0}, {10, 0, 0}});
   Make<TTramWayItem>(s, {{0, 0, 0}, {10, 0, 0}});
-  const TTextureSurface* wall = Batch(s, 8, 1).Texture();
+  const TTextureSurface* wall = Batch(s, TRoadWallItem::kTag, 1).Texture();
   ASSERT_NE(wall, nullptr);
   EXPECT_GT(wall->Image().Width, 0);
   EXPECT_EQ(wall->AddressU, TTextureSurface::AddressWrap);
   EXPECT_EQ(wall->AddressV, TTextureSurface::AddressClamp);
   EXPECT_EQ(wall->MinFilter, TTextureSurface::FilterLinear);
-  const TTextureSurface* tram = Batch(s, 16, 0).Texture();
+  const TTextureSurface* tram = Batch(s, TTramWayItem::kTag, 0).Texture();
   ASSERT_NE(tram, nullptr);
   EXPECT_GT(tram->Image().Height, 0);
 }
@@ -263,7 +263,7 @@ TEST(LinearItemsDrawing, TramBandAroundACorner) {
   TStreetStructure s;
   auto* tram = Make<TTramWayItem>(s, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   tram->RebuildIfChanged();
-  auto tris = Batch(s, 16, 0).LivePrimitives(tram);
+  auto tris = Batch(s, TTramWayItem::kTag, 0).LivePrimitives(tram);
   ASSERT_GE(tris.size(), 4u);  // the sharp corner inserts points of its own
   bool sawStart = false, sawEnd = false;
   for (const auto* t : tris) {
@@ -294,8 +294,8 @@ TEST(LinearItemsDrawing, CurbTakesItsColourAndWidthOnRebuild) {
   curb->Color = MakeColor(10, 20, 30, 255);
   curb->DrawWidth = 0.5f;
   curb->RebuildIfChanged();
-  auto lines = Batch(s, 7, 0).LivePrimitives(curb);
-  auto tris = Batch(s, 7, 1).LivePrimitives(curb);
+  auto lines = Batch(s, TBortItem::kTag, 0).LivePrimitives(curb);
+  auto tris = Batch(s, TBortItem::kTag, 1).LivePrimitives(curb);
   ASSERT_EQ(lines.size(), 1u);
   ASSERT_EQ(tris.size(), 2u);
   EXPECT_EQ(lines[0]->Color, MakeColor(10, 20, 30, 255));
@@ -313,7 +313,7 @@ TEST(LinearItemsDrawing, CurveDrawsPointsAndSmoothLineAsTechnicalDetail) {
   TStreetStructure s;
   auto* curve = Make<TArcCoordsItem>(s, {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}});
   curve->RebuildIfChanged();
-  auto lines = Batch(s, 22, 0).LivePrimitives(curve);
+  auto lines = Batch(s, TArcCoordsItem::kTag, 0).LivePrimitives(curve);
   ASSERT_GT(curve->Points.Polyline.size(), 3u);  // a spline, not the two straight edges
   ASSERT_EQ(lines.size(), 2 + curve->Points.Polyline.size() - 1);
   for (const auto* l : lines) {
@@ -334,10 +334,10 @@ TEST(LinearItemsDrawing, CurbAlongACurveAndCurbsTooShortToDraw) {
   EXPECT_GT(alongCurve, std::hypot(10.0, 5.0) + 1e-6);  // longer than the chord
   EXPECT_NEAR(curb->Length(), alongCurve, 1e-9);
   curb->RebuildIfChanged();
-  EXPECT_GT(Batch(s, 7, 0).LiveCount(curb), 1);  // one line per step of the curve
+  EXPECT_GT(Batch(s, TBortItem::kTag, 0).LiveCount(curb), 1);  // one line per step of the curve
 
   auto* single = Make<TBortItem>(s, {{50, 50, 0}});
   single->RebuildIfChanged();
-  EXPECT_EQ(Batch(s, 7, 0).LiveCount(single), 0);
-  EXPECT_EQ(Batch(s, 7, 1).LiveCount(single), 0);
+  EXPECT_EQ(Batch(s, TBortItem::kTag, 0).LiveCount(single), 0);
+  EXPECT_EQ(Batch(s, TBortItem::kTag, 1).LiveCount(single), 0);
 }

@@ -417,7 +417,7 @@ TEST_F(MarkingLabelPlaceTest, LabelsReadAlongTheReferenceAxis) {
   };
   Rebuild();
   EXPECT_GT(firstEastOfLast(), 0) << "without an axis the text reads westwards, with the line";
-  auto* axis = S.ItemList(30).AddNew();
+  auto* axis = S.ItemList(TKind::Axis).AddNew();
   axis->Points.InsertNewPoint(0, {-20, -30, 0});
   axis->Points.InsertNewPoint(1, {20, -30, 0});
   S.SetMainAxis(axis);
@@ -446,7 +446,7 @@ TEST_F(MarkingLabelPlaceTest, LabelsFollowTheLinesTheyCross) {
   EXPECT_EQ(Text(place).Triangles, 6);
 
   // A point it shares with a roadway moves through the roadway: the label follows too.
-  auto* road = S.ItemList(2).AddNew();
+  auto* road = S.ItemList(TKind::RoadWay).AddNew();
   road->Points.InsertPoint(0, line->Points.Record(1));
   road->Points.InsertNewPoint(1, {30, 10, 0});
   road->Points.InsertNewPoint(2, {30, 20, 0});

@@ -19,7 +19,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 // Kinds as the tests need them: open lines, areas of two kinds, a point-like kind, the curve.
-constexpr int kLine = 7, kSidewalk = 3, kRoadway = 1, kLawn = 4, kManhole = 15;
+constexpr int kLine = TagOf(TKind::Bort), kSidewalk = TagOf(TKind::Trotuar), kRoadway = TagOf(TKind::RoadWay),
+              kLawn = TagOf(TKind::Gazon), kManhole = TagOf(TKind::Kolod);
 constexpr bool kOpen = false, kClosed = true;
 
 struct Geometry : ::testing::Test {

@@ -86,7 +86,7 @@ TEST_F(StoreFixture, PointStoreBlockMatchesHandBuiltBytes) {
 TEST_F(StoreFixture, ContourBlockMatchesHandBuiltBytesAndDropsRepeats) {
   for (int i = 1; i <= 9; ++i) Store.AddPoint({double(i), 0, 0});
   Store.Point(8)->P = {5.0005, 0, 0};  // point 9 lies 0.5 mm from point 5
-  FakeItem line(Store, Street, 7);
+  FakeItem line(Store, Street, TagOf(TKind::Bort));
   // Ids 5, 5, 7, 42: the repeat is refused and the unknown Id 42 skipped.
   auto golden = Bytes({Ascii("PNTLIST "), Ascii("PNTLSTSP"), {1}, I32(4), I32(5), I32(5), I32(7), I32(42)});
   TReadStream in(golden.data(), golden.size());
@@ -97,7 +97,7 @@ TEST_F(StoreFixture, ContourBlockMatchesHandBuiltBytesAndDropsRepeats) {
   EXPECT_EQ(line.Points.PointId(1), 7);
   EXPECT_TRUE(line.Points.Spline);
 
-  FakeItem near(Store, Street, 7);
+  FakeItem near(Store, Street, TagOf(TKind::Bort));
   auto b2 = Bytes({Ascii("PNTLIST "), I32(2), I32(5), I32(9)});  // no spline field
   TReadStream in2(b2.data(), b2.size());
   near.Points.LoadFromStream(in2);
@@ -110,7 +110,7 @@ TEST_F(StoreFixture, ContourBlockMatchesHandBuiltBytesAndDropsRepeats) {
   EXPECT_EQ(out.Bytes(), expected);
 
   // Without "PNTLIST " the contour stays empty and the stream does not move; an empty contour writes nothing.
-  FakeItem empty(Store, Street, 7);
+  FakeItem empty(Store, Street, TagOf(TKind::Bort));
   auto other = Ascii("ITEMACTV");
   TReadStream in3(other.data(), other.size());
   empty.Points.LoadFromStream(in3);
@@ -149,15 +149,15 @@ TEST_F(StoreFixture, BadBlocksGiveTheReadersError) {
   EXPECT_EQ(Store.FindById(8)->P.X, 8);
 
   // A contour whose count runs past the data.
-  FakeItem line(Store, Street, 7);
+  FakeItem line(Store, Street, TagOf(TKind::Bort));
   auto c = Bytes({Ascii("PNTLIST "), I32(3), I32(3)});
   TReadStream cin(c.data(), c.size());
   EXPECT_THROW(line.Points.LoadFromStream(cin), EUlitsaError);
 }
 
 TEST_F(StoreFixture, MovingASharedPointTellsEveryOwnerAndBothKinds) {
-  FakeItem sidewalk(Store, Street, 3, /*closed=*/true);
-  FakeItem curb(Store, Street, 7);
+  FakeItem sidewalk(Store, Street, TagOf(TKind::Trotuar), /*closed=*/true);
+  FakeItem curb(Store, Street, TagOf(TKind::Bort));
   for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{10, 0, 0}, TXYZ{10, 5, 0}}) sidewalk.Points.InsertNewPoint(sidewalk.Points.Count(), p);
   curb.Points.InsertPoint(0, sidewalk.Points.Record(0));
   curb.Points.InsertPoint(1, sidewalk.Points.Record(1));
@@ -187,10 +187,10 @@ TEST_F(StoreFixture, MovingASharedPointTellsEveryOwnerAndBothKinds) {
 }
 
 TEST_F(StoreFixture, FreeingAContourKeepsThePointsAndMarksTheNeighbours) {
-  FakeItem a(Store, Street, 3, true);
+  FakeItem a(Store, Street, TagOf(TKind::Trotuar), true);
   for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{1, 0, 0}, TXYZ{1, 1, 0}}) a.Points.InsertNewPoint(a.Points.Count(), p);
   {
-    FakeItem b(Store, Street, 4, true);
+    FakeItem b(Store, Street, TagOf(TKind::Gazon), true);
     b.Points.InsertPoint(0, a.Points.Record(0));
     b.Points.InsertPoint(1, a.Points.Record(2));
     b.Points.InsertNewPoint(2, {0, 1, 0});
@@ -206,8 +206,8 @@ TEST_F(StoreFixture, FreeingAContourKeepsThePointsAndMarksTheNeighbours) {
 }
 
 TEST_F(StoreFixture, InsertionRefusesEqualNeighbours) {
-  FakeItem open(Store, Street, 7);
-  FakeItem closed(Store, Street, 3, true);
+  FakeItem open(Store, Street, TagOf(TKind::Bort));
+  FakeItem closed(Store, Street, TagOf(TKind::Trotuar), true);
   TXYZ p0{0, 0, 0}, p1{1, 0, 0};
   ASSERT_TRUE(open.Points.InsertNewPoint(0, p0));
   ASSERT_TRUE(open.Points.InsertNewPoint(1, p1));
@@ -229,7 +229,7 @@ struct MergeCase {
 class MergeTolerance : public StoreFixture, public ::testing::WithParamInterface<MergeCase> {};
 
 TEST_P(MergeTolerance, JoinsPointsWithinFiveCentimetres) {
-  FakeItem a(Store, Street, 3, true), b(Store, Street, 4, true);
+  FakeItem a(Store, Street, TagOf(TKind::Trotuar), true), b(Store, Street, TagOf(TKind::Gazon), true);
   for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{10, 0, 0}, TXYZ{10, 10, 0}}) a.Points.InsertNewPoint(a.Points.Count(), p);
   double g = GetParam().Gap;
   for (TXYZ p : {TXYZ{10 + g, 0, 0}, TXYZ{20, 0, 0}, TXYZ{10 + g * 0.6, 10 + g * 0.8, 0}})
@@ -252,13 +252,13 @@ INSTANTIATE_TEST_SUITE_P(Gaps, MergeTolerance,
 TEST_F(StoreFixture, MergeAlongANorthRunningStreetAndChains) {
   // Many points with the same X: every pair 3 cm apart merges into the first. Merged-away records are not
   // used as targets again, so of a chain 0, 0.03, 0.06 only the middle point merges.
-  FakeItem line(Store, Street, 7);
+  FakeItem line(Store, Street, TagOf(TKind::Bort));
   for (int i = 0; i < 50; ++i) line.Points.InsertNewPoint(line.Points.Count(), {100, i * 1.0, 0});
-  FakeItem other(Store, Street, 8);
+  FakeItem other(Store, Street, TagOf(TKind::RoadWall));
   for (int i = 0; i < 50; ++i) other.Points.InsertNewPoint(other.Points.Count(), {100, i + 0.03, 0});
-  FakeItem chain(Store, Street, 9);
+  FakeItem chain(Store, Street, TagOf(TKind::LineRazmet));
   for (double y : {0.0, 0.03, 0.06}) chain.Points.InsertNewPoint(chain.Points.Count(), {500, y, 0});
-  FakeItem pair(Store, Street, 9);
+  FakeItem pair(Store, Street, TagOf(TKind::LineRazmet));
   for (double y : {0.0, 0.04}) pair.Points.InsertNewPoint(pair.Points.Count(), {900, y, 0});
   auto r = Store.MergeEqualPoints();
   EXPECT_EQ(r.Merges, 50 + 1 + 1);
@@ -271,7 +271,7 @@ TEST_F(StoreFixture, MergeAlongANorthRunningStreetAndChains) {
 }
 
 TEST_F(StoreFixture, NearestPointHonoursTagsActivityAndMoves) {
-  FakeItem curb(Store, Street, 7), lawn(Store, Street, 4, true);
+  FakeItem curb(Store, Street, TagOf(TKind::Bort)), lawn(Store, Street, TagOf(TKind::Gazon), true);
   curb.Points.InsertNewPoint(0, {0, 0, 0});
   curb.Points.InsertNewPoint(1, {100, 0, 0});
   for (TXYZ p : {TXYZ{5, 5, 0}, TXYZ{6, 5, 0}, TXYZ{6, 6, 0}}) lawn.Points.InsertNewPoint(lawn.Points.Count(), p);
@@ -279,26 +279,26 @@ TEST_F(StoreFixture, NearestPointHonoursTagsActivityAndMoves) {
   EXPECT_EQ(Store.FindNearest(q, TTagSet::All()), lawn.Points.PointId(0));
   EXPECT_EQ(q.X, 5);
   q = {4, 4, 0};
-  EXPECT_EQ(Store.FindNearest(q, TTagSet::Of({7})), curb.Points.PointId(0));
+  EXPECT_EQ(Store.FindNearest(q, TTagSet::Of({TKind::Bort})), curb.Points.PointId(0));
   q = {4, 4, 0};
   lawn.Active = false;  // a hidden item's points are no targets
   EXPECT_EQ(Store.FindNearest(q, TTagSet::All()), curb.Points.PointId(0));
   lawn.Active = true;
   // A point moved into range after a search is found by the next one.
   q = {99, 50, 0};
-  EXPECT_EQ(Store.FindNearest(q, TTagSet::Of({4})), lawn.Points.PointId(2));
+  EXPECT_EQ(Store.FindNearest(q, TTagSet::Of({TKind::Gazon})), lawn.Points.PointId(2));
   lawn.Points.SetPoint(1, {98, 50, 0});
   q = {99, 50, 0};
-  EXPECT_EQ(Store.FindNearest(q, TTagSet::Of({4})), lawn.Points.PointId(1));
+  EXPECT_EQ(Store.FindNearest(q, TTagSet::Of({TKind::Gazon})), lawn.Points.PointId(1));
   // Far from every point, and with no qualifying point at all.
   q = {1e6, -1e6, 0};
-  EXPECT_TRUE(Store.FindNearest(q, TTagSet::Of({7})).has_value());
+  EXPECT_TRUE(Store.FindNearest(q, TTagSet::Of({TKind::Bort})).has_value());
   q = {0, 0, 0};
-  EXPECT_FALSE(Store.FindNearest(q, TTagSet::Of({30})).has_value());
+  EXPECT_FALSE(Store.FindNearest(q, TTagSet::Of({TKind::Axis})).has_value());
   TPointStructure empty;
   EXPECT_FALSE(empty.FindNearest(q, TTagSet::All()).has_value());
   // Equal distances: the later record wins.
-  FakeItem twin(Store, Street, 7);
+  FakeItem twin(Store, Street, TagOf(TKind::Bort));
   twin.Points.InsertNewPoint(0, {200, 1, 0});
   twin.Points.InsertNewPoint(1, {200, -1, 0});
   q = {200, 0, 0};
@@ -312,11 +312,11 @@ TEST_F(StoreFixture, NearestPointHonoursTagsActivityAndMoves) {
 TEST_F(StoreFixture, NearestAgreesWithBruteForceOnARandomStreet) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> x(612000, 613000), y(7012000, 7012040);
-  FakeItem a(Store, Street, 2), b(Store, Street, 7);
+  FakeItem a(Store, Street, TagOf(TKind::RoadWay)), b(Store, Street, TagOf(TKind::Bort));
   for (int i = 0; i < 3000; ++i) (i % 3 ? a : b).Points.InsertNewPoint((i % 3 ? a : b).Points.Count(), {x(rng), y(rng), 0});
   for (int k = 0; k < 300; ++k) {
     TXYZ q{x(rng), y(rng) + (k % 2 ? 0 : 500), 0};
-    TTagSet tags = k % 4 == 0 ? TTagSet::Of({7}) : TTagSet::All();
+    TTagSet tags = k % 4 == 0 ? TTagSet::Of({TKind::Bort}) : TTagSet::All();
     const TPointRecord* best = nullptr;
     for (const TPointRecord* r : Store.All())
       if (TPointStructure::OwnerTags(*r).Meets(tags) &&
@@ -371,26 +371,26 @@ TEST_F(StoreFixture, OwnersInvariantHoldsUnderRandomEditing) {
 }
 
 TEST_F(StoreFixture, AFarFlungPointDoesNotSlowSnappingDown) {
-  FakeItem line(Store, Street, 7);
+  FakeItem line(Store, Street, TagOf(TKind::Bort));
   line.Points.InsertNewPoint(0, {450000, 6100000, 0});
   line.Points.InsertNewPoint(1, {450010, 6100000, 0});
   line.Points.InsertNewPoint(2, {1e300, -1e300, 0});
   TXYZ q{1e12, 1e12, 0};
   EXPECT_EQ(Store.FindNearest(q, TTagSet::All()), line.Points.PointId(1));
   q = {450009, 6100001, 0};
-  EXPECT_EQ(Store.FindNearest(q, TTagSet::Of({9})), std::nullopt);
+  EXPECT_EQ(Store.FindNearest(q, TTagSet::Of({TKind::LineRazmet})), std::nullopt);
   TXYZArray near;
   Store.PointsNear({450000, 6100000, 0}, TTagSet::All(), 1e200, near);
   EXPECT_EQ(near.size(), 2u);
 }
 
 TEST_F(StoreFixture, AppendRenumbersAboveLastIdAndKeepsRecords) {
-  FakeItem mine(Store, Street, 7);
+  FakeItem mine(Store, Street, TagOf(TKind::Bort));
   mine.Points.InsertNewPoint(0, {0, 0, 0});
   mine.Points.InsertNewPoint(1, {1, 0, 0});
   TPointStructure other;
   FakeStreet otherStreet;
-  FakeItem theirs(other, otherStreet, 7);
+  FakeItem theirs(other, otherStreet, TagOf(TKind::Bort));
   theirs.Points.InsertNewPoint(0, {5, 5, 0});
   theirs.Points.InsertNewPoint(1, {6, 5, 0});
   TPointRecord* rec = theirs.Points.Record(1);

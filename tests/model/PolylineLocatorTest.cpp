@@ -27,7 +27,7 @@ using ulitsa::fakes::FakeStreet;
 
 namespace {
 
-constexpr int kLine = 7;
+constexpr int kLine = TagOf(TKind::Bort);
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 

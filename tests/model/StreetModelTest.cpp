@@ -15,7 +15,9 @@ using ulitsa::testing::ErrorOf;
 
 namespace {
 
-constexpr int kSidewalk = 3, kLawn = 4, kRoadway = 2, kCurb = 7, kManhole = 23, kAxis = 30, kSign = 20;
+constexpr int kSidewalk = TagOf(TKind::Trotuar), kLawn = TagOf(TKind::Gazon), kRoadway = TagOf(TKind::RoadWay),
+              kCurb = TagOf(TKind::Bort), kManhole = TagOf(TKind::Kolod), kAxis = TagOf(TKind::Axis),
+              kSign = TagOf(TKind::Znak);
 
 TAbstractItem* Make(TStreetStructure& s, int tag, std::initializer_list<TXYZ> pts) {
   TAbstractItem* it = s.ItemList(tag).AddNew();
@@ -50,17 +52,19 @@ TEST(KindRegistry, EveryKindIsCreatedWithItsClassAnswers) {
     EXPECT_EQ(it->Id, 1);
   }
   struct Row {
-    int Tag;
+    TKind Kind;
     int Min, Max;
     bool Closed, PointLike;
     int Group;
   };
-  for (Row r : {Row{2, 3, 2147483647, true, false, 0}, Row{7, 2, 2147483647, false, false, 1},
-                Row{23, 1, 1, false, true, 1}, Row{24, 2, 2, false, true, 1}, Row{20, 3, 3, false, true, 2},
-                Row{19, 1, 2, false, true, 5}, Row{0, 4, 4, false, true, 3}, Row{18, 1, 2147483647, false, true, 5},
-                Row{28, 1, 2147483647, false, true, 5}, Row{25, 2, 2147483647, false, true, 5},
-                Row{34, 3, 3, false, false, 3}, Row{35, 2, 3, false, false, 3}, Row{31, 2, 2, false, true, 3}}) {
-    const TKindInfo& k = KindByTag(r.Tag);
+  using enum TKind;
+  for (Row r : {Row{RoadWay, 3, 2147483647, true, false, 0}, Row{Bort, 2, 2147483647, false, false, 1},
+                Row{Kolod, 1, 1, false, true, 1}, Row{Reshet, 2, 2, false, true, 1}, Row{Znak, 3, 3, false, true, 2},
+                Row{TextLabel, 1, 2, false, true, 5}, Row{SubLayer, 4, 4, false, true, 3},
+                Row{DesignBlock, 1, 2147483647, false, true, 5}, Row{Kern, 1, 2147483647, false, true, 5},
+                Row{Razmer, 2, 2147483647, false, true, 5}, Row{RadiusMeasure, 3, 3, false, false, 3},
+                Row{SlopeMeasure, 2, 3, false, false, 3}, Row{PlanDefine, 2, 2, false, true, 3}}) {
+    const TKindInfo& k = KindByTag(TagOf(r.Kind));
     EXPECT_EQ(k.MinPointCount, r.Min) << k.ClassName;
     EXPECT_EQ(k.MaxPointCount, r.Max) << k.ClassName;
     EXPECT_EQ(k.Closed, r.Closed) << k.ClassName;
@@ -71,15 +75,15 @@ TEST(KindRegistry, EveryKindIsCreatedWithItsClassAnswers) {
 }
 
 TEST(TagSet, TextFormSelectsByNameFollowedBySemicolon) {
-  EXPECT_EQ(TextToTagSet("Тротуар;Газон;"), TTagSet::Of({3, 4}));
-  EXPECT_EQ(TextToTagSet("Тротуар;Газон"), TTagSet::Of({3}));
-  EXPECT_EQ(TagSetToText(TTagSet::Of({4, 3})), "Тротуар;Газон;");
+  EXPECT_EQ(TextToTagSet("Тротуар;Газон;"), TTagSet::Of({TKind::Trotuar, TKind::Gazon}));
+  EXPECT_EQ(TextToTagSet("Тротуар;Газон"), TTagSet::Of({TKind::Trotuar}));
+  EXPECT_EQ(TagSetToText(TTagSet::Of({TKind::Gazon, TKind::Trotuar})), "Тротуар;Газон;");
   TTagSet all = TextToTagSet(TagSetToText(TTagSet::All()));
   for (int t = 0; t < kKindCount; ++t) EXPECT_TRUE(all.Has(t));
 }
 
 TEST(TagSet, RecordFormFollowsTheStreetsAnnouncedSize) {
-  TTagSet t = TTagSet::Of({0, 9, 35});
+  TTagSet t = TTagSet::Of({TKind::SubLayer, TKind::LineRazmet, TKind::SlopeMeasure});
   TWriteStream w;
   WriteTagSet(w, t);
   EXPECT_EQ(w.Bytes(), (std::vector<uint8_t>{0x01, 0x02, 0x00, 0x00, 0x08, 0, 0, 0}));
@@ -89,8 +93,8 @@ TEST(TagSet, RecordFormFollowsTheStreetsAnnouncedSize) {
   TReadStream r4(w.Bytes().data(), 8);  // an old file: four bytes, tag 35 not there
   TTagSet old = ReadTagSet(r4, 4);
   EXPECT_EQ(r4.Position(), 4u);
-  EXPECT_TRUE(old.Has(9));
-  EXPECT_FALSE(old.Has(35));
+  EXPECT_TRUE(old.Has(TKind::LineRazmet));
+  EXPECT_FALSE(old.Has(TKind::SlopeMeasure));
 }
 
 // The item record, item list and connected set, laid out field by field.
@@ -276,7 +280,7 @@ void BuildRichStreet(TStreetStructure& s) {
   TAbstractItem* hatch = Make(s, kManhole, {{450030, 6100005, 0}});
   hatch->SetGroupName("Люки");
   Make(s, kSign, {{450060, 6100013, 0}, {450061, 6100013, 0}, {450061, 6100014, 0}});
-  Make(s, 22, {{450100, 6100012, 0}, {450120, 6100014, 0}, {450140, 6100012, 0}});
+  Make(s, kCurveTag, {{450100, 6100012, 0}, {450120, 6100014, 0}, {450140, 6100012, 0}});
 }
 
 }  // namespace
@@ -804,18 +808,18 @@ namespace {
 TEST(ItemList, DeletingAnItemWhoseContourHoldsAPointTwiceTellsOnlyTheOtherOwners) {
   TStreetStructure s;
   TPointRecord* a = s.PointStore.AddPointRecord({0, 0, 0});
-  TAbstractItem* lawn = s.ItemList(4).AddNew();
+  TAbstractItem* lawn = s.ItemList(TKind::Gazon).AddNew();
   TPointRecord* b = s.PointStore.AddPointRecord({10, 0, 0});
   TPointRecord* c = s.PointStore.AddPointRecord({10, 10, 0});
   TPointRecord* d = s.PointStore.AddPointRecord({-10, 10, 0});
   TPointRecord* e = s.PointStore.AddPointRecord({-10, 0, 0});
   for (TPointRecord* r : {b, a, c, d, a, e})
     ASSERT_TRUE(lawn->Points.InsertPoint(lawn->Points.Count(), r));
-  TAbstractItem* curb = s.ItemList(7).AddNew();
+  TAbstractItem* curb = s.ItemList(TKind::Bort).AddNew();
   curb->Points.InsertPoint(0, a);
   curb->Points.InsertNewPoint(1, {0, -5, 0});
   curb->Points.MarkChanged(false);
-  s.ItemList(4).Delete(lawn);
+  s.ItemList(TKind::Gazon).Delete(lawn);
   EXPECT_EQ(a->Owners.size(), 1u);
   EXPECT_TRUE(curb->Points.Changed);
 }

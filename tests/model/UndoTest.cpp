@@ -12,7 +12,8 @@
 namespace ulitsa {
 namespace {
 
-constexpr int kSidewalk = 3, kCurb = 7, kAxis = 30, kManhole = 23;
+constexpr int kSidewalk = TagOf(TKind::Trotuar), kCurb = TagOf(TKind::Bort), kAxis = TagOf(TKind::Axis),
+              kManhole = TagOf(TKind::Kolod);
 
 TAbstractItem* AddItem(TStreetStructure& s, int tag, const std::vector<TPointRecord*>& pts) {
   TAbstractItem* it = s.ItemList(tag).AddNew();

@@ -17,7 +17,7 @@ namespace {
 
 class ContourCoordsModuleTest : public PlanHostFixture {
  protected:
-  static constexpr int kLawn = 4;
+  static constexpr int kLawn = TagOf(TKind::Gazon);
 
   ContourCoordsModuleTest() : Module(Host, Dialogs) {
     TStreetStructure& s = Street();
@@ -46,7 +46,7 @@ class ContourCoordsModuleTest : public PlanHostFixture {
   }
   std::vector<std::string> CellTexts() {
     std::vector<std::string> out;
-    for (const TInfoCell& c : CollectInfoCells())
+    for (const TInfoCell& c : Host.InfoCells().Collect())
       if (c.Action.Get() == &Module.AxisStartInfo || c.Action.Get() == &Module.AxisFinInfo) out.push_back(c.Text);
     return out;
   }

@@ -156,7 +156,7 @@ TEST(ContourCoords, PolylineAtFollowsTheOffsetLine) {
 
 class ContourCoordsCommands : public ::testing::Test {
  protected:
-  static constexpr int kCurb = 7, kSidewalk = 3;
+  static constexpr int kCurb = TagOf(TKind::Bort), kSidewalk = TagOf(TKind::Trotuar);
 
   ContourCoordsCommands() {
     // Two curbs meeting at (10, 2) and a sidewalk, not selected, sharing that point.

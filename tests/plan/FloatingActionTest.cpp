@@ -6,47 +6,50 @@
 #include <vector>
 
 #include "plan/FloatingAction.h"
+#include "plan/PlanHost.h"
 
 using namespace ulitsa;
 
 namespace {
 
-std::vector<std::string> CategoryNames() {
+std::vector<std::string> CategoryNames(const TPlanHost& Host) {
   std::vector<std::string> out;
-  for (const TFloatingCategory& c : TFloatingAction::Categories()) out.push_back(c.Name);
+  for (const TFloatingCategory& c : Host.Actions().Categories()) out.push_back(c.Name);
   return out;
 }
 
 TEST(FloatingActionTest, CategoriesKeepTheOrderOfFirstAppearanceAndIgnoreLetterCase) {
-  auto view = std::make_unique<TFloatingAction>(nullptr, "Управление видом");
-  TFloatingAction items(nullptr, "Управление объектами");
-  auto view2 = std::make_unique<TFloatingAction>(nullptr, "УПРАВЛЕНИЕ ВИДОМ");
-  EXPECT_EQ(CategoryNames(), (std::vector<std::string>{"Управление видом", "Управление объектами"}));
-  ASSERT_EQ(TFloatingAction::Categories()[0].Actions.size(), 2u);
+  TPlanHost Host;
+  auto view = std::make_unique<TFloatingAction>(Host, "Управление видом");
+  TFloatingAction items(Host, "Управление объектами");
+  auto view2 = std::make_unique<TFloatingAction>(Host, "УПРАВЛЕНИЕ ВИДОМ");
+  EXPECT_EQ(CategoryNames(Host), (std::vector<std::string>{"Управление видом", "Управление объектами"}));
+  ASSERT_EQ(Host.Actions().Categories()[0].Actions.size(), 2u);
 
   // The category goes with its last action, and comes back at the end.
   view.reset();
-  EXPECT_EQ(TFloatingAction::Categories()[0].Actions.size(), 1u);
+  EXPECT_EQ(Host.Actions().Categories()[0].Actions.size(), 1u);
   view2.reset();
-  EXPECT_EQ(CategoryNames(), std::vector<std::string>{"Управление объектами"});
-  TFloatingAction again(nullptr, "управление видом");
-  EXPECT_EQ(CategoryNames(), (std::vector<std::string>{"Управление объектами", "управление видом"}));
-  EXPECT_EQ(TFloatingAction::All(), (std::vector<TFloatingAction*>{&items, &again}));
+  EXPECT_EQ(CategoryNames(Host), std::vector<std::string>{"Управление объектами"});
+  TFloatingAction again(Host, "управление видом");
+  EXPECT_EQ(CategoryNames(Host), (std::vector<std::string>{"Управление объектами", "управление видом"}));
+  EXPECT_EQ(Host.Actions().All(), (std::vector<TFloatingAction*>{&items, &again}));
 }
 
 TEST(FloatingActionTest, ButtonsStandInRowsByCategory) {
+  TPlanHost Host;
   // Row 0: two 28 x 28 buttons and a hidden one; row 1: a 16 x 16 button without images; an empty row; row 2.
-  TFloatingAction a(nullptr, "Вид"), hidden(nullptr, "Вид"), b(nullptr, "Вид");
-  TFloatingAction plain(nullptr, "Точки");
-  TFloatingAction gone(nullptr, "Пусто");
-  TFloatingAction c(nullptr, "Объекты");
+  TFloatingAction a(Host, "Вид"), hidden(Host, "Вид"), b(Host, "Вид");
+  TFloatingAction plain(Host, "Точки");
+  TFloatingAction gone(Host, "Пусто");
+  TFloatingAction c(Host, "Объекты");
   a.Images = b.Images = hidden.Images = c.Images = &Img24x24;
   hidden.Visible = false;
   gone.Visible = false;
   EXPECT_EQ(plain.ButtonSize().Width, 16);
   EXPECT_EQ(a.ButtonSize().Height, 28);
 
-  const TButtonArrangement r = TFloatingAction::ArrangeButtons();
+  const TButtonArrangement r = Host.Actions().ArrangeButtons();
   ASSERT_EQ(r.Buttons.size(), 4u);
   struct TWant {
     TFloatingAction* Action;
@@ -65,12 +68,12 @@ TEST(FloatingActionTest, ButtonsStandInRowsByCategory) {
   EXPECT_EQ(r.Height, 72);
 
   // Actions of a retired owner take no place.
-  TComponentOwner owner;
+  TComponentOwner owner(Host);
   TFloatingAction owned(&owner, "Вид");
   owned.Images = &Img24x24;
-  EXPECT_EQ(TFloatingAction::ArrangeButtons().Width, 84);
+  EXPECT_EQ(Host.Actions().ArrangeButtons().Width, 84);
   owner.Retire();
-  EXPECT_EQ(TFloatingAction::ArrangeButtons().Width, 56);
+  EXPECT_EQ(Host.Actions().ArrangeButtons().Width, 56);
 }
 
 class FloatingButtonTest : public ::testing::Test {
@@ -83,7 +86,8 @@ class FloatingButtonTest : public ::testing::Test {
     A.OnMouseUp = [this](TFloatingAction&, const TPlanMouseEvent&) { Log.push_back("up"); };
     A.Button().OnChanged = [this] { ++Repaints; };
   }
-  TFloatingAction A{nullptr, "Вид"};
+  TPlanHost Host;
+  TFloatingAction A{Host, "Вид"};
   TFloatingButton& B = A.Button();
   std::vector<std::string> Log;
   int Repaints = 0;
@@ -131,29 +135,31 @@ TEST_F(FloatingButtonTest, DisabledButtonIsNeitherClickedNorPressedNorHot) {
 }
 
 TEST(FloatingActionTest, UpdateAllStatesSkipsActionsBeingDestroyed) {
-  TComponentOwner owner;
-  TFloatingAction live(nullptr, "Вид"), dying(&owner, "Вид");
+  TPlanHost Host;
+  TComponentOwner owner(Host);
+  TFloatingAction live(Host, "Вид"), dying(&owner, "Вид");
   int liveUpdates = 0, dyingUpdates = 0;
   live.OnUpdateState = [&](TFloatingAction&) { ++liveUpdates; };
   dying.OnUpdateState = [&](TFloatingAction&) { ++dyingUpdates; };
   EXPECT_FALSE(live.StateCurrent());
-  TFloatingAction::UpdateAllStates();
+  Host.Actions().UpdateAllStates();
   EXPECT_TRUE(live.StateCurrent());
   owner.Retire();
-  TFloatingAction::UpdateAllStates();
+  Host.Actions().UpdateAllStates();
   EXPECT_EQ(liveUpdates, 2);
   EXPECT_EQ(dyingUpdates, 1);
 }
 
 TEST(FloatingActionTest, ActionDestroyedByAnUpdateHookIsNotVisitedAfterwards) {
-  TFloatingAction killer(nullptr, "Вид");
-  auto victim = std::make_unique<TFloatingAction>(nullptr, "Вид");
+  TPlanHost Host;
+  TFloatingAction killer(Host, "Вид");
+  auto victim = std::make_unique<TFloatingAction>(Host, "Вид");
   int victimUpdates = 0;
   victim->OnUpdateState = [&](TFloatingAction&) { ++victimUpdates; };
   killer.OnUpdateState = [&](TFloatingAction&) { victim.reset(); };
-  TFloatingAction::UpdateAllStates();
+  Host.Actions().UpdateAllStates();
   EXPECT_EQ(victimUpdates, 0);
-  EXPECT_EQ(TFloatingAction::All(), std::vector<TFloatingAction*>{&killer});
+  EXPECT_EQ(Host.Actions().All(), std::vector<TFloatingAction*>{&killer});
 }
 
 }  // namespace

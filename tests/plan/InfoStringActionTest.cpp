@@ -8,6 +8,7 @@
 
 #include "session/Settings.h"
 #include "plan/InfoStringAction.h"
+#include "plan/PlanHost.h"
 #include "plan/PlanEvents.h"
 
 using namespace ulitsa;
@@ -21,7 +22,8 @@ std::vector<std::string> Texts(const std::vector<TInfoCell>& cells) {
 }
 
 TEST(InfoStringActionTest, GetInfoStartsFromTheDefaultColoursEveryTime) {
-  TInfoStringAction cell(nullptr, "Выборка", "Тип", uicolor::Window, uicolor::WindowText);
+  TPlanHost Host;
+  TInfoStringAction cell(Host, "Выборка", "Тип", uicolor::Window, uicolor::WindowText);
   EXPECT_EQ(cell.TextColor, uicolor::Black);  // the window-text colour becomes black
   bool differ = true;
   cell.OnGetInfo = [&](TInfoStringAction& a, std::string& info) {
@@ -41,14 +43,15 @@ TEST(InfoStringActionTest, GetInfoStartsFromTheDefaultColoursEveryTime) {
 }
 
 TEST(InfoStringActionTest, GridTakesVisibleValidStoredVisibleCellsInCreationOrder) {
+  TPlanHost Host;
   TScopedSettingsStore settings;
-  TInfoStringAction count(nullptr, "Выборка", "Выбрано объектов", uicolor::Window, uicolor::Teal);
-  TInfoStringAction invalid(nullptr, "Выборка", "Тип");
-  TInfoStringAction hidden(nullptr, "Редактор точек", "Длина ребра");
-  TInfoStringAction storedOff(nullptr, "Редактор точек", "Индекс");
-  TInfoStringAction clickable(nullptr, "Бордюр", "Высота");
-  TInfoStringAction ownImage(nullptr, "Бордюр", "Вид");
-  TComponentOwner retired;
+  TInfoStringAction count(Host, "Выборка", "Выбрано объектов", uicolor::Window, uicolor::Teal);
+  TInfoStringAction invalid(Host, "Выборка", "Тип");
+  TInfoStringAction hidden(Host, "Редактор точек", "Длина ребра");
+  TInfoStringAction storedOff(Host, "Редактор точек", "Индекс");
+  TInfoStringAction clickable(Host, "Бордюр", "Высота");
+  TInfoStringAction ownImage(Host, "Бордюр", "Вид");
+  TComponentOwner retired(Host);
   TInfoStringAction dying(&retired, "Бордюр", "Длина");
   retired.Retire();
 
@@ -63,7 +66,7 @@ TEST(InfoStringActionTest, GridTakesVisibleValidStoredVisibleCellsInCreationOrde
   ownImage.Images = &ItemsImageList;
   ownImage.ImageIndex = 7;
 
-  const std::vector<TInfoCell> cells = CollectInfoCells();
+  const std::vector<TInfoCell> cells = Host.InfoCells().Collect();
   EXPECT_EQ(Texts(cells), (std::vector<std::string>{"Выбрано объектов = 3", "Высота = ", "Вид = "}));
   ASSERT_EQ(cells.size(), 3u);
   EXPECT_EQ(cells[0].Action.Get(), &count);
@@ -82,8 +85,9 @@ TEST(InfoStringActionTest, GridTakesVisibleValidStoredVisibleCellsInCreationOrde
 }
 
 TEST(InfoStringActionTest, StoredVisibilityLivesUnderItsClassCategoryAndCaption) {
+  TPlanHost Host;
   TScopedSettingsStore settings;
-  TInfoStringAction cell(nullptr, "Тротуар/Газон", "Площадь\\м2");
+  TInfoStringAction cell(Host, "Тротуар/Газон", "Площадь\\м2");
   EXPECT_TRUE(cell.LoadVisible());  // nothing stored: the cell's Visible
   cell.Visible = false;
   EXPECT_FALSE(cell.LoadVisible());
@@ -93,16 +97,17 @@ TEST(InfoStringActionTest, StoredVisibilityLivesUnderItsClassCategoryAndCaption)
   // One key per cell: the "/" and "\" of the texts split nothing.
   EXPECT_EQ(settings.Store().ReadBool("TInfoStringAction\\ActionStates\\Тротуар%2FГазон\\Площадь%5Cм2", "Visible"),
             std::optional<bool>(false));
-  TInfoStringAction other(nullptr, "Тротуар", "Газон");
+  TInfoStringAction other(Host, "Тротуар", "Газон");
   EXPECT_TRUE(other.LoadVisible());
 }
 
 TEST(InfoStringActionTest, CategoriesAndLookup) {
-  TInfoStringAction a(nullptr, "Выборка", "Тип"), b(nullptr, "Редактор точек", "Тип"), c(nullptr, "Выборка", "Группа");
-  EXPECT_EQ(TInfoStringAction::ListCategories(), (std::vector<std::string>{"Выборка", "Редактор точек"}));
-  EXPECT_EQ(TInfoStringAction::FindInfoAction("Редактор точек", "Тип"), &b);
-  EXPECT_EQ(TInfoStringAction::FindInfoAction("Выборка", "Группа"), &c);
-  EXPECT_EQ(TInfoStringAction::FindInfoAction("Выборка", "Длина"), nullptr);
+  TPlanHost Host;
+  TInfoStringAction a(Host, "Выборка", "Тип"), b(Host, "Редактор точек", "Тип"), c(Host, "Выборка", "Группа");
+  EXPECT_EQ(Host.InfoCells().ListCategories(), (std::vector<std::string>{"Выборка", "Редактор точек"}));
+  EXPECT_EQ(Host.InfoCells().FindInfoAction("Редактор точек", "Тип"), &b);
+  EXPECT_EQ(Host.InfoCells().FindInfoAction("Выборка", "Группа"), &c);
+  EXPECT_EQ(Host.InfoCells().FindInfoAction("Выборка", "Длина"), nullptr);
 }
 
 TEST(InfoStringActionTest, GridLayout) {

@@ -18,8 +18,10 @@ using namespace ulitsa::testing;
 
 namespace {
 
-constexpr int kRoadway = 2, kSidewalk = 3, kLawn = 4, kHouse = 6, kCurb = 7, kWall = 8, kMarking = 9,
-              kPicture = 14, kManhole = 23, kAxis = 30;
+constexpr int kRoadway = TagOf(TKind::RoadWay), kSidewalk = TagOf(TKind::Trotuar), kLawn = TagOf(TKind::Gazon),
+              kHouse = TagOf(TKind::House), kCurb = TagOf(TKind::Bort), kWall = TagOf(TKind::RoadWall),
+              kMarking = TagOf(TKind::LineRazmet), kPicture = TagOf(TKind::Picture), kManhole = TagOf(TKind::Kolod),
+              kAxis = TagOf(TKind::Axis);
 
 // Answers the module's questions from a script and records what it was asked.
 class TScriptedItemsUi : public IItemsControlUi {
@@ -226,7 +228,8 @@ TEST_F(ItemsControlTest, CreationMenuNeverOffersBuildingsWallsOrPictures) {
   EXPECT_EQ(Ui.Menus[0].back().Type, TKindMenuEntry::Settings);
   EXPECT_EQ(Ui.Menus[0].back().Caption, "Настройка...");
   // Grouped: the areas of group 0 come first, then a separator.
-  EXPECT_EQ(std::vector<int>(tags.begin(), tags.begin() + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(std::vector<int>(tags.begin(), tags.begin() + 5),
+            (std::vector<int>{TagOf(TKind::RazdPol), kRoadway, kSidewalk, kLawn, TagOf(TKind::Oboch)}));
   EXPECT_EQ(Ui.Menus[0][5].Type, TKindMenuEntry::Separator);
   EXPECT_EQ(S().ItemCount(), 0);
 
@@ -260,7 +263,7 @@ TEST_F(ItemsControlTest, ACreatedItemIsSelectedAloneVisibleAndCanBeRepeated) {
   EXPECT_EQ(Sel().All(), std::vector<TAbstractItem*>{made});
   EXPECT_TRUE(Module.VisibleTags().Has(kManhole));
   EXPECT_EQ(AddPointStarted, 1);
-  TFloatingAction::UpdateAllStates();
+  Host.Actions().UpdateAllStates();
   EXPECT_TRUE(Module.RepeatCreateAction.Enabled);
   EXPECT_FALSE(Module.RepeatCreateAction.Visible);
   EXPECT_TRUE(Host.KeyDown(Key('N', TShiftState{.Shift = true})));
@@ -705,3 +708,54 @@ TEST_F(ItemsControlTest, OverlayHatchesSelectedAreasOnlyWhenAsked) {
 }
 
 }  // namespace
+
+// Two item controls on two hosts: each is its host's, works on its host's street and lists only there,
+// and the one that goes takes only its own actions, mode and cells away.
+TEST_F(ItemsControlTest, TwoItemControlsOnTwoHostsCoexist) {
+  TSilentHolderUi otherHolderUi;
+  TStreetsHolderModule otherHolder(otherHolderUi);
+  TRecordingWindow otherWindow;
+  TPlanHost other(&otherWindow);
+  other.SetHolder(&otherHolder);
+  TScriptedItemsUi otherUi;
+  auto second = std::make_unique<TItemsControlModule>(other, otherUi);
+  EXPECT_EQ(Host.ItemsControl(), &Module);
+  EXPECT_EQ(other.ItemsControl(), second.get());
+
+  ASSERT_FALSE(other.Actions().All().empty());
+  EXPECT_EQ(Host.Actions().All().size(), other.Actions().All().size());
+  for (TFloatingAction* a : Host.Actions().All()) EXPECT_EQ(a->Owner(), &Module);
+  for (TFloatingAction* a : other.Actions().All()) EXPECT_EQ(a->Owner(), second.get());
+  EXPECT_EQ(other.MouseModes(), std::vector<TMouseEvents*>{&second->FindItemMode});
+
+  // Each counts the selection of its own host's street.
+  Select({Make(kCurb, {{0, 0, 0}, {10, 0, 0}}), Make(kCurb, {{0, 5, 0}, {10, 5, 0}})});
+  TStreetStructure& otherStreet = otherHolder.CurrentStreet();
+  otherStreet.Selection.AddItem(Make(otherStreet, kCurb, {{0, 0, 0}, {10, 0, 0}}));
+  EXPECT_EQ(Module.SelectedCountInfo.GetInfo(), "2");
+  EXPECT_EQ(second->SelectedCountInfo.GetInfo(), "1");
+  auto shows = [](TPlanHost& h, const TInfoStringAction* cell) {
+    for (const TInfoCell& c : h.InfoCells().Collect())
+      if (c.Action.Get() == cell) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows(other, &second->SelectedCountInfo));
+  EXPECT_FALSE(shows(other, &Module.SelectedCountInfo));
+  EXPECT_FALSE(shows(Host, &second->SelectedCountInfo));
+
+  // A refresh of one host updates and arranges its own buttons only.
+  other.Refresh();
+  EXPECT_TRUE(otherWindow.Shows(&second->SelectAny));
+  EXPECT_FALSE(otherWindow.Shows(&Module.SelectAny));
+
+  second.reset();
+  EXPECT_EQ(other.ItemsControl(), nullptr);
+  EXPECT_TRUE(other.Actions().All().empty());
+  EXPECT_TRUE(other.Actions().Categories().empty());
+  EXPECT_TRUE(other.MouseModes().empty());
+  EXPECT_TRUE(other.InfoCells().All().empty());
+  EXPECT_EQ(Host.ItemsControl(), &Module);
+  EXPECT_EQ(Module.SelectedCountInfo.GetInfo(), "2");
+  Host.Refresh();
+  EXPECT_TRUE(Window.Shows(&Module.SelectAny));
+}

@@ -2,6 +2,7 @@
 // the refresh sequence, the temporary Q/W modes, shortcuts and key routing, and mouse delivery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "plan/PlanHost.h"
@@ -23,7 +24,7 @@ class TCurbEditor : public TContextDataModule {
  public:
   static constexpr char kClassName[] = "TCurbEditorModule";
   static inline TLifeCount Count;
-  static bool IsContextActive(TPlanHost& h) { return FirstSelectedIsKind(h.CurrentSelection(), 7); }
+  static bool IsContextActive(TPlanHost& h) { return FirstSelectedIsKind(h.CurrentSelection(), TagOf(TKind::Bort)); }
 
   explicit TCurbEditor(TPlanHost& h)
       : TContextDataModule(h), Drop(this, "Бордюр", "Снять выбор"), Mode(this, "Сдвиг бордюра", 11),
@@ -44,7 +45,7 @@ class TCurbEditor : public TContextDataModule {
   ~TCurbEditor() override { ++Count.Deleted; }
 
   TFloatingAction Drop;
-  TMouseEvents Mode;
+  TMouseEvents Mode{this};
   TInfoStringAction Length;
   int Executed = 0, Updates = 0, KeysTaken = 0, DeletedInHandler = -1;
   bool RetiredInHandler = false;
@@ -68,8 +69,8 @@ class ContextModulesTest : public PlanHostFixture {
   }
   TCurbEditor* CurbEditor() { return static_cast<TCurbEditor*>(Host.FindModule(TCurbEditor::kClassName)); }
 
-  TContextModuleRegistration CurbClass{ContextModuleClassOf<TCurbEditor>()};
-  TContextModuleRegistration WalkClass{ContextModuleClassOf<TSidewalkEditor>()};
+  TContextModuleRegistration CurbClass{Host, ContextModuleClassOf<TCurbEditor>()};
+  TContextModuleRegistration WalkClass{Host, ContextModuleClassOf<TSidewalkEditor>()};
 };
 
 TEST_F(ContextModulesTest, TheSelectionTestsTellOneKindFromMixedKinds) {
@@ -96,7 +97,7 @@ TEST_F(ContextModulesTest, ModulesAreCreatedAndFreedAsTheSelectionChanges) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->ClassName(), "TCurbEditorModule");
   EXPECT_TRUE(Window.Shows(&first->Drop));
-  EXPECT_EQ(TContextDataModule::Instances().size(), 1u);
+  EXPECT_EQ(Host.ContextModuleInstances().size(), 1u);
 
   // Another curb: the same instance goes on.
   Select({Curb2, Curb});
@@ -110,7 +111,7 @@ TEST_F(ContextModulesTest, ModulesAreCreatedAndFreedAsTheSelectionChanges) {
   ASSERT_EQ(Host.LiveModules().size(), 1u);
   EXPECT_EQ(Host.LiveModules()[0]->ClassName(), "TSidewalkEditorModule");
   EXPECT_EQ(Window.Arrangement.Buttons.size(), 1u);
-  EXPECT_EQ(TContextDataModule::Instances().size(), 1u);
+  EXPECT_EQ(Host.ContextModuleInstances().size(), 1u);
 
   // Curb first, then the sidewalk: only the curb editor's context holds (mixed kinds are no one area kind).
   Select({Curb, Walk});
@@ -133,8 +134,8 @@ TEST_F(ContextModulesTest, RetiredModuleIsGoneAtOnceButDeletedAfterTheEvent) {
     EXPECT_EQ(CurbEditor(), nullptr);
     EXPECT_EQ(TCurbEditor::Count.Deleted, 0);
     EXPECT_FALSE(Window.Shows(&editor->Drop));
-    EXPECT_EQ(TFloatingAction::FindByShortCut('K', {}, true, true), nullptr);
-    for (const TInfoCell& c : CollectInfoCells()) EXPECT_NE(c.Action.Get(), &editor->Length);
+    EXPECT_EQ(Host.Actions().FindByShortCut('K', {}, true, true), nullptr);
+    for (const TInfoCell& c : Host.InfoCells().Collect()) EXPECT_NE(c.Action.Get(), &editor->Length);
     EXPECT_EQ(Host.ActiveMode(), nullptr);
     EXPECT_EQ(Window.Cursor(), -1);
     Host.RefreshNow();
@@ -177,19 +178,117 @@ TEST_F(ContextModulesTest, RefreshOutsideAnEventAsksTheWindowToDeleteLater) {
   EXPECT_EQ(TCurbEditor::Count.Deleted, 1);
 }
 
+// Two hosts in one process over the same street: each keeps its own actions, modes, info cells, module
+// classes and modules, and a shortcut or a refresh of one never reaches the other's.
+TEST_F(ContextModulesTest, TwoHostsKeepSeparateLists) {
+  TRecordingWindow otherWindow;
+  TPlanHost other(&otherWindow);
+  other.SetHolder(&Holder);
+  // The other host knows only the sidewalk editor.
+  TContextModuleRegistration walks(other, ContextModuleClassOf<TSidewalkEditor>());
+  TFloatingAction mine(Host, "Вид", "mine"), theirs(other, "Вид", "theirs");
+  mine.ShortCut = theirs.ShortCut = 'P';
+  int mineRuns = 0, theirRuns = 0;
+  mine.OnExecute = [&](TFloatingAction&) { ++mineRuns; };
+  theirs.OnExecute = [&](TFloatingAction&) { ++theirRuns; };
+  TMouseEvents myMode(Host, "мой"), theirMode(other, "их");
+  TInfoStringAction myCell(Host, "Вид", "Масштаб"), theirCell(other, "Вид", "Масштаб");
+
+  EXPECT_EQ(Host.Actions().All(), std::vector<TFloatingAction*>{&mine});
+  EXPECT_EQ(other.Actions().All(), std::vector<TFloatingAction*>{&theirs});
+  EXPECT_EQ(Host.MouseModes(), std::vector<TMouseEvents*>{&myMode});
+  EXPECT_EQ(other.MouseModes(), std::vector<TMouseEvents*>{&theirMode});
+  EXPECT_EQ(Host.InfoCells().FindInfoAction("Вид", "Масштаб"), &myCell);
+  EXPECT_EQ(other.InfoCells().FindInfoAction("Вид", "Масштаб"), &theirCell);
+  ASSERT_EQ(other.InfoCells().Collect().size(), 1u);
+  EXPECT_EQ(other.InfoCells().Collect()[0].Action.Get(), &theirCell);
+  EXPECT_EQ(Host.RegisteredContextModules().size(), 2u);
+  ASSERT_EQ(other.RegisteredContextModules().size(), 1u);
+  EXPECT_EQ(other.RegisteredContextModules()[0].Name, TSidewalkEditor::kClassName);
+
+  // The same key on each host clicks that host's action only.
+  EXPECT_TRUE(other.KeyDown(Key('P')));
+  EXPECT_EQ(theirRuns, 1);
+  EXPECT_EQ(mineRuns, 0);
+  EXPECT_TRUE(Host.KeyDown(Key('P')));
+  EXPECT_EQ(mineRuns, 1);
+  EXPECT_EQ(theirRuns, 1);
+
+  // A curb selection: only the host that knows the curb editor makes one, and its buttons are not shown on
+  // the other's panel.
+  Select({Curb});
+  other.Refresh();
+  ASSERT_NE(CurbEditor(), nullptr);
+  EXPECT_EQ(other.FindModule(TCurbEditor::kClassName), nullptr);
+  EXPECT_TRUE(other.LiveModules().empty());
+  EXPECT_EQ(Host.ContextModuleInstances().size(), 1u);
+  EXPECT_TRUE(other.ContextModuleInstances().empty());
+  EXPECT_TRUE(Window.Shows(&CurbEditor()->Drop));
+  EXPECT_FALSE(otherWindow.Shows(&CurbEditor()->Drop));
+  const std::vector<TFloatingAction*> otherActions = other.Actions().All();
+  EXPECT_EQ(std::count(otherActions.begin(), otherActions.end(), &CurbEditor()->Drop), 0);
+  // The curb editor's shortcut is not the other host's.
+  EXPECT_FALSE(other.KeyDown(Key('K')));
+  EXPECT_EQ(CurbEditor()->Executed, 0);
+
+  // A sidewalk selection: each host makes its own sidewalk editor, on its own lists.
+  Select({Walk});
+  other.Refresh();
+  TContextDataModule* mineWalk = Host.FindModule(TSidewalkEditor::kClassName);
+  TContextDataModule* theirWalk = other.FindModule(TSidewalkEditor::kClassName);
+  ASSERT_NE(mineWalk, nullptr);
+  ASSERT_NE(theirWalk, nullptr);
+  EXPECT_NE(mineWalk, theirWalk);
+  EXPECT_EQ(&theirWalk->Host(), &other);
+  EXPECT_EQ(other.ContextModuleInstances(), std::vector<TContextDataModule*>{theirWalk});
+}
+
+// A module freed before its host ends leaves nothing of its own in the host's lists: its actions, its mode
+// (the active one too), its info cell and the module itself are gone, and the host goes on without them.
+TEST_F(ContextModulesTest, AModuleFreedBeforeItsHostLeavesTheListsClean) {
+  TFloatingAction keeps(Host, "Вид");
+  TMouseEvents keptMode(Host, "вид");
+  TInfoStringAction keptCell(Host, "Вид", "Масштаб");
+  Select({Curb});
+  TCurbEditor* editor = CurbEditor();
+  ASSERT_NE(editor, nullptr);
+  Host.SetMouseMode(&editor->Mode);
+  EXPECT_EQ(Host.Actions().All().size(), 2u);
+  EXPECT_EQ(Host.MouseModes().size(), 2u);
+  EXPECT_EQ(Host.InfoCells().All().size(), 2u);
+
+  Select({});  // the curb editor is retired and, once the event is over, deleted
+  ASSERT_EQ(TCurbEditor::Count.Deleted, 1);
+  EXPECT_EQ(Host.RetiredCount(), 0u);
+  EXPECT_EQ(Host.ActiveMode(), nullptr);
+  EXPECT_EQ(Host.Actions().All(), std::vector<TFloatingAction*>{&keeps});
+  EXPECT_EQ(Host.MouseModes(), std::vector<TMouseEvents*>{&keptMode});
+  EXPECT_EQ(Host.InfoCells().All(), std::vector<TInfoStringAction*>{&keptCell});
+  for (const TFloatingCategory& c : Host.Actions().Categories()) EXPECT_NE(c.Name, "Бордюр");
+  EXPECT_EQ(Host.InfoCells().ListCategories(), std::vector<std::string>{"Вид"});
+  EXPECT_TRUE(Host.ContextModuleInstances().empty());
+  EXPECT_TRUE(Host.LiveModules().empty());
+  // The host still works on what is left.
+  EXPECT_FALSE(Host.KeyDown(Key('K')));
+  Host.Refresh();
+  EXPECT_EQ(Host.InfoCells().Collect().size(), 1u);
+}
+
 TEST_F(ContextModulesTest, HostDeletesLiveAndRetiredModulesWhenItEnds) {
   {
     TRecordingWindow window;
     TPlanHost host(&window);
     host.SetHolder(&Holder);
+    TContextModuleRegistration curbs(host, ContextModuleClassOf<TCurbEditor>());
+    TContextModuleRegistration walks(host, ContextModuleClassOf<TSidewalkEditor>());
     Selection().AddItem(Curb);
     host.Refresh();
     Selection().Clear();
     Selection().AddItem(Walk);
     host.Refresh();  // the curb editor waits for the flush, the sidewalk editor lives
-    EXPECT_EQ(TContextDataModule::Instances().size(), 2u);
+    EXPECT_EQ(host.ContextModuleInstances().size(), 2u);
   }
-  EXPECT_TRUE(TContextDataModule::Instances().empty());
+  EXPECT_TRUE(Host.ContextModuleInstances().empty());
   EXPECT_EQ(TCurbEditor::Count.Deleted, 1);
   EXPECT_EQ(TSidewalkEditor::Count.Deleted, 1);
 }
@@ -198,9 +297,9 @@ TEST_F(ContextModulesTest, HostDeletesLiveAndRetiredModulesWhenItEnds) {
 
 TEST_F(PlanHostFixture, RefreshRunsItsStepsInOrder) {
   std::vector<std::string> steps;
-  TFloatingAction a(nullptr, "Вид", "a");
+  TFloatingAction a(Host, "Вид", "a");
   a.OnUpdateState = [&](TFloatingAction&) { steps.push_back("update state"); };
-  TMouseEvents m;
+  TMouseEvents m{Host};
   m.OnCheckContext = [&](TMouseEvents&) {
     steps.push_back("context");
     return true;
@@ -283,7 +382,7 @@ TEST_F(PlanHostFixture, FirstRefreshMakesTheFirstStreet) {
 // ---- mouse modes ----
 
 TEST_F(PlanHostFixture, SetMouseModeSetsTheCursorAndSendsAMoveAtThePointer) {
-  TMouseEvents plain, hand(nullptr, "Сдвиг плана", 10);
+  TMouseEvents plain(Host), hand(Host, "Сдвиг плана", 10);
   std::vector<std::string> seen;
   hand.BeforeSendEvents = [&](TMouseEvents&) { seen.push_back("before"); };
   hand.OnMouseMove = [&](TMouseEvents&, const TPlanMouseEvent& e) {
@@ -308,7 +407,7 @@ TEST_F(PlanHostFixture, SetMouseModeSetsTheCursorAndSendsAMoveAtThePointer) {
 
 TEST_F(PlanHostFixture, ModeWhoseContextFailsIsTakenOffAtTheNextRefresh) {
   bool context = true;
-  TMouseEvents m(nullptr, "Сдвиг точек", 11);
+  TMouseEvents m(Host, "Сдвиг точек", 11);
   m.OnCheckContext = [&](TMouseEvents&) { return context; };
   Host.SetMouseMode(&m);
   Host.Refresh();
@@ -320,7 +419,7 @@ TEST_F(PlanHostFixture, ModeWhoseContextFailsIsTakenOffAtTheNextRefresh) {
 }
 
 TEST_F(PlanHostFixture, DestroyedModeIsNoLongerActive) {
-  auto m = std::make_unique<TMouseEvents>(nullptr, "", 12);
+  auto m = std::make_unique<TMouseEvents>(Host, "", 12);
   Host.SetMouseMode(m.get());
   m.reset();
   EXPECT_EQ(Host.ActiveMode(), nullptr);
@@ -330,7 +429,7 @@ TEST_F(PlanHostFixture, DestroyedModeIsNoLongerActive) {
 }
 
 TEST_F(PlanHostFixture, MouseEventsReachTheActiveModeWithPlanPoints) {
-  TMouseEvents m;
+  TMouseEvents m{Host};
   std::vector<std::string> got;
   TXYZ plan;
   m.OnMouseDown = [&](TMouseEvents&, const TPlanMouseEvent& e) {
@@ -355,7 +454,7 @@ TEST_F(PlanHostFixture, MouseEventsReachTheActiveModeWithPlanPoints) {
 }
 
 TEST_F(PlanHostFixture, MouseUpWithoutItsDownIsNotDelivered) {
-  TMouseEvents a, b;
+  TMouseEvents a(Host), b(Host);
   std::vector<std::string> ups;
   a.OnMouseUp = [&](TMouseEvents&, const TPlanMouseEvent& e) { ups.push_back("a" + std::to_string(int(e.Button))); };
   b.OnMouseUp = [&](TMouseEvents&, const TPlanMouseEvent& e) { ups.push_back("b" + std::to_string(int(e.Button))); };
@@ -395,7 +494,7 @@ class TemporaryModeTest : public PlanHostFixture {
     Edit.OnCheckContext = [this](TMouseEvents&) { return EditContext; };
     Host.SetMouseMode(&Edit);
   }
-  TMouseEvents Shift{nullptr, "Сдвиг плана", 10}, Rotate{nullptr, "Вращение", 33}, Edit{nullptr, "Сдвиг точек", 11};
+  TMouseEvents Shift{Host, "Сдвиг плана", 10}, Rotate{Host, "Вращение", 33}, Edit{Host, "Сдвиг точек", 11};
   bool EditContext = true;
 };
 
@@ -429,7 +528,7 @@ TEST_F(TemporaryModeTest, RestoredModeHasItsContextCheckedAgain) {
 }
 
 TEST_F(TemporaryModeTest, SavedModeIsHeldWeakly) {
-  auto gone = std::make_unique<TMouseEvents>(nullptr, "", 12);
+  auto gone = std::make_unique<TMouseEvents>(Host, "", 12);
   Host.SetMouseMode(gone.get());
   Host.KeyDown(Key('W'));
   gone.reset();
@@ -460,7 +559,7 @@ TEST_F(TemporaryModeTest, RussianLayoutSwitchesByKeyPosition) {
 }
 
 TEST_F(TemporaryModeTest, CtrlQIsNotTheTemporaryMode) {
-  TFloatingAction quit(nullptr, "Файл", "q");
+  TFloatingAction quit(Host, "Файл", "q");
   quit.ShortCut = 'Q' | scCtrl;
   int clicks = 0;
   quit.OnExecute = [&](TFloatingAction&) { ++clicks; };
@@ -487,7 +586,7 @@ TEST_F(PlanHostFixture, DuplicateShortcutsResolveToTheFirstEnabledAction) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     int clicked = 0;
-    TFloatingAction first(nullptr, "Точки", "first"), second(nullptr, "Объекты", "second");
+    TFloatingAction first(Host, "Точки", "first"), second(Host, "Объекты", "second");
     first.ShortCut = second.ShortCut = vk::Clear;
     first.Enabled = c.FirstEnabled;
     first.Visible = c.FirstVisible;
@@ -501,7 +600,7 @@ TEST_F(PlanHostFixture, DuplicateShortcutsResolveToTheFirstEnabledAction) {
 }
 
 TEST_F(PlanHostFixture, ShortcutClicksTheButtonOfAToggle) {
-  TFloatingAction all(nullptr, "Управление видом", "Включить прорисовку всех улиц");
+  TFloatingAction all(Host, "Управление видом", "Включить прорисовку всех улиц");
   all.Toggle = true;
   all.ShortCut = vk::F(9);
   Host.KeyDown(Key(vk::F(9)));
@@ -514,9 +613,9 @@ TEST_F(PlanHostFixture, ShortcutClicksTheButtonOfAToggle) {
 }
 
 TEST_F(PlanHostFixture, RussianLayoutShortcutMatchesByPosition) {
-  TFloatingAction polygons(nullptr, "Управление объектами", "Выбор площадных объектов. ");
+  TFloatingAction polygons(Host, "Управление объектами", "Выбор площадных объектов. ");
   polygons.ShortCut = 'S';
-  TFloatingAction copy(nullptr, "Управление объектами", "Копировать выбранное. ");
+  TFloatingAction copy(Host, "Управление объектами", "Копировать выбранное. ");
   copy.ShortCut = 'C' | scCtrl;
   std::vector<std::string> run;
   polygons.OnExecute = [&](TFloatingAction&) { run.push_back("S"); };
@@ -535,7 +634,7 @@ TEST_F(PlanHostFixture, RussianLayoutShortcutMatchesByPosition) {
 
 TEST_F(PlanHostFixture, KeyIsConsumedByTheFirstHandlerThatTakesIt) {
   std::vector<std::string> seen;
-  TFloatingAction del(nullptr, "Управление объектами", "Удалить выбранное. ");
+  TFloatingAction del(Host, "Управление объектами", "Удалить выбранное. ");
   del.ShortCut = vk::Delete;
   del.OnExecute = [&](TFloatingAction&) { seen.push_back("action"); };
   Host.AddKeyHandler(&seen, [&](const TKeyEvent& e) {
@@ -573,7 +672,7 @@ TEST_F(PlanHostFixture, HandlerRemovedDuringAWalkIsNotCalled) {
 }
 
 TEST_F(PlanHostFixture, ArrowKeysMoveThePointerWhileAButtonIsHeld) {
-  TFloatingAction left(nullptr, "Управление видом", "Сдвиг вида");
+  TFloatingAction left(Host, "Управление видом", "Сдвиг вида");
   left.ShortCut = vk::Left;
   int shifts = 0;
   left.OnExecute = [&](TFloatingAction&) { ++shifts; };

@@ -94,7 +94,7 @@ inline constexpr uint32_t kScanQ = 24, kScanW = 25, kScanS = 39;
 // A host over a holder whose current street has a curb, a second curb and a sidewalk to select.
 class PlanHostFixture : public ::testing::Test {
  protected:
-  static constexpr int kSidewalk = 3, kCurb = 7;
+  static constexpr int kSidewalk = TagOf(TKind::Trotuar), kCurb = TagOf(TKind::Bort);
 
   PlanHostFixture() : Holder(Ui), Host(&Window) {
     Host.SetHolder(&Holder);

@@ -333,7 +333,7 @@ TEST(PointCommands, RotatingAnEdgeKeepsItsLengthAndTurnsOrientedPointItems) {
   EXPECT_NEAR(e.Walk1->Points.GetPoint(1).Y, -10, 1e-12);
   EXPECT_NEAR(e.Curb->Points.GetPoint(1).Y, -10, 1e-12);  // the shared B went with it
   // Two gratings (oriented point items) selected: turning one turns the other to the same direction.
-  constexpr int kGrate = 24;
+  constexpr int kGrate = TagOf(TKind::Reshet);
   TAbstractItem* g1 = MakeItem(s, kGrate, {{50, 0, 0}, {51, 0, 0}});
   TAbstractItem* g2 = MakeItem(s, kGrate, {{60, 0, 0}, {60, 2, 0}});
   e.Select({g1, g2});

@@ -24,7 +24,8 @@ inline void AppendShared(TAbstractItem* it, const TAbstractItem* from, int index
 }
 
 struct TEditStreet {
-  static constexpr int kSidewalk = 3, kCurb = 7, kLine = 17, kManhole = 23;
+  static constexpr int kSidewalk = TagOf(TKind::Trotuar), kCurb = TagOf(TKind::Bort), kLine = TagOf(TKind::DesignLine),
+                       kManhole = TagOf(TKind::Kolod);
 
   explicit TEditStreet(TStreetStructure& s, const TXYZ& origin = {}) : Street(s), O(origin) {
     Line = MakeItem(s, kLine, {{0, 10, 0}, {10, 10.5, 0}, {20, 10, 0}, {30, 10.5, 0}}, O);

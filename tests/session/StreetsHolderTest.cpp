@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSidewalk = 3;  // closed, at least 3 points
-constexpr int kCurb = 7;      // open, at least 2 points
+constexpr int kSidewalk = TagOf(TKind::Trotuar);  // closed, at least 3 points
+constexpr int kCurb = TagOf(TKind::Bort);         // open, at least 2 points
 
 // Answers the holder's questions from a script and records what it was asked.
 class TScriptedUi : public IHolderUi {

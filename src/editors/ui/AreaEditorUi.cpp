@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 
-#include "reports/ReportTables.h"
 
 namespace ulitsa {
 
@@ -12,21 +11,13 @@ bool TQtAreaEditorUi::Confirm(const std::string& question) {
 }
 
 void TQtAreaEditorUi::ShowTable(const std::string& title, const TReportList& report) {
-  ShowReport(title, report);
+  if (Viewer) Viewer(title, report);
 }
 
-TAreaEditors::TAreaEditors(QWidget* parent) : Ui_(parent) {
-  RegisterAreaEditorModules();
-  InstallAreaEditorUi(&Ui_);
+TAreaEditors::TAreaEditors(TPlanHost& host, const TEditorServices& services) : Host_(host) {
+  RegisterAreaEditorModules(host, services);
 }
 
-TAreaEditors::~TAreaEditors() {
-  InstallAreaEditorUi(nullptr);
-  for (const char* name : {TPolygonEditorModule::kClassName, TRoadWayEditorModule::kClassName,
-                           TTrotuarEditorModule::kClassName, TGazonEditorModule::kClassName})
-    UnregisterContextModule(name);
-}
-
-std::unique_ptr<TAreaEditors> InstallAreaEditors(QWidget* parent) { return std::make_unique<TAreaEditors>(parent); }
+TAreaEditors::~TAreaEditors() { UnregisterAreaEditorModules(Host_); }
 
 }  // namespace ulitsa

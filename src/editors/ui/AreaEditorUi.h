@@ -1,17 +1,20 @@
 #pragma once
 // The windows of the area editor modules: the value dialog, the Yes/No question and the report tables
-// (through the item control's table hook, else a plain table window).
+// (through the viewer given).
 #include <QPointer>
 #include <QWidget>
 
 #include "gui/QtInputDialogs.h"
 #include "editors/AreaEditor.h"
+#include "reports/ReportTables.h"
 
 namespace ulitsa {
 
 class TQtAreaEditorUi : public IAreaEditorUi {
  public:
-  explicit TQtAreaEditorUi(QWidget* parent) : Parent(parent), Input(parent) {}
+  // viewer: where the tables go (none: they are not shown).
+  explicit TQtAreaEditorUi(QWidget* parent, TReportViewer viewer = {})
+      : Parent(parent), Input(parent), Viewer(std::move(viewer)) {}
 
   IInputDialogs& Dialogs() override { return Input; }
   bool Confirm(const std::string& question) override;
@@ -20,22 +23,20 @@ class TQtAreaEditorUi : public IAreaEditorUi {
  private:
   QPointer<QWidget> Parent;
   TQtInputDialogs Input;
+  TReportViewer Viewer;
 };
 
-// Registers the four area editor modules and their report tables, and gives the modules these windows;
-// the destructor takes both back.
+// Registers the four area editor modules with the host, made with the services (which outlive this
+// object); the destructor takes them back.
 class TAreaEditors {
  public:
-  explicit TAreaEditors(QWidget* parent);
+  TAreaEditors(TPlanHost& host, const TEditorServices& services);
   ~TAreaEditors();
   TAreaEditors(const TAreaEditors&) = delete;
   TAreaEditors& operator=(const TAreaEditors&) = delete;
 
  private:
-  TQtAreaEditorUi Ui_;
+  TPlanHost& Host_;
 };
-
-// The start-up call of the main window (parent: the window); keep the object for the window's life.
-std::unique_ptr<TAreaEditors> InstallAreaEditors(QWidget* parent);
 
 }  // namespace ulitsa

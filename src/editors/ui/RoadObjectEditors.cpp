@@ -6,7 +6,6 @@
 
 #include "editors/ui/AxisEditorForm.h"
 #include "editors/ui/QtColorChooser.h"
-#include "reports/ReportTables.h"
 
 namespace ulitsa {
 
@@ -42,29 +41,19 @@ std::optional<size_t> TQtRoadEditorsUi::PopupMenu(const std::vector<std::string>
 }
 
 void TQtRoadEditorsUi::ShowTable(const std::string& title, const TReportList& report) {
-  ShowReport(title, report);
+  if (Viewer) Viewer(title, report);
 }
 
-TRoadObjectEditors::TRoadObjectEditors(QWidget* parent) : Ui_(parent) {
-  RegisterBortEditorModule();
-  RegisterAxisEditorModules();
-  RegisterMarkingEditorModule();
-  InstallBortEditorUi(&Ui_);
-  InstallAxisEditorUi(&Ui_);
-  InstallMarkingEditorUi(&Ui_);
+TRoadObjectEditors::TRoadObjectEditors(TPlanHost& host, const TEditorServices& services) : Host_(host) {
+  RegisterBortEditorModule(host, services);
+  RegisterAxisEditorModules(host, services);
+  RegisterMarkingEditorModule(host, services);
 }
 
 TRoadObjectEditors::~TRoadObjectEditors() {
-  InstallBortEditorUi(nullptr);
-  InstallAxisEditorUi(nullptr);
-  InstallMarkingEditorUi(nullptr);
-  for (const char* name : {TBortEditorModule::kClassName, TItemEditorModule::kClassName, TAxisEditorModule::kClassName,
-                           TLineRazmetEditorModule::kClassName})
-    UnregisterContextModule(name);
-}
-
-std::unique_ptr<TRoadObjectEditors> InstallRoadObjectEditors(QWidget* parent) {
-  return std::make_unique<TRoadObjectEditors>(parent);
+  UnregisterBortEditorModule(Host_);
+  UnregisterAxisEditorModules(Host_);
+  UnregisterMarkingEditorModule(Host_);
 }
 
 }  // namespace ulitsa

@@ -1,7 +1,6 @@
 #pragma once
-// The windows behind the editors of curbs, axes and item attributes, and their start-up: one object that
-// registers the editor modules, gives them these windows for their questions, and takes both back when it
-// goes.
+// The windows behind the editors of curbs, axes and item attributes, and their registration: one object that
+// registers the editor modules with a host for its life, the modules taking their windows from the services.
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -10,13 +9,16 @@
 #include "editors/AxisEditor.h"
 #include "editors/BortEditor.h"
 #include "editors/MarkingEditor.h"
+#include "reports/ReportTables.h"
 
 namespace ulitsa {
 
-// Message boxes, the value dialogs, the colour dialog, the axis dialog and the popup menu, over `parent`.
+// Message boxes, the value dialogs, the colour dialog, the axis dialog and the popup menu, over `parent`;
+// tables go to `viewer` (none: they are not shown).
 class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMarkingEditorUi {
  public:
-  explicit TQtRoadEditorsUi(QWidget* parent = nullptr) : Parent(parent), InputDialogs(parent) {}
+  explicit TQtRoadEditorsUi(QWidget* parent = nullptr, TReportViewer viewer = {})
+      : Parent(parent), InputDialogs(parent), Viewer(std::move(viewer)) {}
 
   IInputDialogs& Dialogs() override { return InputDialogs; }
   // "Установить для остальных выбранных ?" and the like: Yes and No.
@@ -30,25 +32,21 @@ class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMar
  private:
   QPointer<QWidget> Parent;
   TQtInputDialogs InputDialogs;
+  TReportViewer Viewer;
 };
 
 class TRoadObjectEditors {
  public:
-  // Registers the editor modules of curbs, items, axes and marking lines (and the marking report) and
-  // installs the windows.
-  explicit TRoadObjectEditors(QWidget* parent);
-  // Uninstalls the windows and takes the module classes off the list.
+  // Registers the editor modules of curbs, items, axes and marking lines with the host, made with the
+  // services (which outlive this object).
+  TRoadObjectEditors(TPlanHost& host, const TEditorServices& services);
+  // Takes the module classes off the host's list.
   ~TRoadObjectEditors();
   TRoadObjectEditors(const TRoadObjectEditors&) = delete;
   TRoadObjectEditors& operator=(const TRoadObjectEditors&) = delete;
 
-  TQtRoadEditorsUi& Ui() { return Ui_; }
-
  private:
-  TQtRoadEditorsUi Ui_;
+  TPlanHost& Host_;
 };
-
-// The start-up call of the main window (parent: the window); keep the object for the window's life.
-std::unique_ptr<TRoadObjectEditors> InstallRoadObjectEditors(QWidget* parent);
 
 }  // namespace ulitsa

@@ -30,7 +30,7 @@ TInfoGrid::TInfoGrid(TPlanHost& host, QWidget* parent) : QWidget(parent), Host_(
 }
 
 void TInfoGrid::Rebuild() {
-  Cells_ = CollectInfoCells();
+  Cells_ = Host_.InfoCells().Collect();
   if (Selected_ >= static_cast<int>(Cells_.size())) Selected_ = -1;
   Relayout();
   update();

@@ -21,7 +21,7 @@ class TInfoGrid : public QWidget {
   explicit TInfoGrid(TPlanHost& host, QWidget* parent = nullptr);
 
   void SetImages(const TImageDataModule* images) { Images_ = images; }
-  // Takes the cells anew (CollectInfoCells); the window calls it after each frame it draws.
+  // Takes the cells anew from the host; the window calls it after each frame it draws.
   void Rebuild();
   const std::vector<TInfoCell>& Cells() const { return Cells_; }
   TInfoGridLayout Layout() const { return Layout_; }

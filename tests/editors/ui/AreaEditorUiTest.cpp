@@ -3,29 +3,30 @@
 
 #include "editors/ui/AreaEditorUi.h"
 #include "plan/ContextModule.h"
+#include "plan/PlanHost.h"
 #include "reports/ReportTables.h"
 
 using namespace ulitsa;
 
 TEST(AreaEditorUi, TablesGoToTheReportViewer) {
-  TQtAreaEditorUi ui(nullptr);
+  std::vector<std::string> shown;
+  TQtAreaEditorUi ui(nullptr, [&](const std::string& title, const TReportList& r) { shown.push_back(title + ":" + r.Text()[3]); });
   TReportList report("Ось#Сторона#Площадь");
   report.AddRow({"Основная ось", "чет.", " 12.5"}, nullptr);
-  std::vector<std::string> shown;
-  InstallReportViewer([&](const std::string& title, const TReportList& r) { shown.push_back(title + ":" + r.Text()[3]); });
   ui.ShowTable("Таблица газонов", report);
-  InstallReportViewer({});
   EXPECT_EQ(shown, std::vector<std::string>{"Таблица газонов:Основная ось#чет.# 12.5"});
 }
 
-TEST(AreaEditorUi, InstallingRegistersTheModules) {
-  auto registered = [](const char* name) {
-    for (const TContextModuleClass& c : RegisteredContextModules())
+TEST(AreaEditorUi, RegisteringPutsTheModulesOnTheHost) {
+  TPlanHost host;
+  TEditorServices services;
+  auto registered = [&](const char* name) {
+    for (const TContextModuleClass& c : host.RegisteredContextModules())
       if (c.Name == name) return true;
     return false;
   };
   {
-    auto editors = InstallAreaEditors(nullptr);
+    TAreaEditors editors(host, services);
     for (const char* name : {"TPolygonEditorModule", "TRoadWayEditorModule", "TTrotuarEditorModule", "TGazonEditorModule"})
       EXPECT_TRUE(registered(name)) << name;
   }

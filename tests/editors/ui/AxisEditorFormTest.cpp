@@ -194,22 +194,27 @@ class RoadObjectEditorsTest : public PlanHostFixture {
   TStreetStructure& Street() { return Holder.CurrentStreet(); }
 };
 
-TEST_F(RoadObjectEditorsTest, InstallRegistersTheModulesAndGivesThemItsWindows) {
-  auto has = [](const std::string& name) {
-    for (const TContextModuleClass& c : RegisteredContextModules())
+TEST_F(RoadObjectEditorsTest, RegisteringPutsTheModulesOnTheHostWithTheServicesWindows) {
+  auto has = [&](const std::string& name) {
+    for (const TContextModuleClass& c : Host.RegisteredContextModules())
       if (c.Name == name) return true;
     return false;
   };
+  TQtRoadEditorsUi ui(nullptr);
+  TEditorServices services;
+  services.AxisEditor = &ui;
+  services.BortEditor = &ui;
+  services.MarkingEditor = &ui;
+  TAxisItem* axis = AddAxis(Street(), "Ось 1", {{0, 0, 0}, {50, 0, 0}});
   {
-    std::unique_ptr<TRoadObjectEditors> editors = InstallRoadObjectEditors(nullptr);
+    TRoadObjectEditors editors(Host, services);
     EXPECT_TRUE(has("TBortEditorModule") && has("TItemEditorModule") && has("TAxisEditorModule"));
-    EXPECT_EQ(AxisEditorUi(), &editors->Ui());
 
     // The axis command opens the axis dialog over the selected axis; Ok closes it.
-    TAxisItem* axis = AddAxis(Street(), "Ось 1", {{0, 0, 0}, {50, 0, 0}});
     Select({axis});
     auto* m = dynamic_cast<TAxisEditorModule*>(Host.FindModule(TAxisEditorModule::kClassName));
     ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Ui(), &ui);
     bool seen = false;
     AnswerNextModal([&](QDialog* d) {
       auto* form = qobject_cast<TAxisEditorForm*>(d);
@@ -224,7 +229,9 @@ TEST_F(RoadObjectEditorsTest, InstallRegistersTheModulesAndGivesThemItsWindows) 
     Select({});
   }
   EXPECT_FALSE(has("TBortEditorModule") || has("TItemEditorModule") || has("TAxisEditorModule"));
-  EXPECT_EQ(AxisEditorUi(), nullptr);
+  // Without the registration no axis module comes with an axis selection.
+  Select({axis});
+  EXPECT_EQ(Host.FindModule(TAxisEditorModule::kClassName), nullptr);
 }
 
 TEST(QtRoadEditorsUi, QuestionsAndMenuAnswerWhatWasChosen) {

@@ -28,7 +28,7 @@ using namespace ulitsa::testing;
 
 namespace {
 
-constexpr int kRoadway = 2, kCurb = 7, kManhole = 23;
+constexpr int kRoadway = TagOf(TKind::RoadWay), kCurb = TagOf(TKind::Bort), kManhole = TagOf(TKind::Kolod);
 
 TAbstractItem* Make(TStreetStructure& s, int tag, std::initializer_list<TXYZ> pts) {
   TAbstractItem* it = s.ItemList(tag).AddNew();
@@ -154,7 +154,7 @@ TEST(ItemsControlQt, TheMainWindowsItemControl) {
   {
     TMainForm form(&holderUi);
     TItemsControlModule& m = form.ItemsControl().Module();
-    EXPECT_EQ(TItemsControlModule::Instance(), &m);
+    EXPECT_EQ(form.Host().ItemsControl(), &m);
     m.SetVisibleTags(TTagSet::Of({kCurb}));
     EXPECT_EQ(form.VisibleTags(), TTagSet::Of({kCurb}));
     TStreetStructure& s = form.CurrentStreet();
@@ -179,7 +179,6 @@ TEST(ItemsControlQt, TheMainWindowsItemControl) {
     EXPECT_EQ(table.Dropped, both);
     holderUi.Answers = {THolderAnswer::No};
   }
-  EXPECT_EQ(TItemsControlModule::Instance(), nullptr);
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ class ActionPanelTest : public ::testing::Test {
 };
 
 TEST_F(ActionPanelTest, ButtonsStandWhereTheCoreArrangesThemAndClickAsHostEvents) {
-  TFloatingAction all(nullptr, "Управление видом", "Включить прорисовку всех улиц");
-  TFloatingAction hidden(nullptr, "Управление видом", "Масштаб плавно");
-  TFloatingAction del(nullptr, "Управление объектами", "Удалить выбранное. ");
+  TFloatingAction all(Host, "Управление видом", "Включить прорисовку всех улиц");
+  TFloatingAction hidden(Host, "Управление видом", "Масштаб плавно");
+  TFloatingAction del(Host, "Управление объектами", "Удалить выбранное. ");
   all.Images = del.Images = &Img24x24;
   all.Toggle = true;
   hidden.Visible = false;
@@ -103,7 +103,7 @@ TEST_F(ActionPanelTest, ButtonsStandWhereTheCoreArrangesThemAndClickAsHostEvents
 }
 
 TEST_F(ActionPanelTest, CommandThatFailsIsReportedAndTheProgramGoesOn) {
-  TFloatingAction open(nullptr, "Файл", "Открыть файл");
+  TFloatingAction open(Host, "Файл", "Открыть файл");
   open.OnExecute = [&](TFloatingAction&) {
     Host.Refresh();
     throw EUlitsaError("TItemList.LoadFromStream: ident ITEMLIST not found");
@@ -138,7 +138,7 @@ TEST_F(ActionPanelTest, ButtonWhoseClickFreesItsModule) {
   TSelfFreeingModule::Context = true;
   TSelfFreeingModule::Deleted = 0;
   TSelfFreeingModule::UpsAfterClick = 0;
-  TContextModuleRegistration reg(ContextModuleClassOf<TSelfFreeingModule>());
+  TContextModuleRegistration reg(Host, ContextModuleClassOf<TSelfFreeingModule>());
   Host.Refresh();
   auto* module = static_cast<TSelfFreeingModule*>(Host.FindModule(TSelfFreeingModule::kClassName));
   ASSERT_NE(module, nullptr);
@@ -162,8 +162,8 @@ TEST(InfoGridTest, CellsFillRowsAndClickTheirAction) {
   TPlanHost host;
   TInfoGrid grid(host);
   grid.resize(450, 100);
-  TInfoStringAction a(nullptr, "Выборка", "Выбрано объектов"), b(nullptr, "Выборка", "Тип");
-  auto c = std::make_unique<TInfoStringAction>(nullptr, "Бордюр", "Высота");
+  TInfoStringAction a(host, "Выборка", "Выбрано объектов"), b(host, "Выборка", "Тип");
+  auto c = std::make_unique<TInfoStringAction>(host, "Бордюр", "Высота");
   b.OnGetInfo = [](TInfoStringAction&, std::string& s) { s = "Бордюр"; };
   b.Hint = "Тип объекта";
   int clicks = 0;

@@ -13,7 +13,7 @@ using TEntry = TGroupsEditorModel::TEntry;
 
 namespace {
 
-constexpr int kCurb = 7, kManhole = 23;
+constexpr int kCurb = TagOf(TKind::Bort), kManhole = TagOf(TKind::Kolod);
 
 class GroupsEditor : public ::testing::Test {
  protected:

@@ -11,7 +11,7 @@ using namespace ulitsa::testing;
 
 namespace {
 
-constexpr int kCurb = 7, kRazmer = 25;
+constexpr int kCurb = TagOf(TKind::Bort), kRazmer = TagOf(TKind::Razmer);
 
 // A street read from a file, with the options a user may have, one dimension line and one curb.
 class StreetOptions : public ::testing::Test {

@@ -31,26 +31,34 @@ TEST(TagSetEditor, ListsTheOfferedKindsAsTheNewItemMenuGroupsThem) {
     EXPECT_EQ(e.Group, KindByTag(e.Tag).Group);
   }
   // Sublayer (tag 0) sits in group 3, after the curbs of group 1 and the markings of group 2.
-  TTagSetEditorModel few(TTagSet::Of({0, 2, 7, 9, 20}), TTagSet::Of({7}));
-  EXPECT_EQ(Tags(few), (std::vector<int>{2, 7, 9, 20, 0}));
-  EXPECT_EQ(few.Marked(), TTagSet::Of({7}));
+  using enum TKind;
+  TTagSetEditorModel few(TTagSet::Of({SubLayer, RoadWay, Bort, LineRazmet, Znak}), TTagSet::Of({Bort}));
+  EXPECT_EQ(Tags(few),
+            (std::vector<int>{TagOf(RoadWay), TagOf(Bort), TagOf(LineRazmet), TagOf(Znak), TagOf(SubLayer)}));
+  EXPECT_EQ(few.Marked(), TTagSet::Of({TKind::Bort}));
 }
 
 TEST(TagSetEditor, MarksAnswerOnOkAndCancelGivesTheInitialSet) {
-  const TTagSet initial = TTagSet::Of({2, 7, 30, 38});  // 30 and 38 are not offered
-  TTagSetEditorModel m(TTagSet::Of({2, 3, 7}), initial);
+  // The axis and bit 38, which names no kind, are not offered.
+  constexpr int kNoKind = 38;
+  const auto withNoKind = [](TTagSet s) {
+    s.Include(kNoKind);
+    return s;
+  };
+  const TTagSet initial = withNoKind(TTagSet::Of({TKind::RoadWay, TKind::Bort, TKind::Axis}));
+  TTagSetEditorModel m(TTagSet::Of({TKind::RoadWay, TKind::Trotuar, TKind::Bort}), initial);
   EXPECT_EQ(m.Answer(true), initial);  // OK without a change keeps every tag
   m.Toggle(0);                         // roadway off
   m.Toggle(1);                         // sidewalk on
   m.Toggle(99);                        // no such entry
-  EXPECT_EQ(m.Marked(), TTagSet::Of({3, 7}));
-  EXPECT_EQ(m.Answer(true), TTagSet::Of({3, 7, 30, 38}));
+  EXPECT_EQ(m.Marked(), TTagSet::Of({TKind::Trotuar, TKind::Bort}));
+  EXPECT_EQ(m.Answer(true), withNoKind(TTagSet::Of({TKind::Trotuar, TKind::Bort, TKind::Axis})));
   EXPECT_EQ(m.Answer(false), initial);
   m.SelectAll();
-  EXPECT_EQ(m.Marked(), TTagSet::Of({2, 3, 7}));
+  EXPECT_EQ(m.Marked(), TTagSet::Of({TKind::RoadWay, TKind::Trotuar, TKind::Bort}));
   m.UnselectAll();
   EXPECT_TRUE(m.Marked().Empty());
-  EXPECT_EQ(m.Answer(true), TTagSet::Of({30, 38}));
+  EXPECT_EQ(m.Answer(true), withNoKind(TTagSet::Of({TKind::Axis})));
 }
 
 TEST(TagSetEditor, TextFormRoundTripsEverySet) {
@@ -61,13 +69,14 @@ TEST(TagSetEditor, TextFormRoundTripsEverySet) {
       if (rng() % 2) s.Include(tag);
     EXPECT_EQ(TextToTagSet(TagSetToText(s)), s) << TagSetToText(s);
   }
-  EXPECT_EQ(TagSetToText(TTagSet::Of({2, 7})), "Проезжая часть;Борт;");
+  EXPECT_EQ(TagSetToText(TTagSet::Of({TKind::RoadWay, TKind::Bort})), "Проезжая часть;Борт;");
   EXPECT_TRUE(TextToTagSet("").Empty());
 }
 
 TEST(TagSetEditor, PresetsAreStoredInTextFormAndChosenByName) {
   TScopedSettingsStore scope;
-  TTagSetEditorModel m(TTagSet::Of({2, 3, 4, 7}), TTagSet::Of({2, 7}));
+  TTagSetEditorModel m(TTagSet::Of({TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::Bort}),
+                       TTagSet::Of({TKind::RoadWay, TKind::Bort}));
   EXPECT_TRUE(m.PresetNames().empty());
   EXPECT_FALSE(m.SavePreset(""));
   EXPECT_TRUE(m.SavePreset("Покрытия/борта"));  // a "/" stays part of the name
@@ -77,13 +86,13 @@ TEST(TagSetEditor, PresetsAreStoredInTextFormAndChosenByName) {
   RegWriteString("TagSetEditorForm\\Presets", "Газоны", "Газон;Дорожный знак;");
   EXPECT_EQ(m.PresetNames(), (std::vector<std::string>{"Газоны", "Покрытия/борта"}));
   EXPECT_TRUE(m.ChoosePreset("Газоны"));
-  EXPECT_EQ(m.Marked(), TTagSet::Of({4}));
+  EXPECT_EQ(m.Marked(), TTagSet::Of({TKind::Gazon}));
   EXPECT_FALSE(m.ChoosePreset("Нет такого"));
-  EXPECT_EQ(m.Marked(), TTagSet::Of({4}));
+  EXPECT_EQ(m.Marked(), TTagSet::Of({TKind::Gazon}));
   EXPECT_TRUE(m.ChoosePreset("Покрытия/борта"));
-  EXPECT_EQ(m.Marked(), TTagSet::Of({2, 7}));
+  EXPECT_EQ(m.Marked(), TTagSet::Of({TKind::RoadWay, TKind::Bort}));
 
-  EXPECT_EQ(ReadTagSetPreset("Газоны"), TTagSet::Of({4, 20}));
+  EXPECT_EQ(ReadTagSetPreset("Газоны"), TTagSet::Of({TKind::Gazon, TKind::Znak}));
   EXPECT_FALSE(ReadTagSetPreset("Нет такого"));
 }
 

@@ -186,7 +186,7 @@ TEST(GroupsDialog, MenuCommandsAskForNamesAndOkWritesTheTable) {
   TScopedSettingsStore scope;
   TStreetStructure street;
   street.GroupTable = {"Деревья=ON", "Люки=OFF"};
-  TAbstractItem* hatch = street.ItemList(23).AddNew();
+  TAbstractItem* hatch = street.ItemList(TKind::Kolod).AddNew();
   hatch->SetGroupName("Люки");
   int refreshes = 0;
   TScriptedInputDialogs ui;
