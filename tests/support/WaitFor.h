@@ -4,9 +4,9 @@
 // condition never comes, and then the test fails saying what it waited for.
 #include <gtest/gtest.h>
 
+#include <QtCore/qtestsupport_core.h>
 #include <QWidget>
 #include <QWindow>
-#include <QtCore/qtestsupport_core.h>
 
 namespace ulitsa::testing {
 
