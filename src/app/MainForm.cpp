@@ -568,7 +568,7 @@ void TMainForm::FrameTick() {
   FrameTimer_.start();
 }
 
-void TMainForm::PaintFrame(TdxRenderer& r) {
+void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
   BatchFactory_.Counters->Reset();
   PlanDrawer_->Paint(VisibleTags_);
   Host_.CallDrawProcs(PlanDrawer_->Params);

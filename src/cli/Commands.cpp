@@ -184,7 +184,7 @@ int InfoCommand(const TArgs& args, std::ostream& out) {
   return 0;
 }
 
-int ConvertCommand(const TArgs& args, std::ostream& out) {
+int ConvertCommand(const TArgs& args, std::ostream& /*out*/) {
   const auto files = Files(args, 2, "an input file and an output file");
   TStreetStructure street(nullptr, DefaultMarkingTable);
   ReadStreet(files[0], street);
@@ -272,7 +272,7 @@ int SurveyInfoCommand(const TArgs& args, std::ostream& out) {
   return 0;
 }
 
-int FrameCommand(const TArgs& args, std::ostream& out) {
+int FrameCommand(const TArgs& args, std::ostream& /*out*/) {
   const auto files = Files(args, 4, "a survey file, a stream, a frame and an output file");
   const int stream = WholeNumber(files[1], 0, std::numeric_limits<int32_t>::max(), "STREAM");
   const int frame = WholeNumber(files[2], 0, std::numeric_limits<int32_t>::max(), "INDEX");

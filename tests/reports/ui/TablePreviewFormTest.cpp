@@ -19,6 +19,7 @@
 #include "reports/ReportTestStreet.h"
 #include "reports/TableLayout.h"
 #include "reports/ui/TablePreviewForm.h"
+#include "support/WaitFor.h"
 
 using namespace ulitsa;
 using namespace ulitsa::testing;
@@ -60,7 +61,7 @@ class TablePreviewTest : public ::testing::Test {
   }
   TTablePreviewForm* Open() {
     TTablePreviewForm* f = ShowTable(kBortReportTitle, BortReport(S, {A, B, C}), &Plan);
-    QApplication::processEvents();
+    EXPECT_TRUE(WaitForExposed(f));
     return f;
   }
   QString Cell(TTablePreviewForm* f, int row, int column) {
@@ -119,8 +120,7 @@ TEST_F(TablePreviewTest, OpensOnTopWithTheReportsGrid) {
   QPointer<TTablePreviewForm> second = Open();
   EXPECT_EQ(OpenReportTables().size(), 2u);
   second->CloseButton->click();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(WaitFor([&] { return second.isNull(); }, "the closed window freed"));
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(OpenReportTables(), (std::vector<IReportTable*>{f}));
 }
@@ -238,8 +238,9 @@ TEST_F(TablePreviewTest, EachTitleKeepsItsPlaceAndColumnWidths) {
   f->Grid->setColumnWidth(8, 251);
   f->resize(700, 333);
   f->move(50, 60);
+  QPointer<TTablePreviewForm> closed = f;
   f->close();
-  QApplication::processEvents();
+  ASSERT_TRUE(WaitFor([&] { return closed.isNull(); }, "the closed window freed"));
   const std::string section = TableLayoutSection(kBortReportTitle);
   EXPECT_EQ(RegReadInteger(section, "ColW0", 0), 133);
   EXPECT_EQ(RegReadInteger(section, "ColW8", 0), 251);
@@ -256,7 +257,7 @@ TEST_F(TablePreviewTest, EachTitleKeepsItsPlaceAndColumnWidths) {
   EXPECT_EQ(again->y(), 60);
   // Another title has its own layout.
   TTablePreviewForm* other = ShowTable("Таблица другая", BortReport(S, {A}), &Plan);
-  QApplication::processEvents();
+  ASSERT_TRUE(WaitForExposed(other));
   EXPECT_NE(other->Grid->columnWidth(0), 133);
 }
 
@@ -283,7 +284,8 @@ TEST_F(TablePreviewTest, EachViewersWindowsSelectOnTheirOwnPlan) {
   auto* mine = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[0]);
   auto* theirs = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[1]);
   ASSERT_TRUE(mine && theirs);
-  QApplication::processEvents();
+  ASSERT_TRUE(WaitForExposed(mine));
+  ASSERT_TRUE(WaitForExposed(theirs));
 
   SelectGridRows(theirs, 0, 0);
   theirs->SelectRowsAndShow();
