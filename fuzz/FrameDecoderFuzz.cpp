@@ -13,6 +13,7 @@
 
 #include "base/BinaryStream.h"
 #include "base/Error.h"
+#include "FuzzEntry.h"
 #include "FuzzFault.h"
 #include "video/FrameCodec.h"
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FuzzEntry.h"
 #include "FuzzFault.h"
 #include "items/AllKinds.h"
 #include "model/StreetStructure.h"

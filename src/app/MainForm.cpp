@@ -98,7 +98,32 @@ std::vector<std::string> TQtHolderUi::AskOpenFileNames(const std::string& fileNa
 
 // ---- the window ----
 
-TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host_(this) {
+namespace {
+// The table windows' selection commands on the streets of the window.
+class TWindowTablePlan : public ITablePlan {
+ public:
+  explicit TWindowTablePlan(TMainForm& form) : Form(form) {}
+  void ClearSelection() override {
+    Form.CurrentStreet().Selection.Clear();
+    Form.Refresh();
+  }
+  void AddToSelection(const std::vector<TAbstractItem*>& items) override {
+    for (TAbstractItem* it : items) it->Street().Selection.AddItem(it);  // an item already there stays once
+    Form.Refresh();
+  }
+  void CenterOnSelection() override { Form.ItemsControl().Module().ShowSelection(); }
+  void BringMainWindowUp() override {
+    Form.raise();
+    Form.activateWindow();
+  }
+
+ private:
+  TMainForm& Form;
+};
+}  // namespace
+
+TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource defaultMarking)
+    : QMainWindow(parent), Host_(this) {
   setObjectName(kSection);
   setMinimumSize(640, 480);
   if (!ui) {
@@ -106,10 +131,9 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
     ui = OwnUi_.get();
   }
   Ui_ = ui;
-  SetPlanErrorReporter([this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
-  Services_ = std::make_unique<TQtEditorServices>(
-      this, [](const std::string& title, const TReportList& report) { ShowReport(title, report); });
-  Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_);
+  TablePlan_ = std::make_unique<TWindowTablePlan>(*this);
+  Services_ = std::make_unique<TQtEditorServices>(this, TableViewer(TablePlan_.get()));
+  Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_, std::move(defaultMarking));
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
   Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_);
@@ -150,40 +174,12 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
 
 TMainForm::~TMainForm() {
   Host_.SetDestroying();
-  SetPlanErrorReporter({});
   SaveFormPos(this);
   RegWriteString(kSection, "VisibleLayers", TagSetToText(VisibleTags_));
   RegWriteInteger(kSection, "InfoPanel_Height", InfoPanel_ ? InfoPanel_->height() : 0);
   if (DrawBox_) DrawBox_->PaintHandler = nullptr;
   CloseAllTables();
-  InstallTablePreview(nullptr);
-  InstallReportViewer({});
 }
-
-namespace {
-// The table windows' selection commands on the streets of the window.
-class TWindowTablePlan : public ITablePlan {
- public:
-  TWindowTablePlan(TMainForm& form, TItemsControlModule& control) : Form(form), Control(control) {}
-  void ClearSelection() override {
-    Form.CurrentStreet().Selection.Clear();
-    Form.Refresh();
-  }
-  void AddToSelection(const std::vector<TAbstractItem*>& items) override {
-    for (TAbstractItem* it : items) it->Street().Selection.AddItem(it);  // an item already there stays once
-    Form.Refresh();
-  }
-  void CenterOnSelection() override { Control.ShowSelection(); }
-  void BringMainWindowUp() override {
-    Form.raise();
-    Form.activateWindow();
-  }
-
- private:
-  TMainForm& Form;
-  TItemsControlModule& Control;
-};
-}  // namespace
 
 // In the order of start-up: item control, then the kinds' editors, then the coordinate window.
 void TMainForm::CreateEditors() {
@@ -196,7 +192,7 @@ void TMainForm::CreateEditors() {
     if (ShowPlanAction) ShowPlanAction->trigger();
   };
   controlLinks.ItemsDeleting = [](const std::vector<const TAbstractItem*>& items) { DropRowsOfItems(items); };
-  ItemsControl_ = std::make_unique<TItemsControlQt>(Host_, this, std::move(controlLinks));
+  ItemsControl_ = std::make_unique<TItemsControlQt>(Host_, this, Services_->Services(), std::move(controlLinks));
   PointsEditorUi_ = std::make_unique<TQtPointsEditorUi>(this);
   PointsEditor_ = std::make_unique<TPointsEditorModule>(Host_, PointsEditorUi_.get());
   PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
@@ -204,7 +200,7 @@ void TMainForm::CreateEditors() {
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
   AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());
   CoordsForm_ = std::make_unique<TContourCoordsForm>(
-      Host_, Services_->Dialogs(), [this] { return VisibleTags_; }, DrawBox_->parentWidget());
+      Host_, Services_->Dialogs(), [this] { return VisibleTags_; }, DrawBox_->parentWidget(), WidgetErrors());
   TItemsControlLinks& links = ItemsControl_->Module().Links;
   links.ShowCoordSystem = [this](bool on) { CoordsForm_->setVisible(on); };
   links.CoordSystemShown = [this] { return CoordsForm_->isVisible(); };
@@ -212,8 +208,6 @@ void TMainForm::CreateEditors() {
   links.StartAddPoint = [this] { Host_.SetMouseMode(&PointsEditor_->AddPointMode); };
   links.StartMoveAll = [this] { Host_.SetMouseMode(&PointsEditor_->MoveAllMode); };
 
-  TablePlan_ = std::make_unique<TWindowTablePlan>(*this, ItemsControl_->Module());
-  InstallTablePreview(TablePlan_.get());
   Holder_->AddStreetClosingHandler(this, [](TStreetStructure& street) { CloseTablesOfStreet(street); });
 }
 
@@ -231,6 +225,10 @@ void TMainForm::Command(const std::function<void()>& f) {
   } catch (const std::exception& e) {
     Ui_->ShowMessage(e.what());
   }
+}
+
+TPlanErrorReporter TMainForm::WidgetErrors() {
+  return [this](const QString& m) { Ui_->ShowMessage(m.toStdString()); };
 }
 
 void TMainForm::SetVisibleTags(const TTagSet& tags) {
@@ -424,10 +422,9 @@ void TMainForm::CreateMenu() {
 void TMainForm::OutputPassportData() {
   const TPassportOutput output(CurrentStreet());
   TQtDirectoryUi own(this);
-  IDirectoryUi* installed = DirectoryUi();
-  const std::string folder = RequireDirectory(kPassportOutputPurpose, installed ? *installed : own);
+  const std::string folder = RequireDirectory(kPassportOutputPurpose, DirectoryUi_ ? *DirectoryUi_ : own);
   output.WriteTo(folder, Holder_->CurrentFileName());
-  ShowTable(kPassportOutputTitle, output.Report());
+  if (Services_->Services().ShowReport) Services_->Services().ShowReport(kPassportOutputTitle, output.Report());
 }
 
 void TMainForm::FillRecentMenu(QMenu* menu) {
@@ -539,7 +536,7 @@ void TMainForm::CreateLayout() {
   connect(DrawBox_, &TGlDrawBox::rendererResized, this, [this] { Host_.Refresh(); });
   connect(DrawBox_, &TGlDrawBox::frameFailed, this, [this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
   drawLayout->addWidget(DrawBox_);
-  ActionPanel_ = new TActionPanel(Host_, DrawBox_);
+  ActionPanel_ = new TActionPanel(Host_, DrawBox_, WidgetErrors());
   ActionPanel_->setObjectName("ActionPanel");
   ActionPanel_->SetImages(&Images_);
   Splitter_->addWidget(drawPanel);
@@ -548,7 +545,7 @@ void TMainForm::CreateLayout() {
   InfoPanel_->setObjectName("InfoPanel");
   InfoPanel_->setWidgetResizable(true);
   InfoPanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  InfoGrid_ = new TInfoGrid(Host_);
+  InfoGrid_ = new TInfoGrid(Host_, nullptr, WidgetErrors());
   InfoGrid_->setObjectName("InfoGrid");
   InfoGrid_->SetImages(&Images_);
   InfoGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -613,7 +610,7 @@ void TMainForm::FrameTick() {
   FrameTimer_.start();
 }
 
-void TMainForm::PaintFrame(TdxRenderer& r) {
+void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
   BatchFactory_.Counters->Reset();
   PlanDrawer_->Paint(VisibleTags_);
   Host_.CallDrawProcs(PlanDrawer_->Params);

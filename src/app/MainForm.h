@@ -17,6 +17,7 @@
 #include "plan/PlanHost.h"
 #include "plan/ui/CursorsDataModule.h"
 #include "plan/ui/ImageDataModule.h"
+#include "plan/ui/QtPlanInput.h"
 #include "render/PrimCollection.h"
 #include "session/StreetsHolder.h"
 #include "session/dialogs/OptionsDialogModels.h"
@@ -35,6 +36,7 @@ class TActionPanel;
 class TAreaEditors;
 class TQtEditorServices;
 class ITablePlan;
+class IDirectoryUi;
 class TContourCoordsForm;
 class TItemsControlQt;
 class TPointsEditorModule;
@@ -68,8 +70,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   // The file filter of the street dialogs.
   static constexpr const char* kFilter = "Ulitsa (*.pdr *.PDR)";
 
-  // ui: the holder's questions and dialogs (nullptr: message boxes and file dialogs of this window).
-  explicit TMainForm(IHolderUi* ui = nullptr, QWidget* parent = nullptr);
+  // ui: the holder's questions and dialogs (nullptr: message boxes and file dialogs of this window);
+  // defaultMarking: where the window's streets take their default line-marking table from.
+  explicit TMainForm(IHolderUi* ui = nullptr, QWidget* parent = nullptr, TMarkingTableSource defaultMarking = {});
   ~TMainForm() override;
 
   TPlanHost& Host() { return Host_; }
@@ -101,6 +104,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   TStreetRecovery& Recovery() { return *Recovery_; }
   // Opens street files (the command line); errors are shown.
   void OpenFiles(const std::vector<std::string>& files);
+  // The questions of a missing folder (nullptr, as at start: the window's message boxes and directory
+  // dialog).
+  void SetDirectoryUi(IDirectoryUi* ui) { DirectoryUi_ = ui; }
   // The groups menu of the current street, built anew.
   QMenu* BuildGroupsMenu(QWidget* parent);
   // The info grid's context menu: "Copy", which puts the selected cell's value (without its caption) on
@@ -146,11 +152,16 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void DetailClick();
   bool DrawBoxEvent(QEvent* e);
   void AutoSaveTick();
+  // What the widgets of the plan do with an error of an event: a message of the holder's questions.
+  TPlanErrorReporter WidgetErrors();
 
   // Members go in reverse order of declaration: the modules first, then what they use, the host last but
-  // the services.
+  // the services and the table windows' plan.
   std::unique_ptr<IHolderUi> OwnUi_;
   IHolderUi* Ui_;
+  // What the table windows do on the plan; the services' report viewer opens them on it.
+  std::unique_ptr<ITablePlan> TablePlan_;
+  IDirectoryUi* DirectoryUi_ = nullptr;
   // The windows behind the modules' services, built once and handed to every module made here.
   std::unique_ptr<TQtEditorServices> Services_;
   TPlanHost Host_;
@@ -185,8 +196,6 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TRoadObjectEditors> RoadEditors_;
   std::unique_ptr<TAreaEditors> AreaEditors_;
   std::unique_ptr<TContourCoordsForm> CoordsForm_;
-  // What the table windows do on the plan.
-  std::unique_ptr<ITablePlan> TablePlan_;
 
  public:
   TItemsControlQt& ItemsControl() { return *ItemsControl_; }

@@ -43,9 +43,8 @@ int main(int argc, char** argv) {
   ulitsa::InstallQtTranslations();
   ulitsa::InstallQtSettingsStore();
   ulitsa::RegisterAllKinds();
-  ulitsa::InstallDefaultMarkingParams();
 
-  ulitsa::TMainForm form;
+  ulitsa::TMainForm form(nullptr, nullptr, ulitsa::DefaultMarkingTable);
   std::vector<std::string> files;
   for (const QString& a : app.arguments().mid(1)) files.push_back(a.toStdString());
   form.show();

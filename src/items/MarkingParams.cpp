@@ -155,14 +155,12 @@ void WriteLnRazmetFile(const std::filesystem::path& path, const TLnParamArray& t
   WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void InstallDefaultMarkingParams() {
-  TStreetStructure::DefaultMarkingParams = [] {
-    try {
-      return ReadLnRazmetFile(DataFilePath(kDefaultLnRazmetFile));
-    } catch (const EUlitsaError&) {
-      return TLnParamArray{};  // no template: every line is of an unknown type
-    }
-  };
+TLnParamArray DefaultMarkingTable() {
+  try {
+    return ReadLnRazmetFile(DataFilePath(kDefaultLnRazmetFile));
+  } catch (const EUlitsaError&) {
+    return TLnParamArray{};  // no template: every line is of an unknown type
+  }
 }
 
 // ---- the street's table ----

@@ -52,11 +52,11 @@ class IPlanWindow {
   // The renderer of the drawing box (its matrices are those of the frame on screen); nullptr when none.
   virtual TdxRenderer* Renderer() { return nullptr; }
   // The drawing box's cursor: a cursor number of the cursors module, -1 the default cursor.
-  virtual void SetDrawBoxCursor(int cursor) {}
+  virtual void SetDrawBoxCursor(int /*cursor*/) {}
   // Moves the mouse pointer by whole pixels.
-  virtual void MovePointerBy(int dx, int dy) {}
+  virtual void MovePointerBy(int /*dx*/, int /*dy*/) {}
   // Places the floating buttons on the action panel and sizes the panel; buttons not listed are hidden.
-  virtual void ArrangeButtons(const TButtonArrangement& arrangement) {}
+  virtual void ArrangeButtons(const TButtonArrangement& /*arrangement*/) {}
   // The last step of a refresh: the window's own controls (street tabs, save actions).
   virtual void AfterRefresh() {}
   // A refresh ran outside any event and retired modules: call FlushDeferred once control is back in the

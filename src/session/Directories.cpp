@@ -22,8 +22,6 @@ namespace {
 constexpr char kDataFiles[] = "DataFiles";
 constexpr char kDefaultDirs[] = "DefaultDirs";
 
-IDirectoryUi* gDirectoryUi = nullptr;
-
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_directory(fs::path(path), ec);
@@ -43,10 +41,6 @@ const std::vector<std::string>& BuiltInPurposes() {
 }
 
 bool IsWrittenPurpose(const std::string& purpose) { return purpose == kPassportOutputPurpose; }
-
-void InstallDirectoryUi(IDirectoryUi* ui) { gDirectoryUi = ui; }
-
-IDirectoryUi* DirectoryUi() { return gDirectoryUi; }
 
 std::string ProgramDirectory() {
   std::error_code ec;
@@ -138,7 +132,7 @@ std::string RequireDirectory(const std::string& purpose, IDirectoryUi& ui) {
   return RequireDirectoryWith(purpose, &ui);
 }
 
-std::string RequireDirectory(const std::string& purpose) { return RequireDirectoryWith(purpose, gDirectoryUi); }
+std::string RequireDirectory(const std::string& purpose) { return RequireDirectoryWith(purpose, nullptr); }
 
 std::string ChooseDirectory(const std::string& purpose, IDirectoryUi& ui) {
   ui.ChooseDirectory(purpose);

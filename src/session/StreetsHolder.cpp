@@ -42,7 +42,8 @@ void AddRecentFile(const std::string& path) {
 
 }  // namespace
 
-TStreetsHolderModule::TStreetsHolderModule(IHolderUi& ui, IBatchFactory* batches) : Ui(ui), Batches(batches) {
+TStreetsHolderModule::TStreetsHolderModule(IHolderUi& ui, IBatchFactory* batches, TMarkingTableSource defaultMarking)
+    : Ui(ui), Batches(batches), DefaultMarking(std::move(defaultMarking)) {
   SetAutoSaveIntervalMinutes(RegReadInteger(regkeys::StreetsHolderModule, regkeys::AutoSaveTimerInterval,
                                             kDefaultAutoSaveMinutes));
 }
@@ -128,7 +129,7 @@ int TStreetsHolderModule::NewStreet() {
   };
   std::string name = holdertexts::NewStreetName;
   for (int n = 1; taken(name); ++n) name = "Street" + std::to_string(n) + ".pdr";
-  Streets.push_back({name, false, std::make_unique<TStreetStructure>(Batches)});
+  Streets.push_back({name, false, std::make_unique<TStreetStructure>(Batches, DefaultMarking)});
   CurrentIndex = Count() - 1;
   return CurrentIndex;
 }
@@ -143,7 +144,7 @@ int TStreetsHolderModule::OpenFile(const std::string& name) {
   std::error_code ec;
   fs::path abs = fs::absolute(name, ec);
   std::string path = ec ? name : abs.string();
-  auto street = std::make_unique<TStreetStructure>(Batches);
+  auto street = std::make_unique<TStreetStructure>(Batches, DefaultMarking);
   try {
     // A folder or a device is no street file (and a folder's "size" is no byte count).
     if (!fs::is_regular_file(path, ec)) throw EUlitsaError("Не удается открыть файл " + path);

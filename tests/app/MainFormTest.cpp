@@ -9,13 +9,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
@@ -43,17 +43,35 @@
 #include "session/Recovery.h"
 #include "session/Settings.h"
 #include "session/ui/DirectoryForm.h"
+#include "support/WaitFor.h"
 
 using namespace ulitsa;
 namespace fs = std::filesystem;
 
 namespace {
 
-void Wait(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using ulitsa::testing::WaitFor;
+
+// Counts the ticks of the main window's frame timer (the single-shot timer of the frame interval that
+// asks the drawing box for a frame when a redraw was requested), seen by the application as they come.
+class TFrameTickCounter : public QObject {
+ public:
+  TFrameTickCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TFrameTickCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int Ticks() const { return Ticks_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer) {
+      const auto* timer = qobject_cast<const QTimer*>(watched);
+      if (timer && timer->isSingleShot() && timer->interval() == TMainForm::kFrameIntervalMs) ++Ticks_;
+    }
+    return false;
+  }
+
+ private:
+  int Ticks_ = 0;
+};
 
 class MainFormTest : public ::testing::Test {
  protected:
@@ -66,7 +84,9 @@ class MainFormTest : public ::testing::Test {
     Form = std::make_unique<TMainForm>(&Ui);
     Form->resize(900, 700);
     Form->show();
-    Wait(100);
+    // The window is on screen with its first frame drawn (or the drawing box has told why it cannot draw).
+    EXPECT_TRUE(WaitFor([this] { return Form->FramesDrawn() > 0 || !Form->DrawBox()->InitError().isEmpty(); },
+                        "the first frame of the main window"));
   }
   ~MainFormTest() override {
     Ui.Answers = {THolderAnswer::No, THolderAnswer::No, THolderAnswer::No};
@@ -99,11 +119,22 @@ class MainFormTest : public ::testing::Test {
       for (int x = 0; x < img.width(); ++x) ink += (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     return img.isNull() ? 0 : double(ink) / (img.width() * img.height());
   }
+  // A frame drawn after `frames` were, with no redraw request left over.
+  ::testing::AssertionResult FrameAfter(int frames) {
+    return WaitFor([&] { return Form->FramesDrawn() > frames && !Form->Host().RedrawRequested(); },
+                   "a new frame of the main window");
+  }
+  // `n` more ticks of the frame timer.
+  ::testing::AssertionResult FrameTicks(int n) {
+    const int until = Ticks.Ticks() + n;
+    return WaitFor([&] { return Ticks.Ticks() >= until; }, "ticks of the frame timer");
+  }
 
   TScopedSettingsStore Settings;
   fs::path Root;
   ulitsa::testing::TAnsweringHolderUi Ui;
   std::unique_ptr<TMainForm> Form;
+  TFrameTickCounter Ticks;
 };
 
 TEST_F(MainFormTest, StartsWithOneNewStreetAllKindsAndThePlan) {
@@ -118,12 +149,16 @@ TEST_F(MainFormTest, StartsWithOneNewStreetAllKindsAndThePlan) {
 }
 
 TEST_F(MainFormTest, DrawsOnlyWhenARefreshAsks) {
-  Wait(60);
+  // Settled: no redraw asked for, and two ticks of the frame timer since, so that the last frame asked for
+  // is drawn.
+  ASSERT_TRUE(WaitFor([this] { return !Form->Host().RedrawRequested(); }, "the redraw requests taken"));
+  ASSERT_TRUE(FrameTicks(2));
   const int settled = Form->FramesDrawn();
-  Wait(120);
+  // A dozen chances to draw, none taken.
+  ASSERT_TRUE(FrameTicks(12));
   EXPECT_EQ(Form->FramesDrawn(), settled);
   Form->Refresh();
-  Wait(60);
+  ASSERT_TRUE(FrameAfter(settled));
   EXPECT_GT(Form->FramesDrawn(), settled);
 }
 
@@ -135,8 +170,9 @@ TEST_F(MainFormTest, OpensAStreetShowsItNavigatesAndSaves) {
   EXPECT_EQ(Form->StreetsTab()->tabText(0), "demo.pdr");
   TMainPlanDrawer& d = Form->PlanDrawer();
 
+  int frames = Form->FramesDrawn();
   Key(Qt::Key_Home, Qt::ControlModifier);  // show all
-  Wait(50);
+  ASSERT_TRUE(FrameAfter(frames));
   const TPointStructure::TBounds b = Form->CurrentStreet().PointStore.GetBounds();
   EXPECT_NEAR(d.GetCenter().X, (b.MinX + b.MaxX) / 2, 0.1);
   EXPECT_NEAR(d.GetScale(), 1 / (std::max(b.MaxX - b.MinX, b.MaxY - b.MinY) + 1), 1e-6);
@@ -152,22 +188,25 @@ TEST_F(MainFormTest, OpensAStreetShowsItNavigatesAndSaves) {
   // The wheel in the middle of the box zooms out about the pointer.
   const double s0 = d.GetScale();
   const QPointF mid(Form->DrawBox()->width() / 2.0, Form->DrawBox()->height() / 2.0);
+  frames = Form->FramesDrawn();
   WheelAt(mid, 120);
   EXPECT_NEAR(d.GetScale(), s0 / 1.1, s0 * 1e-5);
   // Outside the box it does nothing.
-  Wait(50);
+  ASSERT_TRUE(FrameAfter(frames));
   EXPECT_GT(InkShare(), 0.001);
 
   // An edit shows the unsaved mark; F2 saves and takes it away.
   const auto before = fs::file_size(file);
   Form->CurrentStreet().ItemList(TKind::Bort).AddNew();
   Form->CurrentStreet().SetModified();
+  frames = Form->FramesDrawn();
   Form->Refresh();
-  Wait(30);
+  ASSERT_TRUE(FrameAfter(frames));
   EXPECT_TRUE(Form->StreetsTab()->tabText(0).startsWith("* "));
   EXPECT_TRUE(Form->SaveStreetAction->isEnabled());
+  frames = Form->FramesDrawn();
   Key(Qt::Key_F2);
-  Wait(30);
+  ASSERT_TRUE(FrameAfter(frames));
   EXPECT_FALSE(Form->CurrentStreet().Modified);
   EXPECT_EQ(Form->StreetsTab()->tabText(0), "demo.pdr");
   EXPECT_NE(fs::file_size(file), before);
@@ -475,7 +514,7 @@ TEST_F(MainFormTest, WindowShortcutsWorkByKeyPositionUnderTheLatinAndTheRussianL
     ASSERT_FALSE(menu->actions().isEmpty());
     EXPECT_EQ(menu->actions().back()->text(), "Редактор...");
     menu->close();
-    Wait(20);
+    ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }, "the groups menu closes"));
   }
 }
 
@@ -571,9 +610,8 @@ TEST_F(MainFormTest, PassportDataOutputWritesIntoItsFolderAndShowsTheReport) {
   const fs::path out = Root / "Паспорта";
   SetDirectory(kPassportOutputPurpose, out.string());
   TNoChoiceDirectoryUi dirs;
-  InstallDirectoryUi(&dirs);
+  Form->SetDirectoryUi(&dirs);
   command->trigger();
-  InstallDirectoryUi(nullptr);
   ASSERT_EQ(Ui.Messages.size(), 1u);
   EXPECT_NE(Ui.Messages[0].find(" : указанный каталог недоступен"), std::string::npos) << Ui.Messages[0];
   EXPECT_EQ(dirs.Messages.size(), 1u);

@@ -20,7 +20,7 @@ TEST_F(CliTest, InfoShowsWhatTheDemoStreetHolds) {
   auto m = ParseInfo(info.Out);
 
   // The same street made here: every figure the tool prints must be the model's.
-  TStreetStructure expected;
+  TStreetStructure expected(nullptr, ToolsMarkingTable);
   MakeDemoStreet(expected, 3000);
   EXPECT_EQ(m["name"], "проспект Мира");
   EXPECT_EQ(m["start"], expected.StreetStart);
@@ -87,7 +87,7 @@ TEST_F(CliTest, ConvertKeepsEveryByte) {
   EXPECT_EQ(ReadBytes(Dir / "b.pdr"), a);
   EXPECT_EQ(ReadBytes(Dir / "c.pdr"), a);
   // The tool writes what the model writes.
-  TStreetStructure street;
+  TStreetStructure street(nullptr, ToolsMarkingTable);
   MakeDemoStreet(street);
   TWriteStream out;
   street.SaveToStream(out);

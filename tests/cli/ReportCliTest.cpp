@@ -39,7 +39,7 @@ struct TShippedCurbWidths {
 }  // namespace
 
 TEST_F(CliTest, ReportWritesTheCurbTableOfEveryVisibleCurb) {
-  TStreetStructure s;
+  TStreetStructure s(nullptr, ToolsMarkingTable);
   SetMainAxis(s, &MakeAxis(s, {{0, 0, 0}, {100, 0, 0}}, "Основная ось"));
   TAbstractItem* road = MakeItem(s, TRoadWayItem::kTag, {{10, 1, 0}, {30, 1, 0}, {30, 8, 0}, {10, 8, 0}});
   auto* a = dynamic_cast<TBortItem*>(
@@ -68,7 +68,7 @@ TEST_F(CliTest, ReportOfTheDemoStreetIsWhatTheTableWindowSaves) {
   ASSERT_EQ(r.Status, 0) << r.Err;
 
   TShippedCurbWidths widths;
-  TStreetStructure street;
+  TStreetStructure street(nullptr, ToolsMarkingTable);
   TReadStream in = TReadStream::FromFile(Dir / "street.pdr");
   street.LoadFromStream(in);
   const TReportList expected = BortReport(street, street.ItemList(TBortItem::kTag).All());

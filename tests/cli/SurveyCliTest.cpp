@@ -34,7 +34,7 @@ uint32_t BE32(const std::vector<uint8_t>& b, size_t at) {
 
 TEST_F(SurveyCliTest, SurveyDemoWritesTheStreetAndARunThatSurveyInfoDescribes) {
   MakeRun(30);
-  TStreetStructure street;
+  TStreetStructure street(nullptr, ToolsMarkingTable);
   MakeDemoStreet(street, kSurveyStreetPoints);
   TWriteStream saved;
   street.SaveToStream(saved);

@@ -41,10 +41,6 @@ TLnParamArray TestTable() {
 
 class MarkingItemsTest : public ::testing::Test {
  protected:
-  MarkingItemsTest() : Saved(TStreetStructure::DefaultMarkingParams) {
-    TStreetStructure::DefaultMarkingParams = [] { return TestTable(); };
-  }
-  ~MarkingItemsTest() override { TStreetStructure::DefaultMarkingParams = Saved; }
 
   TLineRazmetItem* Line(const std::string& type, std::initializer_list<TXYZ> pts) {
     auto* l = static_cast<TLineRazmetItem*>(S.ItemList(TLineRazmetItem::kTag).AddNew());
@@ -71,8 +67,7 @@ class MarkingItemsTest : public ::testing::Test {
     return out;
   }
 
-  std::function<std::vector<TLnParam>()> Saved;
-  TStreetStructure S;
+  TStreetStructure S{nullptr, TestTable};
 };
 
 TLineRazmetItem* Load(TStreetStructure& s, const TBytes& record) {
@@ -216,8 +211,7 @@ TEST_F(MarkingItemsTest, UnknownTypeIsTheRedBandAndKeepsItsName) {
 }
 
 TEST_F(MarkingItemsTest, AStreetWithoutTypesDrawsEveryLineRed) {
-  TStreetStructure::DefaultMarkingParams = nullptr;
-  TStreetStructure bare;
+  TStreetStructure bare;  // given no default table
   auto* line = static_cast<TLineRazmetItem*>(bare.ItemList(TLineRazmetItem::kTag).AddNew());
   line->Points.InsertNewPoint(0, {0, 0, 0});
   line->Points.InsertNewPoint(1, {5, 0, 0});
@@ -290,10 +284,8 @@ TEST_F(MarkingItemsTest, TexturesComeFromTheMarkingFolderWrappedAlongClampedAcro
   const char* old = getenv("ULITSA_DATA");
   const std::string saved = old ? old : "";
   setenv("ULITSA_DATA", data.c_str(), 1);
-  TStreetStructure::DefaultMarkingParams = nullptr;
-  InstallDefaultMarkingParams();
   {
-    TStreetStructure street;
+    TStreetStructure street(nullptr, DefaultMarkingTable);
     street.ItemList(TLineRazmetItem::kTag).AddNew();
     const TLnParamArray& table = ParamTable(street);
     ASSERT_GT(table.size(), 10u);

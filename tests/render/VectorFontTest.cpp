@@ -250,7 +250,7 @@ TEST(VectorFont, LettersWithHolesLeaveTheHolesOpen) {
 // The regular and bold faces, and bold italic made from the regular face (a family without those faces).
 enum class TFace { Regular, Bold, Synthesized };
 
-TDxFont& FontOf(TFace face) {
+static TDxFont& FontOf(TFace face) {
   if (face != TFace::Synthesized) return Fonts().GetVectorFont("Arial", face == TFace::Bold ? fsBold : 0);
   static TDxFont synthesized;
   if (synthesized.Name().empty()) {
@@ -289,9 +289,9 @@ TEST_P(EveryGlyph, TesselatesToTheNonZeroAreaOfItsOutline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryGlyph, ::testing::Values(TFace::Regular, TFace::Bold, TFace::Synthesized),
-                         [](const auto& info) {
-                           return info.param == TFace::Regular ? "Regular"
-                                                               : info.param == TFace::Bold ? "Bold" : "Synthesized";
+                         [](const auto& p) {
+                           return p.param == TFace::Regular ? "Regular"
+                                                            : p.param == TFace::Bold ? "Bold" : "Synthesized";
                          });
 
 TEST(VectorFont, AFamilyWithoutBoldOrItalicIsMadeSo) {

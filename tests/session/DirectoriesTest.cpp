@@ -156,7 +156,6 @@ TEST_F(DirectoriesTest, RequireDirectory) {
     EXPECT_EQ(ui.Dialogs.size(), 1u);
   }
   {  // without a UI there is nobody to ask
-    InstallDirectoryUi(nullptr);
     EXPECT_THROW(RequireDirectory(kSignLibraryPurpose), EUlitsaError);
   }
 }

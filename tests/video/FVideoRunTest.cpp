@@ -44,10 +44,11 @@ void ExpectXY(const TTelemetryRec& r, double x, double y, const std::string& wha
 
 int BruteNearest(const std::vector<TTel>& tel, int64_t t) {
   int best = -1;
-  __int128 bestD = 0;
+  uint64_t bestD = 0;
   for (size_t i = 0; i < tel.size(); ++i) {
-    __int128 d = static_cast<__int128>(tel[i].Time) - t;
-    if (d < 0) d = -d;
+    // The distance in unsigned arithmetic: exact for any two times, never overflowing.
+    const uint64_t a = static_cast<uint64_t>(tel[i].Time), b = static_cast<uint64_t>(t);
+    const uint64_t d = tel[i].Time >= t ? a - b : b - a;
     if (best < 0 || d < bestD) {
       best = static_cast<int>(i);
       bestD = d;

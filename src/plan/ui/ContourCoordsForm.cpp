@@ -11,9 +11,10 @@
 namespace ulitsa {
 
 TContourCoordsForm::TContourCoordsForm(TPlanHost& host, IInputDialogs& dialogs, std::function<TTagSet()> visibleKinds,
-                                       QWidget* drawPanel)
+                                       QWidget* drawPanel, TPlanErrorReporter reportError)
     : QFrame(drawPanel),
       Host_(host),
+      ReportError_(std::move(reportError)),
       Module_(std::make_unique<TContourCoordsModule>(host, dialogs, std::move(visibleKinds))) {
   setObjectName("ContourCoordsForm");
   setFrameShape(QFrame::StyledPanel);
@@ -80,7 +81,7 @@ QToolButton* TContourCoordsForm::MakeButton(TPanelCommand* command, const QStrin
   b->setText(text);
   if (command) {
     b->setToolTip(QString::fromStdString(command->Hint));
-    connect(b, &QToolButton::clicked, this, [this, command] { RunGuarded(Host_, [command] { command->Click(); }); });
+    connect(b, &QToolButton::clicked, this, [this, command] { RunGuarded(Host_, ReportError_, [command] { command->Click(); }); });
   }
   return b;
 }
@@ -104,7 +105,7 @@ void TContourCoordsForm::setVisible(bool visible) {
   QFrame::setVisible(visible);
   if (visible) PlaceAtCorner();
   if (visible) raise();
-  RunGuarded(Host_, [this, visible] { Module_->SetVisible(visible); });
+  RunGuarded(Host_, ReportError_, [this, visible] { Module_->SetVisible(visible); });
 }
 
 void TContourCoordsForm::PlaceAtCorner() {

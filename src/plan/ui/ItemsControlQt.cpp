@@ -12,7 +12,6 @@
 #include "gui/QtText.h"
 #include "gui/InputForms.h"
 #include "gui/QtInputDialogs.h"
-#include "reports/ReportTables.h"
 
 namespace ulitsa {
 
@@ -77,12 +76,15 @@ bool TQtItemsControlUi::ClipboardHasItems() {
 
 // ---- tables ----
 
-void TQtItemsControlUi::ShowTable(const std::string& title, const TReportList& report) { ShowReport(title, report); }
+void TQtItemsControlUi::ShowTable(const std::string& title, const TReportList& report) {
+  if (Viewer) Viewer(title, report);
+}
 
 // ---- a window's item control ----
 
-TItemsControlQt::TItemsControlQt(TPlanHost& host, QWidget* window, TItemsControlLinks links)
-    : Ui_(window), Module_(std::make_unique<TItemsControlModule>(host, Ui_, std::move(links))) {}
+TItemsControlQt::TItemsControlQt(TPlanHost& host, QWidget* window, const TPlanServices& services,
+                                 TItemsControlLinks links)
+    : Ui_(window, services.ShowReport), Module_(std::make_unique<TItemsControlModule>(host, Ui_, std::move(links))) {}
 
 TItemsControlQt::~TItemsControlQt() = default;
 

@@ -11,11 +11,6 @@ namespace ulitsa {
 
 namespace {
 
-std::function<void(const QString&)>& Reporter() {
-  static std::function<void(const QString&)> r;
-  return r;
-}
-
 // Qt's named keys and the codes they have here.
 constexpr std::pair<int, TKeyCode> kNamed[] = {
     {Qt::Key_Backspace, vk::Back},
@@ -156,11 +151,9 @@ TPlanMouseEvent MouseEventFromQt(const QMouseEvent& e, double devicePixelRatio) 
   return m;
 }
 
-void SetPlanErrorReporter(std::function<void(const QString&)> reporter) { Reporter() = std::move(reporter); }
-
-void ReportPlanError(const QString& message) {
-  if (Reporter()) {
-    Reporter()(message);
+void ReportPlanError(const TPlanErrorReporter& reporter, const QString& message) {
+  if (reporter) {
+    reporter(message);
     return;
   }
   QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), message);

@@ -180,7 +180,7 @@ void TGlRenderer::InitGl(QOpenGLContext* context) {
   fn->glBindVertexArray(gl->Vao);
   fn->glBindBuffer(GL_ARRAY_BUFFER, gl->Vbo);
   fn->glEnableVertexAttribArray(0);
-  fn->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TDxVertex), reinterpret_cast<void*>(0));
+  fn->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TDxVertex), nullptr);
   fn->glEnableVertexAttribArray(1);
   fn->glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TDxVertex), reinterpret_cast<void*>(12));
   fn->glEnableVertexAttribArray(2);

@@ -45,15 +45,13 @@ class TPanelWindow : public IPlanWindow {
 
 class ActionPanelTest : public ::testing::Test {
  protected:
-  ActionPanelTest() : Window(PanelPtr), Host(&Window), Panel(Host) {
+  ActionPanelTest()
+      : Window(PanelPtr), Host(&Window),
+        Panel(Host, nullptr, [this](const QString& m) { Errors.push_back(m.toStdString()); }) {
     PanelPtr = &Panel;
     Panel.SetImages(&Images);
-    SetPlanErrorReporter([this](const QString& m) { Errors.push_back(m.toStdString()); });
   }
-  ~ActionPanelTest() override {
-    SetPlanErrorReporter(nullptr);
-    PanelPtr = nullptr;
-  }
+  ~ActionPanelTest() override { PanelPtr = nullptr; }
   TActionPanel* PanelPtr = nullptr;
   TPanelWindow Window;
   TPlanHost Host;
@@ -113,6 +111,27 @@ TEST_F(ActionPanelTest, CommandThatFailsIsReportedAndTheProgramGoesOn) {
   Click(Panel.ButtonOf(&open));
   EXPECT_EQ(Errors, std::vector<std::string>{"TItemList.LoadFromStream: ident ITEMLIST not found"});
   EXPECT_EQ(Window.Arranged, arranged + 1);
+  EXPECT_FALSE(Host.InEvent());
+}
+
+TEST_F(ActionPanelTest, EachWidgetReportsToTheReporterItWasGiven) {
+  // An info grid on the same host, with a reporter of its own.
+  std::vector<std::string> gridErrors;
+  TInfoGrid grid(Host, nullptr, [&](const QString& m) { gridErrors.push_back(m.toStdString()); });
+  grid.resize(450, 100);
+  TInfoStringAction cell(Host, "Выборка", "Выбрано объектов");
+  cell.OnClick = [](TInfoStringAction&) { throw EUlitsaError("ячейка не читается"); };
+  TFloatingAction button(Host, "Файл", "Открыть файл");
+  button.OnExecute = [](TFloatingAction&) { throw EUlitsaError("файл не читается"); };
+  Host.Refresh();
+  grid.Rebuild();
+
+  Press(&grid, {5, 5});
+  EXPECT_EQ(gridErrors, std::vector<std::string>{"ячейка не читается"});
+  EXPECT_TRUE(Errors.empty());
+  Click(Panel.ButtonOf(&button));
+  EXPECT_EQ(Errors, std::vector<std::string>{"файл не читается"});
+  EXPECT_EQ(gridErrors.size(), 1u);
   EXPECT_FALSE(Host.InEvent());
 }
 
