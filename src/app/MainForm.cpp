@@ -14,46 +14,46 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabBar>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cstdio>
 
-#include "gui/QtFormPos.h"
-#include "gui/QtText.h"
-#include "session/ui/DirectoryForm.h"
-#include "session/ui/GroupsEditorForm.h"
-#include "session/ui/OptionsForms.h"
-#include "gui/QtInputDialogs.h"
+#include "base/Error.h"
+#include "base/Text.h"
 #include "editors/AxisEditor.h"
 #include "editors/ui/AreaEditorUi.h"
 #include "editors/ui/EditorWindows.h"
 #include "editors/ui/MarkingParamsForm.h"
-#include "reports/AllReports.h"
-#include "reports/ReportTables.h"
-#include "reports/ui/TablePreviewForm.h"
 #include "editors/ui/RoadObjectEditors.h"
-#include "plan/ItemsControl.h"
-#include "plan/PointsEditor.h"
-#include "plan/ui/ContourCoordsForm.h"
-#include "plan/ui/ItemsControlQt.h"
-#include "plan/ui/PointsEditorUi.h"
-#include "base/Error.h"
-#include "base/Text.h"
+#include "gui/QtFormPos.h"
+#include "gui/QtInputDialogs.h"
+#include "gui/QtText.h"
+#include "items/AxisReferencing.h"
 #include "model/AbstractItem.h"
-#include "session/Recovery.h"
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
 #include "plan/InfoStringAction.h"
-#include "items/AxisReferencing.h"
+#include "plan/ItemsControl.h"
+#include "plan/PointsEditor.h"
 #include "plan/ui/ActionPanel.h"
+#include "plan/ui/ContourCoordsForm.h"
 #include "plan/ui/InfoGrid.h"
+#include "plan/ui/ItemsControlQt.h"
+#include "plan/ui/PointsEditorUi.h"
 #include "plan/ui/QtPlanInput.h"
 #include "render/gl/GlDrawBox.h"
+#include "reports/AllReports.h"
+#include "reports/ReportTables.h"
+#include "reports/ui/TablePreviewForm.h"
+#include "session/Recovery.h"
+#include "session/Settings.h"
+#include "session/ui/DirectoryForm.h"
+#include "session/ui/GroupsEditorForm.h"
+#include "session/ui/OptionsForms.h"
 
 namespace ulitsa {
 
@@ -188,8 +188,8 @@ void TMainForm::CreateEditors() {
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
   AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());
-  CoordsForm_ = std::make_unique<TContourCoordsForm>(Host_, Services_->Dialogs(), [this] { return VisibleTags_; },
-                                                     DrawBox_->parentWidget(), WidgetErrors());
+  CoordsForm_ = std::make_unique<TContourCoordsForm>(
+      Host_, Services_->Dialogs(), [this] { return VisibleTags_; }, DrawBox_->parentWidget(), WidgetErrors());
   TItemsControlLinks& links = ItemsControl_->Module().Links;
   links.ShowCoordSystem = [this](bool on) { CoordsForm_->setVisible(on); };
   links.CoordSystemShown = [this] { return CoordsForm_->isVisible(); };
@@ -333,7 +333,8 @@ void TMainForm::CreateMenu() {
     Command([this] {
       TUndoStep step(CurrentStreet(), "Группы");
       NoteStreetChange(CurrentStreet());
-      TGroupsEditorForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      TGroupsEditorForm::Execute(
+          CurrentStreet(), [this] { Host_.Refresh(); }, this);
       Host_.Refresh();
     });
   });
@@ -349,7 +350,8 @@ void TMainForm::CreateMenu() {
     Command([this] {
       TUndoStep step(CurrentStreet(), "Прорисовка");
       NoteStreetChange(CurrentStreet());
-      TMiscDrawOptionsForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      TMiscDrawOptionsForm::Execute(
+          CurrentStreet(), [this] { Host_.Refresh(); }, this);
       Host_.Refresh();
     });
   });
@@ -695,19 +697,22 @@ QMenu* TMainForm::BuildGroupsMenu(QWidget* parent) {
         ItemsControl_->Module().SelectByGroup(name);
       });
     });
-    item->addAction("Добавить выбранное", this, [this, name] {
-      Command([this, name] {
-        TConnectedItems& sel = CurrentStreet().Selection;
-        for (int k = 0; k < sel.Count(); ++k)
-          if (TAbstractItem* it = sel.Items(k)) it->SetGroupName(name);
-        Host_.Refresh();
-      });
-    })->setEnabled(s.Selection.Count() > 0);
+    item->addAction("Добавить выбранное", this,
+                    [this, name] {
+                      Command([this, name] {
+                        TConnectedItems& sel = CurrentStreet().Selection;
+                        for (int k = 0; k < sel.Count(); ++k)
+                          if (TAbstractItem* it = sel.Items(k)) it->SetGroupName(name);
+                        Host_.Refresh();
+                      });
+                    })
+        ->setEnabled(s.Selection.Count() > 0);
   }
   menu->addSeparator();
   menu->addAction("Редактор...", this, [this] {
     Command([this] {
-      TGroupsEditorForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      TGroupsEditorForm::Execute(
+          CurrentStreet(), [this] { Host_.Refresh(); }, this);
       Host_.Refresh();
     });
   });
@@ -725,15 +730,16 @@ bool TMainForm::DrawBoxEvent(QEvent* ev) {
       auto* m = static_cast<QMouseEvent*>(ev);
       const TPlanMouseEvent e = MouseEventFromQt(*m, DrawBox_->devicePixelRatioF());
       Command([&] {
-        if (ev->type() == QEvent::MouseMove) Host_.MouseMove(e);
-        else if (ev->type() == QEvent::MouseButtonRelease) Host_.MouseUp(e);
-        else Host_.MouseDown(e);
+        if (ev->type() == QEvent::MouseMove)
+          Host_.MouseMove(e);
+        else if (ev->type() == QEvent::MouseButtonRelease)
+          Host_.MouseUp(e);
+        else
+          Host_.MouseDown(e);
       });
       return true;
     }
-    case QEvent::Leave:
-      Command([&] { Host_.MouseLeave(); });
-      return false;
+    case QEvent::Leave: Command([&] { Host_.MouseLeave(); }); return false;
     case QEvent::Wheel: {
       auto* w = static_cast<QWheelEvent*>(ev);
       const double ratio = DrawBox_->devicePixelRatioF();

@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "session/StreetsHolder.h"
-#include "session/dialogs/OptionsDialogModels.h"
 #include "model/TagSet.h"
 #include "plan/MainPlanControls.h"
 #include "plan/PlanDrawer.h"
@@ -20,6 +18,8 @@
 #include "plan/ui/ImageDataModule.h"
 #include "plan/ui/QtPlanInput.h"
 #include "render/PrimCollection.h"
+#include "session/StreetsHolder.h"
+#include "session/dialogs/OptionsDialogModels.h"
 
 class QAction;
 class QLabel;
@@ -90,8 +90,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
 
   // The commands of the toolbar and the menu.
   QAction *NewStreetAction, *OpenStreetAction, *SaveStreetAction, *SaveAllAction, *SaveAsAction, *GroupsAction,
-      *ShowPlanAction, *MergePointsAction, *MergeAllAction,
-      *UndoAction, *RedoAction;
+      *ShowPlanAction, *MergePointsAction, *MergeAllAction, *UndoAction, *RedoAction;
   QToolButton* DetailSB = nullptr;
 
   // Offers the streets that a run which did not close cleanly left in recovery files.

@@ -1,7 +1,7 @@
 #pragma once
-// Mouse modes, listed by their host: at most one mode receives the drawing box's mouse events at a time (the host's active mode).
-// Each mouse button has its own pressed state, so a mode is given a button's release only after it was given
-// that button's press.
+// Mouse modes, listed by their host: at most one mode receives the drawing box's mouse events at a time (the host's
+// active mode). Each mouse button has its own pressed state, so a mode is given a button's release only after it was
+// given that button's press.
 #include <array>
 #include <functional>
 #include <string>

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QAction>
 #include <QTabBar>
-#include <QItemSelectionModel>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -20,19 +20,19 @@
 #include <deque>
 #include <filesystem>
 
-#include "gui/DialogTestSupport.h"
-#include "session/ui/DirectoryForm.h"
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
+#include "gui/DialogTestSupport.h"
+#include "model/StreetStructure.h"
 #include "plan/ItemsControl.h"
 #include "plan/ui/ItemsControlQt.h"
+#include "render/gl/GlDrawBox.h"
 #include "reports/ReportTables.h"
 #include "reports/ui/TablePreviewForm.h"
-#include "session/Recovery.h"
 #include "session/AnsweringHolderUi.h"
+#include "session/Recovery.h"
 #include "session/Settings.h"
-#include "model/StreetStructure.h"
-#include "render/gl/GlDrawBox.h"
+#include "session/ui/DirectoryForm.h"
 #include "support/WaitFor.h"
 
 using namespace ulitsa;
@@ -97,8 +97,8 @@ class MainFormTest : public ::testing::Test {
     QApplication::sendEvent(Form->DrawBox(), &release);
   }
   void WheelAt(QPointF at, int delta) {
-    QWheelEvent w(at, Form->DrawBox()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent w(at, Form->DrawBox()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(Form->DrawBox(), &w);
   }
   // Share of the drawing box's pixels that are not white.

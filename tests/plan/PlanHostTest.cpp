@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plan/PlanHost.h"
 #include "plan/InfoStringAction.h"
+#include "plan/PlanHost.h"
 #include "plan/PlanTestSupport.h"
 
 using namespace ulitsa;

@@ -13,30 +13,62 @@ namespace {
 
 // Qt's named keys and the codes they have here.
 constexpr std::pair<int, TKeyCode> kNamed[] = {
-    {Qt::Key_Backspace, vk::Back},   {Qt::Key_Tab, vk::Tab},         {Qt::Key_Backtab, vk::Tab},
-    {Qt::Key_Clear, vk::Clear},      {Qt::Key_Return, vk::Return},   {Qt::Key_Enter, vk::Return},
-    {Qt::Key_Shift, vk::Shift},      {Qt::Key_Control, vk::Control}, {Qt::Key_Alt, vk::Menu},
-    {Qt::Key_Pause, vk::Pause},      {Qt::Key_Escape, vk::Escape},   {Qt::Key_Space, vk::Space},
-    {Qt::Key_PageUp, vk::Prior},     {Qt::Key_PageDown, vk::Next},   {Qt::Key_End, vk::End},
-    {Qt::Key_Home, vk::Home},        {Qt::Key_Left, vk::Left},       {Qt::Key_Up, vk::Up},
-    {Qt::Key_Right, vk::Right},      {Qt::Key_Down, vk::Down},       {Qt::Key_Insert, vk::Insert},
+    {Qt::Key_Backspace, vk::Back},
+    {Qt::Key_Tab, vk::Tab},
+    {Qt::Key_Backtab, vk::Tab},
+    {Qt::Key_Clear, vk::Clear},
+    {Qt::Key_Return, vk::Return},
+    {Qt::Key_Enter, vk::Return},
+    {Qt::Key_Shift, vk::Shift},
+    {Qt::Key_Control, vk::Control},
+    {Qt::Key_Alt, vk::Menu},
+    {Qt::Key_Pause, vk::Pause},
+    {Qt::Key_Escape, vk::Escape},
+    {Qt::Key_Space, vk::Space},
+    {Qt::Key_PageUp, vk::Prior},
+    {Qt::Key_PageDown, vk::Next},
+    {Qt::Key_End, vk::End},
+    {Qt::Key_Home, vk::Home},
+    {Qt::Key_Left, vk::Left},
+    {Qt::Key_Up, vk::Up},
+    {Qt::Key_Right, vk::Right},
+    {Qt::Key_Down, vk::Down},
+    {Qt::Key_Insert, vk::Insert},
     {Qt::Key_Delete, vk::Delete},
     // Punctuation of the US keyboard, shifted or not, by the key it is on.
-    {Qt::Key_Semicolon, vk::OemSemicolon}, {Qt::Key_Colon, vk::OemSemicolon},
-    {Qt::Key_Equal, vk::OemPlus},          {Qt::Key_Plus, vk::OemPlus},
-    {Qt::Key_Comma, vk::OemComma},         {Qt::Key_Less, vk::OemComma},
-    {Qt::Key_Minus, vk::OemMinus},         {Qt::Key_Underscore, vk::OemMinus},
-    {Qt::Key_Period, vk::OemPeriod},       {Qt::Key_Greater, vk::OemPeriod},
-    {Qt::Key_Slash, vk::OemSlash},         {Qt::Key_Question, vk::OemSlash},
-    {Qt::Key_QuoteLeft, vk::OemTilde},     {Qt::Key_AsciiTilde, vk::OemTilde},
-    {Qt::Key_BracketLeft, vk::OemOpenBracket},   {Qt::Key_BraceLeft, vk::OemOpenBracket},
-    {Qt::Key_Backslash, vk::OemBackslash},       {Qt::Key_Bar, vk::OemBackslash},
-    {Qt::Key_BracketRight, vk::OemCloseBracket}, {Qt::Key_BraceRight, vk::OemCloseBracket},
-    {Qt::Key_Apostrophe, vk::OemQuote},          {Qt::Key_QuoteDbl, vk::OemQuote},
+    {Qt::Key_Semicolon, vk::OemSemicolon},
+    {Qt::Key_Colon, vk::OemSemicolon},
+    {Qt::Key_Equal, vk::OemPlus},
+    {Qt::Key_Plus, vk::OemPlus},
+    {Qt::Key_Comma, vk::OemComma},
+    {Qt::Key_Less, vk::OemComma},
+    {Qt::Key_Minus, vk::OemMinus},
+    {Qt::Key_Underscore, vk::OemMinus},
+    {Qt::Key_Period, vk::OemPeriod},
+    {Qt::Key_Greater, vk::OemPeriod},
+    {Qt::Key_Slash, vk::OemSlash},
+    {Qt::Key_Question, vk::OemSlash},
+    {Qt::Key_QuoteLeft, vk::OemTilde},
+    {Qt::Key_AsciiTilde, vk::OemTilde},
+    {Qt::Key_BracketLeft, vk::OemOpenBracket},
+    {Qt::Key_BraceLeft, vk::OemOpenBracket},
+    {Qt::Key_Backslash, vk::OemBackslash},
+    {Qt::Key_Bar, vk::OemBackslash},
+    {Qt::Key_BracketRight, vk::OemCloseBracket},
+    {Qt::Key_BraceRight, vk::OemCloseBracket},
+    {Qt::Key_Apostrophe, vk::OemQuote},
+    {Qt::Key_QuoteDbl, vk::OemQuote},
     // The shifted digits.
-    {Qt::Key_Exclam, '1'}, {Qt::Key_At, '2'}, {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'},
-    {Qt::Key_Percent, '5'}, {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'}, {Qt::Key_Asterisk, '8'},
-    {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'},
+    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},
+    {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_ParenRight, '0'},
 };
 
 }  // namespace
@@ -48,7 +80,8 @@ TKeyCode KeyCodeFromQt(int qtKey, bool keypad) {
       case Qt::Key_Asterisk: return vk::Multiply;
       case Qt::Key_Plus: return vk::Add;
       case Qt::Key_Minus: return vk::Subtract;
-      case Qt::Key_Period: case Qt::Key_Comma: return vk::Decimal;
+      case Qt::Key_Period:
+      case Qt::Key_Comma: return vk::Decimal;
       case Qt::Key_Slash: return vk::Divide;
       default: break;
     }

@@ -46,8 +46,7 @@ class TPanelWindow : public IPlanWindow {
 class ActionPanelTest : public ::testing::Test {
  protected:
   ActionPanelTest()
-      : Window(PanelPtr),
-        Host(&Window),
+      : Window(PanelPtr), Host(&Window),
         Panel(Host, nullptr, [this](const QString& m) { Errors.push_back(m.toStdString()); }) {
     PanelPtr = &Panel;
     Panel.SetImages(&Images);
