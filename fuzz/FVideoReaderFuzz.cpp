@@ -27,8 +27,7 @@ void Exercise(TFVideoFile& f) {
     for (int i = -1; i <= n && i < kFramesLooked; ++i) {
       try {
         st.ReadFrameBlock(i);
-      } catch (const EUlitsaError&) {
-      }
+      } catch (const EUlitsaError&) {}
       st.GetTelemetry(i);
       st.FindFrameByTime(st.FrameTime(i) + 1);
     }
@@ -74,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFVideoFile again(std::make_unique<TMemoryStorage>(mem->Data(), false), "/nonexistent/fuzz.FVideo", false);
     if (!(again.Sections() == rw->Sections())) Fault("flushed sections read back different");
     for (int s = 0; s < again.StreamCount(); ++s)
-      if (!(again.Stream(s).Sections() == rw->Stream(s).Sections())) Fault("flushed stream sections read back different");
+      if (!(again.Stream(s).Sections() == rw->Stream(s).Sections()))
+        Fault("flushed stream sections read back different");
   } catch (const EUlitsaError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     Fault("a flushed file does not open");

@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "base/BinaryStream.h"
-#include "base/Error.h"
 #include "FuzzEntry.h"
 #include "FuzzFault.h"
+#include "base/BinaryStream.h"
+#include "base/Error.h"
 #include "video/FrameCodec.h"
 
 using namespace ulitsa;

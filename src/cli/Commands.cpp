@@ -9,17 +9,17 @@
 #include "base/BinaryStream.h"
 #include "base/Numbers.h"
 #include "base/PngWriter.h"
+#include "demo/DemoStreet.h"
+#include "demo/SurveyGenerator.h"
 #include "items/AreaItems.h"
 #include "items/AreaMeasures.h"
 #include "items/MarkingParams.h"
-#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 #include "render/PrimCollection.h"
 #include "reports/AllReports.h"
 #include "reports/ReportList.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
-#include "demo/SurveyGenerator.h"
 
 namespace ulitsa::cli {
 
@@ -43,9 +43,7 @@ void ReadStreet(const std::string& path, TStreetStructure& street) {
 }
 
 void WriteStreet(const std::string& path, const TStreetStructure& street) {
-  WithFile(path, [&] {
-    WriteFileAtomic(path, street.SaveToBytes());
-  });
+  WithFile(path, [&] { WriteFileAtomic(path, street.SaveToBytes()); });
 }
 
 // Positional arguments and "--name value" / "--name=value" options.
@@ -264,7 +262,8 @@ int SurveyInfoCommand(const TArgs& args, std::ostream& out) {
     out << "size: " << file.Width() << "x" << file.Height() << "\n";
     out << "quality: " << file.Quality() << "\n";
     out << "streams: " << file.StreamCount() << "\n";
-    for (int s = 0; s < file.StreamCount(); ++s) out << "stream " << s << " frames: " << file.Stream(s).FrameCount() << "\n";
+    for (int s = 0; s < file.StreamCount(); ++s)
+      out << "stream " << s << " frames: " << file.Stream(s).FrameCount() << "\n";
     const TRunFigures f = Figures(file);
     out << "duration: " << Seconds(f.LastMs - f.FirstMs) << "\n";
     out << "path length: " << Metres(f.MaxPath - f.MinPath) << "\n";
@@ -284,7 +283,8 @@ int FrameCommand(const TArgs& args, std::ostream& /*out*/) {
   });
   std::vector<uint8_t> rgb;
   rgb.reserve(image.Pixels.size() * 3);
-  for (uint32_t px : image.Pixels) rgb.insert(rgb.end(), {uint8_t(RedOf(px)), uint8_t(GreenOf(px)), uint8_t(BlueOf(px))});
+  for (uint32_t px : image.Pixels)
+    rgb.insert(rgb.end(), {uint8_t(RedOf(px)), uint8_t(GreenOf(px)), uint8_t(BlueOf(px))});
   WithFile(files[3], [&] { WritePngFile(files[3], image.Width, image.Height, 3, rgb); });
   return 0;
 }

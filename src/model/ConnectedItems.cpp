@@ -117,7 +117,8 @@ void TConnectedItems::AddItem(TAbstractItem* item) {
 void TConnectedItems::RemoveItem(const TAbstractItem* item) {
   if (!Contains(item)) return;
   if (IsFixed) {
-    std::replace(Members.begin(), Members.end(), const_cast<TAbstractItem*>(item), static_cast<TAbstractItem*>(nullptr));
+    std::replace(Members.begin(), Members.end(), const_cast<TAbstractItem*>(item),
+                 static_cast<TAbstractItem*>(nullptr));
   } else if (Counts) {
     // Each place of the item, looking from the end: deleting a selection last item first finds each at
     // once.

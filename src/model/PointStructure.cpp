@@ -366,9 +366,7 @@ TPointStructure::TMergeResult TPointStructure::MergeEqualPoints(double tolerance
   // stays O(n log n) whatever the layout (a street running exactly north has every X nearly equal).
   std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
   cells.reserve(list.size());
-  auto cellOf = [&](const TXYZ& p) {
-    return std::pair{TGrid::Clamp(p.X / tolerance), TGrid::Clamp(p.Y / tolerance)};
-  };
+  auto cellOf = [&](const TXYZ& p) { return std::pair{TGrid::Clamp(p.X / tolerance), TGrid::Clamp(p.Y / tolerance)}; };
   for (uint32_t i = 0; i < list.size(); ++i) {
     auto [cx, cy] = cellOf(list[i]->P);
     cells[TGrid::Key(cx, cy)].push_back(i);  // ascending sweep order inside each cell
@@ -388,8 +386,7 @@ TPointStructure::TMergeResult TPointStructure::MergeEqualPoints(double tolerance
         auto it = cells.find(TGrid::Key(cx + dx, cy + dy));
         if (it == cells.end()) continue;
         for (uint32_t pi : it->second)
-          if (pi > bi && !list[pi]->Owners.empty() && Distance(b->P, list[pi]->P) <= tolerance)
-            partners.push_back(pi);
+          if (pi > bi && !list[pi]->Owners.empty() && Distance(b->P, list[pi]->P) <= tolerance) partners.push_back(pi);
       }
     std::sort(partners.begin(), partners.end());
     for (uint32_t pi : partners) {
@@ -433,8 +430,7 @@ void TPointStructure::LoadFromStream(TReadStream& s) {
     int32_t id = s.ReadInt32();
     double x = s.ReadDouble(), y = s.ReadDouble();
     s.ReadDouble();  // Z: plans are flat
-    if (!std::isfinite(x) || !std::isfinite(y))
-      s.Fail("point " + std::to_string(id) + " has no finite coordinates");
+    if (!std::isfinite(x) || !std::isfinite(y)) s.Fail("point " + std::to_string(id) + " has no finite coordinates");
     TPointRecord* r = Allocate();
     r->Id = id;
     r->P = TXYZ{x, y, 0};

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/BinaryStream.h"
+#include "geom/VectorMath.h"
 #include "model/TagSet.h"
 #include "render/PrimBatch.h"
-#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "base/Text.h"
-#include "model/DesignStyles.h"
-#include "model/AbstractItem.h"
-#include "model/ConnectedItems.h"
-#include "model/ItemList.h"
-#include "model/PointStructure.h"
 #include "geom/ContourCoords.h"
 #include "geom/MatrixShell.h"
+#include "model/AbstractItem.h"
+#include "model/ConnectedItems.h"
+#include "model/DesignStyles.h"
+#include "model/ItemList.h"
+#include "model/PointStructure.h"
 #include "render/PrimBatch.h"
 
 namespace ulitsa {

@@ -77,8 +77,7 @@ struct TUndoHistory::TEntry {
 
   size_t Memory() const {
     size_t n = sizeof(*this) + Name.size() + Points.capacity() * sizeof(TPointChange) +
-               Items.capacity() * sizeof(TItemChange) + StreetBefore.Blocks.capacity() +
-               StreetAfter.Blocks.capacity();
+               Items.capacity() * sizeof(TItemChange) + StreetBefore.Blocks.capacity() + StreetAfter.Blocks.capacity();
     for (const TItemChange& c : Items)
       n += c.Before.Record.capacity() + c.After.Record.capacity() +
            (c.Before.Refs.capacity() + c.After.Refs.capacity()) * sizeof(int32_t);

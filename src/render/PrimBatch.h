@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "geom/MatrixShell.h"
-#include "render/Texture.h"
 #include "geom/VectorMath.h"
+#include "render/Texture.h"
 
 namespace ulitsa {
 

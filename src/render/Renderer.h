@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "geom/MatrixShell.h"
+#include "geom/VectorMath.h"
 #include "render/PrimBatch.h"
 #include "render/Texture.h"
-#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

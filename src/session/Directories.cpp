@@ -35,8 +35,7 @@ std::string Environment(const char* name) {
 }  // namespace
 
 const std::vector<std::string>& BuiltInPurposes() {
-  static const std::vector<std::string> purposes = {kDictionariesPurpose, kSignLibraryPurpose,
-                                                    kPassportOutputPurpose};
+  static const std::vector<std::string> purposes = {kDictionariesPurpose, kSignLibraryPurpose, kPassportOutputPurpose};
   return purposes;
 }
 

@@ -44,8 +44,8 @@ void AddRecentFile(const std::string& path) {
 
 TStreetsHolderModule::TStreetsHolderModule(IHolderUi& ui, IBatchFactory* batches, TMarkingTableSource defaultMarking)
     : Ui(ui), Batches(batches), DefaultMarking(std::move(defaultMarking)) {
-  SetAutoSaveIntervalMinutes(RegReadInteger(regkeys::StreetsHolderModule, regkeys::AutoSaveTimerInterval,
-                                            kDefaultAutoSaveMinutes));
+  SetAutoSaveIntervalMinutes(
+      RegReadInteger(regkeys::StreetsHolderModule, regkeys::AutoSaveTimerInterval, kDefaultAutoSaveMinutes));
 }
 
 TStreetsHolderModule::~TStreetsHolderModule() {
@@ -179,8 +179,8 @@ int TStreetsHolderModule::OpenWithDialog(const std::optional<std::string>& fileN
 }
 
 void TStreetsHolderModule::DropPristine() {
-  const TStreetStructure* current = CurrentIndex >= 0 ? Streets[static_cast<size_t>(CurrentIndex)].Street.get()
-                                                      : nullptr;
+  const TStreetStructure* current =
+      CurrentIndex >= 0 ? Streets[static_cast<size_t>(CurrentIndex)].Street.get() : nullptr;
   for (int i = Count() - 1; i >= 0 && Count() > 1; --i)
     if (Streets[static_cast<size_t>(i)].Street->IsPristine()) CloseStreet(i, true);
   CurrentIndex = Streets.empty() ? -1 : 0;
@@ -256,14 +256,12 @@ bool TStreetsHolderModule::CloseStreet(int i, bool force) {
   CheckIndex(i);
   if (!force && Streets[static_cast<size_t>(i)].Street->Modified) {
     switch (Ui.AskYesNoCancel(holdertexts::AskSaveStreet)) {
-      case THolderAnswer::Cancel:
-        return false;
+      case THolderAnswer::Cancel: return false;
       case THolderAnswer::Yes:
         Save(i);
         if (Streets[static_cast<size_t>(i)].Street->Modified) return false;
         break;
-      case THolderAnswer::No:
-        break;
+      case THolderAnswer::No: break;
     }
   }
   ReleaseStreet(Streets[static_cast<size_t>(i)]);
@@ -278,13 +276,9 @@ bool TStreetsHolderModule::CloseStreet(int i, bool force) {
 bool TStreetsHolderModule::CheckUnsaved() {
   if (!AnyUnsaved()) return true;
   switch (Ui.AskYesNoCancel(holdertexts::AskSaveAll)) {
-    case THolderAnswer::No:
-      return true;
-    case THolderAnswer::Yes:
-      SaveAll();
-      break;
-    case THolderAnswer::Cancel:
-      break;
+    case THolderAnswer::No: return true;
+    case THolderAnswer::Yes: SaveAll(); break;
+    case THolderAnswer::Cancel: break;
   }
   return !AnyUnsaved();
 }

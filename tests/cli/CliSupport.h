@@ -48,8 +48,8 @@ class CliTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(ULITSA_CLI_PATH)) << ULITSA_CLI_PATH;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() / ("ulitsa-cli-test-" + std::to_string(::getpid()) + "-" +
-                                       info->test_suite_name() + "-" + info->name());
+    Dir = fs::temp_directory_path() /
+          ("ulitsa-cli-test-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     fs::remove_all(Dir);
     fs::create_directories(Dir);
   }

@@ -3,9 +3,9 @@
 
 #include "base/Numbers.h"
 #include "cli/CliSupport.h"
+#include "demo/DemoStreet.h"
 #include "items/AreaItems.h"
 #include "items/AreaMeasures.h"
-#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;

@@ -4,8 +4,8 @@
 #include "base/BinaryStream.h"
 #include "base/Cp1251.h"
 #include "cli/CliSupport.h"
-#include "items/AreaItems.h"
 #include "demo/DemoStreet.h"
+#include "items/AreaItems.h"
 #include "reports/LinearReports.h"
 #include "reports/ReportTestStreet.h"
 
@@ -42,8 +42,7 @@ TEST_F(CliTest, ReportWritesTheCurbTableOfEveryVisibleCurb) {
   TStreetStructure s(nullptr, ToolsMarkingTable);
   SetMainAxis(s, &MakeAxis(s, {{0, 0, 0}, {100, 0, 0}}, "Основная ось"));
   TAbstractItem* road = MakeItem(s, TRoadWayItem::kTag, {{10, 1, 0}, {30, 1, 0}, {30, 8, 0}, {10, 8, 0}});
-  auto* a = dynamic_cast<TBortItem*>(
-      MakeItemOn(s, TBortItem::kTag, {road->Points.Record(0), road->Points.Record(1)}));
+  auto* a = dynamic_cast<TBortItem*>(MakeItemOn(s, TBortItem::kTag, {road->Points.Record(0), road->Points.Record(1)}));
   a->BortKind = "Гранитный";
   a->BortGost = "БР 100.30.15";
   a->SetComment("камень #1");

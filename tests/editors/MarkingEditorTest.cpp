@@ -2,22 +2,22 @@
 // model and the demo street's markings.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <deque>
 #include <filesystem>
 #include <set>
-#include <unistd.h>
 
-#include "items/AreaTestSupport.h"
-#include "editors/MarkingEditor.h"
-#include "items/MarkingParams.h"
-#include "editors/MarkingParamsModel.h"
-#include "model/ConnectedItems.h"
 #include "demo/DemoStreet.h"
+#include "editors/MarkingEditor.h"
+#include "editors/MarkingParamsModel.h"
+#include "items/AreaTestSupport.h"
+#include "items/MarkingParams.h"
+#include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
-#include "session/dialogs/DialogFakes.h"
 #include "plan/PlanTestSupport.h"
 #include "reports/MarkingReports.h"
+#include "session/dialogs/DialogFakes.h"
 
 using namespace ulitsa;
 

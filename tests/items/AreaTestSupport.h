@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
-#include "session/StreetsHolder.h"
-#include "session/dialogs/DialogFakes.h"
 #include "plan/PlanHost.h"
 #include "plan/PlanTestSupport.h"
 #include "reports/ReportList.h"
+#include "session/Settings.h"
+#include "session/StreetsHolder.h"
+#include "session/dialogs/DialogFakes.h"
 
 namespace ulitsa::testing {
 

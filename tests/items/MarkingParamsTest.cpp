@@ -2,22 +2,22 @@
 // and the default template that Ulitsa ships with its pictures.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "base/Cp1251.h"
 #include "items/MarkingItems.h"
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
+#include "render/Texture.h"
 #include "session/AnsweringHolderUi.h"
 #include "session/dialogs/DialogFakes.h"
-#include "render/Texture.h"
 #include "support/ByteBuilder.h"
 #include "support/Files.h"
 
@@ -223,7 +223,8 @@ TEST(MarkingEntry, EachHolderGivesItsStreetsItsOwnDefaultTable) {
   // A file without a table, opened by the second holder.
   TBytes file;
   file.Ident("STREET  ").Ident("PNTSTRCT").I32(0);
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / ("ulitsa-marking-holder-" + std::to_string(::getpid()) + ".pdr");
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("ulitsa-marking-holder-" + std::to_string(::getpid()) + ".pdr");
   ulitsa::testing::WriteBytes(path, file.Data);
   ASSERT_GE(second.OpenFile(path.string()), 0);
   TStreetStructure& opened = second.CurrentStreet();
@@ -308,7 +309,8 @@ TEST(MarkingTemplate, WrittenInWindows1251WithShortestFloats) {
   p.SetFlags(true, true, false, true);
   const std::string expected = Utf8ToCp1251(
       "[1.4]\r\nTextureFile=Жёлтая.bmp\r\nPeriod=0.15\r\nDisp1=0.05\r\nDisp2=-0.05\r\n"
-      "Description=Желтая  линия\r\nSqCoeff=0.6666667\r\nFullPeriods=1\r\nYellow=1\r\nPlastic=0\r\nCountItems=1\r\n\r\n");
+      "Description=Желтая  "
+      "линия\r\nSqCoeff=0.6666667\r\nFullPeriods=1\r\nYellow=1\r\nPlastic=0\r\nCountItems=1\r\n\r\n");
   EXPECT_EQ(WriteLnRazmetText({p}), expected);
 
   // Written and read back: the same entries, byte for byte (line breaks became blanks).
@@ -363,10 +365,10 @@ TEST(MarkingDefaultTemplate, HoldsTheStandardsLongitudinalLines) {
     bool Yellow;
   };
   // Stroke and gap lengths along the line, the band's width across it.
-  const TFigure figures[] = {{"1.1", 3, 0, 0.10, false},   {"1.2.1", 3, 0, 0.20, false}, {"1.2.2", 1, 3, 0.20, false},
-                             {"1.3", 3, 0, 0.30, false},   {"1.4", 3, 0, 0.10, true},    {"1.5", 3, 9, 0.10, false},
-                             {"1.6", 6, 2, 0.10, false},   {"1.7", 0.5, 0.5, 0.10, false}, {"1.8", 1, 3, 0.40, false},
-                             {"1.10", 1, 1, 0.10, true},  {"1.11", 6, 2, 0.30, false}};
+  const TFigure figures[] = {{"1.1", 3, 0, 0.10, false}, {"1.2.1", 3, 0, 0.20, false},   {"1.2.2", 1, 3, 0.20, false},
+                             {"1.3", 3, 0, 0.30, false}, {"1.4", 3, 0, 0.10, true},      {"1.5", 3, 9, 0.10, false},
+                             {"1.6", 6, 2, 0.10, false}, {"1.7", 0.5, 0.5, 0.10, false}, {"1.8", 1, 3, 0.40, false},
+                             {"1.10", 1, 1, 0.10, true}, {"1.11", 6, 2, 0.30, false}};
   for (const TFigure& f : figures) {
     SCOPED_TRACE(f.Name);
     const TLnParam& p = t[static_cast<size_t>(FindParam(t, f.Name))];
@@ -413,7 +415,9 @@ TEST(MarkingDefaultTemplate, PicturesHaveExactStrokesAndTheEntrysPaintedShare) {
 TEST(MarkingEntry, UndoToAStateBeforeTheDefaultTableKeepsTheDefault) {
   TBytes file;
   file.Ident("STREET  ").Ident("PNTSTRCT").I32(0);
-  TStreetStructure s(nullptr, [] { return std::vector<TLnParam>{Entry("1.1", 3, 0.05f, -0.05f), Entry("1.5", 12, 0.05f, -0.05f)}; });
+  TStreetStructure s(nullptr, [] {
+    return std::vector<TLnParam>{Entry("1.1", 3, 0.05f, -0.05f), Entry("1.5", 12, 0.05f, -0.05f)};
+  });
   TReadStream in(file.Data.data(), file.Data.size(), "test.pdr");
   s.LoadFromStream(in);
   const std::vector<uint8_t> opened = s.SaveToBytes();

@@ -97,7 +97,8 @@ TEST(ReportTables, PlanCommandsRunInTheirOrder) {
       {SelectRowItemsAndShow, {"clear", "add 2", "centre", "raise"}},
   };
   TStreetStructure s;
-  const std::vector<TAbstractItem*> items = {&MakeCurb(s, {{0, 0, 0}, {1, 0, 0}}), &MakeCurb(s, {{0, 1, 0}, {1, 1, 0}})};
+  const std::vector<TAbstractItem*> items = {&MakeCurb(s, {{0, 0, 0}, {1, 0, 0}}),
+                                             &MakeCurb(s, {{0, 1, 0}, {1, 1, 0}})};
   for (const TCase& c : cases) {
     TRecordingPlan plan;
     c.Command(plan, items);

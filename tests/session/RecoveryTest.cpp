@@ -10,16 +10,15 @@
 
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
+#include "model/StreetStructure.h"
 #include "session/AnsweringHolderUi.h"
 #include "session/Settings.h"
-#include "model/StreetStructure.h"
 #include "session/StreetsHolder.h"
 
 using namespace ulitsa;
 namespace fs = std::filesystem;
 
 namespace {
-
 
 class RecoveryTest : public ::testing::Test {
  protected:

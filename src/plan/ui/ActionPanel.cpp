@@ -1,8 +1,8 @@
 #include "plan/ui/ActionPanel.h"
 
+#include <qdrawutil.h>
 #include <QMouseEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 
 #include "plan/ui/ImageDataModule.h"
 #include "plan/ui/QtPlanInput.h"
@@ -11,9 +11,8 @@ namespace ulitsa {
 
 // ---- button ----
 
-TFloatingButtonWidget::TFloatingButtonWidget(TPlanHost& host, TFloatingAction& action,
-                                             const TImageDataModule* images, QWidget* parent,
-                                             TPlanErrorReporter reportError)
+TFloatingButtonWidget::TFloatingButtonWidget(TPlanHost& host, TFloatingAction& action, const TImageDataModule* images,
+                                             QWidget* parent, TPlanErrorReporter reportError)
     : QWidget(parent), Host_(host), ReportError_(std::move(reportError)), Action_(&action), Images_(images) {
   setAttribute(Qt::WA_Hover);
   action.Button().OnChanged = [w = QPointer<TFloatingButtonWidget>(this)] {
@@ -31,8 +30,8 @@ void TFloatingButtonWidget::paintEvent(QPaintEvent*) {
   else if (b.Hot())
     qDrawShadePanel(&p, rect(), palette(), false, 1);
   if (a->Images && Images_) {
-    const QPixmap image = a->Enabled ? Images_->Image(*a->Images, a->ImageIndex)
-                                     : Images_->DisabledImage(*a->Images, a->ImageIndex);
+    const QPixmap image =
+        a->Enabled ? Images_->Image(*a->Images, a->ImageIndex) : Images_->DisabledImage(*a->Images, a->ImageIndex);
     if (!image.isNull()) p.drawPixmap(2, 2, image);
   } else {
     // A command without images shows the first letter of its caption or hint.

@@ -28,8 +28,8 @@ class TContourCoordsForm : public QFrame {
   // drawPanel: the widget over which the panel floats (its parent); visibleKinds: the kinds drawn on the
   // plan (unassigned: every kind). The dialogs are used for the X, Y and align values; the errors of the
   // buttons' commands go to reportError (unset: a warning box).
-  TContourCoordsForm(TPlanHost& host, IInputDialogs& dialogs, std::function<TTagSet()> visibleKinds,
-                     QWidget* drawPanel, TPlanErrorReporter reportError = {});
+  TContourCoordsForm(TPlanHost& host, IInputDialogs& dialogs, std::function<TTagSet()> visibleKinds, QWidget* drawPanel,
+                     TPlanErrorReporter reportError = {});
   ~TContourCoordsForm() override;
 
   TContourCoordsModule& Module() { return *Module_; }

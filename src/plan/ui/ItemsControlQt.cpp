@@ -9,9 +9,9 @@
 #include <QMimeData>
 #include <algorithm>
 
-#include "gui/QtText.h"
 #include "gui/InputForms.h"
 #include "gui/QtInputDialogs.h"
+#include "gui/QtText.h"
 
 namespace ulitsa {
 
@@ -57,7 +57,8 @@ bool TQtItemsControlUi::PickTagSetPreset(TTagSet& tags) { return TQtInputDialogs
 
 void TQtItemsControlUi::SetClipboardItems(const std::vector<uint8_t>& block) {
   auto* data = new QMimeData;
-  data->setData(kItemsMimeType, QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
+  data->setData(kItemsMimeType,
+                QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
   QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -46,8 +46,8 @@ class TQtItemsControlUi : public IItemsControlUi {
 
 // The item control of a window: the module with the window's questions (asked over `window`), its tables
 // shown by the services' viewer, wired by `links` to the window's visible kinds, plan view and table
-// windows. Create it after the window's host and holder and free it before them. The points editor and the contour coordinate window are wired through
-// Module().Links by whoever makes them.
+// windows. Create it after the window's host and holder and free it before them. The points editor and the contour
+// coordinate window are wired through Module().Links by whoever makes them.
 class TItemsControlQt {
  public:
   TItemsControlQt(TPlanHost& host, QWidget* window, const TPlanServices& services, TItemsControlLinks links);

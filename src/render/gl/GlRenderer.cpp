@@ -82,18 +82,12 @@ void main() {
 
 GLenum GlPrimitive(TPrimitiveKind kind) {
   switch (kind) {
-    case TPrimitiveKind::PointList:
-      return GL_POINTS;
-    case TPrimitiveKind::LineList:
-      return GL_LINES;
-    case TPrimitiveKind::LineStrip:
-      return GL_LINE_STRIP;
-    case TPrimitiveKind::TriangleList:
-      return GL_TRIANGLES;
-    case TPrimitiveKind::TriangleStrip:
-      return GL_TRIANGLE_STRIP;
-    case TPrimitiveKind::TriangleFan:
-      return GL_TRIANGLE_FAN;
+    case TPrimitiveKind::PointList: return GL_POINTS;
+    case TPrimitiveKind::LineList: return GL_LINES;
+    case TPrimitiveKind::LineStrip: return GL_LINE_STRIP;
+    case TPrimitiveKind::TriangleList: return GL_TRIANGLES;
+    case TPrimitiveKind::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case TPrimitiveKind::TriangleFan: return GL_TRIANGLE_FAN;
   }
   return GL_POINTS;
 }

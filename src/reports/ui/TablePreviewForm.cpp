@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/Error.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtText.h"
-#include "base/Error.h"
 #include "model/AbstractItem.h"
 #include "reports/TableLayout.h"
 
@@ -60,16 +60,14 @@ QVariant TReportTableModel::headerData(int section, Qt::Orientation orientation,
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Horizontal)
     return section >= 0 && static_cast<size_t>(section) < Captions.size() ? Q(Captions[static_cast<size_t>(section)])
-                                                                            : QVariant();
+                                                                          : QVariant();
   return section + 1;
 }
 
 // ---- the window ----
 
 TTablePreviewForm::TTablePreviewForm(const std::string& title, const TReportList& report, ITablePlan* plan)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint),
-      TitleText(title),
-      PlanOf(plan),
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), TitleText(title), PlanOf(plan),
       Rows(std::make_unique<TReportList>(report)) {
   Rows->WatchItems();
   setObjectName(kTablePreviewFormName);

@@ -17,10 +17,10 @@
 
 #include "app/MainForm.h"
 #include "gui/InputForms.h"
-#include "session/AnsweringHolderUi.h"
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
 #include "plan/PlanTestSupport.h"
+#include "session/AnsweringHolderUi.h"
+#include "session/Settings.h"
 #include "support/StreetInvariants.h"
 
 using namespace ulitsa;
@@ -142,9 +142,8 @@ TEST_F(TableWindowTest, TheUnifiedReportGoesToTheReportViewer) {
   std::vector<std::string> shown;
   TStreetStructure& s = Holder.CurrentStreet();
   TQtItemsControlUi().ShowTable("без окна", UniReport(s, s.Selection));  // no viewer: nothing happens
-  TQtItemsControlUi ui(nullptr, [&](const std::string& title, const TReportList& r) {
-    shown.push_back(title + ":" + r.Text()[0]);
-  });
+  TQtItemsControlUi ui(
+      nullptr, [&](const std::string& title, const TReportList& r) { shown.push_back(title + ":" + r.Text()[0]); });
   ui.ShowTable(kUniReportTitle, UniReport(s, s.Selection));
   EXPECT_EQ(shown, std::vector<std::string>{"Унифицированная таблица:2"});
 }

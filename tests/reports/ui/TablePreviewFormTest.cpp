@@ -14,11 +14,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "session/Settings.h"
 #include "reports/LinearReports.h"
 #include "reports/ReportTestStreet.h"
 #include "reports/TableLayout.h"
 #include "reports/ui/TablePreviewForm.h"
+#include "session/Settings.h"
 #include "support/WaitFor.h"
 
 using namespace ulitsa;
@@ -74,8 +74,9 @@ class TablePreviewTest : public ::testing::Test {
   }
   void SelectGridRows(TTablePreviewForm* f, int first, int last) {
     f->Grid->clearSelection();
-    for (int r = first; r <= last; ++r) f->Grid->selectionModel()->select(
-        f->Grid->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (int r = first; r <= last; ++r)
+      f->Grid->selectionModel()->select(f->Grid->model()->index(r, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   QAction* SortEntry(TTablePreviewForm* f, const QString& caption) {
     for (QAction* a : f->SortMenu->actions())
@@ -278,8 +279,8 @@ TEST_F(TablePreviewTest, EachViewersWindowsSelectOnTheirOwnPlan) {
   TStreetStructure other;
   TStreetPlan otherPlan{other};
   TBortItem* d = &MakeCurb(other, {{0, 5, 0}, {20, 5, 0}});
-  TableViewer(&Plan)(kBortReportTitle, BortReport(S, {A, B}));
-  TableViewer(&otherPlan)(kBortReportTitle, BortReport(other, {d}));
+  TableViewer (&Plan)(kBortReportTitle, BortReport(S, {A, B}));
+  TableViewer (&otherPlan)(kBortReportTitle, BortReport(other, {d}));
   ASSERT_EQ(OpenReportTables().size(), 2u);
   auto* mine = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[0]);
   auto* theirs = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[1]);
