@@ -40,8 +40,8 @@ std::vector<uint8_t> CompressJpeg(const TFrameImage& img, int quality) {
   tjhandle h = tjInitCompress();
   unsigned char* out = nullptr;
   unsigned long size = 0;
-  if (tjCompress2(h, reinterpret_cast<const unsigned char*>(img.Pixels.data()), img.Width, 0, img.Height,
-                  TJPF_BGRX, &out, &size, TJSAMP_420, quality, 0) != 0)
+  if (tjCompress2(h, reinterpret_cast<const unsigned char*>(img.Pixels.data()), img.Width, 0, img.Height, TJPF_BGRX,
+                  &out, &size, TJSAMP_420, quality, 0) != 0)
     throw std::runtime_error(tjGetErrorStr2(h));
   std::vector<uint8_t> bytes(out, out + size);
   tjFree(out);

@@ -2,9 +2,9 @@
 // summing them (BM_ReadAndSum, the limit, measured in the same run).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <numeric>
-#include <unistd.h>
 
 #include "BenchStreets.h"
 

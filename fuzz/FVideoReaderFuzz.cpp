@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzEntry.h"
 #include "FuzzFault.h"
 #include "video/FVideo.h"
 

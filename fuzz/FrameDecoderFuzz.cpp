@@ -11,9 +11,10 @@
 #include <optional>
 #include <vector>
 
+#include "FuzzEntry.h"
+#include "FuzzFault.h"
 #include "base/BinaryStream.h"
 #include "base/Error.h"
-#include "FuzzFault.h"
 #include "video/FrameCodec.h"
 
 using namespace ulitsa;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "FuzzEntry.h"
 #include "FuzzFault.h"
 #include "items/AllKinds.h"
 #include "model/StreetStructure.h"

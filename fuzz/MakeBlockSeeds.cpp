@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "items/AllKinds.h"
 #include "demo/DemoStreet.h"
+#include "items/AllKinds.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;

@@ -36,7 +36,6 @@ void Write(const std::filesystem::path& path, const TStreetStructure& s) {
 
 int main(int argc, char** argv) {
   RegisterAllKinds();
-  InstallDefaultMarkingParams();
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
     return 2;
@@ -44,11 +43,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir);
   for (int tag = 0; tag < kKindCount; ++tag) {
-    TStreetStructure s;
+    TStreetStructure s(nullptr, DefaultMarkingTable);
     Add(s, tag, 0);
     Write(dir / ("kind-" + std::to_string(tag) + ".pdr"), s);
   }
-  TStreetStructure all;
+  TStreetStructure all(nullptr, DefaultMarkingTable);
   all.StreetName = "Тверская";
   TAbstractItem* axis = Add(all, TagOf(TKind::Axis), -10);
   all.SetMainAxis(axis);

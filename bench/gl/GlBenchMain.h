@@ -6,12 +6,12 @@
 
 #include "items/AllKinds.h"
 
-#define ULITSA_GL_BENCHMARK_MAIN()             \
-  int main(int argc, char** argv) {            \
-    QGuiApplication app(argc, argv);           \
-    ulitsa::RegisterAllKinds();                \
-    benchmark::Initialize(&argc, argv);        \
-    benchmark::RunSpecifiedBenchmarks();       \
-    benchmark::Shutdown();                     \
-    return 0;                                  \
+#define ULITSA_GL_BENCHMARK_MAIN()       \
+  int main(int argc, char** argv) {      \
+    QGuiApplication app(argc, argv);     \
+    ulitsa::RegisterAllKinds();          \
+    benchmark::Initialize(&argc, argv);  \
+    benchmark::RunSpecifiedBenchmarks(); \
+    benchmark::Shutdown();               \
+    return 0;                            \
   }

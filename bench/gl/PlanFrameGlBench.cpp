@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "demo/DemoStreet.h"
-#include "session/StreetsHolder.h"
 #include "plan/PlanDrawer.h"
 #include "plan/PlanHost.h"
 #include "render/PrimCollection.h"
 #include "render/gl/SurfaceRenderer.h"
+#include "session/StreetsHolder.h"
 
 using namespace ulitsa;
 
@@ -62,7 +62,7 @@ void BM_PlanFrame(benchmark::State& state) {
   TScene& s = Scene(static_cast<int>(state.range(0)));
   s.Drawer.ShowAll();
   if (state.range(1)) s.Drawer.SetScale(1.0 / 50);  // a view 100 m wide around the street's middle
-  s.Frame();  // the first frame builds every item's primitives
+  s.Frame();                                        // the first frame builds every item's primitives
   for (auto _ : state) s.Frame();
   state.counters["items"] = s.Holder.CurrentStreet().ItemCount();
 }

@@ -14,46 +14,49 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabBar>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cstdio>
 
-#include "gui/QtFormPos.h"
-#include "gui/QtText.h"
-#include "session/ui/DirectoryForm.h"
-#include "session/ui/GroupsEditorForm.h"
-#include "session/ui/OptionsForms.h"
-#include "gui/QtInputDialogs.h"
+#include "base/Error.h"
+#include "base/Text.h"
 #include "editors/AxisEditor.h"
 #include "editors/ui/AreaEditorUi.h"
 #include "editors/ui/EditorWindows.h"
 #include "editors/ui/MarkingParamsForm.h"
-#include "reports/AllReports.h"
-#include "reports/ReportTables.h"
-#include "reports/ui/TablePreviewForm.h"
 #include "editors/ui/RoadObjectEditors.h"
-#include "plan/ItemsControl.h"
-#include "plan/PointsEditor.h"
-#include "plan/ui/ContourCoordsForm.h"
-#include "plan/ui/ItemsControlQt.h"
-#include "plan/ui/PointsEditorUi.h"
-#include "base/Error.h"
-#include "base/Text.h"
+#include "gui/QtFormPos.h"
+#include "gui/QtInputDialogs.h"
+#include "gui/QtText.h"
+#include "gui/StreetTabIcons.h"
+#include "items/AxisReferencing.h"
 #include "model/AbstractItem.h"
-#include "session/Recovery.h"
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
 #include "plan/InfoStringAction.h"
-#include "items/AxisReferencing.h"
+#include "plan/ItemsControl.h"
+#include "plan/PointsEditor.h"
 #include "plan/ui/ActionPanel.h"
+#include "plan/ui/ContourCoordsForm.h"
 #include "plan/ui/InfoGrid.h"
+#include "plan/ui/ItemsControlQt.h"
+#include "plan/ui/PointsEditorUi.h"
 #include "plan/ui/QtPlanInput.h"
 #include "render/gl/GlDrawBox.h"
+#include "reports/AllReports.h"
+#include "reports/PassportOutput.h"
+#include "reports/ReportTables.h"
+#include "reports/ui/TablePreviewForm.h"
+#include "session/Directories.h"
+#include "session/Recovery.h"
+#include "session/Settings.h"
+#include "session/ui/DirectoryForm.h"
+#include "session/ui/GroupsEditorForm.h"
+#include "session/ui/OptionsForms.h"
 
 namespace ulitsa {
 
@@ -79,15 +82,48 @@ std::optional<std::string> TQtHolderUi::AskSaveFileName(const std::string& propo
 }
 
 std::vector<std::string> TQtHolderUi::AskOpenFileNames(const std::string& fileName) {
-  const QStringList files = QFileDialog::getOpenFileNames(Parent, "Открыть", Q(fileName), TMainForm::kFilter);
+  TStoredOpenDialog d(Parent, "OpenDialog");
+  d.RegKeyName = Q(std::string(regkeys::StreetsHolderModule) + ".OpenDialog");
+  d.Title = "Открыть";
+  d.Filter = TMainForm::kFilter;
+  d.DefaultExt = "pdr";
+  d.AllowMultiSelect = true;
+  d.FileName = Q(fileName);
+  if (OpenPicker) d.SetPicker(OpenPicker);
   std::vector<std::string> out;
-  for (const QString& f : files) out.push_back(f.toStdString());
+  if (!d.Execute()) return out;
+  for (const QString& f : d.Files) out.push_back(f.toStdString());
   return out;
 }
 
 // ---- the window ----
 
-TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host_(this) {
+namespace {
+// The table windows' selection commands on the streets of the window.
+class TWindowTablePlan : public ITablePlan {
+ public:
+  explicit TWindowTablePlan(TMainForm& form) : Form(form) {}
+  void ClearSelection() override {
+    Form.CurrentStreet().Selection.Clear();
+    Form.Refresh();
+  }
+  void AddToSelection(const std::vector<TAbstractItem*>& items) override {
+    for (TAbstractItem* it : items) it->Street().Selection.AddItem(it);  // an item already there stays once
+    Form.Refresh();
+  }
+  void CenterOnSelection() override { Form.ItemsControl().Module().ShowSelection(); }
+  void BringMainWindowUp() override {
+    Form.raise();
+    Form.activateWindow();
+  }
+
+ private:
+  TMainForm& Form;
+};
+}  // namespace
+
+TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource defaultMarking)
+    : QMainWindow(parent), Host_(this) {
   setObjectName(kSection);
   setMinimumSize(640, 480);
   if (!ui) {
@@ -95,10 +131,9 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
     ui = OwnUi_.get();
   }
   Ui_ = ui;
-  SetPlanErrorReporter([this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
-  Services_ = std::make_unique<TQtEditorServices>(
-      this, [](const std::string& title, const TReportList& report) { ShowReport(title, report); });
-  Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_);
+  TablePlan_ = std::make_unique<TWindowTablePlan>(*this);
+  Services_ = std::make_unique<TQtEditorServices>(this, TableViewer(TablePlan_.get()));
+  Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_, std::move(defaultMarking));
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
   Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_);
@@ -139,40 +174,12 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent) : QMainWindow(parent), Host
 
 TMainForm::~TMainForm() {
   Host_.SetDestroying();
-  SetPlanErrorReporter({});
   SaveFormPos(this);
   RegWriteString(kSection, "VisibleLayers", TagSetToText(VisibleTags_));
   RegWriteInteger(kSection, "InfoPanel_Height", InfoPanel_ ? InfoPanel_->height() : 0);
   if (DrawBox_) DrawBox_->PaintHandler = nullptr;
   CloseAllTables();
-  InstallTablePreview(nullptr);
-  InstallReportViewer({});
 }
-
-namespace {
-// The table windows' selection commands on the streets of the window.
-class TWindowTablePlan : public ITablePlan {
- public:
-  TWindowTablePlan(TMainForm& form, TItemsControlModule& control) : Form(form), Control(control) {}
-  void ClearSelection() override {
-    Form.CurrentStreet().Selection.Clear();
-    Form.Refresh();
-  }
-  void AddToSelection(const std::vector<TAbstractItem*>& items) override {
-    for (TAbstractItem* it : items) it->Street().Selection.AddItem(it);  // an item already there stays once
-    Form.Refresh();
-  }
-  void CenterOnSelection() override { Control.ShowSelection(); }
-  void BringMainWindowUp() override {
-    Form.raise();
-    Form.activateWindow();
-  }
-
- private:
-  TMainForm& Form;
-  TItemsControlModule& Control;
-};
-}  // namespace
 
 // In the order of start-up: item control, then the kinds' editors, then the coordinate window.
 void TMainForm::CreateEditors() {
@@ -185,15 +192,15 @@ void TMainForm::CreateEditors() {
     if (ShowPlanAction) ShowPlanAction->trigger();
   };
   controlLinks.ItemsDeleting = [](const std::vector<const TAbstractItem*>& items) { DropRowsOfItems(items); };
-  ItemsControl_ = std::make_unique<TItemsControlQt>(Host_, this, std::move(controlLinks));
+  ItemsControl_ = std::make_unique<TItemsControlQt>(Host_, this, Services_->Services(), std::move(controlLinks));
   PointsEditorUi_ = std::make_unique<TQtPointsEditorUi>(this);
   PointsEditor_ = std::make_unique<TPointsEditorModule>(Host_, PointsEditorUi_.get());
   PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
   AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());
-  CoordsForm_ = std::make_unique<TContourCoordsForm>(Host_, Services_->Dialogs(), [this] { return VisibleTags_; },
-                                                     DrawBox_->parentWidget());
+  CoordsForm_ = std::make_unique<TContourCoordsForm>(
+      Host_, Services_->Dialogs(), [this] { return VisibleTags_; }, DrawBox_->parentWidget(), WidgetErrors());
   TItemsControlLinks& links = ItemsControl_->Module().Links;
   links.ShowCoordSystem = [this](bool on) { CoordsForm_->setVisible(on); };
   links.CoordSystemShown = [this] { return CoordsForm_->isVisible(); };
@@ -201,8 +208,6 @@ void TMainForm::CreateEditors() {
   links.StartAddPoint = [this] { Host_.SetMouseMode(&PointsEditor_->AddPointMode); };
   links.StartMoveAll = [this] { Host_.SetMouseMode(&PointsEditor_->MoveAllMode); };
 
-  TablePlan_ = std::make_unique<TWindowTablePlan>(*this, ItemsControl_->Module());
-  InstallTablePreview(TablePlan_.get());
   Holder_->AddStreetClosingHandler(this, [](TStreetStructure& street) { CloseTablesOfStreet(street); });
 }
 
@@ -220,6 +225,10 @@ void TMainForm::Command(const std::function<void()>& f) {
   } catch (const std::exception& e) {
     Ui_->ShowMessage(e.what());
   }
+}
+
+TPlanErrorReporter TMainForm::WidgetErrors() {
+  return [this](const QString& m) { Ui_->ShowMessage(m.toStdString()); };
 }
 
 void TMainForm::SetVisibleTags(const TTagSet& tags) {
@@ -335,7 +344,8 @@ void TMainForm::CreateMenu() {
     Command([this] {
       TUndoStep step(CurrentStreet(), "Группы");
       NoteStreetChange(CurrentStreet());
-      TGroupsEditorForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      TGroupsEditorForm::Execute(
+          CurrentStreet(), [this] { Host_.Refresh(); }, this);
       Host_.Refresh();
     });
   });
@@ -351,7 +361,8 @@ void TMainForm::CreateMenu() {
     Command([this] {
       TUndoStep step(CurrentStreet(), "Прорисовка");
       NoteStreetChange(CurrentStreet());
-      TMiscDrawOptionsForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      TMiscDrawOptionsForm::Execute(
+          CurrentStreet(), [this] { Host_.Refresh(); }, this);
       Host_.Refresh();
     });
   });
@@ -394,6 +405,9 @@ void TMainForm::CreateMenu() {
     });
   });
 
+  QMenu* interfaces = menuBar()->addMenu("Интерфейсы");
+  interfaces->addAction("Вывод данных для паспорта", this, [this] { Command([this] { OutputPassportData(); }); });
+
   QMenu* utils = menuBar()->addMenu("Утилиты");
   addAs(utils, MergePointsAction, "Присоединение равных точек");
   utils->addAction("Ссылочные оси по площадям", this, [this] {
@@ -403,6 +417,14 @@ void TMainForm::CreateMenu() {
     });
   });
   addAs(utils, MergeAllAction, "Создать карту");
+}
+
+void TMainForm::OutputPassportData() {
+  const TPassportOutput output(CurrentStreet());
+  TQtDirectoryUi own(this);
+  const std::string folder = RequireDirectory(kPassportOutputPurpose, DirectoryUi_ ? *DirectoryUi_ : own);
+  output.WriteTo(folder, Holder_->CurrentFileName());
+  if (Services_->Services().ShowReport) Services_->Services().ShowReport(kPassportOutputTitle, output.Report());
 }
 
 void TMainForm::FillRecentMenu(QMenu* menu) {
@@ -422,6 +444,14 @@ void TMainForm::FillRecentMenu(QMenu* menu) {
       const std::string path = f.Path;
       sub->addAction(Q(f.Caption), this, [this, path] { OpenFiles({path}); });
     }
+    // The open dialog in that folder.
+    const std::string pattern = JoinPath(folder.Folder, "*.pdr");
+    sub->addAction("*.pdr", this, [this, pattern] {
+      Command([&] {
+        if (Holder_->OpenWithDialog(pattern) >= 0) Holder_->DropPristine();
+        Host_.Refresh();
+      });
+    });
   }
 }
 
@@ -448,13 +478,13 @@ void TMainForm::CreateLayout() {
     buttons->addWidget(b);
     return b;
   };
-  addButton(NewStreetAction, "New");
-  addButton(OpenStreetAction, "Open");
-  addButton(SaveStreetAction, "Save");
-  addButton(SaveAllAction, "All");
-  addButton(GroupsAction, "Grp");
-  addButton(ShowPlanAction, "Plan");
-  DetailSB = addButton(nullptr, "Det");
+  addButton(NewStreetAction, "Новая");
+  addButton(OpenStreetAction, "Откр.");
+  addButton(SaveStreetAction, "Сохр.");
+  addButton(SaveAllAction, "Все");
+  addButton(GroupsAction, "Группы");
+  addButton(ShowPlanAction, "План");
+  DetailSB = addButton(nullptr, "Дет.");
   DetailSB->setObjectName("DetailSB");
   DetailSB->setCheckable(true);
   DetailSB->setToolTip("Отмена прорисовки технических детаей");
@@ -506,7 +536,7 @@ void TMainForm::CreateLayout() {
   connect(DrawBox_, &TGlDrawBox::rendererResized, this, [this] { Host_.Refresh(); });
   connect(DrawBox_, &TGlDrawBox::frameFailed, this, [this](const QString& m) { Ui_->ShowMessage(m.toStdString()); });
   drawLayout->addWidget(DrawBox_);
-  ActionPanel_ = new TActionPanel(Host_, DrawBox_);
+  ActionPanel_ = new TActionPanel(Host_, DrawBox_, WidgetErrors());
   ActionPanel_->setObjectName("ActionPanel");
   ActionPanel_->SetImages(&Images_);
   Splitter_->addWidget(drawPanel);
@@ -515,16 +545,16 @@ void TMainForm::CreateLayout() {
   InfoPanel_->setObjectName("InfoPanel");
   InfoPanel_->setWidgetResizable(true);
   InfoPanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  InfoGrid_ = new TInfoGrid(Host_);
+  InfoGrid_ = new TInfoGrid(Host_, nullptr, WidgetErrors());
   InfoGrid_->setObjectName("InfoGrid");
   InfoGrid_->SetImages(&Images_);
-  InfoGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  QAction* copy = new QAction("Copy", InfoGrid_);
-  connect(copy, &QAction::triggered, this, [this] {
-    if (const std::optional<std::string> v = InfoGrid_->SelectedValue())
-      QGuiApplication::clipboard()->setText(QString::fromStdString(*v));
+  InfoGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(InfoGrid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (QMenu* menu = BuildInfoGridMenu(this)) {
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(InfoGrid_->mapToGlobal(at));
+    }
   });
-  InfoGrid_->addAction(copy);
   InfoPanel_->setWidget(InfoGrid_);
   Splitter_->addWidget(InfoPanel_);
   Splitter_->setStretchFactor(0, 1);
@@ -533,6 +563,16 @@ void TMainForm::CreateLayout() {
   setCentralWidget(central);
 
   qApp->installEventFilter(this);
+}
+
+QMenu* TMainForm::BuildInfoGridMenu(QWidget* parent) {
+  if (!InfoGrid_->SelectedValue()) return nullptr;
+  auto* menu = new QMenu(parent);
+  menu->addAction("Copy", this, [this] {
+    if (const std::optional<std::string> v = InfoGrid_->SelectedValue())
+      QGuiApplication::clipboard()->setText(QString::fromStdString(*v));
+  });
+  return menu;
 }
 
 // ---- the option dialogs' hosts ----
@@ -570,7 +610,7 @@ void TMainForm::FrameTick() {
   FrameTimer_.start();
 }
 
-void TMainForm::PaintFrame(TdxRenderer& r) {
+void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
   BatchFactory_.Counters->Reset();
   PlanDrawer_->Paint(VisibleTags_);
   Host_.CallDrawProcs(PlanDrawer_->Params);
@@ -623,9 +663,10 @@ void TMainForm::UpdateTabs() {
   while (StreetsTab_->count() > static_cast<int>(names.size())) StreetsTab_->removeTab(StreetsTab_->count() - 1);
   while (StreetsTab_->count() < static_cast<int>(names.size())) StreetsTab_->addTab({});
   for (int i = 0; i < static_cast<int>(names.size()); ++i) {
-    // Image 2 of the tabs: unsaved changes, shown as a mark before the name.
+    // Image 2 of the tabs: unsaved changes, shown by the image and as a mark before the name.
     const int image = Holder_->TabImageIndex(i);
     StreetsTab_->setTabText(i, (image == 2 ? "* " : "") + Q(names[static_cast<size_t>(i)]));
+    StreetsTab_->setTabIcon(i, StreetTabIcon(image));
     StreetsTab_->setTabData(i, image);
   }
   StreetsTab_->setVisible(!names.empty());
@@ -697,19 +738,22 @@ QMenu* TMainForm::BuildGroupsMenu(QWidget* parent) {
         ItemsControl_->Module().SelectByGroup(name);
       });
     });
-    item->addAction("Добавить выбранное", this, [this, name] {
-      Command([this, name] {
-        TConnectedItems& sel = CurrentStreet().Selection;
-        for (int k = 0; k < sel.Count(); ++k)
-          if (TAbstractItem* it = sel.Items(k)) it->SetGroupName(name);
-        Host_.Refresh();
-      });
-    })->setEnabled(s.Selection.Count() > 0);
+    item->addAction("Добавить выбранное", this,
+                    [this, name] {
+                      Command([this, name] {
+                        TConnectedItems& sel = CurrentStreet().Selection;
+                        for (int k = 0; k < sel.Count(); ++k)
+                          if (TAbstractItem* it = sel.Items(k)) it->SetGroupName(name);
+                        Host_.Refresh();
+                      });
+                    })
+        ->setEnabled(s.Selection.Count() > 0);
   }
   menu->addSeparator();
   menu->addAction("Редактор...", this, [this] {
     Command([this] {
-      TGroupsEditorForm::Execute(CurrentStreet(), [this] { Host_.Refresh(); }, this);
+      TGroupsEditorForm::Execute(
+          CurrentStreet(), [this] { Host_.Refresh(); }, this);
       Host_.Refresh();
     });
   });
@@ -727,15 +771,16 @@ bool TMainForm::DrawBoxEvent(QEvent* ev) {
       auto* m = static_cast<QMouseEvent*>(ev);
       const TPlanMouseEvent e = MouseEventFromQt(*m, DrawBox_->devicePixelRatioF());
       Command([&] {
-        if (ev->type() == QEvent::MouseMove) Host_.MouseMove(e);
-        else if (ev->type() == QEvent::MouseButtonRelease) Host_.MouseUp(e);
-        else Host_.MouseDown(e);
+        if (ev->type() == QEvent::MouseMove)
+          Host_.MouseMove(e);
+        else if (ev->type() == QEvent::MouseButtonRelease)
+          Host_.MouseUp(e);
+        else
+          Host_.MouseDown(e);
       });
       return true;
     }
-    case QEvent::Leave:
-      Command([&] { Host_.MouseLeave(); });
-      return false;
+    case QEvent::Leave: Command([&] { Host_.MouseLeave(); }); return false;
     case QEvent::Wheel: {
       auto* w = static_cast<QWheelEvent*>(ev);
       const double ratio = DrawBox_->devicePixelRatioF();
@@ -763,10 +808,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     bool taken = false;
     Command([&] { taken = e->type() == QEvent::KeyPress ? Host_.KeyDown(key) : Host_.KeyUp(key); });
     if (!taken && e->type() == QEvent::KeyPress && !key.AutoRepeat) {
-      // The window's own commands by their shortcuts.
-      const QKeySequence seq(k->keyCombination());
+      // The window's own commands by their shortcuts, letters by key position (the Russian layout too).
+      const QKeySequence seq(KeyCombinationByPosition(*k));
       for (QAction* a : {NewStreetAction, OpenStreetAction, SaveStreetAction, SaveAllAction, SaveAsAction, GroupsAction,
-                         ShowPlanAction, UndoAction, RedoAction})
+                         ShowPlanAction, UndoAction, RedoAction, MergePointsAction, MergeAllAction})
         if (a->isEnabled() && a->shortcuts().contains(seq)) {
           a->trigger();
           return true;

@@ -10,15 +10,17 @@
 #include <QTimer>
 #include <memory>
 
-#include "session/StreetsHolder.h"
-#include "session/dialogs/OptionsDialogModels.h"
+#include "gui/StoredFileDialogs.h"
 #include "model/TagSet.h"
 #include "plan/MainPlanControls.h"
 #include "plan/PlanDrawer.h"
 #include "plan/PlanHost.h"
 #include "plan/ui/CursorsDataModule.h"
 #include "plan/ui/ImageDataModule.h"
+#include "plan/ui/QtPlanInput.h"
 #include "render/PrimCollection.h"
+#include "session/StreetsHolder.h"
+#include "session/dialogs/OptionsDialogModels.h"
 
 class QAction;
 class QLabel;
@@ -34,6 +36,7 @@ class TActionPanel;
 class TAreaEditors;
 class TQtEditorServices;
 class ITablePlan;
+class IDirectoryUi;
 class TContourCoordsForm;
 class TItemsControlQt;
 class TPointsEditorModule;
@@ -50,8 +53,12 @@ class TQtHolderUi : public IHolderUi {
   void ShowMessage(const std::string& text) override;
   THolderAnswer AskYesNoCancel(const std::string& text) override;
   std::optional<std::string> AskSaveFileName(const std::string& proposed) override;
+  // Through the holder's stored open dialog (section "StreetsHolderModule.OpenDialog"): with no file name
+  // given it starts with the file chosen last, in this run or an earlier one.
   std::vector<std::string> AskOpenFileNames(const std::string& fileName) override;
   QWidget* Parent;
+  // Shows the open dialog in place of Qt's (tests script it); unset: Qt's dialog.
+  TStoredFileDialog::TPicker OpenPicker;
 };
 
 class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHost, public IInfoCellList {
@@ -63,8 +70,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   // The file filter of the street dialogs.
   static constexpr const char* kFilter = "Ulitsa (*.pdr *.PDR)";
 
-  // ui: the holder's questions and dialogs (nullptr: message boxes and file dialogs of this window).
-  explicit TMainForm(IHolderUi* ui = nullptr, QWidget* parent = nullptr);
+  // ui: the holder's questions and dialogs (nullptr: message boxes and file dialogs of this window);
+  // defaultMarking: where the window's streets take their default line-marking table from.
+  explicit TMainForm(IHolderUi* ui = nullptr, QWidget* parent = nullptr, TMarkingTableSource defaultMarking = {});
   ~TMainForm() override;
 
   TPlanHost& Host() { return Host_; }
@@ -88,8 +96,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
 
   // The commands of the toolbar and the menu.
   QAction *NewStreetAction, *OpenStreetAction, *SaveStreetAction, *SaveAllAction, *SaveAsAction, *GroupsAction,
-      *ShowPlanAction, *MergePointsAction, *MergeAllAction,
-      *UndoAction, *RedoAction;
+      *ShowPlanAction, *MergePointsAction, *MergeAllAction, *UndoAction, *RedoAction;
   QToolButton* DetailSB = nullptr;
 
   // Offers the streets that a run which did not close cleanly left in recovery files.
@@ -97,8 +104,14 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   TStreetRecovery& Recovery() { return *Recovery_; }
   // Opens street files (the command line); errors are shown.
   void OpenFiles(const std::vector<std::string>& files);
+  // The questions of a missing folder (nullptr, as at start: the window's message boxes and directory
+  // dialog).
+  void SetDirectoryUi(IDirectoryUi* ui) { DirectoryUi_ = ui; }
   // The groups menu of the current street, built anew.
   QMenu* BuildGroupsMenu(QWidget* parent);
+  // The info grid's context menu: "Copy", which puts the selected cell's value (without its caption) on
+  // the clipboard; none when no cell is selected, so that nothing is offered with nothing to copy.
+  QMenu* BuildInfoGridMenu(QWidget* parent);
 
   // ---- the options dialog ----
   bool SelectedPolygonHatch() const override;
@@ -133,14 +146,22 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void UpdateTabs();
   void TabSelected(int index);
   void FillRecentMenu(QMenu* menu);
+  // "Вывод данных для паспорта": the current street's passport data written into the output folder of the
+  // passport data and shown in a table window.
+  void OutputPassportData();
   void DetailClick();
   bool DrawBoxEvent(QEvent* e);
   void AutoSaveTick();
+  // What the widgets of the plan do with an error of an event: a message of the holder's questions.
+  TPlanErrorReporter WidgetErrors();
 
   // Members go in reverse order of declaration: the modules first, then what they use, the host last but
-  // the services.
+  // the services and the table windows' plan.
   std::unique_ptr<IHolderUi> OwnUi_;
   IHolderUi* Ui_;
+  // What the table windows do on the plan; the services' report viewer opens them on it.
+  std::unique_ptr<ITablePlan> TablePlan_;
+  IDirectoryUi* DirectoryUi_ = nullptr;
   // The windows behind the modules' services, built once and handed to every module made here.
   std::unique_ptr<TQtEditorServices> Services_;
   TPlanHost Host_;
@@ -175,8 +196,6 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TRoadObjectEditors> RoadEditors_;
   std::unique_ptr<TAreaEditors> AreaEditors_;
   std::unique_ptr<TContourCoordsForm> CoordsForm_;
-  // What the table windows do on the plan.
-  std::unique_ptr<ITablePlan> TablePlan_;
 
  public:
   TItemsControlQt& ItemsControl() { return *ItemsControl_; }

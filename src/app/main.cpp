@@ -8,6 +8,7 @@
 
 #include "app/MainForm.h"
 #include "app/QtSettingsStore.h"
+#include "gui/QtTranslations.h"
 #include "items/AllKinds.h"
 #include "items/MarkingParams.h"
 #include "session/Recovery.h"
@@ -24,7 +25,7 @@ class TUlitsaApplication : public QApplication {
     } catch (const std::exception& ex) {
       QMessageBox::critical(activeWindow(), "Ulitsa", QString::fromStdString(ex.what()));
     } catch (...) {
-      QMessageBox::critical(activeWindow(), "Ulitsa", "Unknown error");
+      QMessageBox::critical(activeWindow(), "Ulitsa", "Неизвестная ошибка");
     }
     return false;
   }
@@ -38,11 +39,12 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setOrganizationName("Ulitsa");
   QApplication::setApplicationName("Ulitsa");
+  // The standard dialogs in the system's language, Russian by default.
+  ulitsa::InstallQtTranslations();
   ulitsa::InstallQtSettingsStore();
   ulitsa::RegisterAllKinds();
-  ulitsa::InstallDefaultMarkingParams();
 
-  ulitsa::TMainForm form;
+  ulitsa::TMainForm form(nullptr, nullptr, ulitsa::DefaultMarkingTable);
   std::vector<std::string> files;
   for (const QString& a : app.arguments().mid(1)) files.push_back(a.toStdString());
   form.show();

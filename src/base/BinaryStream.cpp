@@ -5,9 +5,9 @@
 
 #include <bit>
 #include <cerrno>
-#include <cstring>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -58,8 +58,8 @@ void TReadStream::Fail(const std::string& what) const {
 
 void TReadStream::Need(size_t n) const {
   if (n > Length - Pos)
-    Fail("unexpected end of data at offset " + std::to_string(Pos) + " (" + std::to_string(n) +
-         " bytes needed, " + std::to_string(Length - Pos) + " left)");
+    Fail("unexpected end of data at offset " + std::to_string(Pos) + " (" + std::to_string(n) + " bytes needed, " +
+         std::to_string(Length - Pos) + " left)");
 }
 
 uint8_t TReadStream::ReadByte() {
@@ -130,8 +130,7 @@ int32_t TReadStream::ReadCount(size_t bytesPerElement) {
   int32_t n = ReadInt32();
   if (n < 0) Fail("negative count " + std::to_string(n));
   if (bytesPerElement > 0 && static_cast<uint64_t>(n) * bytesPerElement > Remaining())
-    Fail("count " + std::to_string(n) + " does not fit in the " + std::to_string(Remaining()) +
-         " bytes left");
+    Fail("count " + std::to_string(n) + " does not fit in the " + std::to_string(Remaining()) + " bytes left");
   return n;
 }
 

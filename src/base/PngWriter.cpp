@@ -70,8 +70,8 @@ std::vector<uint8_t> EncodePng(int width, int height, int channels, std::span<co
                        " pixels cannot be written");
   const size_t row = size_t(width) * channels;
   if (pixels.size() != row * size_t(height))
-    throw EUlitsaError("EncodePng: " + std::to_string(pixels.size()) + " bytes of pixels for " +
-                       std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(channels));
+    throw EUlitsaError("EncodePng: " + std::to_string(pixels.size()) + " bytes of pixels for " + std::to_string(width) +
+                       "x" + std::to_string(height) + "x" + std::to_string(channels));
 
   std::vector<uint8_t> raw;  // each row: filter byte 0, then its pixels
   raw.reserve((row + 1) * size_t(height));

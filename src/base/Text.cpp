@@ -41,9 +41,12 @@ std::string Utf8LowerCase(std::string_view text) {
     if ((n & 0xC0) != 0x80) continue;
     char32_t c = (static_cast<char32_t>(b & 0x1F) << 6) | (n & 0x3F);
     char32_t lower = c;
-    if (c >= 0x0410 && c <= 0x042F) lower = c + 0x20;        // А-Я
-    else if (c >= 0x0400 && c <= 0x040F) lower = c + 0x50;   // Ѐ-Џ, Ё among them
-    else if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) lower = c + 0x20;  // Latin-1 capitals
+    if (c >= 0x0410 && c <= 0x042F)
+      lower = c + 0x20;  // А-Я
+    else if (c >= 0x0400 && c <= 0x040F)
+      lower = c + 0x50;  // Ѐ-Џ, Ё among them
+    else if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7)
+      lower = c + 0x20;  // Latin-1 capitals
     // Every lower-case letter above is below U+0800, so it keeps its two bytes.
     out[i] = static_cast<char>(0xC0 | (lower >> 6));
     out[i + 1] = static_cast<char>(0x80 | (lower & 0x3F));

@@ -13,6 +13,7 @@
 #include "demo/SurveyGenerator.h"
 #include "items/AreaItems.h"
 #include "items/AreaMeasures.h"
+#include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
 #include "render/PrimCollection.h"
 #include "reports/AllReports.h"
@@ -116,7 +117,7 @@ int DemoCommand(const TArgs& args, std::ostream& out) {
     if (!n || *n < 0) throw TUsageError("--seed needs a whole number from 0 to 2147483647");
     seed = static_cast<uint64_t>(*n);
   }
-  TStreetStructure street;
+  TStreetStructure street(nullptr, DefaultMarkingTable);
   MakeDemoStreet(street, points, seed);
   WriteStreet(p.Positional[0], street);
   out << p.Positional[0] << ": " << street.PointStore.Count() << " points, " << street.ItemCount() << " items\n";
@@ -159,7 +160,7 @@ void PrintAreaMeasures(TStreetStructure& street, int tag, std::ostream& out) {
 
 int InfoCommand(const TArgs& args, std::ostream& out) {
   const auto files = Files(args, 1, "one street file");
-  TStreetStructure street;
+  TStreetStructure street(nullptr, DefaultMarkingTable);
   ReadStreet(files[0], street);
   out << "name: " << street.StreetName << "\n";
   out << "start: " << street.StreetStart << "\n";
@@ -182,9 +183,9 @@ int InfoCommand(const TArgs& args, std::ostream& out) {
   return 0;
 }
 
-int ConvertCommand(const TArgs& args, std::ostream& out) {
+int ConvertCommand(const TArgs& args, std::ostream& /*out*/) {
   const auto files = Files(args, 2, "an input file and an output file");
-  TStreetStructure street;
+  TStreetStructure street(nullptr, DefaultMarkingTable);
   ReadStreet(files[0], street);
   WriteStreet(files[1], street);
   return 0;
@@ -209,7 +210,7 @@ int MergeCommand(const TArgs& args, std::ostream&) {
   if (p.Positional.size() < 3) throw TUsageError("needs two street files or more and an output file");
   const std::vector<std::string> inputs(p.Positional.begin(), p.Positional.end() - 1);
   TCliHolderUi ui;
-  TStreetsHolderModule holder(ui);
+  TStreetsHolderModule holder(ui, nullptr, DefaultMarkingTable);
   for (const std::string& name : inputs) {
     ui.Message.reset();
     // A file given twice is opened once: the holder says so, and the merge would lack the second copy.
@@ -274,7 +275,7 @@ int SurveyDemoCommand(const TArgs& args, std::ostream& out) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) throw EUlitsaError(dir.string() + ": the folder cannot be made: " + ec.message());
-  TStreetStructure street;
+  TStreetStructure street(nullptr, DefaultMarkingTable);
   MakeDemoStreet(street, kSurveyStreetPoints);
   const std::string streetFile = (dir / "demo.pdr").string(), runFile = (dir / "run.FVideo").string();
   WriteStreet(streetFile, street);
@@ -302,7 +303,7 @@ int SurveyInfoCommand(const TArgs& args, std::ostream& out) {
   return 0;
 }
 
-int FrameCommand(const TArgs& args, std::ostream& out) {
+int FrameCommand(const TArgs& args, std::ostream& /*out*/) {
   const auto files = Files(args, 4, "a survey file, a stream, a frame and an output file");
   const int stream = WholeNumber(files[1], 0, std::numeric_limits<int32_t>::max(), "STREAM");
   const int frame = WholeNumber(files[2], 0, std::numeric_limits<int32_t>::max(), "INDEX");
@@ -335,7 +336,7 @@ int ReportCommand(const TArgs& args, std::ostream& out) {
   if (list) {
     ExpectPositional(p, 1, "a street file and --list");
     // The street is read all the same, so that a file that is no street is told as such.
-    TStreetStructure street;
+    TStreetStructure street(nullptr, DefaultMarkingTable);
     ReadStreet(p.Positional[0], street);
     for (const TKindReportDef& def : KindReports()) out << def.Key << ": " << def.Title << "\n";
     return 0;
@@ -343,7 +344,7 @@ int ReportCommand(const TArgs& args, std::ostream& out) {
   ExpectPositional(p, 3, "a street file, a report and an output file");
   const TKindReportDef* def = FindKindReport(p.Positional[1]);
   if (!def) throw TUsageError("no report " + p.Positional[1] + " (report FILE.pdr --list names them)");
-  TStreetStructure street;
+  TStreetStructure street(nullptr, DefaultMarkingTable);
   ReadStreet(p.Positional[0], street);
   // Every item of the kind, in list order, as if all of them were selected.
   const std::vector<TAbstractItem*> items = street.ItemList(def->Tag).All();
@@ -362,7 +363,7 @@ int RenderCommand(const TArgs& args, std::ostream& out) {
   if (auto v = Option(p, "--height")) height = WholeNumber(*v, 16, 16384, "--height");
   // The kinds' batches are the renderer's, so that what they draw reaches the picture.
   TDxBatchFactory batches;
-  TStreetStructure street(&batches);
+  TStreetStructure street(&batches, DefaultMarkingTable);
   ReadStreet(p.Positional[0], street);
   RenderStreetPng(street, width, height, p.Positional[1]);
   out << p.Positional[1] << ": " << width << "x" << height << "\n";

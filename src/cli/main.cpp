@@ -6,7 +6,6 @@
 
 #include "cli/Commands.h"
 #include "items/AllKinds.h"
-#include "items/MarkingParams.h"
 
 namespace {
 
@@ -71,7 +70,6 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   ulitsa::RegisterAllKinds();
-  ulitsa::InstallDefaultMarkingParams();
   try {
     int status = Run(argc, argv);
     std::cout.flush();

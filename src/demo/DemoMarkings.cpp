@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "items/MarkingItems.h"
 #include "demo/DemoStreet.h"
+#include "items/MarkingItems.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
 
 namespace {
 
-constexpr double kEdgeOffset = 8.8;   // edge line, 0.2 m from the curb
+constexpr double kEdgeOffset = 8.8;    // edge line, 0.2 m from the curb
 constexpr double kStripOffset = 1.65;  // line by the dividing strip
-constexpr double kStep = 5;           // a point every 5 m
+constexpr double kStep = 5;            // a point every 5 m
 // How far back from the end of the list a line of the section before is looked for.
 constexpr int kLookBack = 16;
 
@@ -39,7 +39,8 @@ TPointRecord* StartRecord(TStreetStructure& street, const TXYZ& p) {
 void Lay(TStreetStructure& street, double s0, double d, const std::string& type, bool mirror,
          const std::function<TXYZ(double, double)>& at) {
   std::vector<TPointRecord*> records{StartRecord(street, at(s0, d))};
-  for (double s = kStep; s <= kDemoSectionLength; s += kStep) records.push_back(street.PointStore.AddPointRecord(at(s0 + s, d)));
+  for (double s = kStep; s <= kDemoSectionLength; s += kStep)
+    records.push_back(street.PointStore.AddPointRecord(at(s0 + s, d)));
   auto* line = static_cast<TLineRazmetItem*>(street.ItemList(TLineRazmetItem::kTag).AddNew());
   for (TPointRecord* r : records) line->Points.InsertPoint(line->Points.Count(), r);
   line->Mirror = mirror;

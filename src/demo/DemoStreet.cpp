@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/DemoMarkings.h"
 #include "items/AreaItems.h"
 #include "items/AxisItems.h"
 #include "items/CalcAreaItem.h"
@@ -16,7 +17,6 @@
 #include "items/MarkingItems.h"
 #include "items/PointObjects.h"
 #include "items/ZnakItem.h"
-#include "demo/DemoMarkings.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -70,14 +70,14 @@ struct TDemoAxis {
 };
 
 // Offsets of the lines that run through every section, to the left of the axis (the right side mirrors).
-constexpr double kTramOffset = 0.8;    // tram tracks on the dividing strip
-constexpr double kStripOffset = 1.5;   // dividing strip / roadway
-constexpr double kLaneOffset = 5.25;   // lane marking
-constexpr double kCurbOffset = 9;      // roadway / curb / sidewalk
-constexpr double kWalkOffset = 12;     // sidewalk / lawn
-constexpr double kLawnOffset = 18;     // back of the lawn, fences
-constexpr double kCalcOffset = 21.5;   // calc area
-constexpr double kHouseOffset = 23;    // front of the houses
+constexpr double kTramOffset = 0.8;   // tram tracks on the dividing strip
+constexpr double kStripOffset = 1.5;  // dividing strip / roadway
+constexpr double kLaneOffset = 5.25;  // lane marking
+constexpr double kCurbOffset = 9;     // roadway / curb / sidewalk
+constexpr double kWalkOffset = 12;    // sidewalk / lawn
+constexpr double kLawnOffset = 18;    // back of the lawn, fences
+constexpr double kCalcOffset = 21.5;  // calc area
+constexpr double kHouseOffset = 23;   // front of the houses
 
 constexpr int kStations = 8;  // a section has kStations + 1 stations, the first shared with the section before
 constexpr double kStep = kDemoSectionLength / kStations;
@@ -243,8 +243,9 @@ class TDemoBuilder {
     const double a = s0 + Rnd.Range(2, 10);
     const double b = a + Rnd.Range(12, 26);
     const double front = kHouseOffset + Rnd.Range(0, 3), back = front + Rnd.Range(8, 14);
-    auto* house = static_cast<THouseItem*>(PointObject(
-        THouseItem::kTag, {Axis.At(a, sg * front), Axis.At(b, sg * front), Axis.At(b, sg * back), Axis.At(a, sg * back)}));
+    auto* house =
+        static_cast<THouseItem*>(PointObject(THouseItem::kTag, {Axis.At(a, sg * front), Axis.At(b, sg * front),
+                                                                Axis.At(b, sg * back), Axis.At(a, sg * back)}));
     ++Houses;
     // Odd numbers on the left, even on the right.
     house->Address = "проспект Мира, " + std::to_string(2 * Houses - (side == 0 ? 1 : 0));

@@ -32,20 +32,20 @@ constexpr std::array<TSurveyCamera, 3> kCameras{{
 
 // ---- the drive ----
 
-constexpr double kLane = 7.125;           // the outer lanes' centre lines, m from the axis
-constexpr double kStartChainage = 15;     // where the drive starts on the axis
-constexpr double kEndMargin = 15;         // the U-turn stays this far before the axis' end
-constexpr double kMaxAhead = 400;         // the longest stretch driven ahead
-constexpr double kMinAhead = 120;         // the shortest the street may offer
-constexpr double kBackLength = 60;        // driven back after the U-turn
-constexpr double kStopShare = 0.45;       // the halt, as a share of the stretch ahead
-constexpr double kCruiseSpeed = 10;       // m/s
-constexpr double kTurnSpeed = 2.5;        // m/s through the U-turn
-constexpr double kAcceleration = 1.5;     // m/s^2, speeding up and braking alike
+constexpr double kLane = 7.125;        // the outer lanes' centre lines, m from the axis
+constexpr double kStartChainage = 15;  // where the drive starts on the axis
+constexpr double kEndMargin = 15;      // the U-turn stays this far before the axis' end
+constexpr double kMaxAhead = 400;      // the longest stretch driven ahead
+constexpr double kMinAhead = 120;      // the shortest the street may offer
+constexpr double kBackLength = 60;     // driven back after the U-turn
+constexpr double kStopShare = 0.45;    // the halt, as a share of the stretch ahead
+constexpr double kCruiseSpeed = 10;    // m/s
+constexpr double kTurnSpeed = 2.5;     // m/s through the U-turn
+constexpr double kAcceleration = 1.5;  // m/s^2, speeding up and braking alike
 constexpr double kStopSeconds = 8;
-constexpr double kRouteStep = 0.5;        // m between route samples
-constexpr double kGrade = 0.015;          // the road climbs along the axis
-constexpr double kBaseHeight = 120;       // m above sea level at the axis' start
+constexpr double kRouteStep = 0.5;   // m between route samples
+constexpr double kGrade = 0.015;     // the road climbs along the axis
+constexpr double kBaseHeight = 120;  // m above sea level at the axis' start
 // The day number of the run's start: 18 June 2024, 10:15.
 constexpr double kRunStartTime = 45461.427083333336;
 
@@ -142,7 +142,8 @@ struct TRouteAt {
 };
 // The route at distance u along it (clamped to its ends).
 TRouteAt RouteAt(const std::vector<TRoutePoint>& route, double u) {
-  auto it = std::upper_bound(route.begin() + 1, route.end() - 1, u, [](double x, const TRoutePoint& p) { return x < p.U; });
+  auto it =
+      std::upper_bound(route.begin() + 1, route.end() - 1, u, [](double x, const TRoutePoint& p) { return x < p.U; });
   const TRoutePoint& a = *(it - 1);
   const TRoutePoint& b = *it;
   const double len = b.U - a.U;
@@ -186,7 +187,7 @@ struct TMat3 {
 // ---- the scene ----
 
 constexpr double kDash = 3, kDashPeriod = 9;  // marking: 3 m of line in every 9 m
-constexpr double kRailHalfGauge = 0.6;  // rails either side of a track's line (narrowed to fit narrow strips)
+constexpr double kRailHalfGauge = 0.6;        // rails either side of a track's line (narrowed to fit narrow strips)
 constexpr double kHazeDistance = 350;         // m: the ground's colour is e^-1 haze here
 constexpr double kFarthest = 2000;            // m: beyond, only haze
 
@@ -514,7 +515,8 @@ struct TSurveyScene::TImpl {
     const TLook look = LookOf(SurfaceAt(x, y));
     // Grains fade out where a pixel covers many of them.
     const double grain = look.Grain * std::min(1.0, 12 / std::max(distance, 1.0));
-    const double n = grain * Noise(x - OriginX, y - OriginY, 0.04, 1) + look.Patchy * Noise(x - OriginX, y - OriginY, 1.0, 2);
+    const double n =
+        grain * Noise(x - OriginX, y - OriginY, 0.04, 1) + look.Patchy * Noise(x - OriginX, y - OriginY, 1.0, 2);
     const TRgb c{look.Base.R + n, look.Base.G + n, look.Base.B + n};
     return Mixed(c, kHaze, 1 - std::exp(-distance / kHazeDistance));
   }

@@ -97,8 +97,8 @@ class TSurveyScene {
 struct TSurveyRunOptions {
   int Width = 128;  // multiples of 16
   int Height = 96;
-  int Frames = 40;   // per stream, 2 .. kSurveyMaxFrames
-  int Streams = 3;   // 2 (front, left) or 3 (front, left, right)
+  int Frames = 40;  // per stream, 2 .. kSurveyMaxFrames
+  int Streams = 3;  // 2 (front, left) or 3 (front, left, right)
   int Quality = 2;
   uint64_t Seed = 1;
 };

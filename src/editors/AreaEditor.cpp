@@ -99,8 +99,7 @@ bool TPolygonEditorModule::IsContextActive(TPlanHost& host) {
 }
 
 TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host, const TEditorServices& services)
-    : TContextDataModule(host),
-      AreaSide(this, kCategory, "Сторона", uicolor::Window, kCellColor),
+    : TContextDataModule(host), AreaSide(this, kCategory, "Сторона", uicolor::Window, kCellColor),
       AreaMainStart(this, kCategory, "Нач. по оси", uicolor::Window, kCellColor),
       AreaMainFin(this, kCategory, "Кон, по оси", uicolor::Window, kCellColor),
       AreaLen(this, kCategory, "Длина", uicolor::Window, kCellColor),
@@ -108,10 +107,8 @@ TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host, const TEditorService
       AreaWF(this, kCategory, "Ширина кон.", uicolor::Window, kCellColor),
       AreaSq(this, kCategory, "Площадь", uicolor::Window, kCellColor),
       AreaSumSq(this, kCategory, "Площадь общ.", uicolor::Window, kCellColor),
-      AreaReport(this, kCategory, kAreaTableTitle),
-      SelectAxis(this, kCategory, "Выбор измерительной оси"),
-      SelectAxisMode(this, "Выбор измерительной оси"),
-      Ui_(services.AreaEditor) {
+      AreaReport(this, kCategory, kAreaTableTitle), SelectAxis(this, kCategory, "Выбор измерительной оси"),
+      SelectAxisMode(this, "Выбор измерительной оси"), Ui_(services.AreaEditor) {
   auto single = [this](TInfoStringAction&) { return SelectedAreas().size() == 1 && OneMeasuredKind(); };
   for (TInfoStringAction* cell : {&AreaSide, &AreaMainStart, &AreaMainFin, &AreaLen, &AreaWS, &AreaWF, &AreaSq})
     cell->OnGetValid = single;
@@ -152,11 +149,11 @@ TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host, const TEditorService
   SelectAxisMode.OnCheckContext = [this](TMouseEvents&) { return !SelectedAreas().empty(); };
   Host().LeaveWhenDestroyed(SelectAxisMode);
   host.AddUpdateHandler(this, [this] { Stale = true; });
-  host.AddKeyHandler(this, [this](const TKeyEvent& e) {
-    if (e.Key != vk::Escape || Host().ActiveMode() != &SelectAxisMode) return false;
+  SelectAxisMode.OnKeyDown = [this](TMouseEvents&, const TKeyEvent& e) {
+    if (e.Key != vk::Escape) return false;
     EndSelectAxis();  // the link stays as it was
     return true;
-  });
+  };
 }
 
 TPolygonEditorModule::~TPolygonEditorModule() {
@@ -166,9 +163,8 @@ TPolygonEditorModule::~TPolygonEditorModule() {
 
 std::vector<TPolygonItem*> TPolygonEditorModule::SelectedAreas() const {
   const auto items = SelectionItems(CurrentSelection());
-  if (items.empty() || !std::all_of(items.begin(), items.end(), [&](const TAbstractItem* it) {
-        return it->KindTag() == items.front()->KindTag();
-      }))
+  if (items.empty() || !std::all_of(items.begin(), items.end(),
+                                    [&](const TAbstractItem* it) { return it->KindTag() == items.front()->KindTag(); }))
     return {};
   return AllOf<TPolygonItem>(items);
 }
@@ -226,10 +222,8 @@ bool TRoadWayEditorModule::IsContextActive(TPlanHost& host) {
 }
 
 TRoadWayEditorModule::TRoadWayEditorModule(TPlanHost& host, const TEditorServices& services)
-    : TContextDataModule(host),
-      PaspCategoryInfo(this, kCategory, "Категория пасп."),
-      MaterialInfo(this, kCategory, "Материал"),
-      AreaReport(this, kCategory, kAreaTableTitle),
+    : TContextDataModule(host), PaspCategoryInfo(this, kCategory, "Категория пасп."),
+      MaterialInfo(this, kCategory, "Материал"), AreaReport(this, kCategory, kAreaTableTitle),
       Ui_(services.AreaEditor) {
   InitSurfaceCells<TRoadWayItem>(*this, Ui_, PaspCategoryInfo, MaterialInfo);
   AreaReport.OnExecute = [this](TFloatingAction&) { ShowReport(); };
@@ -238,7 +232,9 @@ TRoadWayEditorModule::TRoadWayEditorModule(TPlanHost& host, const TEditorService
 void TRoadWayEditorModule::EditPasspCategory() { PaspCategoryInfo.Click(); }
 void TRoadWayEditorModule::EditMaterial() { MaterialInfo.Click(); }
 
-void TRoadWayEditorModule::ShowReport() { Show(Ui_, kAreaTableTitle, RoadWayTable(SelectionItems(CurrentSelection()))); }
+void TRoadWayEditorModule::ShowReport() {
+  Show(Ui_, kAreaTableTitle, RoadWayTable(SelectionItems(CurrentSelection())));
+}
 
 // ---- sidewalks ----
 
@@ -247,14 +243,10 @@ bool TTrotuarEditorModule::IsContextActive(TPlanHost& host) {
 }
 
 TTrotuarEditorModule::TTrotuarEditorModule(TPlanHost& host, const TEditorServices& services)
-    : TContextDataModule(host),
-      PaspCategoryInfo(this, kCategory, "Категория пасп."),
-      MaterialInfo(this, kCategory, "Материал"),
-      BortLenInfo(this, kCategory, "Длина прил. борта"),
-      Sq_wo_bortInfo(this, kCategory, "Площадь без борта"),
-      BortSqInfo(this, kCategory, "Площадь прил. борта"),
-      Report(this, kCategory, kTrotuarTableTitle),
-      Ui_(services.AreaEditor) {
+    : TContextDataModule(host), PaspCategoryInfo(this, kCategory, "Категория пасп."),
+      MaterialInfo(this, kCategory, "Материал"), BortLenInfo(this, kCategory, "Длина прил. борта"),
+      Sq_wo_bortInfo(this, kCategory, "Площадь без борта"), BortSqInfo(this, kCategory, "Площадь прил. борта"),
+      Report(this, kCategory, kTrotuarTableTitle), Ui_(services.AreaEditor) {
   InitSurfaceCells<TTrotuarItem>(*this, Ui_, PaspCategoryInfo, MaterialInfo);
   InitCurbCells<TTrotuarItem>(BortLenInfo, Sq_wo_bortInfo, BortSqInfo, [this] { return SelectedSidewalks(); });
   Report.OnExecute = [this](TFloatingAction&) { ShowReport(); };
@@ -265,7 +257,9 @@ std::vector<TTrotuarItem*> TTrotuarEditorModule::SelectedSidewalks() const { ret
 void TTrotuarEditorModule::EditPasspCategory() { PaspCategoryInfo.Click(); }
 void TTrotuarEditorModule::EditMaterial() { MaterialInfo.Click(); }
 
-void TTrotuarEditorModule::ShowReport() { Show(Ui_, kTrotuarTableTitle, TrotuarTable(SelectionItems(CurrentSelection()))); }
+void TTrotuarEditorModule::ShowReport() {
+  Show(Ui_, kTrotuarTableTitle, TrotuarTable(SelectionItems(CurrentSelection())));
+}
 
 // ---- lawns ----
 
@@ -274,12 +268,9 @@ bool TGazonEditorModule::IsContextActive(TPlanHost& host) {
 }
 
 TGazonEditorModule::TGazonEditorModule(TPlanHost& host, const TEditorServices& services)
-    : TContextDataModule(host),
-      ConnectedBortLenInfo(this, kCategory, "Длина прил. борта"),
-      Sq_wo_BortInfo(this, kCategory, "Площадь без борта"),
-      BortSqInfo(this, kCategory, "Площадь прил. борта"),
-      Report(this, kCategory, kGazonTableTitle),
-      Ui_(services.AreaEditor) {
+    : TContextDataModule(host), ConnectedBortLenInfo(this, kCategory, "Длина прил. борта"),
+      Sq_wo_BortInfo(this, kCategory, "Площадь без борта"), BortSqInfo(this, kCategory, "Площадь прил. борта"),
+      Report(this, kCategory, kGazonTableTitle), Ui_(services.AreaEditor) {
   InitCurbCells<TGazonItem>(ConnectedBortLenInfo, Sq_wo_BortInfo, BortSqInfo, [this] { return SelectedLawns(); });
   Report.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }

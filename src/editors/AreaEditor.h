@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "items/AreaItems.h"
-#include "items/AreaMeasures.h"
 #include "editors/EditorRule.h"
 #include "editors/EditorServices.h"
+#include "items/AreaItems.h"
+#include "items/AreaMeasures.h"
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"

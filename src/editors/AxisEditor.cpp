@@ -1,15 +1,15 @@
 #include "editors/AxisEditor.h"
 
 #include "editors/AxisEditorDialog.h"
+#include "editors/BortEditor.h"
 #include "items/AxisItems.h"
 #include "items/AxisReferencing.h"
-#include "editors/BortEditor.h"
 #include "model/ConnectedItems.h"
 #include "model/ItemList.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
-#include "session/dialogs/GroupsEditorModel.h"
 #include "plan/PlanHost.h"
+#include "session/dialogs/GroupsEditorModel.h"
 
 namespace ulitsa {
 
@@ -38,14 +38,10 @@ constexpr int kReferAxisImage = 40, kAxisImage = 41, kSelectReferencedImage = 42
 bool TItemEditorModule::IsContextActive(TPlanHost& host) { return SelectionNotEmpty(host.CurrentSelection()); }
 
 TItemEditorModule::TItemEditorModule(TPlanHost& host, const TEditorServices& services)
-    : TContextDataModule(host),
-      ReferAxis(this, kCategory, "Ссылочная ось"),
-      ExecuteAttribsMenu(this, kCategory, "Атрибуты"),
-      ReferAxisMode(this, "Выбор ссылочной оси"),
-      ReferAxisInfo(this, kCategory, "Ссылочная ось"),
-      GroupInfo(this, kCategory, "Группа"),
-      CommentInfo(this, kCategory, "Примечание"),
-      Comment2Info(this, kCategory, "Примечание2"),
+    : TContextDataModule(host), ReferAxis(this, kCategory, "Ссылочная ось"),
+      ExecuteAttribsMenu(this, kCategory, "Атрибуты"), ReferAxisMode(this, "Выбор ссылочной оси"),
+      ReferAxisInfo(this, kCategory, "Ссылочная ось"), GroupInfo(this, kCategory, "Группа"),
+      CommentInfo(this, kCategory, "Примечание"), Comment2Info(this, kCategory, "Примечание2"),
       Ui_(services.AxisEditor) {
   ReferAxis.Images = &Img24x24;
   ReferAxis.ImageIndex = kReferAxisImage;
@@ -60,15 +56,16 @@ TItemEditorModule::TItemEditorModule(TPlanHost& host, const TEditorServices& ser
     if (e.Button == TMouseButton::Left) PickReferenceAxis(e.Plan, 10 * Host().PixelSize(e.X, e.Y));
   };
   Host().LeaveWhenDestroyed(ReferAxisMode);
-  Host().AddKeyHandler(this, [this](const TKeyEvent& e) {
-    if (e.Key != vk::Escape || Host().ActiveMode() != &ReferAxisMode) return false;
+  ReferAxisMode.OnKeyDown = [this](TMouseEvents&, const TKeyEvent& e) {
+    if (e.Key != vk::Escape) return false;
     CancelReferAxis();
     return true;
-  });
+  };
 
   ReferAxisInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
-    ShowCommon(cell, info, SelectionItems(CurrentSelection()), [](const TAbstractItem& it) { return it.ReferenceAxis(); },
-               [](const TAbstractItem* axis) { return axis ? axis->Comment() : std::string("nil"); });
+    ShowCommon(
+        cell, info, SelectionItems(CurrentSelection()), [](const TAbstractItem& it) { return it.ReferenceAxis(); },
+        [](const TAbstractItem* axis) { return axis ? axis->Comment() : std::string("nil"); });
   };
   GroupInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
     ShowCommon(cell, info, SelectionItems(CurrentSelection()), [](const TAbstractItem& it) { return it.GroupName(); });
@@ -84,10 +81,7 @@ TItemEditorModule::TItemEditorModule(TPlanHost& host, const TEditorServices& ser
   Comment2Info.OnClick = [this](TInfoStringAction&) { EditComment(true); };
 }
 
-TItemEditorModule::~TItemEditorModule() {
-  Host().ReleaseMode(ReferAxisMode);
-  Host().RemoveKeyHandlers(this);
-}
+TItemEditorModule::~TItemEditorModule() { Host().ReleaseMode(ReferAxisMode); }
 
 void TItemEditorModule::StartReferAxis() {
   if (!SelectionNotEmpty(CurrentSelection())) return;
@@ -144,8 +138,8 @@ void TItemEditorModule::EditComment(bool second) {
   const std::vector<TAbstractItem*> items = SelectionItems(CurrentSelection());
   if (items.empty() || !Ui_) return;
   // The question about the others comes even after a cancelled dialog.
-  EditTextField(items, items.front()->KindName() + (second ? ":примечание2" : ":примечание"), TAskOthers::Always,
-                *Ui_, &Host(),
+  EditTextField(items, items.front()->KindName() + (second ? ":примечание2" : ":примечание"), TAskOthers::Always, *Ui_,
+                &Host(),
                 TEditorField<TAbstractItem, std::string>{
                     [second](const TAbstractItem& it) { return second ? it.Comment2() : it.Comment(); },
                     [second](TAbstractItem& it, const std::string& text) {
@@ -176,10 +170,8 @@ bool TAxisEditorModule::IsContextActive(TPlanHost& host) {
 }
 
 TAxisEditorModule::TAxisEditorModule(TPlanHost& host, const TEditorServices& services)
-    : TContextDataModule(host),
-      Axis(this, kCategory, "Редактор оси."),
-      AxisSelectReferenced(this, kCategory, "Выбрать все ссылающиеся объекты"),
-      Ui_(services.AxisEditor) {
+    : TContextDataModule(host), Axis(this, kCategory, "Редактор оси."),
+      AxisSelectReferenced(this, kCategory, "Выбрать все ссылающиеся объекты"), Ui_(services.AxisEditor) {
   Axis.Images = AxisSelectReferenced.Images = &Img24x24;
   Axis.ImageIndex = kAxisImage;
   AxisSelectReferenced.ImageIndex = kSelectReferencedImage;

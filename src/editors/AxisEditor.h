@@ -15,11 +15,11 @@
 
 #include "editors/EditorRule.h"
 #include "editors/EditorServices.h"
-#include "session/dialogs/InputDialogs.h"
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"
 #include "plan/MouseEvents.h"
+#include "session/dialogs/InputDialogs.h"
 
 namespace ulitsa {
 

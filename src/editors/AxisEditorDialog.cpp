@@ -4,8 +4,8 @@
 #include "base/BinaryStream.h"
 #include "base/Numbers.h"
 #include "editors/AxisEditor.h"
-#include "items/AxisItems.h"
 #include "editors/BortEditor.h"
+#include "items/AxisItems.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
 
@@ -34,12 +34,8 @@ std::optional<double> NumberOf(const std::string& text) {
 
 TAxisEditorModel::TAxisEditorModel(TAxisItem& axis, std::vector<TAbstractItem*> selection,
                                    std::function<void()> changed)
-    : Axis_(axis),
-      Selection_(std::move(selection)),
-      Changed_(std::move(changed)),
-      Snapshot_(FieldsOf(axis)),
-      MainBefore_(axis.Street().MainAxis()),
-      ModifiedBefore_(axis.Street().Modified),
+    : Axis_(axis), Selection_(std::move(selection)), Changed_(std::move(changed)), Snapshot_(FieldsOf(axis)),
+      MainBefore_(axis.Street().MainAxis()), ModifiedBefore_(axis.Street().Modified),
       Nested_(axis.Street().History().InStep()) {
   Axis_.Street().History().Begin(kCaption);
 }
@@ -54,7 +50,9 @@ bool TAxisEditorModel::DrawContour() const { return Axis_.DrawContour; }
 bool TAxisEditorModel::ShortMarks() const { return Axis_.ShortMarks; }
 std::string TAxisEditorModel::StepText() const { return FormatFloat(Axis_.MarkStep()); }
 std::string TAxisEditorModel::WidthText() const { return FormatFloat(Axis_.MarkWidth); }
-TUiColor TAxisEditorModel::Color() const { return UiRgb(ColorR(Axis_.Color), ColorG(Axis_.Color), ColorB(Axis_.Color)); }
+TUiColor TAxisEditorModel::Color() const {
+  return UiRgb(ColorR(Axis_.Color), ColorG(Axis_.Color), ColorB(Axis_.Color));
+}
 std::string TAxisEditorModel::TechFlags() const { return Axis_.TechFlags; }
 std::string TAxisEditorModel::LeftName() const { return Axis_.StoredLeftName(); }
 std::string TAxisEditorModel::CenterName() const { return Axis_.StoredCenterName(); }

@@ -7,8 +7,8 @@
 
 #include "base/Numbers.h"
 #include "model/ConnectedItems.h"
-#include "session/Settings.h"
 #include "plan/PlanHost.h"
+#include "session/Settings.h"
 
 namespace ulitsa {
 
@@ -30,19 +30,14 @@ bool TBortEditorModule::IsContextActive(TPlanHost& host) {
 }
 
 TBortEditorModule::TBortEditorModule(TPlanHost& host, const TEditorServices& services)
-    : TContextDataModule(host),
-      BortKind(this, kCategory, "Тип борта"),
-      BortGost(this, kCategory, "Марка"),
-      BortColor(this, kCategory, "Цвет"),
-      BortDrawWidth(this, kCategory, "Ширина нарисовки"),
-      BortWidth(this, kCategory, "Физ. ширина"),
-      BortSq(this, kCategory, "Площадь"),
-      SaveReport(this, kCategory, kBortReportTitle),
-      Services_(services),
-      Ui_(services.BortEditor),
+    : TContextDataModule(host), BortKind(this, kCategory, "Тип борта"), BortGost(this, kCategory, "Марка"),
+      BortColor(this, kCategory, "Цвет"), BortDrawWidth(this, kCategory, "Ширина нарисовки"),
+      BortWidth(this, kCategory, "Физ. ширина"), BortSq(this, kCategory, "Площадь"),
+      SaveReport(this, kCategory, kBortReportTitle), Services_(services), Ui_(services.BortEditor),
       CustomColors(RegReadString(kCustomColorsSection, kCustomColorsName)) {
   auto allCurbs = [this](TInfoStringAction&) { return !SelectedCurbs().empty(); };
-  for (TInfoStringAction* cell : {&BortKind, &BortGost, &BortColor, &BortDrawWidth, &BortSq}) cell->OnGetValid = allCurbs;
+  for (TInfoStringAction* cell : {&BortKind, &BortGost, &BortColor, &BortDrawWidth, &BortSq})
+    cell->OnGetValid = allCurbs;
   BortWidth.OnGetValid = [this](TInfoStringAction&) { return SelectedCurbs().size() == 1; };
 
   BortKind.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
@@ -52,11 +47,13 @@ TBortEditorModule::TBortEditorModule(TPlanHost& host, const TEditorServices& ser
     ShowCommon(a, info, SelectedCurbs(), [](const TBortItem& c) { return c.BortGost; });
   };
   BortColor.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
-    ShowCommon(a, info, SelectedCurbs(), [](const TBortItem& c) { return c.Color; }, ColorText);
+    ShowCommon(
+        a, info, SelectedCurbs(), [](const TBortItem& c) { return c.Color; }, ColorText);
   };
   BortDrawWidth.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
-    ShowCommon(a, info, SelectedCurbs(), [](const TBortItem& c) { return c.DrawWidth; },
-               [](float w) { return FormatFixedWidth(w, 2, 2); });
+    ShowCommon(
+        a, info, SelectedCurbs(), [](const TBortItem& c) { return c.DrawWidth; },
+        [](float w) { return FormatFixedWidth(w, 2, 2); });
   };
   BortWidth.OnGetInfo = [this](TInfoStringAction&, std::string& info) {
     auto curbs = SelectedCurbs();

@@ -10,8 +10,8 @@
 
 #include "model/AbstractItem.h"
 #include "model/Undo.h"
-#include "session/dialogs/InputDialogs.h"
 #include "plan/InfoStringAction.h"
+#include "session/dialogs/InputDialogs.h"
 
 namespace ulitsa {
 

@@ -37,12 +37,8 @@ bool TLineRazmetEditorModule::IsContextActive(TPlanHost& host) {
 }
 
 TLineRazmetEditorModule::TLineRazmetEditorModule(TPlanHost& host, const TEditorServices& services)
-    : TContextDataModule(host),
-      GostInfo(this, kCategory, "ГОСТ"),
-      GostName(this, kCategory, kGostCaption),
-      Mirror(this, kCategory, kMirrorCaption),
-      LnRazmetRep(this, kCategory, "Таблица"),
-      Ui_(services.MarkingEditor) {
+    : TContextDataModule(host), GostInfo(this, kCategory, "ГОСТ"), GostName(this, kCategory, kGostCaption),
+      Mirror(this, kCategory, kMirrorCaption), LnRazmetRep(this, kCategory, "Таблица"), Ui_(services.MarkingEditor) {
   GostInfo.OnGetValid = [this](TInfoStringAction&) { return !SelectedLines().empty(); };
   GostInfo.OnGetInfo = [this](TInfoStringAction& cell, std::string& info) {
     const TEditorCellValue v = GostCellValue(SelectedLines());

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "editors/EditorRule.h"
+#include "editors/EditorServices.h"
 #include "items/MarkingItems.h"
-#include "session/dialogs/InputDialogs.h"
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"
-#include "editors/EditorServices.h"
 #include "reports/ReportList.h"
+#include "session/dialogs/InputDialogs.h"
 
 namespace ulitsa {
 

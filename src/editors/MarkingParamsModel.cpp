@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "base/Numbers.h"
-#include "session/Directories.h"
 #include "model/Undo.h"
+#include "session/Directories.h"
 
 namespace ulitsa {
 

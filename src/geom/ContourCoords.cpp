@@ -17,8 +17,8 @@ struct TCandidate {
   double Offset = 0;
   double T = 0;
 };
-std::optional<TCandidate> SegmentCandidate(const TXYZ& q, const TXYZ& a, const TXYZ& b, const TXYZ& ma,
-                                           const TXYZ& mb, bool left) {
+std::optional<TCandidate> SegmentCandidate(const TXYZ& q, const TXYZ& a, const TXYZ& b, const TXYZ& ma, const TXYZ& mb,
+                                           bool left) {
   // The line through q parallel to a-b meets a -> a + ma at the point's offset.
   const std::optional<TLineParams> lp = LineParamsDet(a, a + ma, q, q + (b - a));
   if (!lp) return std::nullopt;
@@ -68,8 +68,7 @@ TXYZ TContourCoords::LocalToPlan(double x, double y) const {
   const size_t n = Points_.size();
   if (s < 0) return Points_[0] + UnitVectorAB(Points_[0], Points_[1]) * s + Offsets_[0] * o;
   if (s > Stations_[n - 1])
-    return Points_[n - 1] + UnitVectorAB(Points_[n - 2], Points_[n - 1]) * (s - Stations_[n - 1]) +
-           Offsets_[n - 1] * o;
+    return Points_[n - 1] + UnitVectorAB(Points_[n - 2], Points_[n - 1]) * (s - Stations_[n - 1]) + Offsets_[n - 1] * o;
   const size_t g = static_cast<size_t>(FindSegment(s));
   const TXYZ a = Points_[g - 1] + Offsets_[g - 1] * o;
   const TXYZ b = Points_[g] + Offsets_[g] * o;

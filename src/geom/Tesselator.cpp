@@ -426,8 +426,7 @@ class TDxTesselator3::TSweep {
       if (in) continue;
       auto lo = first, hi = last;
       while (true) {
-        if (lo == Active.begin() && hi == Active.end())
-          throw EUlitsaError("TDxTesselator3.Proceed: an edge is lost.");
+        if (lo == Active.begin() && hi == Active.end()) throw EUlitsaError("TDxTesselator3.Proceed: an edge is lost.");
         if (lo != Active.begin() && *--lo == s) {
           first = lo;
           break;
@@ -623,8 +622,7 @@ void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   std::vector<int32_t> slot(n, -1);
   int32_t v = cur;
   for (size_t k = 0; k < count; ++k, v = next[v]) slot[v] = first + static_cast<int32_t>(k);
-  for (size_t k = 0; k < count; ++k, v = next[v])
-    Verts.push_back(TVertex{base + v, slot[prev[v]], slot[next[v]]});
+  for (size_t k = 0; k < count; ++k, v = next[v]) Verts.push_back(TVertex{base + v, slot[prev[v]], slot[next[v]]});
   ++Contours;
 }
 

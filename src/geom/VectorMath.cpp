@@ -265,8 +265,7 @@ double PolylineInTrianglesLength(std::span<const TXYZ> polyline, std::span<const
   return sum;
 }
 
-double TriangleOverlapArea(const TXYZ& a, const TXYZ& b, const TXYZ& c, const TXYZ& d, const TXYZ& e,
-                           const TXYZ& f) {
+double TriangleOverlapArea(const TXYZ& a, const TXYZ& b, const TXYZ& c, const TXYZ& d, const TXYZ& e, const TXYZ& f) {
   if (TriAreaAbs(a, b, c) < kMinOverlapTriangle || TriAreaAbs(d, e, f) < kMinOverlapTriangle) return 0;
   const TXYZ t1[3] = {a, b, c};
   const TXYZ t2[3] = {d, e, f};
@@ -399,8 +398,10 @@ bool ClipSegmentToPlane(const TPlane& pl, TXYZ& p, TXYZ& q) {
   if (!a && !b) return false;
   if (a && b) return true;
   const TXYZ cut = LerpXYZ(p, q, PlaneLineParam(pl, p, q));
-  if (a) q = cut;
-  else p = cut;
+  if (a)
+    q = cut;
+  else
+    p = cut;
   return true;
 }
 

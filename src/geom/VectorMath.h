@@ -27,9 +27,7 @@ inline bool SameXYZ(const TXYZ& a, const TXYZ& b) { return a.X == b.X && a.Y == 
 inline TXYZ AddXYZ(const TXYZ& a, const TXYZ& b) { return {a.X + b.X, a.Y + b.Y, a.Z + b.Z}; }
 inline TXYZ VectorAB(const TXYZ& a, const TXYZ& b) { return {b.X - a.X, b.Y - a.Y, b.Z - a.Z}; }
 inline TXYZ ScaleXYZ(const TXYZ& v, double k) { return {v.X * k, v.Y * k, v.Z * k}; }
-inline TXYZ MidXYZ(const TXYZ& a, const TXYZ& b) {
-  return {(a.X + b.X) / 2, (a.Y + b.Y) / 2, (a.Z + b.Z) / 2};
-}
+inline TXYZ MidXYZ(const TXYZ& a, const TXYZ& b) { return {(a.X + b.X) / 2, (a.Y + b.Y) / 2, (a.Z + b.Z) / 2}; }
 inline TXYZ LerpXYZ(const TXYZ& a, const TXYZ& b, double t) {
   return {a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t, a.Z + (b.Z - a.Z) * t};
 }
@@ -134,8 +132,7 @@ double SegmentInTriangleLength(const TXYZ& a, const TXYZ& b, const TXYZ& v1, con
 // edge) counts once. Empty inputs give 0.
 double PolylineInTrianglesLength(std::span<const TXYZ> polyline, std::span<const TXYZ> tri);
 // Area of the intersection of triangles abc and def; 0 when either has an area below 1e-5 m^2.
-double TriangleOverlapArea(const TXYZ& a, const TXYZ& b, const TXYZ& c, const TXYZ& d, const TXYZ& e,
-                           const TXYZ& f);
+double TriangleOverlapArea(const TXYZ& a, const TXYZ& b, const TXYZ& c, const TXYZ& d, const TXYZ& e, const TXYZ& f);
 // Sum of TriangleOverlapArea over every pair of triangles of the two lists.
 double TrianglesOverlapArea(std::span<const TXYZ> tri1, std::span<const TXYZ> tri2);
 

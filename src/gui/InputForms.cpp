@@ -10,16 +10,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "gui/DialogButtons.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtText.h"
-#include "gui/DialogButtons.h"
 
 namespace ulitsa {
 
 void PlaceDialog(QWidget* dialog, const TDialogPlace& place) {
   const QPoint at = place.IsAtMouse() ? QCursor::pos() : QPoint(*place.X, *place.Y);
-  const TFormRect rect = FitToScreenAt(
-      at, dialog, {at.x(), at.y(), dialog->frameGeometry().width(), dialog->frameGeometry().height()});
+  const TFormRect rect =
+      FitToScreenAt(at, dialog, {at.x(), at.y(), dialog->frameGeometry().width(), dialog->frameGeometry().height()});
   dialog->move(rect.Left, rect.Top);
 }
 
@@ -68,8 +68,7 @@ bool TValueEditorForm::Execute(const std::string& prompt, const TDialogPlace& pl
 // ---- choice dialog ----
 
 TSelectStringDialog::TSelectStringDialog(const TDialogPlace& place, const std::string& caption, bool fixed,
-                                         const std::string& text, const std::vector<std::string>& list,
-                                         QWidget* parent)
+                                         const std::string& text, const std::vector<std::string>& list, QWidget* parent)
     : QDialog(parent), Fixed(fixed), Initial(text), List(list) {
   setObjectName("SelectStringDialog");
   setWindowTitle(Q(caption));
@@ -93,8 +92,8 @@ std::string TSelectStringDialog::Answer() const {
   return SelectStringAnswer(Fixed, List, Box->currentIndex(), Box->currentText().toStdString(), Initial);
 }
 
-bool TSelectStringDialog::Execute(const TDialogPlace& place, const std::string& caption, bool fixed,
-                                  std::string& text, const std::vector<std::string>& list, QWidget* parent) {
+bool TSelectStringDialog::Execute(const TDialogPlace& place, const std::string& caption, bool fixed, std::string& text,
+                                  const std::vector<std::string>& list, QWidget* parent) {
   TSelectStringDialog form(place, caption, fixed, text, list, parent);
   if (form.exec() != Accepted) return false;
   text = form.Answer();

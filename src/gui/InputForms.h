@@ -91,8 +91,7 @@ class TTagSetEditorForm : public QDialog {
   Q_OBJECT
 
  public:
-  TTagSetEditorForm(const std::string& caption, const TTagSet& offered, const TTagSet& tags,
-                    QWidget* parent = nullptr);
+  TTagSetEditorForm(const std::string& caption, const TTagSet& offered, const TTagSet& tags, QWidget* parent = nullptr);
   ~TTagSetEditorForm() override;
 
   QListWidget* ListView = nullptr;

@@ -14,8 +14,8 @@ bool TQtInputDialogs::AskValue(const std::string& prompt, const TDialogPlace& pl
   return TValueEditorForm::Execute(prompt, place, text, Parent);
 }
 
-bool TQtInputDialogs::SelectString(const TDialogPlace& place, const std::string& caption, bool fixed,
-                                   std::string& text, const std::vector<std::string>& list) {
+bool TQtInputDialogs::SelectString(const TDialogPlace& place, const std::string& caption, bool fixed, std::string& text,
+                                   const std::vector<std::string>& list) {
   return TSelectStringDialog::Execute(place, caption, fixed, text, list, Parent);
 }
 
@@ -40,8 +40,7 @@ bool TQtInputDialogs::PickTagSetPreset(TTagSet& tags) {
 bool TQtInputDialogs::EditStrings(std::vector<std::string>& list) { return TStringsEditorForm::Execute(list, Parent); }
 
 bool TQtInputDialogs::EditFloat(const TDialogPlace& place, const std::string& caption,
-                                const std::function<void(double)>& onChange, double value, int intSpins,
-                                int fraSpins) {
+                                const std::function<void(double)>& onChange, double value, int intSpins, int fraSpins) {
   return TFloatSpinForm::Execute(place, caption, onChange, value, intSpins, fraSpins, Parent);
 }
 

@@ -28,18 +28,14 @@ bool TStoredFileDialog::Execute() {
   return true;
 }
 
-std::string TStoredOpenDialog::InitialFile() const {
-  return StoredOpenInitialFile(Section(), FileName.toStdString());
-}
+std::string TStoredOpenDialog::InitialFile() const { return StoredOpenInitialFile(Section(), FileName.toStdString()); }
 
 QStringList TStoredOpenDialog::Pick(const QString& initial) const {
   if (AllowMultiSelect) return QFileDialog::getOpenFileNames(owner_, Title, initial, Filter);
   return {QFileDialog::getOpenFileName(owner_, Title, initial, Filter)};
 }
 
-std::string TStoredSaveDialog::InitialFile() const {
-  return StoredSaveInitialFile(Section(), FileName.toStdString());
-}
+std::string TStoredSaveDialog::InitialFile() const { return StoredSaveInitialFile(Section(), FileName.toStdString()); }
 
 QStringList TStoredSaveDialog::Pick(const QString& initial) const {
   return {QFileDialog::getSaveFileName(owner_, Title, initial, Filter)};

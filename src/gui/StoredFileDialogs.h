@@ -17,11 +17,11 @@ class TStoredFileDialog {
   virtual ~TStoredFileDialog() = default;
 
   QString RegKeyName;
-  QString FileName;     // the file set before Execute; the (first) chosen file afterwards
-  QStringList Files;    // every chosen file
-  QString Filter;       // "Ulitsa (*.pdr)" style, entries separated by ";;"
+  QString FileName;   // the file set before Execute; the (first) chosen file afterwards
+  QStringList Files;  // every chosen file
+  QString Filter;     // "Ulitsa (*.pdr)" style, entries separated by ";;"
   QString Title;
-  QString DefaultExt;   // without the dot; added to a chosen name that has none and names no file
+  QString DefaultExt;  // without the dot; added to a chosen name that has none and names no file
 
   // The section of the dialog in the settings store.
   std::string Section() const;

@@ -65,12 +65,12 @@ void EnterAll(std::array<TKindInfo, kKindCount>& table) {
 
 void RegisterAllKinds() {
   RegisterKindClasses([](std::array<TKindInfo, kKindCount>& table) {
-  EnterAll<TSubLayerItem, TRazdPolItem, TRoadWayItem, TTrotuarItem, TGazonItem, TObochItem, THouseItem, TBortItem,
-           TRoadWallItem, TLineRazmetItem, TArrowRazmetItem, TOstrovokItem, TRazmetStopItem, TZebraItem,
-           TPictureItem, TDesignFigureItem, TTramWayItem, TDesignLineItem, TDesignBlockItem, TTextLabelItem,
-           TZnakItem, TRulerItem, TArcCoordsItem, TKolodItem, TReshetItem, TRazmerItem, TRazmetLabelPlaceItem,
-           TStopItem, TKernItem, TCalcAreaItem, TAxisItem, TPlanDefineItem, TLnDefectItem, TSqDefectItem,
-           TRadiusMeasureItem, TSlopeMeasureItem>(table);
+    EnterAll<TSubLayerItem, TRazdPolItem, TRoadWayItem, TTrotuarItem, TGazonItem, TObochItem, THouseItem, TBortItem,
+             TRoadWallItem, TLineRazmetItem, TArrowRazmetItem, TOstrovokItem, TRazmetStopItem, TZebraItem, TPictureItem,
+             TDesignFigureItem, TTramWayItem, TDesignLineItem, TDesignBlockItem, TTextLabelItem, TZnakItem, TRulerItem,
+             TArcCoordsItem, TKolodItem, TReshetItem, TRazmerItem, TRazmetLabelPlaceItem, TStopItem, TKernItem,
+             TCalcAreaItem, TAxisItem, TPlanDefineItem, TLnDefectItem, TSqDefectItem, TRadiusMeasureItem,
+             TSlopeMeasureItem>(table);
   });
 }
 

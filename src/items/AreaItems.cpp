@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "geom/Tesselator.h"
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
-#include "geom/Tesselator.h"
 
 namespace ulitsa {
 
@@ -126,9 +126,7 @@ void TAreaItem::RebuildPrimitives() {
 
 // ---- the kinds ----
 
-TColor TRoadWayItem::FillColor() const {
-  return Street().GetOptionBool(kOptionRoadWayWhite) ? kWhiteFill : kGreyFill;
-}
+TColor TRoadWayItem::FillColor() const { return Street().GetOptionBool(kOptionRoadWayWhite) ? kWhiteFill : kGreyFill; }
 
 void TSurfaceFields::LoadSurface(TReadStream& s, const char* materialIdent, const char* categoryIdent) {
   ReadOptionalText(s, materialIdent, Material);

@@ -274,12 +274,20 @@ double SumOverEdges(TAreaItem& area, F edge) {
 
 double TTrotuarItem::EdgeCurbLength(int i) { return CurbLengthAlong(*this, i, true); }
 double TTrotuarItem::EdgeCurbArea(int i) { return CurbAreaAlong(*this, i, true); }
-double TTrotuarItem::CurbLength() { return SumOverEdges(*this, [this](int i) { return EdgeCurbLength(i); }); }
-double TTrotuarItem::CurbArea() { return SumOverEdges(*this, [this](int i) { return EdgeCurbArea(i); }); }
+double TTrotuarItem::CurbLength() {
+  return SumOverEdges(*this, [this](int i) { return EdgeCurbLength(i); });
+}
+double TTrotuarItem::CurbArea() {
+  return SumOverEdges(*this, [this](int i) { return EdgeCurbArea(i); });
+}
 
 double TGazonItem::EdgeCurbLength(int i) { return CurbLengthAlong(*this, i, false); }
 double TGazonItem::EdgeCurbArea(int i) { return CurbAreaAlong(*this, i, false); }
-double TGazonItem::CurbLength() { return SumOverEdges(*this, [this](int i) { return EdgeCurbLength(i); }); }
-double TGazonItem::CurbArea() { return SumOverEdges(*this, [this](int i) { return EdgeCurbArea(i); }); }
+double TGazonItem::CurbLength() {
+  return SumOverEdges(*this, [this](int i) { return EdgeCurbLength(i); });
+}
+double TGazonItem::CurbArea() {
+  return SumOverEdges(*this, [this](int i) { return EdgeCurbArea(i); });
+}
 
 }  // namespace ulitsa

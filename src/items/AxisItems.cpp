@@ -8,9 +8,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/ItemList.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "model/ItemList.h"
 #include "model/StreetStructure.h"
 #include "render/Renderer.h"
 

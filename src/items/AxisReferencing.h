@@ -50,8 +50,8 @@ inline constexpr TKind kAxisByAreaKinds[] = {TKind::Bort,  TKind::DesignLine, TK
 // "Ссылочные оси по площадям": every curb, design line, design block, manhole, grate and bus stop without
 // a reference axis takes the one axis of the areas that hold its vertices (the first area of a polygon
 // kind, in tag and list order, containing each vertex; an area without an axis adds none). When a vertex
-// lies in no area, or the areas hold more than one axis or none, the item keeps no axis. Every item considered is marked changed. Returns the
-// number of items that took an axis.
+// lies in no area, or the areas hold more than one axis or none, the item keeps no axis. Every item considered is
+// marked changed. Returns the number of items that took an axis.
 int AssignReferenceAxesByAreas(TStreetStructure& street);
 
 }  // namespace ulitsa

@@ -10,8 +10,8 @@
 #include "base/Text.h"
 #include "items/KindDrawing.h"
 #include "items/MarkingParams.h"
-#include "session/Directories.h"
 #include "model/StreetStructure.h"
+#include "session/Directories.h"
 
 namespace ulitsa {
 

@@ -51,8 +51,8 @@ class TBortItem : public TLineItem {
   // A line batch and a triangle batch.
   static void CreateKindCollections(TStreetStructure& street);
 
-  std::string BortKind;  // "Тип борта"
-  std::string BortGost;  // "Марка": the key into the curb width dictionary
+  std::string BortKind;                 // "Тип борта"
+  std::string BortGost;                 // "Марка": the key into the curb width dictionary
   float DrawWidth = kDefaultDrawWidth;  // width of the drawn band, metres
   TColor Color = kDefaultColor;
 

@@ -147,8 +147,7 @@ void TLineRazmetItem::RebuildPrimitives() {
     // The entry's batch is the one made from this very entry; otherwise the line is drawn red until the
     // batches are made anew for the table.
     const size_t at = static_cast<size_t>(index);
-    const bool known =
-        index >= 0 && made->Table.size() == table.size() && SameEntry(made->Table[at], table[at]);
+    const bool known = index >= 0 && made->Table.size() == table.size() && SameEntry(made->Table[at], table[at]);
     const TMarkingBand band = known ? MarkingBand(table[at], Mirror, Points.Length()) : kUnknownMarkingBand;
     IPrimBatch& b = *batches[known ? at : batches.size() - 2];
     b.SetMask(DrawClassOrdinary);

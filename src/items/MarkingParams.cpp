@@ -68,8 +68,8 @@ std::vector<TIniSection> ParseIni(std::string_view utf8) {
 
 namespace {
 
-constexpr const char* kKeys[] = {"TextureFile", "Period", "Disp1", "Disp2", "Description", "SqCoeff",
-                                 "FullPeriods", "Yellow", "Plastic", "CountItems"};
+constexpr const char* kKeys[] = {"TextureFile", "Period",      "Disp1",  "Disp2",   "Description",
+                                 "SqCoeff",     "FullPeriods", "Yellow", "Plastic", "CountItems"};
 
 std::string Text(const TIniSection& s, const char* key) {
   const std::string* v = s.Find(key);
@@ -140,7 +140,7 @@ std::string WriteLnRazmetText(const TLnParamArray& table) {
     section += OneLine(p.Name());
     section += ']';
     line(section);
-    const std::string values[] = {OneLine(p.TextureFile()), FloatText(p.Period()),   FloatText(p.Disp1()),
+    const std::string values[] = {OneLine(p.TextureFile()), FloatText(p.Period()),    FloatText(p.Disp1()),
                                   FloatText(p.Disp2()),     OneLine(p.Description()), FloatText(p.SqCoeff()),
                                   flag(p.FullPeriods()),    flag(p.Yellow()),         flag(p.Plastic()),
                                   flag(p.CountItems())};
@@ -155,14 +155,12 @@ void WriteLnRazmetFile(const std::filesystem::path& path, const TLnParamArray& t
   WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void InstallDefaultMarkingParams() {
-  TStreetStructure::DefaultMarkingParams = [] {
-    try {
-      return ReadLnRazmetFile(DataFilePath(kDefaultLnRazmetFile));
-    } catch (const EUlitsaError&) {
-      return TLnParamArray{};  // no template: every line is of an unknown type
-    }
-  };
+TLnParamArray DefaultMarkingTable() {
+  try {
+    return ReadLnRazmetFile(DataFilePath(kDefaultLnRazmetFile));
+  } catch (const EUlitsaError&) {
+    return TLnParamArray{};  // no template: every line is of an unknown type
+  }
 }
 
 // ---- the street's table ----
@@ -173,7 +171,8 @@ void SetParamTable(TStreetStructure& street, const TLnParamArray& table) {
   // Every line is marked changed, and the first one makes the batches anew for the new table.
   street.SetMarkingParams(table);
   SyncMarkingBatches(street);
-  for (TAbstractItem* it : street.ItemList(TLineRazmetItem::kTag).All()) static_cast<TLineRazmetItem*>(it)->ParamIndex();
+  for (TAbstractItem* it : street.ItemList(TLineRazmetItem::kTag).All())
+    static_cast<TLineRazmetItem*>(it)->ParamIndex();
 }
 
 bool SameParamTable(const TLnParamArray& a, const TLnParamArray& b) {

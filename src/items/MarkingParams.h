@@ -54,9 +54,9 @@ std::string WriteLnRazmetText(const TLnParamArray& table);
 // Written beside the target and renamed over it; raises EUlitsaError naming the file on failure.
 void WriteLnRazmetFile(const std::filesystem::path& path, const TLnParamArray& table);
 
-// Sets TStreetStructure::DefaultMarkingParams to read the data tree's Default.LnRazmet (a file that cannot
-// be read gives an empty table). The programs call it once at start-up.
-void InstallDefaultMarkingParams();
+// The data tree's Default.LnRazmet, read anew at each call (a file that cannot be read gives an empty
+// table): the default table the programs give the streets they make (TMarkingTableSource).
+TLnParamArray DefaultMarkingTable();
 
 // ---- the street's table ----
 

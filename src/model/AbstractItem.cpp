@@ -30,10 +30,9 @@ std::optional<double> TAbstractItem::DistanceTo(const TXYZ&) { return std::nullo
 
 namespace {
 // Colours of the stand-in contours by the kind's menu section.
-constexpr uint32_t kSectionColors[] = {MakeColor(90, 90, 90, 255),  MakeColor(120, 60, 20, 255),
-                                       MakeColor(20, 60, 200, 255), MakeColor(200, 20, 20, 255),
-                                       MakeColor(200, 120, 0, 255), MakeColor(0, 130, 60, 255),
-                                       MakeColor(100, 100, 100, 255)};
+constexpr uint32_t kSectionColors[] = {
+    MakeColor(90, 90, 90, 255),  MakeColor(120, 60, 20, 255), MakeColor(20, 60, 200, 255),  MakeColor(200, 20, 20, 255),
+    MakeColor(200, 120, 0, 255), MakeColor(0, 130, 60, 255),  MakeColor(100, 100, 100, 255)};
 }  // namespace
 
 void TAbstractItem::RebuildPrimitives() {

@@ -86,12 +86,12 @@ class TAbstractItem : public IContourOwner {
   int MaxPointCount() const { return Kind().MaxPointCount; }
   bool IsClosed() const final { return Kind().Closed; }
   bool IsPointLike() const final { return Kind().PointLike; }
-  virtual void DrawOverlay(const TDxDrawParams& params, int mode) {}
+  virtual void DrawOverlay(const TDxDrawParams& /*params*/, int /*mode*/) {}
   virtual void InitNew() {}
   // Appends the item's polyline: an export hook that kinds may leave as it is.
   virtual void ExportHook(std::vector<TXYZArray>& target);
   // Appends the item as SVG elements (design lines and figures write their paths).
-  virtual void WriteSvg(std::vector<std::string>& lines) {}
+  virtual void WriteSvg(std::vector<std::string>& /*lines*/) {}
   // Outline for framing and selection: the contour's points.
   virtual void GetOutline(const TMatrix4& m, TXYZArray& out);
 

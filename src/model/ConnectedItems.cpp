@@ -341,7 +341,8 @@ void TConnectedItems::LoadIndependent(TReadStream& s, TStreetStructure& target) 
     if (!std::isfinite(x) || !std::isfinite(y)) s.Fail("point " + std::to_string(pt.Id) + " has no finite coordinates");
   }
   const size_t itemsAt = s.Position();
-  auto temp = std::make_unique<TStreetStructure>();
+  // The block's lines find their types in the default table the target street would take.
+  auto temp = std::make_unique<TStreetStructure>(nullptr, target.DefaultMarkingSource());
   std::vector<TAbstractItem*> items;
   ReadBlockItems(s, *temp, points, items);
   if (s.PeekIdent("PNTCRD64")) {
@@ -358,7 +359,7 @@ void TConnectedItems::LoadIndependent(TReadStream& s, TStreetStructure& target) 
     const size_t end = s.Position();
     for (auto& pt : points)
       if (auto it = exact.find(pt.Id); it != exact.end()) pt.P = it->second;
-    temp = std::make_unique<TStreetStructure>();
+    temp = std::make_unique<TStreetStructure>(nullptr, target.DefaultMarkingSource());
     items.clear();
     s.Seek(itemsAt);
     ReadBlockItems(s, *temp, points, items);

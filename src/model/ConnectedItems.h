@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/BinaryStream.h"
-#include "model/TagSet.h"
 #include "geom/VectorMath.h"
+#include "model/TagSet.h"
 
 namespace ulitsa {
 

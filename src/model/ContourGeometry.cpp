@@ -112,7 +112,7 @@ void AppendSpan(const TXYZ* q, TXYZArray& out) {
   const TXYZ a3 = r3 - r2 * 3 + r1 * 3, a2 = r2 * 3 - r1 * 6, a1 = r1 * 3;
   const TXYZ d0 = a1, dm = a3 * 0.75 + a2 + a1, d1 = a3 * 3 + a2 * 2 + a1;
   const double want = std::nearbyint(std::fabs(TriArea(d0, dm, d1)) / kSampleArea) - 1;
-  const int d = want > kMaxSpanSamples ? kMaxSpanSamples
+  const int d = want > kMaxSpanSamples   ? kMaxSpanSamples
                 : want > kMinSpanSamples ? static_cast<int>(want)
                                          : kMinSpanSamples;  // NaN too
   for (int k = 0; k < d; ++k) {
@@ -241,8 +241,8 @@ void TPointList::Orthogonalize(int n) {
   const TXYZ p0 = GetPoint(0), p1 = GetPoint(1), last = GetPoint(Count() - 1);
   const double a1 = e + c * std::nearbyint(VecAngle(p0 - p1) / c);
   const double a2 = e + c * std::nearbyint(VecAngle(p0 - last) / c);
-  const auto hit = LineIntersection(p1, p1 + TXYZ{std::cos(a1), std::sin(a1), 0}, last,
-                                    last + TXYZ{std::cos(a2), std::sin(a2), 0});
+  const auto hit =
+      LineIntersection(p1, p1 + TXYZ{std::cos(a1), std::sin(a1), 0}, last, last + TXYZ{std::cos(a2), std::sin(a2), 0});
   if (hit) SetPoint(0, {hit->P.X, hit->P.Y, p0.Z});
 }
 
@@ -308,8 +308,7 @@ TXYZ TPointList::OffsetPointAtParam(double d, double t) {
   if (m < 2) return {};
   const double high = static_cast<double>(m - 1);
   if (!(t >= 0)) return Polyline[0] + (Polyline[1] - Polyline[0]) * t + Normals[0] * d;
-  if (t >= high)
-    return Polyline[m - 1] + (Polyline[m - 1] - Polyline[m - 2]) * (t - high) + Normals[m - 1] * d;
+  if (t >= high) return Polyline[m - 1] + (Polyline[m - 1] - Polyline[m - 2]) * (t - high) + Normals[m - 1] * d;
   const size_t h = static_cast<size_t>(t);
   return LerpXYZ(Polyline[h] + Normals[h] * d, Polyline[h + 1] + Normals[h + 1] * d, t - static_cast<double>(h));
 }
@@ -484,7 +483,9 @@ void TPointList::AddOutline(IPrimBatch& batch, TAbstractItem* owner) {
         shared = true;
         break;
       }
-    if (!shared) batch.AddPolylineRange(owner, Polyline, VertexStart[static_cast<size_t>(i) + 1], VertexStart[static_cast<size_t>(i)]);
+    if (!shared)
+      batch.AddPolylineRange(owner, Polyline, VertexStart[static_cast<size_t>(i) + 1],
+                             VertexStart[static_cast<size_t>(i)]);
   }
 }
 

@@ -81,9 +81,8 @@ std::optional<TChoice> EndSegment(std::span<const TXYZ> poly, std::span<const TX
   const size_t last = poly.size() - 2;
   if (auto f = Fit(poly, normals, 0, p); f && (rule == TOutsideZones::NearerEnd || f->StartS > 0))
     best = TChoice{0, *f};
-  if (auto f = Fit(poly, normals, last, p);
-      f && (rule == TOutsideZones::NearerEnd || BeyondEnd(poly, last, *f, p)) &&
-      (!best || std::fabs(f->Offset) < std::fabs(best->second.Offset)))
+  if (auto f = Fit(poly, normals, last, p); f && (rule == TOutsideZones::NearerEnd || BeyondEnd(poly, last, *f, p)) &&
+                                            (!best || std::fabs(f->Offset) < std::fabs(best->second.Offset)))
     best = TChoice{last, *f};
   return best;
 }
@@ -252,7 +251,9 @@ double TPolylineLocator::Reach(size_t k) const {
   return std::max(std::hypot(na.X, na.Y), std::hypot(nb.X, nb.Y) * pa / pb);
 }
 
-uint64_t TPolylineLocator::Key(int64_t x, int64_t y) { return static_cast<uint64_t>(y) << 32 | static_cast<uint64_t>(x); }
+uint64_t TPolylineLocator::Key(int64_t x, int64_t y) {
+  return static_cast<uint64_t>(y) << 32 | static_cast<uint64_t>(x);
+}
 
 int64_t TPolylineLocator::CellX(double x) const {
   // Clamped as a double first: a point far outside the grid maps to its border, which keeps the stopping
@@ -337,8 +338,8 @@ std::optional<TPointList::TCrossing> TPolylineLocator::Crossing(const TXYZ& a, c
   if (!Grid || !Finite(std::array{a, b})) return CrossingByScan(Poly, a, b, after);
   // A segment that crosses a-b has a box that meets a-b's box, and so shares a cell with it; the box is
   // widened a little for crossings that rounding puts on a touching end.
-  const double slack = kAbsoluteSlack + kRelativeSlack * std::max({std::fabs(a.X), std::fabs(a.Y), std::fabs(b.X),
-                                                                   std::fabs(b.Y)});
+  const double slack =
+      kAbsoluteSlack + kRelativeSlack * std::max({std::fabs(a.X), std::fabs(a.Y), std::fabs(b.X), std::fabs(b.Y)});
   const int64_t x0 = CellX(std::min(a.X, b.X) - slack), x1 = CellX(std::max(a.X, b.X) + slack);
   const int64_t y0 = CellY(std::min(a.Y, b.Y) - slack), y1 = CellY(std::max(a.Y, b.Y) + slack);
   // Looking at more cells than the line has segments costs more than the plain scan.

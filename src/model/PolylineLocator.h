@@ -1,7 +1,7 @@
 #pragma once
-// Locating points on a contour's polyline, and crossing it with segments. A point belongs to the zone of a segment when it lies between the
-// miter lines at the segment's two ends; LocatePoint takes the zone that holds the point at the smallest
-// offset (the earlier segment on a tie), and outside every zone the first or the last segment.
+// Locating points on a contour's polyline, and crossing it with segments. A point belongs to the zone of a segment when
+// it lies between the miter lines at the segment's two ends; LocatePoint takes the zone that holds the point at the
+// smallest offset (the earlier segment on a tie), and outside every zone the first or the last segment.
 //
 // The plain scan compares the point with every segment. TPolylineLocator keeps a grid of the segments, so
 // that a point or a crossing segment is compared with the segments near it only; its answers are those of

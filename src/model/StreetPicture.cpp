@@ -2,7 +2,6 @@
 
 namespace ulitsa {
 
-
 TPlanView DrawStreetPicture(TdxRenderer& r, TStreetStructure& street, const TTagSet& tags) {
   const TPointStructure::TBounds b = street.PointStore.GetBounds();
   const TPlanView view = ShowAllView(b.MinX, b.MinY, b.MaxX, b.MaxY, street.PointStore.Count());

@@ -34,11 +34,10 @@ float TLnParam::Float(size_t at) const {
 
 void TLnParam::SetFloat(size_t at, float v) { std::memcpy(&Raw[at], &v, 4); }
 
-std::function<std::vector<TLnParam>()> TStreetStructure::DefaultMarkingParams;
-
 // ---- the street ----
 
-TStreetStructure::TStreetStructure(IBatchFactory* batches) : Factory(batches) {
+TStreetStructure::TStreetStructure(IBatchFactory* batches, TMarkingTableSource defaultMarking)
+    : Factory(batches), DefaultMarking(std::move(defaultMarking)) {
   if (!Factory) {
     OwnFactory = std::make_unique<TRecordingBatchFactory>();
     Factory = OwnFactory.get();
@@ -147,7 +146,7 @@ void TStreetStructure::SetRazmerRound(double v) {
 const std::vector<TLnParam>& TStreetStructure::MarkingParams() {
   if (MarkingParamsValue.empty() && !MarkingDefaultsTried) {
     MarkingDefaultsTried = true;  // the default table is read once, not on every use
-    if (DefaultMarkingParams) MarkingParamsValue = DefaultMarkingParams();
+    if (DefaultMarking) MarkingParamsValue = DefaultMarking();
   }
   return MarkingParamsValue;
 }

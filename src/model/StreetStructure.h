@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "base/Text.h"
-#include "model/DesignStyles.h"
-#include "model/AbstractItem.h"
-#include "model/ConnectedItems.h"
-#include "model/ItemList.h"
-#include "model/PointStructure.h"
 #include "geom/ContourCoords.h"
 #include "geom/MatrixShell.h"
+#include "model/AbstractItem.h"
+#include "model/ConnectedItems.h"
+#include "model/DesignStyles.h"
+#include "model/ItemList.h"
+#include "model/PointStructure.h"
 #include "render/PrimBatch.h"
 
 namespace ulitsa {
@@ -60,9 +60,14 @@ struct TLnParam {
 
 class TUndoHistory;
 
+// Where a street without a line-marking table of its own takes one from, the first time it is asked: the
+// default table (the line-marking parameter file, read by the code that knows that file). Unset: no table.
+using TMarkingTableSource = std::function<std::vector<TLnParam>()>;
+
 class TStreetStructure : public IStreetLink {
  public:
-  explicit TStreetStructure(IBatchFactory* batches = nullptr);
+  // defaultMarking: the source of the default line-marking table (see MarkingParams).
+  explicit TStreetStructure(IBatchFactory* batches = nullptr, TMarkingTableSource defaultMarking = {});
   ~TStreetStructure() override;
   TStreetStructure(const TStreetStructure&) = delete;
   TStreetStructure& operator=(const TStreetStructure&) = delete;
@@ -116,8 +121,8 @@ class TStreetStructure : public IStreetLink {
   const std::vector<TLnParam>& MarkingParams();
   void SetMarkingParams(const std::vector<TLnParam>& params);
   bool HasOwnMarkingParams() const { return !MarkingParamsValue.empty(); }
-  // Reads the default table (the line-marking parameter file); set by the code that knows that file.
-  static std::function<std::vector<TLnParam>()> DefaultMarkingParams;
+  // Where the default table comes from, as the street was given it.
+  const TMarkingTableSource& DefaultMarkingSource() const { return DefaultMarking; }
 
   // Groups: lines "name=ON" or "name=OFF", names compared without regard to letter case.
   std::vector<std::string> GroupTable;
@@ -196,6 +201,7 @@ class TStreetStructure : public IStreetLink {
   int32_t RazmerColorValue = 0;
   double RazmerRoundValue = 0.05;
   std::vector<TLnParam> MarkingParamsValue;
+  TMarkingTableSource DefaultMarking;
   std::unique_ptr<TUndoHistory> UndoHistory;
   bool MarkingDefaultsTried = false;
   void ReadDrawOptionsIntoFields();

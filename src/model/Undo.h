@@ -50,12 +50,12 @@ class TUndoHistory {
   void MarkSaved();
 
   // ---- what the model tells the open step (no effect outside a step) ----
-  void BeforeItemChange(TAbstractItem* item);   // fields or contour are about to change
-  void ItemCreated(TAbstractItem* item);        // added to its kind's list
+  void BeforeItemChange(TAbstractItem* item);  // fields or contour are about to change
+  void ItemCreated(TAbstractItem* item);       // added to its kind's list
   void BeforeItemDestroyed(TAbstractItem* item);
   void BeforePointChange(TPointRecord* r, const TXYZ& old);  // moved from `old`
   void PointCreated(TPointRecord* r);
-  void BeforeStreetChange();                    // street-wide values and sets
+  void BeforeStreetChange();  // street-wide values and sets
 
   struct TEntry;
   struct TState;

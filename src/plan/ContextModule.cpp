@@ -8,9 +8,7 @@
 
 namespace ulitsa {
 
-TContextDataModule::TContextDataModule(TPlanHost& host) : TComponentOwner(host) {
-  host.ContextModuleList().Add(this);
-}
+TContextDataModule::TContextDataModule(TPlanHost& host) : TComponentOwner(host) { host.ContextModuleList().Add(this); }
 
 TContextDataModule::~TContextDataModule() { Host().ContextModuleList().Remove(this); }
 

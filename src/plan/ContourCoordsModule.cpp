@@ -15,14 +15,9 @@ bool TPanelCommand::Click() {
 
 TContourCoordsModule::TContourCoordsModule(TPlanHost& host, IInputDialogs& dialogs,
                                            std::function<TTagSet()> visibleKinds)
-    : TComponentOwner(host),
-      ContourSelectMode(this, "Выбор объекта", 35),
-      RefSelectMode(this, "Установка нуля", 27),
-      AxisStartInfo(this, kInfoCategory, "Начало по оси"),
-      AxisFinInfo(this, kInfoCategory, "Конец по оси"),
-      Host_(host),
-      Dialogs_(dialogs),
-      VisibleKinds_(std::move(visibleKinds)) {
+    : TComponentOwner(host), ContourSelectMode(this, "Выбор объекта", 35), RefSelectMode(this, "Установка нуля", 27),
+      AxisStartInfo(this, kInfoCategory, "Начало по оси"), AxisFinInfo(this, kInfoCategory, "Конец по оси"),
+      Host_(host), Dialogs_(dialogs), VisibleKinds_(std::move(visibleKinds)) {
   Init(ContourSelect, "Выбор измерительной оси", 'U', [this] {
     TStreetStructure* s = Street();
     if (!s) return;

@@ -14,8 +14,8 @@ TInfoStringAction::TInfoStringAction(TComponentOwner* owner, std::string categor
   Host().InfoCells().List_.Add(this);
 }
 
-TInfoStringAction::TInfoStringAction(TPlanHost& host, std::string category, std::string caption,
-                                     TUiColor backColor, TUiColor textColor)
+TInfoStringAction::TInfoStringAction(TPlanHost& host, std::string category, std::string caption, TUiColor backColor,
+                                     TUiColor textColor)
     : TPlanComponent(host), Category(std::move(category)), Caption(std::move(caption)) {
   SetDefaultColors(backColor, textColor);
   Host().InfoCells().List_.Add(this);

@@ -41,8 +41,8 @@ class TInfoStringAction : public TPlanComponent {
   TInfoStringAction(TComponentOwner* owner, std::string category, std::string caption,
                     TUiColor backColor = uicolor::Window, TUiColor textColor = uicolor::Black);
   // A cell of no owner on the host.
-  TInfoStringAction(TPlanHost& host, std::string category, std::string caption,
-                    TUiColor backColor = uicolor::Window, TUiColor textColor = uicolor::Black);
+  TInfoStringAction(TPlanHost& host, std::string category, std::string caption, TUiColor backColor = uicolor::Window,
+                    TUiColor textColor = uicolor::Black);
   ~TInfoStringAction() override;
 
   std::string Category;

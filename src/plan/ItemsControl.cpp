@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "session/Directories.h"
-#include "session/Settings.h"
+#include "geom/Tesselator.h"
 #include "model/StreetStructure.h"
 #include "plan/PlanHost.h"
 #include "plan/PointCommands.h"
 #include "render/OverlayMarkers.h"
-#include "geom/Tesselator.h"
 #include "render/Texture.h"
+#include "session/Directories.h"
+#include "session/Settings.h"
 
 namespace ulitsa {
 
@@ -38,9 +38,7 @@ TRgbaImage DefaultHatch() {
 }  // namespace
 
 TItemsControlModule::TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, TItemsControlLinks links)
-    : TComponentOwner(host),
-      Links(std::move(links)),
-      VisibleLayers(this, kCategory, "Отображаемые слои"),
+    : TComponentOwner(host), Links(std::move(links)), VisibleLayers(this, kCategory, "Отображаемые слои"),
       SelectPolygon(this, kCategory, "Выбор площадных объектов. "),
       SelectLine(this, kCategory, "Выбор линейных объектов. "),
       SelectPoint(this, kCategory, "Выбор точечных объектов. "),
@@ -50,19 +48,14 @@ TItemsControlModule::TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, T
       FilterSelectionAction(this, kCategory, "Фильтровать выбранное"),
       UniReportAction(this, kCategory, "Унифицированная таблица"),
       ClearSelectionAction(this, kCategory, "Очистить выборку. "),
-      CreateItemAction(this, kCategory, "Создать объект. "),
-      CopyItemsAction(this, kCategory, "Копировать выбранное. "),
+      CreateItemAction(this, kCategory, "Создать объект. "), CopyItemsAction(this, kCategory, "Копировать выбранное. "),
       PasteItemsAction(this, kCategory, "Вставить скопированное"),
       CopyAndPasteAction(this, kCategory, "Скопировать и вставить."),
-      DeleteItemsAction(this, kCategory, "Удалить выбранное. "),
-      RepeatCreateAction(this, kCategory),
-      ShowSelectionAction(this, kCategory, "Выбранное в центр"),
-      CoordSystem(this, kCategory, "Система координат"),
+      DeleteItemsAction(this, kCategory, "Удалить выбранное. "), RepeatCreateAction(this, kCategory),
+      ShowSelectionAction(this, kCategory, "Выбранное в центр"), CoordSystem(this, kCategory, "Система координат"),
       FindItemMode(this, "Выбор объектов"),
       SelectedCountInfo(this, kInfoCategory, "Выбрано объектов", uicolor::Window, uicolor::Teal),
-      SelectedDescription(this, kInfoCategory, "Тип", uicolor::Window, uicolor::Teal),
-      Host_(host),
-      Ui_(ui),
+      SelectedDescription(this, kInfoCategory, "Тип", uicolor::Window, uicolor::Teal), Host_(host), Ui_(ui),
       OwnVisible_(EveryKind()) {
   CreationSet = TextToTagSet(RegReadString(kSection, regkeys::CreateSet, TagSetToText(CreatableKinds())));
   DrawHatch = RegReadBool(kSection, regkeys::DrawHatch, true);
@@ -80,16 +73,22 @@ TItemsControlModule::TItemsControlModule(TPlanHost& host, IItemsControlUi& ui, T
   InitAction(SelectAny, 'F', 44, on, [this] { StartFind(VisibleTags(), kCursorAny); });
   InitAction(SelectSpecialAction, 0, 45, on, [this] { SelectSpecial(); });
   InitAction(SelectAllAction, 0, 46, on, [this] { SelectAll(); });
-  InitAction(FilterSelectionAction, vk::Clear, 47, [this] { return CanFilter(); }, [this] { FilterSelection(); });
+  InitAction(
+      FilterSelectionAction, vk::Clear, 47, [this] { return CanFilter(); }, [this] { FilterSelection(); });
   InitAction(UniReportAction, 0, 48, any, [this] { ShowUniReport(); });
   InitAction(ClearSelectionAction, vk::Escape, 49, any, [this] { ClearSelection(); });
   InitAction(CreateItemAction, 'N', 50, on, [this] { CreateItem(); });
-  InitAction(CopyItemsAction, scCtrl | 'C', 51, [this] { return CanCopy(); }, [this] { CopyItems(); });
-  InitAction(PasteItemsAction, scCtrl | 'V', 52, [this] { return Ui_.ClipboardHasItems(); }, [this] { PasteItems(); });
-  InitAction(CopyAndPasteAction, vk::Insert, 53, [this] { return CanCopy(); }, [this] { CopyAndPaste(); });
+  InitAction(
+      CopyItemsAction, scCtrl | 'C', 51, [this] { return CanCopy(); }, [this] { CopyItems(); });
+  InitAction(
+      PasteItemsAction, scCtrl | 'V', 52, [this] { return Ui_.ClipboardHasItems(); }, [this] { PasteItems(); });
+  InitAction(
+      CopyAndPasteAction, vk::Insert, 53, [this] { return CanCopy(); }, [this] { CopyAndPaste(); });
   InitAction(DeleteItemsAction, vk::Delete, 54, any, [this] { DeleteItems(); });
-  InitAction(RepeatCreateAction, scShift | 'N', 55, [this] { return LastCreated_.has_value(); }, [this] { RepeatCreate(); });
-  InitAction(ShowSelectionAction, vk::Clear, 56, [this] { return CanShowSelection(); }, [this] { ShowSelection(); });
+  InitAction(
+      RepeatCreateAction, scShift | 'N', 55, [this] { return LastCreated_.has_value(); }, [this] { RepeatCreate(); });
+  InitAction(
+      ShowSelectionAction, vk::Clear, 56, [this] { return CanShowSelection(); }, [this] { ShowSelection(); });
   CoordSystem.Toggle = true;
   InitAction(CoordSystem, 0, 57, on, [this] {
     if (Links.ShowCoordSystem) Links.ShowCoordSystem(CoordSystem.IsPressed());

@@ -38,7 +38,7 @@ class TTextureSurface;
 TTagSet AreaKinds();
 TTagSet LineKinds();
 TTagSet PointKinds();
-TTagSet EveryKind();    // the 36 kinds
+TTagSet EveryKind();  // the 36 kinds
 // Buildings, road walls and pictures: never offered for creation (not Creatable in the kind table).
 TTagSet NeverCreatedKinds();
 // Every kind the creation menu can offer.
@@ -237,9 +237,8 @@ class TItemsControlModule : public TComponentOwner {
 
   // ---- the components ----
   TFloatingAction VisibleLayers, SelectPolygon, SelectLine, SelectPoint, SelectAny, SelectSpecialAction,
-      SelectAllAction, FilterSelectionAction, UniReportAction, ClearSelectionAction, CreateItemAction,
-      CopyItemsAction, PasteItemsAction, CopyAndPasteAction, DeleteItemsAction, RepeatCreateAction,
-      ShowSelectionAction, CoordSystem;
+      SelectAllAction, FilterSelectionAction, UniReportAction, ClearSelectionAction, CreateItemAction, CopyItemsAction,
+      PasteItemsAction, CopyAndPasteAction, DeleteItemsAction, RepeatCreateAction, ShowSelectionAction, CoordSystem;
   TMouseEvents FindItemMode;
   TInfoStringAction SelectedCountInfo, SelectedDescription;
 

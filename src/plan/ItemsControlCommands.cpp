@@ -6,12 +6,12 @@
 
 #include "base/Error.h"
 #include "base/Text.h"
+#include "geom/VectorMath.h"
 #include "items/AxisReferencing.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
 #include "plan/ItemsControl.h"
 #include "plan/PlanHost.h"
-#include "geom/VectorMath.h"
 
 namespace ulitsa {
 
@@ -72,7 +72,8 @@ std::string SelectedCountHint(const TConnectedItems& selection) {
   if (items.size() > 9) {
     std::map<int, int> perKind;
     for (TAbstractItem* it : items) ++perKind[it->KindTag()];
-    for (auto [tag, n] : perKind) lines.push_back(std::string(KindByTag(tag).Name) + " - " + std::to_string(n) + " шт.");
+    for (auto [tag, n] : perKind)
+      lines.push_back(std::string(KindByTag(tag).Name) + " - " + std::to_string(n) + " шт.");
   } else {
     for (TAbstractItem* it : items) lines.push_back(it->KindName());
   }
@@ -345,8 +346,8 @@ std::string ConversionRefusal(const TAbstractItem& item, const TKindInfo& k) {
     return "Преобразование типов: у типа \"" + std::string(k.Name) + "\" число точек " + PointLimitsText(k) +
            ", у объекта типа \"" + item.KindName() + "\" их " + std::to_string(n) + ".";
   if (k.Closed && n > 1 && (pts.front() == pts.back() || SameXYZ(pts.front()->P, pts.back()->P)))
-    return "Преобразование типов: контур начинается и кончается одной точкой, замкнутый тип \"" +
-           std::string(k.Name) + "\" его не примет.";
+    return "Преобразование типов: контур начинается и кончается одной точкой, замкнутый тип \"" + std::string(k.Name) +
+           "\" его не примет.";
   return {};
 }
 

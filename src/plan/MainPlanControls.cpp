@@ -13,27 +13,15 @@ constexpr double kDegree = M_PI / 180;
 }  // namespace
 
 TMainPlanControls::TMainPlanControls(TPlanHost& host, TMainPlanDrawer& drawer, std::function<bool()> isPlanCurrent)
-    : TComponentOwner(host),
-      ShowAll(this, kCategory, "Показать весь объект"),
-      ShiftLeft(this, kCategory, "Сдвиг вида"),
-      ShiftRight(this, kCategory, "Сдвиг вида"),
-      ShiftUp(this, kCategory, "Сдвиг вида"),
-      ShiftDown(this, kCategory, "Сдвиг вида"),
-      RotCW(this, kCategory, "Вращение вида"),
-      RotCCW(this, kCategory, "Вращение вида"),
-      ScaleUp(this, kCategory, "Увеличение"),
-      ScaleDown(this, kCategory, "Уменьшение"),
-      ShiftView(this, kCategory, "Таскать вид"),
-      SelectArea(this, kCategory, "Выбрать видимую область"),
-      Zoom(this, kCategory, "Масштаб плавно"),
-      Rotate(this, kCategory, "Вращение плавно"),
-      AllStreetsDraw(this, kCategory, "Включить прорисовку всех улиц"),
-      ShiftViewMode(this, "Сдвиг плана", 10),
-      SelectAreaMode(this, "Выбор видимой области", 32),
-      ZoomMode(this, "Масштабирование", 31),
-      RotateMode(this, "Вращение", 33),
-      Host_(host),
-      Drawer_(drawer),
+    : TComponentOwner(host), ShowAll(this, kCategory, "Показать весь объект"), ShiftLeft(this, kCategory, "Сдвиг вида"),
+      ShiftRight(this, kCategory, "Сдвиг вида"), ShiftUp(this, kCategory, "Сдвиг вида"),
+      ShiftDown(this, kCategory, "Сдвиг вида"), RotCW(this, kCategory, "Вращение вида"),
+      RotCCW(this, kCategory, "Вращение вида"), ScaleUp(this, kCategory, "Увеличение"),
+      ScaleDown(this, kCategory, "Уменьшение"), ShiftView(this, kCategory, "Таскать вид"),
+      SelectArea(this, kCategory, "Выбрать видимую область"), Zoom(this, kCategory, "Масштаб плавно"),
+      Rotate(this, kCategory, "Вращение плавно"), AllStreetsDraw(this, kCategory, "Включить прорисовку всех улиц"),
+      ShiftViewMode(this, "Сдвиг плана", 10), SelectAreaMode(this, "Выбор видимой области", 32),
+      ZoomMode(this, "Масштабирование", 31), RotateMode(this, "Вращение", 33), Host_(host), Drawer_(drawer),
       IsPlanCurrent_(std::move(isPlanCurrent)) {
   TMainPlanDrawer& d = Drawer_;
   Init(ShowAll, scCtrl | vk::Home, 4, [&d] { d.ShowAll(); });
@@ -110,7 +98,8 @@ TMainPlanControls::TMainPlanControls(TPlanHost& host, TMainPlanDrawer& drawer, s
     const double w = std::abs(CurPixel_.X - StartPixel_.X), h = std::abs(CurPixel_.Y - StartPixel_.Y);
     if (r && w >= kMinSelectPixels && h >= kMinSelectPixels) {
       Drawer_.SetupView();
-      const double cx = std::floor((StartPixel_.X + CurPixel_.X) / 2), cy = std::floor((StartPixel_.Y + CurPixel_.Y) / 2);
+      const double cx = std::floor((StartPixel_.X + CurPixel_.X) / 2),
+                   cy = std::floor((StartPixel_.Y + CurPixel_.Y) / 2);
       const TXYZ c = r->ScreenToPlan(cx, cy);
       Drawer_.SetCenter({c.X, c.Y, 0});
       Drawer_.SetScale(Drawer_.GetScale() * std::min(r->Height() / h, r->Width() / w));
@@ -180,7 +169,9 @@ void TMainPlanControls::InitMode(TMouseEvents& m) {
   Host_.LeaveWhenDestroyed(m);
 }
 
-std::array<TMouseEvents*, 4> TMainPlanControls::Modes() { return {&ShiftViewMode, &SelectAreaMode, &ZoomMode, &RotateMode}; }
+std::array<TMouseEvents*, 4> TMainPlanControls::Modes() {
+  return {&ShiftViewMode, &SelectAreaMode, &ZoomMode, &RotateMode};
+}
 
 void TMainPlanControls::StartDrag(const TPlanMouseEvent& e) {
   StartPixel_ = CurPixel_ = {e.X, e.Y, 0};

@@ -20,7 +20,7 @@ class TMainPlanControls : public TComponentOwner {
  public:
   static constexpr const char* kCategory = "Управление видом";
   static constexpr double kRotStep = 0.05235987755982989;  // 3 degrees
-  static constexpr int kShiftStep = 100;                  // pixels
+  static constexpr int kShiftStep = 100;                   // pixels
   static constexpr int kMinSelectPixels = 20;
 
   // isPlanCurrent tells whether the plan drawer is the window's current drawer (unassigned: always).

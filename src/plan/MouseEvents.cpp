@@ -35,6 +35,8 @@ void TMouseEvents::MouseUp(const TPlanMouseEvent& e) {
   if (OnMouseUp) OnMouseUp(*this, e);
 }
 
+bool TMouseEvents::KeyDown(const TKeyEvent& e) { return OnKeyDown && OnKeyDown(*this, e); }
+
 bool TMouseEvents::CheckContext() { return OnCheckContext ? OnCheckContext(*this) : true; }
 
 }  // namespace ulitsa

@@ -7,8 +7,8 @@
 #include "model/AbstractItem.h"
 #include "model/ItemList.h"
 #include "model/StreetStructure.h"
-#include "session/StreetsHolder.h"
 #include "plan/PlanHost.h"
+#include "session/StreetsHolder.h"
 
 namespace ulitsa {
 
@@ -111,9 +111,7 @@ bool BoxOnScreen(TStreetStructure& s, const std::array<TXYZ, 4>& screen) {
 
 }  // namespace
 
-void TMainPlanDrawer::DrawStreet(TStreetStructure& s, const TTagSet& tags) {
-  s.Draw(Params, tags, DrawClass);
-}
+void TMainPlanDrawer::DrawStreet(TStreetStructure& s, const TTagSet& tags) { s.Draw(Params, tags, DrawClass); }
 
 void TMainPlanDrawer::Paint(const TTagSet& tags) {
   TdxRenderer* r = Renderer();

@@ -33,7 +33,7 @@ class TDrawerObject {
   // Base: the draw parameters get the window's renderer.
   virtual void PrepareParams();
   // Draws the frame for the visible kinds; the base draws nothing.
-  virtual void Paint(const TTagSet& tags) {}
+  virtual void Paint(const TTagSet& /*tags*/) {}
   // The frame is shown: the drawing box presents what was drawn when its paint ends, so nothing is left
   // to do here; kept as the hook where a drawer finishes its frame.
   void Present() {}

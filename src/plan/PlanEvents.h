@@ -23,7 +23,9 @@ struct TShiftState {
   bool Left = false, Right = false, Middle = false;
 
   bool Held(TMouseButton b) const { return b == TMouseButton::Left ? Left : b == TMouseButton::Right ? Right : Middle; }
-  void SetHeld(TMouseButton b, bool held) { (b == TMouseButton::Left ? Left : b == TMouseButton::Right ? Right : Middle) = held; }
+  void SetHeld(TMouseButton b, bool held) {
+    (b == TMouseButton::Left ? Left : b == TMouseButton::Right ? Right : Middle) = held;
+  }
   bool AnyButton() const { return Left || Right || Middle; }
   bool AnyModifier() const { return Shift || Ctrl || Alt; }
   // Exactly this button and no modifier key (how most modes start a drag).
@@ -47,13 +49,13 @@ using TKeyCode = uint16_t;
 using TShortCut = uint16_t;
 
 namespace vk {
-inline constexpr TKeyCode Back = 8, Tab = 9, Clear = 12, Return = 13, Shift = 16, Control = 17, Menu = 18,
-                          Pause = 19, Escape = 27, Space = 32, Prior = 33, Next = 34, End = 35, Home = 36,
-                          Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46, F1 = 112,
-                          F12 = 123, Multiply = 106, Add = 107, Subtract = 109, Decimal = 110, Divide = 111,
-                          Numpad0 = 96, OemSemicolon = 186, OemPlus = 187, OemComma = 188, OemMinus = 189,
-                          OemPeriod = 190, OemSlash = 191, OemTilde = 192, OemOpenBracket = 219,
-                          OemBackslash = 220, OemCloseBracket = 221, OemQuote = 222;
+inline constexpr TKeyCode Back = 8, Tab = 9, Clear = 12, Return = 13, Shift = 16, Control = 17, Menu = 18, Pause = 19,
+                          Escape = 27, Space = 32, Prior = 33, Next = 34, End = 35, Home = 36, Left = 37, Up = 38,
+                          Right = 39, Down = 40, Insert = 45, Delete = 46, F1 = 112, F12 = 123, Multiply = 106,
+                          Add = 107, Subtract = 109, Decimal = 110, Divide = 111, Numpad0 = 96, OemSemicolon = 186,
+                          OemPlus = 187, OemComma = 188, OemMinus = 189, OemPeriod = 190, OemSlash = 191,
+                          OemTilde = 192, OemOpenBracket = 219, OemBackslash = 220, OemCloseBracket = 221,
+                          OemQuote = 222;
 constexpr TKeyCode F(int n) { return static_cast<TKeyCode>(F1 + n - 1); }
 }  // namespace vk
 
@@ -61,8 +63,7 @@ inline constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
 
 // The shortcut of a key with the modifiers of a shift state (mouse buttons do not count).
 constexpr TShortCut ShortCut(TKeyCode key, const TShiftState& s) {
-  return static_cast<TShortCut>((key & 0x1FFF) | (s.Shift ? scShift : 0) | (s.Ctrl ? scCtrl : 0) |
-                                (s.Alt ? scAlt : 0));
+  return static_cast<TShortCut>((key & 0x1FFF) | (s.Shift ? scShift : 0) | (s.Ctrl ? scCtrl : 0) | (s.Alt ? scAlt : 0));
 }
 
 struct TKeyEvent {

@@ -279,8 +279,12 @@ bool TPlanHost::KeyDown(const TKeyEvent& e) {
     k.Key = EffectiveKeyCode(e);
     // With a mouse button held the arrows nudge the pointer.
     if (IsArrowKey(k.Key) && (e.Shift.AnyButton() || PointerShift_.AnyButton())) {
-      W().MovePointerBy(k.Key == vk::Left ? -1 : k.Key == vk::Right ? 1 : 0,
-                        k.Key == vk::Up ? -1 : k.Key == vk::Down ? 1 : 0);
+      W().MovePointerBy(k.Key == vk::Left    ? -1
+                        : k.Key == vk::Right ? 1
+                                             : 0,
+                        k.Key == vk::Up     ? -1
+                        : k.Key == vk::Down ? 1
+                                            : 0);
       taken = true;
       return;
     }
@@ -296,6 +300,11 @@ bool TPlanHost::KeyDown(const TKeyEvent& e) {
         taken = true;
         return;
       }
+    }
+    // The active mode's own keys come before the shortcuts.
+    if (TMouseEvents* m = ActiveMode_.Get(); m && !m->Destroying() && m->KeyDown(k)) {
+      taken = true;
+      return;
     }
     if (k.Key != 0) {
       if (TFloatingAction* a = Actions_.FindByShortCut(ShortCut(k.Key, e.Shift), false, true)) {
@@ -356,7 +365,8 @@ void TPlanHost::Retire(size_t i) {
 }
 
 void TPlanHost::RegisterContextModule(TContextModuleClass c) {
-  auto it = std::find_if(Classes_.begin(), Classes_.end(), [&](const TContextModuleClass& k) { return k.Name == c.Name; });
+  auto it =
+      std::find_if(Classes_.begin(), Classes_.end(), [&](const TContextModuleClass& k) { return k.Name == c.Name; });
   if (it != Classes_.end())
     *it = std::move(c);
   else

@@ -21,8 +21,9 @@
 //
 // Keys: with a mouse button held the arrow keys move the pointer by a pixel; holding Q or W switches to the
 // temporary shift or rotate mode and releasing it restores the mode before (held weakly, its context tested
-// again; losing the focus ends the temporary mode too); any other key clicks the first enabled floating
-// action with its shortcut, else goes to the key handlers in registration order. A key is consumed by the
+// again; losing the focus ends the temporary mode too); any other key goes to the active mode's own key
+// handler, else clicks the first enabled floating action with its shortcut, else goes to the key handlers
+// in registration order. A key is consumed by the
 // first of these that takes it. Letters match by key position when the character has no code of ours
 // (the Russian layout).
 #include <functional>
@@ -51,11 +52,11 @@ class IPlanWindow {
   // The renderer of the drawing box (its matrices are those of the frame on screen); nullptr when none.
   virtual TdxRenderer* Renderer() { return nullptr; }
   // The drawing box's cursor: a cursor number of the cursors module, -1 the default cursor.
-  virtual void SetDrawBoxCursor(int cursor) {}
+  virtual void SetDrawBoxCursor(int /*cursor*/) {}
   // Moves the mouse pointer by whole pixels.
-  virtual void MovePointerBy(int dx, int dy) {}
+  virtual void MovePointerBy(int /*dx*/, int /*dy*/) {}
   // Places the floating buttons on the action panel and sizes the panel; buttons not listed are hidden.
-  virtual void ArrangeButtons(const TButtonArrangement& arrangement) {}
+  virtual void ArrangeButtons(const TButtonArrangement& /*arrangement*/) {}
   // The last step of a refresh: the window's own controls (street tabs, save actions).
   virtual void AfterRefresh() {}
   // A refresh ran outside any event and retired modules: call FlushDeferred once control is back in the

@@ -91,7 +91,8 @@ bool PartsFit(const TAbstractItem& item, const std::vector<TPlanned>& pts, int l
   const int copy = KeptCount(pts, static_cast<size_t>(lo), static_cast<size_t>(std::min(hi, n - 1)), item.IsClosed());
   if (source < lower || source > upper || copy < lower || copy > upper || copy < 2) return false;
   // The two ends the item keeps become neighbours: they must be different points.
-  if (hi < n && pts[static_cast<size_t>(lo)].Rec && pts[static_cast<size_t>(lo)].Rec == pts[static_cast<size_t>(hi)].Rec)
+  if (hi < n && pts[static_cast<size_t>(lo)].Rec &&
+      pts[static_cast<size_t>(lo)].Rec == pts[static_cast<size_t>(hi)].Rec)
     return false;
   return true;
 }
@@ -105,7 +106,8 @@ TAbstractItem* DoSplit(TStreetStructure& street, TAbstractItem& item, int lo, in
   // The copy's contour is rebuilt from the records themselves: reading a contour back drops points that lie
   // within a millimetre of each other, which would shift the positions.
   copy->Points.Clear();
-  for (int k = lo; k <= std::min(hi, n - 1); ++k) copy->Points.InsertPoint(copy->Points.Count(), recs[static_cast<size_t>(k)]);
+  for (int k = lo; k <= std::min(hi, n - 1); ++k)
+    copy->Points.InsertPoint(copy->Points.Count(), recs[static_cast<size_t>(k)]);
   copy->Points.SelectedIndex = -1;
   for (int k = hi - 1; k > lo; --k) c.DeletePoint(k);
   return copy;
@@ -160,8 +162,9 @@ std::optional<TCutPlan> PlanCut(const TPointList& c, const std::vector<TCrossAt>
   TCutPlan plan;
   for (const TCrossAt& x : xs)
     if (x.Vertex < 0) plan.Inserts.push_back({x.Edge + 1, x.P, x.T});
-  std::sort(plan.Inserts.begin(), plan.Inserts.end(),
-            [](const TCutPlan::TInsert& l, const TCutPlan::TInsert& r) { return l.Pos != r.Pos ? l.Pos < r.Pos : l.T < r.T; });
+  std::sort(plan.Inserts.begin(), plan.Inserts.end(), [](const TCutPlan::TInsert& l, const TCutPlan::TInsert& r) {
+    return l.Pos != r.Pos ? l.Pos < r.Pos : l.T < r.T;
+  });
   const std::vector<TPlanned> old = PlanOf(c);
   std::vector<int> newAt;  // final position of each insert
   std::vector<int> oldAt(old.size());
@@ -180,7 +183,8 @@ std::optional<TCutPlan> PlanCut(const TPointList& c, const std::vector<TCrossAt>
   const size_t m = plan.Points.size();
   for (int at : newAt) {
     const size_t i = static_cast<size_t>(at);
-    if (SameXYZ(plan.Points[i].P, plan.Points[(i + m - 1) % m].P) || SameXYZ(plan.Points[i].P, plan.Points[(i + 1) % m].P))
+    if (SameXYZ(plan.Points[i].P, plan.Points[(i + m - 1) % m].P) ||
+        SameXYZ(plan.Points[i].P, plan.Points[(i + 1) % m].P))
       return std::nullopt;
   }
   for (const TCrossAt& x : xs) {
@@ -461,7 +465,8 @@ bool MoveSelection(TStreetStructure& street, const TXYZ& v) {
 
 bool RotateSelection(TStreetStructure& street, const TXYZ& center, double angle) {
   if (!Finite(center) || !std::isfinite(angle) || angle == 0) return false;
-  return TransformSelection(street, pointcmd::kRotateAll, center, [&](TPointList& c) { c.RotateSnapshot(center, angle); });
+  return TransformSelection(street, pointcmd::kRotateAll, center,
+                            [&](TPointList& c) { c.RotateSnapshot(center, angle); });
 }
 
 bool ScaleSelection(TStreetStructure& street, const TXYZ& center, double factor) {

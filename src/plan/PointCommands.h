@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "geom/VectorMath.h"
 #include "model/AbstractItem.h"
 #include "model/TagSet.h"
-#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

@@ -7,13 +7,13 @@
 
 #include "base/Error.h"
 #include "base/Numbers.h"
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
-#include "session/StreetsHolder.h"
 #include "model/Undo.h"
 #include "plan/ContextModule.h"
 #include "plan/PlanHost.h"
 #include "render/OverlayMarkers.h"
+#include "session/Settings.h"
+#include "session/StreetsHolder.h"
 
 namespace ulitsa {
 
@@ -42,44 +42,28 @@ std::string Fixed52(double v) { return FormatFixedWidth(v, 5, 2); }
 TPointsEditorModule::TPointsEditorModule(TPlanHost& host, IPointsEditorUi* ui)
     : TComponentOwner(host),
       AllowSuperConnect(RegReadBool(regkeys::PointsEditorModule, regkeys::AllowSuperConnect, false)),
-      AddPoint(this, kCategory, "Добавить точку. "),
-      MovePoint(this, kCategory, "Переместить точку. "),
-      StereoMove(this, kCategory, "Стерео измерение"),
-      ConnectPoint(this, kCategory, "Присоединить точку. "),
-      DeletePoint(this, kCategory, "Удалить точку. "),
-      RotateEdge(this, kCategory, "Вращать ребро. "),
-      MoveAll(this, kCategory, "Переместить объект. "),
-      RotateAll(this, kCategory, "Вращать объект. "),
-      EdgeLen(this, kCategory, "Длина ребра"),
-      EdgeAngle(this, kCategory, "Угол ребра"),
-      Spline(this, kCategory, "Кривой контур"),
-      DropItems(this, kCategory, "Разбить объект"),
-      DropLine(this, kCategory, "Разделить в выбранной точке"),
-      LinkItems(this, kCategory, "Слить объекты"),
+      AddPoint(this, kCategory, "Добавить точку. "), MovePoint(this, kCategory, "Переместить точку. "),
+      StereoMove(this, kCategory, "Стерео измерение"), ConnectPoint(this, kCategory, "Присоединить точку. "),
+      DeletePoint(this, kCategory, "Удалить точку. "), RotateEdge(this, kCategory, "Вращать ребро. "),
+      MoveAll(this, kCategory, "Переместить объект. "), RotateAll(this, kCategory, "Вращать объект. "),
+      EdgeLen(this, kCategory, "Длина ребра"), EdgeAngle(this, kCategory, "Угол ребра"),
+      Spline(this, kCategory, "Кривой контур"), DropItems(this, kCategory, "Разбить объект"),
+      DropLine(this, kCategory, "Разделить в выбранной точке"), LinkItems(this, kCategory, "Слить объекты"),
       LinkManyLines(this, kCategory, "Слить непрерывные участки"),
       DisconnectPoint(this, kCategory, "Отделить присоединенную точку"),
       InvertDirection(this, kCategory, "Сменить направление"),
-      ArrangeAngles(this, kCategory, "Автоматическое выравнивание углов."),
-      Scale(this, kCategory, "Масштабировать."),
-      AddPointMode(this, "Добавение точек", 13),
-      MovePointMode(this, "Сдвиг точек", 11),
-      ConnectPointMode(this, "Присоединение точек", 14),
-      DeletePointMode(this, "Удаение точек", 12),
-      RotateEdgeMode(this, "Вращение ребра", 24),
-      MoveAllMode(this, "Сдвиг объекта", 20),
-      RotateAllMode(this, "Вращение объекта", 25),
-      DropMode(this, "Деление объекта", 29),
+      ArrangeAngles(this, kCategory, "Автоматическое выравнивание углов."), Scale(this, kCategory, "Масштабировать."),
+      AddPointMode(this, "Добавение точек", 13), MovePointMode(this, "Сдвиг точек", 11),
+      ConnectPointMode(this, "Присоединение точек", 14), DeletePointMode(this, "Удаение точек", 12),
+      RotateEdgeMode(this, "Вращение ребра", 24), MoveAllMode(this, "Сдвиг объекта", 20),
+      RotateAllMode(this, "Вращение объекта", 25), DropMode(this, "Деление объекта", 29),
       // Cross hairs: the point-moving cursor of the cursors module.
-      StereoMode(this, "", 11),
-      EdgeLenInfo(this, kInfoCategory, "Длина ребра", uicolor::Window, kBlue),
+      StereoMode(this, "", 11), EdgeLenInfo(this, kInfoCategory, "Длина ребра", uicolor::Window, kBlue),
       ContourLenInfo(this, kInfoCategory, "Длина контура", uicolor::Window, kBlue),
       AllLengthInfo(this, kInfoCategory, "Длина общая", uicolor::Window, kBlue),
-      PntCoordInfoX(this, kExoticCategory, "Коорд. абс. X"),
-      PntCoordInfoY(this, kExoticCategory, "Коорд. абс. Y"),
+      PntCoordInfoX(this, kExoticCategory, "Коорд. абс. X"), PntCoordInfoY(this, kExoticCategory, "Коорд. абс. Y"),
       PntCoordInfoZ(this, kExoticCategory, "Коорд. абс. Z"),
-      SelectedIndex(this, kTechCategory, "SelectedIndex", uicolor::Black, kWhite),
-      Host_(host),
-      Ui_(ui) {
+      SelectedIndex(this, kTechCategory, "SelectedIndex", uicolor::Black, kWhite), Host_(host), Ui_(ui) {
   InitActions();
   InitModes();
   InitInfoCells();
@@ -230,7 +214,8 @@ void TPointsEditorModule::UpdateStates() {
     a.Enabled = visible && enabled;
   };
   set(AddPoint, has, has && n < it->MaxPointCount());
-  for (TFloatingAction* a : {&MovePoint, &ConnectPoint, &RotateEdge, &MoveAll, &RotateAll, &Scale}) set(*a, has, n >= 1);
+  for (TFloatingAction* a : {&MovePoint, &ConnectPoint, &RotateEdge, &MoveAll, &RotateAll, &Scale})
+    set(*a, has, n >= 1);
   set(StereoMove, has && VideoCurrent(), v >= 0);
   set(DeletePoint, has, has && n > it->MinPointCount());
   const bool edge = path && VertexStartsEdge(*it, v);
@@ -241,7 +226,8 @@ void TPointsEditorModule::UpdateStates() {
   Spline.SetPressed(canSpline && it->Points.Spline);
   set(DropItems, path, n > 1);
   set(DropLine, has && sel->Count() == 1 && dynamic_cast<TLineItem*>(it), v >= 1 && v <= n - 2);
-  const bool link = sel && sel->Count() == 2 && sel->Items(0) && sel->Items(1) && sel->Items(0)->CanLinkWith(*sel->Items(1));
+  const bool link =
+      sel && sel->Count() == 2 && sel->Items(0) && sel->Items(1) && sel->Items(0)->CanLinkWith(*sel->Items(1));
   set(LinkItems, link, link);
   const bool many = sel && sel->Count() >= 3 && SelectionIsOneKind(sel) && dynamic_cast<TLineItem*>(sel->Items(0));
   set(LinkManyLines, many, many);
@@ -380,7 +366,8 @@ void TPointsEditorModule::InitModes() {
   };
   ConnectPointMode.OnMouseMove = [this](TMouseEvents&, const TPlanMouseEvent& e) {
     EndDragUnlessHeld(e);
-    Moved_ = std::fabs(e.X - LastPixel_.X) > kTargetsRefreshPixels || std::fabs(e.Y - LastPixel_.Y) > kTargetsRefreshPixels;
+    Moved_ =
+        std::fabs(e.X - LastPixel_.X) > kTargetsRefreshPixels || std::fabs(e.Y - LastPixel_.Y) > kTargetsRefreshPixels;
     if (Moved_) {
       LastPixel_ = {e.X, e.Y, 0};
       Host_.Refresh();
@@ -642,7 +629,8 @@ void TPointsEditorModule::DrawVertexOverlay(const TDxDrawParams& p) {
   if (v >= 0) {
     const int users = static_cast<int>(c.Record(v)->Owners.size());
     for (int k = 0; k < users; ++k) DrawSquare(p, c.GetPoint(v), false, 3.0 * k + 5);
-    if (!it->IsPointLike() && VertexStartsEdge(*it, v)) DrawThickSegment(p, c.GetPoint(v), c.GetPoint((v + 1) % n), 2.5);
+    if (!it->IsPointLike() && VertexStartsEdge(*it, v))
+      DrawThickSegment(p, c.GetPoint(v), c.GetPoint((v + 1) % n), 2.5);
   }
   r.PopAll();
   if (v >= 0) {

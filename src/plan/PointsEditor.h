@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "session/dialogs/InputDialogs.h"
 #include "model/TagSet.h"
 #include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"
@@ -17,6 +16,7 @@
 #include "plan/PlanComponent.h"
 #include "plan/PointCommands.h"
 #include "render/PrimBatch.h"
+#include "session/dialogs/InputDialogs.h"
 
 namespace ulitsa {
 
@@ -85,8 +85,8 @@ class TPointsEditorModule : public TComponentOwner {
 
   // ---- the components ----
   TFloatingAction AddPoint, MovePoint, StereoMove, ConnectPoint, DeletePoint, RotateEdge, MoveAll, RotateAll, EdgeLen,
-      EdgeAngle, Spline, DropItems, DropLine, LinkItems, LinkManyLines, DisconnectPoint, InvertDirection,
-      ArrangeAngles, Scale;
+      EdgeAngle, Spline, DropItems, DropLine, LinkItems, LinkManyLines, DisconnectPoint, InvertDirection, ArrangeAngles,
+      Scale;
   TMouseEvents AddPointMode, MovePointMode, ConnectPointMode, DeletePointMode, RotateEdgeMode, MoveAllMode,
       RotateAllMode, DropMode, StereoMode;
   TInfoStringAction EdgeLenInfo, ContourLenInfo, AllLengthInfo, PntCoordInfoX, PntCoordInfoY, PntCoordInfoZ,

@@ -22,6 +22,7 @@
 #endif
 #endif
 #ifdef ULITSA_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 

@@ -19,8 +19,8 @@ TdxRenderer& RendererOf(const TDxDrawParams& params, const char* routine) {
 // n frame records at the given pixel positions in the marker colour, Z 0.
 TDxVertex* PixelVertices(TdxRenderer& r, std::span<const TXYZ> p) {
   TDxVertex* v = r.AllocFrameVertices(p.size());
-  for (size_t i = 0; i < p.size(); ++i) v[i] = TDxVertex{static_cast<float>(p[i].X), static_cast<float>(p[i].Y), 0,
-                                                         MarkerColor_, 0, 0};
+  for (size_t i = 0; i < p.size(); ++i)
+    v[i] = TDxVertex{static_cast<float>(p[i].X), static_cast<float>(p[i].Y), 0, MarkerColor_, 0, 0};
   return v;
 }
 
@@ -61,8 +61,7 @@ std::optional<TXYZ> MarkerPixel(const TdxRenderer& r, const TXYZ& p) {
   bool behind = false;
   TXYZ s = r.WorldToScreenChecked(p, behind);
   const TViewport& vp = r.Viewport();
-  if (behind || !(s.X >= vp.X && s.X <= vp.X + vp.Width && s.Y >= vp.Y && s.Y <= vp.Y + vp.Height))
-    return std::nullopt;
+  if (behind || !(s.X >= vp.X && s.X <= vp.X + vp.Width && s.Y >= vp.Y && s.Y <= vp.Y + vp.Height)) return std::nullopt;
   s.Z = 0;
   return s;
 }
@@ -93,9 +92,11 @@ void DrawSquare(const TDxDrawParams& params, const TXYZ& p, bool filled, double 
   TdxRenderer& rr = RendererOf(params, "DrawSquare");
   const auto s = MarkerPixel(rr, p);
   if (!s) return;
-  const TXYZ corners[5] = {
-      {s->X - r, s->Y - r, 0}, {s->X + r, s->Y - r, 0}, {s->X + r, s->Y + r, 0}, {s->X - r, s->Y + r, 0},
-      {s->X - r, s->Y - r, 0}};
+  const TXYZ corners[5] = {{s->X - r, s->Y - r, 0},
+                           {s->X + r, s->Y - r, 0},
+                           {s->X + r, s->Y + r, 0},
+                           {s->X - r, s->Y + r, 0},
+                           {s->X - r, s->Y - r, 0}};
   if (filled)
     DrawPixels(rr, TPrimitiveKind::TriangleFan, std::span<const TXYZ>(corners, 4));
   else

@@ -11,9 +11,9 @@
 #include <optional>
 #include <span>
 
+#include "geom/VectorMath.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
-#include "geom/VectorMath.h"
 
 namespace ulitsa {
 

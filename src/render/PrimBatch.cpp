@@ -247,9 +247,8 @@ void TRecordingBatch::LoadTexture(const std::filesystem::path& path) {
 }
 
 int TRecordingBatch::LiveCount(const TAbstractItem* item) const {
-  return static_cast<int>(std::count_if(All.begin(), All.end(), [&](auto& r) {
-    return !r->Deleted && (!item || r->Owner == item);
-  }));
+  return static_cast<int>(
+      std::count_if(All.begin(), All.end(), [&](auto& r) { return !r->Deleted && (!item || r->Owner == item); }));
 }
 
 std::vector<const TRecordedPrim*> TRecordingBatch::LivePrimitives(const TAbstractItem* item) const {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "geom/MatrixShell.h"
-#include "render/Texture.h"
 #include "geom/VectorMath.h"
+#include "render/Texture.h"
 
 namespace ulitsa {
 
@@ -113,10 +113,10 @@ class IPrimBatch {
   virtual TTextureSurface* OwnTexture() { return nullptr; }
   // Frees a texture the batch owns and draws with t, which it does not own (a shared font texture); nullptr
   // draws untextured.
-  virtual void UseTexture(const TTextureSurface* t) {}
+  virtual void UseTexture(const TTextureSurface* /*t*/) {}
   // OwnTexture, then the bitmap file is read into it; a file that cannot be read raises EUlitsaError naming
   // it (the batch keeps its empty texture).
-  virtual void LoadTexture(const std::filesystem::path& path) {}
+  virtual void LoadTexture(const std::filesystem::path& /*path*/) {}
   virtual const TTextureSurface* Texture() const { return nullptr; }
 
   // Every added position passes through it; identity unless an adder sets it.

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-
 namespace ulitsa {
 
 struct TDxPrimCollection::TRecord : TPrimRecord {};
@@ -64,7 +63,8 @@ TDxVertex* TDxPrimCollection::Verts(TRecord* r) { return reinterpret_cast<TDxVer
 
 TDxPrimCollection::TRecord* TDxPrimCollection::NewRecord() {
   static_assert(sizeof(TRecord) % alignof(TDxVertex) == 0 && alignof(TRecord) <= alignof(void*));
-  if (!Pool_) Pool_ = std::make_unique<TPool>(sizeof(TRecord) + static_cast<size_t>(VertsPerPrim()) * sizeof(TDxVertex));
+  if (!Pool_)
+    Pool_ = std::make_unique<TPool>(sizeof(TRecord) + static_cast<size_t>(VertsPerPrim()) * sizeof(TDxVertex));
   return Pool_->New();
 }
 
@@ -98,12 +98,9 @@ void TDxPrimCollection::AddTexturedPrimitive(TAbstractItem* item, const TPrimVer
   r->Mask = Mask_;
   TDxVertex* v = Verts(r);
   for (int i = 0; i < n; ++i)
-    v[i] = TDxVertex{static_cast<float>(p[i].X - Origin_.X),
-                     static_cast<float>(p[i].Y - Origin_.Y),
-                     static_cast<float>(p[i].Z - Origin_.Z),
-                     Color_,
-                     static_cast<float>(verts[i].U),
-                     static_cast<float>(verts[i].V)};
+    v[i] = TDxVertex{static_cast<float>(p[i].X - Origin_.X), static_cast<float>(p[i].Y - Origin_.Y),
+                     static_cast<float>(p[i].Z - Origin_.Z), Color_,
+                     static_cast<float>(verts[i].U),         static_cast<float>(verts[i].V)};
   All_.push_back(TEntry{r, cx, cy, static_cast<float>(radius)});
   AddToCell(static_cast<uint32_t>(All_.size() - 1));
   Recent_.push_back(r);
@@ -186,7 +183,8 @@ void TDxPrimCollection::Purge(Pred pred) {
   if (cells != Cells_.size()) {
     Cells_.resize(cells);
     CellIndex_.clear();
-    for (size_t i = 0; i < Cells_.size(); ++i) CellIndex_[CellKey(Cells_[i].IX, Cells_[i].IY)] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < Cells_.size(); ++i)
+      CellIndex_[CellKey(Cells_[i].IX, Cells_[i].IY)] = static_cast<uint32_t>(i);
   }
 }
 

@@ -109,14 +109,14 @@ class TDxPrimCollection : public IPrimBatch {
   void FillBuffer();
 
   std::shared_ptr<TDxFrameCounters> Counters_;
-  std::unique_ptr<TPool> Pool_;  // where the records live
+  std::unique_ptr<TPool> Pool_;    // where the records live
   std::vector<TEntry> All_;        // insertion order
   std::vector<TRecord*> Visible_;  // insertion order
   TPrimList Recent_;
   std::vector<TCell> Cells_;
   std::unordered_map<uint64_t, uint32_t> CellIndex_;  // cell key -> index in Cells_
-  float MaxRadius_ = 0;          // the largest radius of any cell
-  size_t LastCell_ = SIZE_MAX;  // the cell of the last primitive added, when it still exists
+  float MaxRadius_ = 0;                               // the largest radius of any cell
+  size_t LastCell_ = SIZE_MAX;                        // the cell of the last primitive added, when it still exists
   std::vector<uint32_t> Scratch_;
   size_t DeletedCount_ = 0;
   bool HasOrigin_ = false;

@@ -14,45 +14,32 @@ namespace ulitsa {
 size_t VerticesForPrimitives(TPrimitiveKind kind, size_t count) {
   if (count == 0) return 0;
   switch (kind) {
-    case TPrimitiveKind::PointList:
-      return count;
-    case TPrimitiveKind::LineList:
-      return 2 * count;
-    case TPrimitiveKind::LineStrip:
-      return count + 1;
-    case TPrimitiveKind::TriangleList:
-      return 3 * count;
+    case TPrimitiveKind::PointList: return count;
+    case TPrimitiveKind::LineList: return 2 * count;
+    case TPrimitiveKind::LineStrip: return count + 1;
+    case TPrimitiveKind::TriangleList: return 3 * count;
     case TPrimitiveKind::TriangleStrip:
-    case TPrimitiveKind::TriangleFan:
-      return count + 2;
+    case TPrimitiveKind::TriangleFan: return count + 2;
   }
   return 0;
 }
 
 size_t PrimitivesForVertices(TPrimitiveKind kind, size_t n) {
   switch (kind) {
-    case TPrimitiveKind::PointList:
-      return n;
-    case TPrimitiveKind::LineList:
-      return n / 2;
-    case TPrimitiveKind::LineStrip:
-      return n >= 2 ? n - 1 : 0;
-    case TPrimitiveKind::TriangleList:
-      return n / 3;
+    case TPrimitiveKind::PointList: return n;
+    case TPrimitiveKind::LineList: return n / 2;
+    case TPrimitiveKind::LineStrip: return n >= 2 ? n - 1 : 0;
+    case TPrimitiveKind::TriangleList: return n / 3;
     case TPrimitiveKind::TriangleStrip:
-    case TPrimitiveKind::TriangleFan:
-      return n >= 3 ? n - 2 : 0;
+    case TPrimitiveKind::TriangleFan: return n >= 3 ? n - 2 : 0;
   }
   return 0;
 }
 
 TdxRenderer::TdxRenderer(int width, int height)
-    : World(this, TMatrixShell::WorldTransform),
-      View(this, TMatrixShell::ViewTransform),
-      Projection(this, TMatrixShell::ProjectionTransform),
-      DeviceWorld_(IdentityMatrix()),
-      DeviceView_(IdentityMatrix()),
-      DeviceProjection_(IdentityMatrix()) {
+    : World(this, TMatrixShell::WorldTransform), View(this, TMatrixShell::ViewTransform),
+      Projection(this, TMatrixShell::ProjectionTransform), DeviceWorld_(IdentityMatrix()),
+      DeviceView_(IdentityMatrix()), DeviceProjection_(IdentityMatrix()) {
   SetSize(width, height);
   TTextureSurface::AddListener(this);
 }
@@ -303,17 +290,10 @@ double TdxRenderer::PlanViewRadius() const {
 
 void TdxRenderer::SetTransform(int kind, const TMatrix4& m) {
   switch (kind) {
-    case TMatrixShell::WorldTransform:
-      DeviceWorld_ = m;
-      break;
-    case TMatrixShell::ViewTransform:
-      DeviceView_ = m;
-      break;
-    case TMatrixShell::ProjectionTransform:
-      DeviceProjection_ = m;
-      break;
-    default:
-      return;
+    case TMatrixShell::WorldTransform: DeviceWorld_ = m; break;
+    case TMatrixShell::ViewTransform: DeviceView_ = m; break;
+    case TMatrixShell::ProjectionTransform: DeviceProjection_ = m; break;
+    default: return;
   }
   DeviceMatrixValid_ = false;
 }

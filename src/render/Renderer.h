@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "geom/MatrixShell.h"
+#include "geom/VectorMath.h"
 #include "render/PrimBatch.h"
 #include "render/Texture.h"
-#include "geom/VectorMath.h"
 
 namespace ulitsa {
 
@@ -205,7 +205,7 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   virtual void DeviceClear(TColor color, bool target, bool zbuffer, bool stencil) = 0;
   virtual void DeviceDraw(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TDrawState& state) = 0;
   // A texture that is being destroyed: drop any copy of it.
-  virtual void DeviceForgetTexture(const TTextureSurface* texture) {}
+  virtual void DeviceForgetTexture(const TTextureSurface* /*texture*/) {}
 
  private:
   void TextureDestroyed(const TTextureSurface* texture) override;

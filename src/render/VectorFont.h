@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "geom/VectorMath.h"
 #include "render/FontLibrary.h"
 #include "render/Renderer.h"
-#include "geom/VectorMath.h"
 
 namespace ulitsa {
 
@@ -82,8 +82,7 @@ class TDxFont {
   // column align mod 3 at the left end, the centre or the right end. The caller's world matrix maps glyph
   // units to the wanted size and direction. Outline draws the outlines as lines, fill the triangles, both in
   // color; the world matrix is as it was afterwards.
-  void DrawText(const TDxDrawParams& params, std::string_view text, bool fill, bool outline, TColor color,
-                int align);
+  void DrawText(const TDxDrawParams& params, std::string_view text, bool fill, bool outline, TColor color, int align);
   // The offset DrawText moves the text by for an anchor, in glyph units.
   static TXYZ AnchorOffset(int align, double width, double size);
 

@@ -77,9 +77,9 @@ class TReportList {
 
 // A kind report that the command line and the table windows can name.
 struct TKindReportDef {
-  std::string Title;   // window title, e.g. "Таблица борта"
-  std::string Key;     // command-line name, e.g. "bort"
-  int Tag = -1;        // the kind whose items it reports
+  std::string Title;  // window title, e.g. "Таблица борта"
+  std::string Key;    // command-line name, e.g. "bort"
+  int Tag = -1;       // the kind whose items it reports
   // Rows for `items` (the selection, or every item of the kind from the command line).
   std::function<TReportList(TStreetStructure&, const std::vector<TAbstractItem*>&)> Build;
 };

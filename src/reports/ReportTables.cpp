@@ -9,10 +9,6 @@ std::vector<IReportTable*>& Tables() {
   static std::vector<IReportTable*> tables;
   return tables;
 }
-TReportViewer& Viewer() {
-  static TReportViewer viewer;
-  return viewer;
-}
 }  // namespace
 
 void RegisterReportTable(IReportTable* table) {
@@ -41,12 +37,6 @@ void CloseTablesOfStreet(const TStreetStructure& street) {
 void CloseAllTables() {
   for (IReportTable* t : std::vector<IReportTable*>(Tables()))
     if (std::find(Tables().begin(), Tables().end(), t) != Tables().end()) t->CloseTable();
-}
-
-void InstallReportViewer(TReportViewer viewer) { Viewer() = std::move(viewer); }
-
-void ShowReport(const std::string& title, const TReportList& report) {
-  if (Viewer()) Viewer()(title, report);
 }
 
 void SelectRowItems(ITablePlan& plan, const std::vector<TAbstractItem*>& items) {

@@ -1,7 +1,7 @@
 #pragma once
 // The open table windows, as the model sees them: commands drop the rows of items they are about to
 // delete, a street that closes closes the tables of its items, and code without a window shows a report
-// through the viewer the application installs.
+// through the viewer it was given.
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,13 +38,12 @@ void CloseTablesOfStreet(const TStreetStructure& street);
 // Closes every open table (before a check shows its findings, and before the streets are freed).
 void CloseAllTables();
 
-// Shows a report in a new table window titled `title`; the application installs the window (ShowTable).
-// Without one installed, nothing is shown.
+// Shows a report in a new table window titled `title` (the main window's is TableViewer, of the table
+// windows). Whoever shows reports is given one; an unset viewer shows nothing.
 using TReportViewer = std::function<void(const std::string& title, const TReportList& report)>;
-void InstallReportViewer(TReportViewer viewer);
-void ShowReport(const std::string& title, const TReportList& report);
 
-// What a table window needs of the plan; the main window implements it.
+// What a table window needs of the plan; the main window implements it and hands it to the windows it
+// opens.
 class ITablePlan {
  public:
   virtual ~ITablePlan() = default;

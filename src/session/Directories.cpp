@@ -22,8 +22,6 @@ namespace {
 constexpr char kDataFiles[] = "DataFiles";
 constexpr char kDefaultDirs[] = "DefaultDirs";
 
-IDirectoryUi* gDirectoryUi = nullptr;
-
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_directory(fs::path(path), ec);
@@ -37,16 +35,11 @@ std::string Environment(const char* name) {
 }  // namespace
 
 const std::vector<std::string>& BuiltInPurposes() {
-  static const std::vector<std::string> purposes = {kDictionariesPurpose, kSignLibraryPurpose,
-                                                    kPassportOutputPurpose};
+  static const std::vector<std::string> purposes = {kDictionariesPurpose, kSignLibraryPurpose, kPassportOutputPurpose};
   return purposes;
 }
 
 bool IsWrittenPurpose(const std::string& purpose) { return purpose == kPassportOutputPurpose; }
-
-void InstallDirectoryUi(IDirectoryUi* ui) { gDirectoryUi = ui; }
-
-IDirectoryUi* DirectoryUi() { return gDirectoryUi; }
 
 std::string ProgramDirectory() {
   std::error_code ec;
@@ -138,7 +131,7 @@ std::string RequireDirectory(const std::string& purpose, IDirectoryUi& ui) {
   return RequireDirectoryWith(purpose, &ui);
 }
 
-std::string RequireDirectory(const std::string& purpose) { return RequireDirectoryWith(purpose, gDirectoryUi); }
+std::string RequireDirectory(const std::string& purpose) { return RequireDirectoryWith(purpose, nullptr); }
 
 std::string ChooseDirectory(const std::string& purpose, IDirectoryUi& ui) {
   ui.ChooseDirectory(purpose);

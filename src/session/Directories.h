@@ -24,7 +24,8 @@ const std::vector<std::string>& BuiltInPurposes();
 // Purposes whose folder Ulitsa writes to (the passport data output).
 bool IsWrittenPurpose(const std::string& purpose);
 
-// What the directory facility asks of the user; the application shows its dialogs, tests script it.
+// What the directory facility asks of the user; whoever needs a folder hands one to RequireDirectory and
+// ChooseDirectory: the application its dialogs, tests a script.
 class IDirectoryUi {
  public:
   virtual ~IDirectoryUi() = default;
@@ -32,10 +33,6 @@ class IDirectoryUi {
   // Opens the directory dialog on `purpose`; the user's choice, if any, is stored with SetDirectory.
   virtual void ChooseDirectory(const std::string& purpose) = 0;
 };
-// The dialogs of RequireDirectory(purpose) without a UI argument. With none installed no dialog is shown.
-void InstallDirectoryUi(IDirectoryUi* ui);
-IDirectoryUi* DirectoryUi();
-
 // The folder of the running program (from /proc/self/exe).
 std::string ProgramDirectory();
 // The data tree, found as said above; when it is nowhere, the place beside the program.
@@ -56,6 +53,7 @@ void SetDirectory(const std::string& purpose, const std::string& folder);
 // the directory dialog on the purpose and asks again; when the folder is still missing, throws EUlitsaError
 // purpose + " : указанный каталог недоступен" + "\n" + "(" + folder + ")".
 std::string RequireDirectory(const std::string& purpose, IDirectoryUi& ui);
+// As above with nobody to ask: a missing folder throws at once.
 std::string RequireDirectory(const std::string& purpose);
 // Opens the directory dialog on the purpose and answers GetDirectory afterwards.
 std::string ChooseDirectory(const std::string& purpose, IDirectoryUi& ui);

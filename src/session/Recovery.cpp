@@ -10,8 +10,8 @@
 #include "base/BinaryStream.h"
 #include "base/Error.h"
 #include "base/Text.h"
-#include "session/Directories.h"
 #include "model/StreetStructure.h"
+#include "session/Directories.h"
 #include "session/StreetsHolder.h"
 
 namespace fs = std::filesystem;
@@ -32,8 +32,10 @@ std::vector<std::string> ReadIndex(const fs::path& folder) {
 std::vector<std::string> SplitTabs(const std::string& s) {
   std::vector<std::string> out(1);
   for (char c : s) {
-    if (c == '\t') out.emplace_back();
-    else out.back() += c;
+    if (c == '\t')
+      out.emplace_back();
+    else
+      out.back() += c;
   }
   return out;
 }
@@ -86,8 +88,10 @@ int TStreetRecovery::SaveUnsaved(TStreetsHolderModule& holder) {
     if (!kept.count(street)) fs::remove(file, ec);
   Files_ = std::move(kept);
   if (!entries.empty() || fs::exists(RunFolder_, ec)) {
-    if (entries.empty()) fs::remove_all(RunFolder_, ec);
-    else WriteIndex(entries);
+    if (entries.empty())
+      fs::remove_all(RunFolder_, ec);
+    else
+      WriteIndex(entries);
   }
   return static_cast<int>(entries.size());
 }

@@ -33,15 +33,13 @@ void ISettingsStore::WriteBool(const std::string& section, const std::string& na
 
 // ---- in-memory store ----
 
-std::optional<std::string> TMemorySettingsStore::ReadString(const std::string& section,
-                                                            const std::string& name) const {
+std::optional<std::string> TMemorySettingsStore::ReadString(const std::string& section, const std::string& name) const {
   auto it = values_.find({NormalizeSectionPath(section), name});
   if (it == values_.end()) return std::nullopt;
   return it->second;
 }
 
-void TMemorySettingsStore::WriteString(const std::string& section, const std::string& name,
-                                       const std::string& text) {
+void TMemorySettingsStore::WriteString(const std::string& section, const std::string& name, const std::string& text) {
   values_[{NormalizeSectionPath(section), name}] = text;
 }
 
@@ -211,13 +209,9 @@ bool RegSectionExists(const std::string& section) { return SettingsStore().Secti
 
 std::vector<std::string> RegValueNames(const std::string& section) { return SettingsStore().ValueNames(section); }
 
-void RegDeleteValue(const std::string& section, const std::string& name) {
-  SettingsStore().DeleteValue(section, name);
-}
+void RegDeleteValue(const std::string& section, const std::string& name) { SettingsStore().DeleteValue(section, name); }
 
 // ---- texts ----
-
-
 
 namespace {
 
@@ -227,8 +221,8 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 std::string DirectoryOf(std::string_view path) {
   // A Windows drive ("C:") counts as a folder; a ':' elsewhere is part of a name.
-  bool drive = path.size() >= 2 && path[1] == ':' &&
-               ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  bool drive =
+      path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   size_t i = path.find_last_of("/\\");
   if (i == std::string_view::npos) return drive ? std::string(path.substr(0, 2)) : std::string();
   // Keep the separator of a root: "/x" gives "/", "C:\x" gives "C:\".

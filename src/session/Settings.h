@@ -101,8 +101,6 @@ bool RegSectionExists(const std::string& section);
 std::vector<std::string> RegValueNames(const std::string& section);
 void RegDeleteValue(const std::string& section, const std::string& name);
 
-
-
 // The folder part of a path, without the separator that ends it ("a/b/c.txt" gives "a/b"; "\" counts as a
 // separator too). A file at the root keeps the root ("/c.txt" gives "/", "C:\c.txt" gives "C:\").
 // A bare file name gives "".

@@ -42,9 +42,10 @@ void AddRecentFile(const std::string& path) {
 
 }  // namespace
 
-TStreetsHolderModule::TStreetsHolderModule(IHolderUi& ui, IBatchFactory* batches) : Ui(ui), Batches(batches) {
-  SetAutoSaveIntervalMinutes(RegReadInteger(regkeys::StreetsHolderModule, regkeys::AutoSaveTimerInterval,
-                                            kDefaultAutoSaveMinutes));
+TStreetsHolderModule::TStreetsHolderModule(IHolderUi& ui, IBatchFactory* batches, TMarkingTableSource defaultMarking)
+    : Ui(ui), Batches(batches), DefaultMarking(std::move(defaultMarking)) {
+  SetAutoSaveIntervalMinutes(
+      RegReadInteger(regkeys::StreetsHolderModule, regkeys::AutoSaveTimerInterval, kDefaultAutoSaveMinutes));
 }
 
 TStreetsHolderModule::~TStreetsHolderModule() {
@@ -128,7 +129,7 @@ int TStreetsHolderModule::NewStreet() {
   };
   std::string name = holdertexts::NewStreetName;
   for (int n = 1; taken(name); ++n) name = "Street" + std::to_string(n) + ".pdr";
-  Streets.push_back({name, false, std::make_unique<TStreetStructure>(Batches)});
+  Streets.push_back({name, false, std::make_unique<TStreetStructure>(Batches, DefaultMarking)});
   CurrentIndex = Count() - 1;
   return CurrentIndex;
 }
@@ -143,7 +144,7 @@ int TStreetsHolderModule::OpenFile(const std::string& name) {
   std::error_code ec;
   fs::path abs = fs::absolute(name, ec);
   std::string path = ec ? name : abs.string();
-  auto street = std::make_unique<TStreetStructure>(Batches);
+  auto street = std::make_unique<TStreetStructure>(Batches, DefaultMarking);
   try {
     // A folder or a device is no street file (and a folder's "size" is no byte count).
     if (!fs::is_regular_file(path, ec)) throw EUlitsaError("Не удается открыть файл " + path);
@@ -178,8 +179,8 @@ int TStreetsHolderModule::OpenWithDialog(const std::optional<std::string>& fileN
 }
 
 void TStreetsHolderModule::DropPristine() {
-  const TStreetStructure* current = CurrentIndex >= 0 ? Streets[static_cast<size_t>(CurrentIndex)].Street.get()
-                                                      : nullptr;
+  const TStreetStructure* current =
+      CurrentIndex >= 0 ? Streets[static_cast<size_t>(CurrentIndex)].Street.get() : nullptr;
   for (int i = Count() - 1; i >= 0 && Count() > 1; --i)
     if (Streets[static_cast<size_t>(i)].Street->IsPristine()) CloseStreet(i, true);
   CurrentIndex = Streets.empty() ? -1 : 0;
@@ -255,14 +256,12 @@ bool TStreetsHolderModule::CloseStreet(int i, bool force) {
   CheckIndex(i);
   if (!force && Streets[static_cast<size_t>(i)].Street->Modified) {
     switch (Ui.AskYesNoCancel(holdertexts::AskSaveStreet)) {
-      case THolderAnswer::Cancel:
-        return false;
+      case THolderAnswer::Cancel: return false;
       case THolderAnswer::Yes:
         Save(i);
         if (Streets[static_cast<size_t>(i)].Street->Modified) return false;
         break;
-      case THolderAnswer::No:
-        break;
+      case THolderAnswer::No: break;
     }
   }
   ReleaseStreet(Streets[static_cast<size_t>(i)]);
@@ -277,13 +276,9 @@ bool TStreetsHolderModule::CloseStreet(int i, bool force) {
 bool TStreetsHolderModule::CheckUnsaved() {
   if (!AnyUnsaved()) return true;
   switch (Ui.AskYesNoCancel(holdertexts::AskSaveAll)) {
-    case THolderAnswer::No:
-      return true;
-    case THolderAnswer::Yes:
-      SaveAll();
-      break;
-    case THolderAnswer::Cancel:
-      break;
+    case THolderAnswer::No: return true;
+    case THolderAnswer::Yes: SaveAll(); break;
+    case THolderAnswer::Cancel: break;
   }
   return !AnyUnsaved();
 }

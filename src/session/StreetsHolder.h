@@ -52,9 +52,11 @@ class TStreetsHolderModule {
   // Minutes of the autosave interval when the setting is missing.
   static constexpr int kDefaultAutoSaveMinutes = 10;
 
-  // `batches` makes the primitive batches of every street the holder creates (nullptr: the street's own).
+  // `batches` makes the primitive batches of every street the holder creates (nullptr: the street's own);
+  // `defaultMarking` is where those streets take their default line-marking table from (unset: none).
   // Reads "AutoSaveTimer.Interval" from the settings store.
-  explicit TStreetsHolderModule(IHolderUi& ui, IBatchFactory* batches = nullptr);
+  explicit TStreetsHolderModule(IHolderUi& ui, IBatchFactory* batches = nullptr,
+                                TMarkingTableSource defaultMarking = {});
   // Writes "AutoSaveTimer.Interval" back and frees every street (street-closing handlers are not called).
   ~TStreetsHolderModule();
   TStreetsHolderModule(const TStreetsHolderModule&) = delete;
@@ -175,6 +177,7 @@ class TStreetsHolderModule {
 
   IHolderUi& Ui;
   IBatchFactory* Batches;
+  TMarkingTableSource DefaultMarking;
   std::vector<TEntry> Streets;
   int CurrentIndex = -1;
   std::string LastOpenedFile;

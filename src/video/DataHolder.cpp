@@ -55,8 +55,7 @@ void TCustomDataHolder::LoadFromStream(TReadStream& in) {
   for (int32_t i = 0; i < n; ++i) {
     uint8_t field[kNameFieldSize];
     in.ReadBytes(field, sizeof field);
-    if (field[0] > kMaxNameLength)
-      in.Fail("section name of " + std::to_string(field[0]) + " characters (at most 15)");
+    if (field[0] > kMaxNameLength) in.Fail("section name of " + std::to_string(field[0]) + " characters (at most 15)");
     TEntry e;
     e.Name.assign(reinterpret_cast<const char*>(field + 1), field[0]);
     const int32_t size = in.ReadCount(1);

@@ -59,8 +59,7 @@ TStoredPath ParseStoredPath(std::string_view stored) {
   p.Path = p.Text;
   std::replace(p.Path.begin(), p.Path.end(), '\\', '/');
   const std::string& t = p.Text;
-  p.Foreign = (t.size() >= 2 && t[1] == ':' && std::isalpha(static_cast<unsigned char>(t[0]))) ||
-              t.starts_with("\\\\");
+  p.Foreign = (t.size() >= 2 && t[1] == ':' && std::isalpha(static_cast<unsigned char>(t[0]))) || t.starts_with("\\\\");
   const size_t slash = p.Path.find_last_of('/');
   if (slash == std::string::npos) {
     p.FileName = p.Path;
@@ -82,8 +81,7 @@ std::string EncodeStoredPath(std::string_view utf8Path) {
 TFVideoFile::TFVideoFile(const fs::path& fileName, bool writable, IFVideoUi* ui)
     : TFVideoFile(OpenFileStorage(fileName, writable), fileName.string(), writable, ui) {}
 
-TFVideoFile::TFVideoFile(std::unique_ptr<IVideoStorage> description, std::string fileName, bool writable,
-                         IFVideoUi* ui)
+TFVideoFile::TFVideoFile(std::unique_ptr<IVideoStorage> description, std::string fileName, bool writable, IFVideoUi* ui)
     : Storage(std::move(description)), Name(std::move(fileName)), CanWrite(writable && Storage->CanWrite()) {
   Open(ui);
   Registry().push_back(this);
@@ -96,8 +94,8 @@ TFVideoFile::~TFVideoFile() {
 
 const std::vector<TFVideoFile*>& TFVideoFile::OpenFiles() { return Registry(); }
 
-void TFVideoFile::LoadSectionList(TCustomDataHolder& list, std::vector<uint8_t>& stored, int64_t pos,
-                                  int32_t size, const std::string& what) {
+void TFVideoFile::LoadSectionList(TCustomDataHolder& list, std::vector<uint8_t>& stored, int64_t pos, int32_t size,
+                                  const std::string& what) {
   stored = EmptyListBytes();
   if (size == 0) return;
   std::vector<uint8_t> bytes = ReadPiece(*Storage, pos, size, CreateReader, what);
@@ -208,7 +206,8 @@ void TFVideoFile::ResolveFrames(IFVideoUi* ui) {
 }
 
 TFVideoStream& TFVideoFile::Stream(int i) {
-  if (i < 0 || i >= StreamCount()) throw EUlitsaError("TFVideoFile.Stream: stream " + std::to_string(i) + " out of range");
+  if (i < 0 || i >= StreamCount())
+    throw EUlitsaError("TFVideoFile.Stream: stream " + std::to_string(i) + " out of range");
   return *Streams[static_cast<size_t>(i)];
 }
 
@@ -225,7 +224,8 @@ void TFVideoFile::LoadIndexes() const {
   try {
     for (const auto& st : Streams) {
       const std::string s = "stream " + std::to_string(st->StreamIndex) + ": ";
-      st->Frames = ParseFrameIndex(ReadPiece(*Storage, st->Rec.IndexPos, st->Rec.IndexSize, LoadReader, s + "frame index"));
+      st->Frames =
+          ParseFrameIndex(ReadPiece(*Storage, st->Rec.IndexPos, st->Rec.IndexSize, LoadReader, s + "frame index"));
       st->Telemetry =
           ParseTelemetry(ReadPiece(*Storage, st->Rec.TelemetryPos, st->Rec.TelemetrySize, LoadReader, s + "telemetry"));
     }
@@ -638,7 +638,8 @@ uint64_t TFVideoFile::DataEnd() const {
     e = std::max({e, end(st->Rec.IndexPos, st->Rec.IndexSize), end(st->Rec.TelemetryPos, st->Rec.TelemetrySize)});
     if (!Frames) {
       // Frames inline: none of their blocks may be written over.
-      for (const auto& f : ParseFrameIndex(ReadPiece(*Storage, st->Rec.IndexPos, st->Rec.IndexSize, FlushWriter, "frame index")))
+      for (const auto& f :
+           ParseFrameIndex(ReadPiece(*Storage, st->Rec.IndexPos, st->Rec.IndexSize, FlushWriter, "frame index")))
         if (f.Offset >= 0 && f.Size > 0) e = std::max(e, end(f.Offset, f.Size));
     }
   }

@@ -173,8 +173,7 @@ class TFVideoFile {
   // Raises EUlitsaError naming "TFVideoFile.Create" on a bad file. ui may be nullptr (nothing is asked).
   TFVideoFile(const std::filesystem::path& fileName, bool writable, IFVideoUi* ui = nullptr);
   // The same over a storage of one's own (bytes in memory); fileName places the frames file's folder.
-  TFVideoFile(std::unique_ptr<IVideoStorage> description, std::string fileName, bool writable,
-              IFVideoUi* ui = nullptr);
+  TFVideoFile(std::unique_ptr<IVideoStorage> description, std::string fileName, bool writable, IFVideoUi* ui = nullptr);
   // Does not flush.
   ~TFVideoFile();
   TFVideoFile(const TFVideoFile&) = delete;

@@ -114,13 +114,17 @@ namespace {
 template <class Coord, size_t RecSize>
 std::vector<TCorrectionRec> ParseCorrectionRecords(std::span<const uint8_t> bytes, const char* reader) {
   if (bytes.size() % RecSize != 0)
-    throw EUlitsaError(std::string(reader) + ": " + std::to_string(bytes.size()) +
-                       " bytes are not a whole number of " + std::to_string(RecSize) + "-byte corrections");
+    throw EUlitsaError(std::string(reader) + ": " + std::to_string(bytes.size()) + " bytes are not a whole number of " +
+                       std::to_string(RecSize) + "-byte corrections");
   std::vector<TCorrectionRec> out(bytes.size() / RecSize);
   for (size_t i = 0; i < out.size(); ++i) {
     const uint8_t* p = bytes.data() + i * RecSize;
-    out[i] = {Load<int32_t>(p), Load<int32_t>(p + 4), Load<int64_t>(p + 8), Load<Coord>(p + 16),
-              Load<Coord>(p + 16 + sizeof(Coord)), Load<Coord>(p + 16 + 2 * sizeof(Coord))};
+    out[i] = {Load<int32_t>(p),
+              Load<int32_t>(p + 4),
+              Load<int64_t>(p + 8),
+              Load<Coord>(p + 16),
+              Load<Coord>(p + 16 + sizeof(Coord)),
+              Load<Coord>(p + 16 + 2 * sizeof(Coord))};
   }
   return out;
 }

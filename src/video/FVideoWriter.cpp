@@ -19,8 +19,8 @@ namespace {
 
 fs::path TempBeside(const fs::path& target) {
   std::random_device rd;
-  return target.parent_path() / (target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(rd() % 1000000));
+  return target.parent_path() /
+         (target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 1000000));
 }
 
 void Rename(const fs::path& from, const fs::path& to) {
@@ -112,9 +112,13 @@ int TFVideoWriter::FrameCount(int stream) const {
   return static_cast<int>(const_cast<TFVideoWriter*>(this)->At(stream, "TFVideoWriter.FrameCount").Index.size());
 }
 
-TCustomDataHolder& TFVideoWriter::StreamSections(int stream) { return At(stream, "TFVideoWriter.StreamSections").Sections; }
+TCustomDataHolder& TFVideoWriter::StreamSections(int stream) {
+  return At(stream, "TFVideoWriter.StreamSections").Sections;
+}
 
-void TFVideoWriter::SetPlatform(const TPlatformParams& p) { OwnFileSections.Set(fvsections::Platform, PlatformParamsToBytes(p)); }
+void TFVideoWriter::SetPlatform(const TPlatformParams& p) {
+  OwnFileSections.Set(fvsections::Platform, PlatformParamsToBytes(p));
+}
 
 void TFVideoWriter::SetCamParams(int stream, const TCamParams& p) {
   StreamSections(stream).Set(fvsections::CamParams, CamParamsToBytes(p));

@@ -45,7 +45,8 @@ struct TFVideoWriterOptions {
 class TFVideoWriter {
  public:
   // lvideoPath is not used with InlineFrames. Raises EUlitsaError when a file cannot be created.
-  TFVideoWriter(std::filesystem::path fvideoPath, std::filesystem::path lvideoPath, const TFVideoWriterOptions& options);
+  TFVideoWriter(std::filesystem::path fvideoPath, std::filesystem::path lvideoPath,
+                const TFVideoWriterOptions& options);
   ~TFVideoWriter();
   TFVideoWriter(const TFVideoWriter&) = delete;
   TFVideoWriter& operator=(const TFVideoWriter&) = delete;

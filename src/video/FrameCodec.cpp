@@ -52,9 +52,7 @@ constexpr TFourBitTable kFourBit = MakeFourBitTable();
 // Writes `quads` whole quads of width w from src into dst.
 void ExpandQuads(TValueWidth w, const uint8_t* src, size_t quads, int16_t* dst) {
   switch (w) {
-    case kZero:
-      std::memset(dst, 0, quads * 4 * sizeof(int16_t));
-      break;
+    case kZero: std::memset(dst, 0, quads * 4 * sizeof(int16_t)); break;
     case kBits2:
       for (size_t q = 0; q < quads; ++q) std::memcpy(dst + 4 * q, kTwoBit.V[src[q]], sizeof kTwoBit.V[0]);
       break;
@@ -151,8 +149,8 @@ size_t UnPackSmallInts(std::span<int16_t> out, std::span<const uint8_t> data, si
 void UnPackSmallIntsStrict(std::span<int16_t> out, TReadStream& in) {
   const int32_t length = in.ReadInt32();
   if (length < 0 || static_cast<size_t>(length) > in.Remaining())
-    in.Fail("small-int block length " + std::to_string(length) + " exceeds the " +
-            std::to_string(in.Remaining()) + " bytes left");
+    in.Fail("small-int block length " + std::to_string(length) + " exceeds the " + std::to_string(in.Remaining()) +
+            " bytes left");
   std::span<const uint8_t> block(in.Data() + in.Position(), static_cast<size_t>(length));
   in.Seek(in.Position() + static_cast<size_t>(length));
   const TExpandResult r = Expand(out, block, out.size(), true);
@@ -165,10 +163,10 @@ void UnPackSmallIntsStrict(std::span<int16_t> out, TReadStream& in) {
 // ---------------------------------------------------------------------------------------------------------
 namespace framekernels {
 
-const int16_t kIdctTable[8][4] = {
-    {16384, 16384, 16384, 16384},   {22725, 19266, 12873, 4520},   {21407, 8867, -8867, -21407},
-    {19266, -4520, -22725, -12873}, {16384, -16384, -16384, 16384}, {12873, -22725, 4520, 19266},
-    {8867, -21407, 21407, -8867},   {4520, -12873, 19266, -22725}};
+const int16_t kIdctTable[8][4] = {{16384, 16384, 16384, 16384},   {22725, 19266, 12873, 4520},
+                                  {21407, 8867, -8867, -21407},   {19266, -4520, -22725, -12873},
+                                  {16384, -16384, -16384, 16384}, {12873, -22725, 4520, 19266},
+                                  {8867, -21407, 21407, -8867},   {4520, -12873, 19266, -22725}};
 
 namespace {
 
@@ -214,8 +212,8 @@ void DecodeBlocksFrom(size_t first, const int16_t* coefficients, size_t blockCou
   }
 }
 
-void DecodeBlocksScalar(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
-                        const int16_t* multipliers, uint8_t* picture, size_t stride) {
+void DecodeBlocksScalar(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow, const int16_t* multipliers,
+                        uint8_t* picture, size_t stride) {
   DecodeBlocksFrom(0, coefficients, blockCount, blocksPerRow, multipliers, picture, stride);
 }
 
@@ -322,15 +320,14 @@ int SharpnessToStrength(int sharpness) {
 // TBrelPegCoder
 // ---------------------------------------------------------------------------------------------------------
 const std::array<uint8_t, 64>& TBrelPegCoder::BaseShifts() {
-  static const std::array<uint8_t, 64> kBase = {
-      1, 1, 2, 2, 3, 3, 4, 4,  //
-      1, 1, 2, 2, 3, 3, 4, 4,  //
-      2, 2, 2, 2, 3, 3, 4, 4,  //
-      2, 2, 2, 2, 3, 3, 4, 4,  //
-      3, 3, 3, 3, 3, 3, 4, 4,  //
-      3, 3, 3, 3, 3, 3, 4, 4,  //
-      3, 4, 4, 4, 4, 4, 4, 4,  //
-      3, 4, 4, 4, 4, 4, 4, 4};
+  static const std::array<uint8_t, 64> kBase = {1, 1, 2, 2, 3, 3, 4, 4,  //
+                                                1, 1, 2, 2, 3, 3, 4, 4,  //
+                                                2, 2, 2, 2, 3, 3, 4, 4,  //
+                                                2, 2, 2, 2, 3, 3, 4, 4,  //
+                                                3, 3, 3, 3, 3, 3, 4, 4,  //
+                                                3, 3, 3, 3, 3, 3, 4, 4,  //
+                                                3, 4, 4, 4, 4, 4, 4, 4,  //
+                                                3, 4, 4, 4, 4, 4, 4, 4};
   return kBase;
 }
 
@@ -350,16 +347,16 @@ std::array<int16_t, 64> TBrelPegCoder::MultipliersFor(int quality) {
 }
 
 bool TBrelPegCoder::SizeSupported(int width, int height) {
-  return width > 0 && height > 0 && width % 16 == 0 && height % 16 == 0 && width <= kMaxSide &&
-         height <= kMaxSide && int64_t(width) * height <= kMaxPixels;
+  return width > 0 && height > 0 && width % 16 == 0 && height % 16 == 0 && width <= kMaxSide && height <= kMaxSide &&
+         int64_t(width) * height <= kMaxPixels;
 }
 
 TBrelPegCoder::TBrelPegCoder(int width, int height, int quality)
     : W(width), H(height), Q(quality), Mult(MultipliersFor(quality)) {
   if (!SizeSupported(width, height))
-    throw EUlitsaError("TBrelPegCoder.Create: frame size " + std::to_string(width) + "x" +
-                       std::to_string(height) + " is not a multiple of 16 within " + std::to_string(kMaxSide) +
-                       "x" + std::to_string(kMaxSide) + " and " + std::to_string(kMaxPixels) + " pixels");
+    throw EUlitsaError("TBrelPegCoder.Create: frame size " + std::to_string(width) + "x" + std::to_string(height) +
+                       " is not a multiple of 16 within " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide) +
+                       " and " + std::to_string(kMaxPixels) + " pixels");
   for (int k = 0; k < 64; ++k) Shifts[k] = static_cast<int32_t>(ShiftEntry(k, quality));
   PlaneY.resize(size_t(W) * H);
   PlaneCr.resize(size_t(W) * H / 4);
@@ -424,7 +421,7 @@ void TBrelPegCoder::PackImage(std::span<uint8_t> buffer, TReadStream& in) {
 
 void TBrelPegCoder::Transform(std::span<uint8_t> buffer) {
   auto decode = (Path == TCodecPath::Simd && framekernels::HaveSimd()) ? framekernels::DecodeBlocksSimd
-                                                                      : framekernels::DecodeBlocksScalar;
+                                                                       : framekernels::DecodeBlocksScalar;
   const size_t w = size_t(W), h = size_t(H);
   decode(PlaneY.data(), w * h / 64, w / 8, Mult.data(), buffer.data(), w);
   decode(PlaneCr.data(), w * h / 256, w / 16, Mult.data(), buffer.data() + w * h, w / 2);

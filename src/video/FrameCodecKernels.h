@@ -10,10 +10,10 @@ namespace ulitsa::framekernels {
 // coefficients[k * blockCount + b]. Each block is dequantised by the 64 multipliers, inverse-transformed in
 // 16-bit fixed point and stored saturated to 0..255 as 8 rows of 8 bytes at
 // picture + (b / blocksPerRow) * 8 * stride + (b % blocksPerRow) * 8.
-void DecodeBlocksScalar(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
-                        const int16_t* multipliers, uint8_t* picture, size_t stride);
-void DecodeBlocksSimd(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
-                      const int16_t* multipliers, uint8_t* picture, size_t stride);
+void DecodeBlocksScalar(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow, const int16_t* multipliers,
+                        uint8_t* picture, size_t stride);
+void DecodeBlocksSimd(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow, const int16_t* multipliers,
+                      uint8_t* picture, size_t stride);
 // Blocks first .. blockCount - 1 of such a plane, one at a time with DecodeBlock.
 void DecodeBlocksFrom(size_t first, const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
                       const int16_t* multipliers, uint8_t* picture, size_t stride);

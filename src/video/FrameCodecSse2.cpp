@@ -83,8 +83,8 @@ inline void StoreEightBlocksRow(const __m128i* r, uint8_t* const* dst, size_t of
 
 }  // namespace
 
-void DecodeBlocksSimd(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
-                      const int16_t* multipliers, uint8_t* picture, size_t stride) {
+void DecodeBlocksSimd(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow, const int16_t* multipliers,
+                      uint8_t* picture, size_t stride) {
   TIdctConstants k;
   for (int v = 0; v < 8; ++v)
     for (int n = 0; n < 4; ++n) k.T[v][n] = _mm_set1_epi16(kIdctTable[v][n]);
@@ -140,8 +140,7 @@ void YuvToBitmapSimd(const uint8_t* buffer, int w, int h, uint32_t* pixels) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i centre = _mm_set1_epi16(127);
   const __m128i top = _mm_set1_epi16(127);
-  const __m128i kR = _mm_set1_epi16(359), kGr = _mm_set1_epi16(183), kGb = _mm_set1_epi16(88),
-                kB = _mm_set1_epi16(454);
+  const __m128i kR = _mm_set1_epi16(359), kGr = _mm_set1_epi16(183), kGb = _mm_set1_epi16(88), kB = _mm_set1_epi16(454);
   const __m128i alpha = _mm_set1_epi8(-1);
   const int simdWidth = w / 16 * 16;
   for (int y = 0; y < h; y += 2) {
@@ -237,13 +236,11 @@ namespace ulitsa::framekernels {
 
 bool HaveSimd() { return false; }
 
-void DecodeBlocksSimd(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow,
-                      const int16_t* multipliers, uint8_t* picture, size_t stride) {
+void DecodeBlocksSimd(const int16_t* coefficients, size_t blockCount, size_t blocksPerRow, const int16_t* multipliers,
+                      uint8_t* picture, size_t stride) {
   DecodeBlocksScalar(coefficients, blockCount, blocksPerRow, multipliers, picture, stride);
 }
-void YuvToBitmapSimd(const uint8_t* buffer, int w, int h, uint32_t* pixels) {
-  YuvToBitmapScalar(buffer, w, h, pixels);
-}
+void YuvToBitmapSimd(const uint8_t* buffer, int w, int h, uint32_t* pixels) { YuvToBitmapScalar(buffer, w, h, pixels); }
 void SharpenLumaSimd(uint8_t* luma, int w, int h, int strength) { SharpenLumaScalar(luma, w, h, strength); }
 
 }  // namespace ulitsa::framekernels

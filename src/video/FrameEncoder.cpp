@@ -45,8 +45,7 @@ void PutCommand(std::vector<uint8_t>& out, int width, uint64_t quads) {
 void PutQuads(std::vector<uint8_t>& out, int width, const int16_t* v, size_t quads) {
   for (size_t q = 0; q < quads; ++q, v += 4) {
     switch (width) {
-      case 0:
-        break;
+      case 0: break;
       case 1:
         out.push_back(static_cast<uint8_t>((v[0] & 3) | (v[1] & 3) << 2 | (v[2] & 3) << 4 | (v[3] & 3) << 6));
         break;
@@ -202,7 +201,7 @@ TBrelPegEncoder::TBrelPegEncoder(int width, int height, int quality)
 }
 
 std::vector<int16_t> TBrelPegEncoder::QuantisePlane(const uint8_t* samples, int w, int h) const {
-  const double (&B)[8][8] = Basis().B;
+  const double(&B)[8][8] = Basis().B;
   const size_t blocksPerRow = size_t(w) / 8, blocks = blocksPerRow * (size_t(h) / 8);
   std::vector<int16_t> plane(blocks * 64);
   for (size_t b = 0; b < blocks; ++b) {
@@ -246,8 +245,7 @@ std::vector<uint8_t> TBrelPegEncoder::PackPicture(std::span<const uint8_t> raw) 
 std::vector<uint8_t> TBrelPegEncoder::PackImage(const TFrameImage& image) const {
   if (image.Width != W || image.Height != H)
     throw EUlitsaError("TBrelPegEncoder.PackImage: an image of " + std::to_string(image.Width) + "x" +
-                       std::to_string(image.Height) + " for frames of " + std::to_string(W) + "x" +
-                       std::to_string(H));
+                       std::to_string(image.Height) + " for frames of " + std::to_string(W) + "x" + std::to_string(H));
   return PackPicture(RgbToYuv420(image));
 }
 

@@ -32,9 +32,7 @@ std::optional<std::array<double, N>> FloatsFromBytes(std::span<const uint8_t> by
 
 }  // namespace
 
-TCamParams CamParamsFromDoubles(const std::array<double, 7>& d) {
-  return {d[0], d[1], d[2], d[3], d[4], d[5], d[6]};
-}
+TCamParams CamParamsFromDoubles(const std::array<double, 7>& d) { return {d[0], d[1], d[2], d[3], d[4], d[5], d[6]}; }
 
 std::array<double, 7> CamParamsToDoubles(const TCamParams& p) {
   return {p.X, p.Y, p.Z, p.Heading, p.Pitch, p.Roll, p.ViewAngle};

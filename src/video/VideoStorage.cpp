@@ -33,7 +33,8 @@ class TFileStorage : public IVideoStorage {
       ssize_t r = ::pread(Fd, p, n, static_cast<off_t>(pos));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0)
-        throw EUlitsaError("Не удается прочитать файл " + Name + (r < 0 ? ": " + std::string(std::strerror(errno)) : ""));
+        throw EUlitsaError("Не удается прочитать файл " + Name +
+                           (r < 0 ? ": " + std::string(std::strerror(errno)) : ""));
       p += r;
       pos += static_cast<uint64_t>(r);
       n -= static_cast<size_t>(r);
@@ -107,8 +108,7 @@ bool PieceFits(int64_t pos, int64_t size, uint64_t total) {
 void CheckPiece(int64_t pos, int64_t size, uint64_t total, const char* reader, const std::string& what) {
   if (!PieceFits(pos, size, total))
     throw EUlitsaError(std::string(reader) + ": " + what + " at offset " + std::to_string(pos) + " (" +
-                       std::to_string(size) + " bytes) lies outside the file of " + std::to_string(total) +
-                       " bytes");
+                       std::to_string(size) + " bytes) lies outside the file of " + std::to_string(total) + " bytes");
 }
 
 std::vector<uint8_t> ReadPiece(const IVideoStorage& s, int64_t pos, int64_t size, const char* reader,

@@ -3,10 +3,10 @@
 #include <QColor>
 #include <QImage>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -17,7 +17,8 @@ TEST(CliRender, DemoStreetFillsTheMiddleOfThePicture) {
   const std::string cli = ULITSA_CLI_PATH;
   const std::string street = (dir / "demo.pdr").string(), png = (dir / "demo.png").string();
   ASSERT_EQ(std::system((cli + " demo " + street + " --points 800 >/dev/null").c_str()), 0);
-  ASSERT_EQ(std::system((cli + " render " + street + " " + png + " --width 320 --height 200 >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system((cli + " render " + street + " " + png + " --width 320 --height 200 >/dev/null 2>&1").c_str()),
+            0);
   QImage img(QString::fromStdString(png));
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(img.width(), 320);

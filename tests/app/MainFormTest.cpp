@@ -6,45 +6,72 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QClipboard>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QAction>
+#include <QMenuBar>
 #include <QTabBar>
-#include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
 #include <deque>
 #include <filesystem>
 
-#include "gui/DialogTestSupport.h"
-#include "session/ui/DirectoryForm.h"
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
+#include "editors/AreaEditor.h"
+#include "editors/AxisEditor.h"
+#include "gui/DialogTestSupport.h"
+#include "gui/StreetTabIcons.h"
+#include "items/AreaItems.h"
+#include "items/AreaTestSupport.h"
+#include "items/AxisItems.h"
+#include "model/StreetStructure.h"
 #include "plan/ItemsControl.h"
+#include "plan/ui/InfoGrid.h"
 #include "plan/ui/ItemsControlQt.h"
+#include "render/gl/GlDrawBox.h"
 #include "reports/ReportTables.h"
 #include "reports/ui/TablePreviewForm.h"
-#include "session/Recovery.h"
 #include "session/AnsweringHolderUi.h"
+#include "session/Directories.h"
+#include "session/Recovery.h"
 #include "session/Settings.h"
-#include "model/StreetStructure.h"
-#include "render/gl/GlDrawBox.h"
+#include "session/ui/DirectoryForm.h"
+#include "support/WaitFor.h"
 
 using namespace ulitsa;
 namespace fs = std::filesystem;
 
 namespace {
 
+using ulitsa::testing::WaitFor;
 
-void Wait(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+// Counts the ticks of the main window's frame timer (the single-shot timer of the frame interval that
+// asks the drawing box for a frame when a redraw was requested), seen by the application as they come.
+class TFrameTickCounter : public QObject {
+ public:
+  TFrameTickCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TFrameTickCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int Ticks() const { return Ticks_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer) {
+      const auto* timer = qobject_cast<const QTimer*>(watched);
+      if (timer && timer->isSingleShot() && timer->interval() == TMainForm::kFrameIntervalMs) ++Ticks_;
+    }
+    return false;
+  }
+
+ private:
+  int Ticks_ = 0;
+};
 
 class MainFormTest : public ::testing::Test {
  protected:
@@ -57,7 +84,9 @@ class MainFormTest : public ::testing::Test {
     Form = std::make_unique<TMainForm>(&Ui);
     Form->resize(900, 700);
     Form->show();
-    Wait(100);
+    // The window is on screen with its first frame drawn (or the drawing box has told why it cannot draw).
+    EXPECT_TRUE(WaitFor([this] { return Form->FramesDrawn() > 0 || !Form->DrawBox()->InitError().isEmpty(); },
+                        "the first frame of the main window"));
   }
   ~MainFormTest() override {
     Ui.Answers = {THolderAnswer::No, THolderAnswer::No, THolderAnswer::No};
@@ -78,8 +107,8 @@ class MainFormTest : public ::testing::Test {
     QApplication::sendEvent(Form->DrawBox(), &release);
   }
   void WheelAt(QPointF at, int delta) {
-    QWheelEvent w(at, Form->DrawBox()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent w(at, Form->DrawBox()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(Form->DrawBox(), &w);
   }
   // Share of the drawing box's pixels that are not white.
@@ -90,11 +119,22 @@ class MainFormTest : public ::testing::Test {
       for (int x = 0; x < img.width(); ++x) ink += (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     return img.isNull() ? 0 : double(ink) / (img.width() * img.height());
   }
+  // A frame drawn after `frames` were, with no redraw request left over.
+  ::testing::AssertionResult FrameAfter(int frames) {
+    return WaitFor([&] { return Form->FramesDrawn() > frames && !Form->Host().RedrawRequested(); },
+                   "a new frame of the main window");
+  }
+  // `n` more ticks of the frame timer.
+  ::testing::AssertionResult FrameTicks(int n) {
+    const int until = Ticks.Ticks() + n;
+    return WaitFor([&] { return Ticks.Ticks() >= until; }, "ticks of the frame timer");
+  }
 
   TScopedSettingsStore Settings;
   fs::path Root;
   ulitsa::testing::TAnsweringHolderUi Ui;
   std::unique_ptr<TMainForm> Form;
+  TFrameTickCounter Ticks;
 };
 
 TEST_F(MainFormTest, StartsWithOneNewStreetAllKindsAndThePlan) {
@@ -109,12 +149,16 @@ TEST_F(MainFormTest, StartsWithOneNewStreetAllKindsAndThePlan) {
 }
 
 TEST_F(MainFormTest, DrawsOnlyWhenARefreshAsks) {
-  Wait(60);
+  // Settled: no redraw asked for, and two ticks of the frame timer since, so that the last frame asked for
+  // is drawn.
+  ASSERT_TRUE(WaitFor([this] { return !Form->Host().RedrawRequested(); }, "the redraw requests taken"));
+  ASSERT_TRUE(FrameTicks(2));
   const int settled = Form->FramesDrawn();
-  Wait(120);
+  // A dozen chances to draw, none taken.
+  ASSERT_TRUE(FrameTicks(12));
   EXPECT_EQ(Form->FramesDrawn(), settled);
   Form->Refresh();
-  Wait(60);
+  ASSERT_TRUE(FrameAfter(settled));
   EXPECT_GT(Form->FramesDrawn(), settled);
 }
 
@@ -126,8 +170,9 @@ TEST_F(MainFormTest, OpensAStreetShowsItNavigatesAndSaves) {
   EXPECT_EQ(Form->StreetsTab()->tabText(0), "demo.pdr");
   TMainPlanDrawer& d = Form->PlanDrawer();
 
+  int frames = Form->FramesDrawn();
   Key(Qt::Key_Home, Qt::ControlModifier);  // show all
-  Wait(50);
+  ASSERT_TRUE(FrameAfter(frames));
   const TPointStructure::TBounds b = Form->CurrentStreet().PointStore.GetBounds();
   EXPECT_NEAR(d.GetCenter().X, (b.MinX + b.MaxX) / 2, 0.1);
   EXPECT_NEAR(d.GetScale(), 1 / (std::max(b.MaxX - b.MinX, b.MaxY - b.MinY) + 1), 1e-6);
@@ -143,22 +188,25 @@ TEST_F(MainFormTest, OpensAStreetShowsItNavigatesAndSaves) {
   // The wheel in the middle of the box zooms out about the pointer.
   const double s0 = d.GetScale();
   const QPointF mid(Form->DrawBox()->width() / 2.0, Form->DrawBox()->height() / 2.0);
+  frames = Form->FramesDrawn();
   WheelAt(mid, 120);
   EXPECT_NEAR(d.GetScale(), s0 / 1.1, s0 * 1e-5);
   // Outside the box it does nothing.
-  Wait(50);
+  ASSERT_TRUE(FrameAfter(frames));
   EXPECT_GT(InkShare(), 0.001);
 
   // An edit shows the unsaved mark; F2 saves and takes it away.
   const auto before = fs::file_size(file);
   Form->CurrentStreet().ItemList(TKind::Bort).AddNew();
   Form->CurrentStreet().SetModified();
+  frames = Form->FramesDrawn();
   Form->Refresh();
-  Wait(30);
+  ASSERT_TRUE(FrameAfter(frames));
   EXPECT_TRUE(Form->StreetsTab()->tabText(0).startsWith("* "));
   EXPECT_TRUE(Form->SaveStreetAction->isEnabled());
+  frames = Form->FramesDrawn();
   Key(Qt::Key_F2);
-  Wait(30);
+  ASSERT_TRUE(FrameAfter(frames));
   EXPECT_FALSE(Form->CurrentStreet().Modified);
   EXPECT_EQ(Form->StreetsTab()->tabText(0), "demo.pdr");
   EXPECT_NE(fs::file_size(file), before);
@@ -363,6 +411,266 @@ TEST_F(MainFormTest, CtrlZUndoesAWindowCommandAndCtrlYRedoesIt) {
   Key(Qt::Key_Z, Qt::ControlModifier);
   Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(bytes(), merged);
+}
+
+// The picking modes of the area editor (O) and of the item editor (the reference axis) in the window, where
+// the item control's Esc (clear the selection) is on the host too: Esc ends the picking mode only.
+TEST_F(MainFormTest, EscEndsAnAxisPickingModeAndKeepsTheSelectionAndTheLink) {
+  TStreetStructure& s = Form->CurrentStreet();
+  auto* measuring = ulitsa::testing::Make<TAxisItem>(s, {{0, 0, 0}, {100, 0, 0}});
+  measuring->TechFlags = "PasspSq";
+  auto* other = ulitsa::testing::Make<TAxisItem>(s, {{0, 40, 0}, {100, 40, 0}});
+  auto* road = ulitsa::testing::Make<TRoadWayItem>(s, {{10, -3, 0}, {50, -2, 0}, {50, 2, 0}, {10, 4, 0}});
+  road->SetMeasuringAxis(other);
+  road->SetReferenceAxis(other);
+  s.Selection.AddItem(road);
+  Form->Refresh();
+  // The selecting mode, as a user enters it.
+  QKeyEvent f(QEvent::KeyPress, Qt::Key_F, Qt::NoModifier, "f");
+  QApplication::sendEvent(Form->DrawBox(), &f);
+  TMouseEvents* selecting = &Form->ItemsControl().Module().FindItemMode;
+  ASSERT_EQ(Form->Host().ActiveMode(), selecting);
+
+  auto* area = dynamic_cast<TPolygonEditorModule*>(Form->Host().FindModule(TPolygonEditorModule::kClassName));
+  auto* item = dynamic_cast<TItemEditorModule*>(Form->Host().FindModule(TItemEditorModule::kClassName));
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(item, nullptr);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Start;
+    TMouseEvents* Mode;
+  };
+  const TCase cases[] = {
+      {"measuring axis by O", [&] { Key(Qt::Key_O); }, &area->SelectAxisMode},
+      {"reference axis by its button", [&] { Form->Host().RunEvent([&] { item->ReferAxis.Button().Click(); }); },
+       &item->ReferAxisMode},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Start();
+    ASSERT_EQ(Form->Host().ActiveMode(), c.Mode);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Form->Host().ActiveMode(), selecting);
+    ASSERT_EQ(s.Selection.Count(), 1);
+    EXPECT_EQ(s.Selection.Items(0), road);
+    EXPECT_EQ(road->MeasuringAxisLink(), other);
+    EXPECT_EQ(road->OwnReferenceAxis(), other);
+  }
+  // Outside the picking modes Esc is the item control's again: it clears the selection.
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(s.Selection.Count(), 0);
+  EXPECT_EQ(Form->Host().ActiveMode(), selecting);
+}
+
+// The window's own shortcuts under both layouts. A key event as X11 gives it: the layout's character and
+// key, the position's key code (evdev + 8) and the layout's keysym.
+TEST_F(MainFormTest, WindowShortcutsWorkByKeyPositionUnderTheLatinAndTheRussianLayouts) {
+  struct TPosition {
+    Qt::Key Latin;
+    quint32 ScanCode;
+    const char* LatinText;
+    quint32 LatinSym;
+    int Cyrillic;
+    const char* CyrillicText;
+    quint32 CyrillicSym;
+  };
+  const TPosition g{Qt::Key_G, 42, "g", 0x67, 0x41F, "п", 0x6d0};
+  const TPosition z{Qt::Key_Z, 52, "z", 0x7a, 0x42F, "я", 0x6d1};
+  const TPosition y{Qt::Key_Y, 29, "y", 0x79, 0x41D, "н", 0x6ce};
+
+  TStreetStructure& s = Form->CurrentStreet();
+  TwoCurbsAlmostTouching(s);
+  auto bytes = [&] { return s.SaveToBytes(); };
+  const auto before = bytes();
+  Form->MergePointsAction->trigger();
+  const auto merged = bytes();
+  ASSERT_NE(merged, before);
+
+  for (const bool russian : {false, true}) {
+    SCOPED_TRACE(russian ? "Russian layout" : "Latin layout");
+    auto press = [&](const TPosition& p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+      const int key = russian ? p.Cyrillic : p.Latin;
+      const QString text = QString::fromUtf8(russian ? p.CyrillicText : p.LatinText);
+      const quint32 sym = russian ? p.CyrillicSym : p.LatinSym;
+      QKeyEvent down(QEvent::KeyPress, key, mods, p.ScanCode, sym, 0, text);
+      QApplication::sendEvent(Form->DrawBox(), &down);
+      QKeyEvent up(QEvent::KeyRelease, key, mods, p.ScanCode, sym, 0, text);
+      QApplication::sendEvent(Form->DrawBox(), &up);
+    };
+    press(z, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), before);
+    press(y, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), merged);
+    press(z, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), before);
+    press(z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(bytes(), merged);
+
+    // G pops the groups menu up.
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    press(g);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().back()->text(), "Редактор...");
+    menu->close();
+    ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }, "the groups menu closes"));
+  }
+}
+
+TEST_F(MainFormTest, EachRecentFolderEndsWithPdrWhichOpensTheDialogInThatFolder) {
+  const fs::path folder = Root / "Улицы";
+  fs::create_directories(folder);
+  TStreetStructure street;
+  MakeDemoStreet(street, 300, 3);
+  const std::string one = (folder / "one.pdr").string(), two = (folder / "two.pdr").string();
+  WriteFileAtomic(one, street.SaveToBytes());
+  WriteFileAtomic(two, street.SaveToBytes());
+  RegAddRecent(regkeys::StreetsHolderModule, regkeys::RecentFiles, one, regkeys::RecentFilesLimit);
+
+  QMenu* file = Form->menuBar()->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  QMenu* sub = nullptr;
+  for (QAction* a : file->actions())
+    if (a->menu() && a->text() == QString::fromStdString(folder.string())) sub = a->menu();
+  ASSERT_NE(sub, nullptr);
+  const QList<QAction*> entries = sub->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0]->text(), "one.pdr");
+  EXPECT_EQ(entries[1]->text(), "*.pdr");
+
+  Ui.OpenAnswers = {{two}};
+  entries[1]->trigger();
+  EXPECT_EQ(Ui.OpenDialogStarts, (std::vector<std::string>{(folder / "*.pdr").string()}));
+  // The chosen file is open and current; the untouched new street made way.
+  ASSERT_EQ(Form->Holder().Count(), 1);
+  EXPECT_EQ(Form->Holder().CurrentFileName(), two);
+  // Built again, the menu lists each folder once.
+  emit file->aboutToShow();
+  int submenus = 0;
+  for (QAction* a : file->actions()) submenus += a->menu() != nullptr;
+  EXPECT_EQ(submenus, 1);
+}
+
+// The holder's open dialog of the program remembers the file chosen last in the settings: the next run
+// starts there. A folder's "*.pdr" starts in that folder.
+TEST_F(MainFormTest, TheOpenDialogStartsWithTheFileChosenInAnEarlierRun) {
+  const std::string file = DemoFile();
+  std::vector<QString> starts;
+  QStringList answer;
+  auto run = [&] {
+    TQtHolderUi ui;
+    ui.OpenPicker = [&](QWidget*, const QString&, const QString& start, const QString& filter) {
+      EXPECT_EQ(filter, TMainForm::kFilter);
+      starts.push_back(start);
+      return answer;
+    };
+    TStreetsHolderModule holder(ui);
+    return holder.OpenWithDialog();
+  };
+  answer = {QString::fromStdString(file)};
+  EXPECT_EQ(run(), 0);  // the first run: nothing remembered yet
+  answer = {};
+  EXPECT_EQ(run(), -1);  // the next run, cancelled: it started with the file, which stays remembered
+  EXPECT_EQ(run(), -1);
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_EQ(starts[0], "");
+  EXPECT_EQ(starts[1], QString::fromStdString(file));
+  EXPECT_EQ(starts[2], QString::fromStdString(file));
+  EXPECT_EQ(RegReadString("StreetsHolderModule.OpenDialog", "FileName"), file);
+
+  TQtHolderUi ui;
+  ui.OpenPicker = [&](QWidget*, const QString&, const QString& start, const QString&) {
+    starts.push_back(start);
+    return QStringList{};
+  };
+  TStreetsHolderModule holder(ui);
+  holder.OpenWithDialog((Root / "*.pdr").string());
+  EXPECT_EQ(starts.back(), QString::fromStdString((Root / "*.pdr").string()));
+}
+
+// The directory questions of a missing folder: shown messages kept, the dialog chooses nothing.
+struct TNoChoiceDirectoryUi : IDirectoryUi {
+  std::vector<std::string> Messages;
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void ChooseDirectory(const std::string&) override {}
+};
+
+TEST_F(MainFormTest, PassportDataOutputWritesIntoItsFolderAndShowsTheReport) {
+  QAction* command = nullptr;
+  for (QAction* menu : Form->menuBar()->actions())
+    if (menu->text() == "Интерфейсы" && menu->menu())
+      for (QAction* a : menu->menu()->actions())
+        if (a->text() == "Вывод данных для паспорта") command = a;
+  ASSERT_NE(command, nullptr);
+  Form->CurrentStreet().StreetName = "ул. Ленина";
+
+  // The folder is missing and none is chosen: the error is shown, nothing is written or opened.
+  const fs::path out = Root / "Паспорта";
+  SetDirectory(kPassportOutputPurpose, out.string());
+  TNoChoiceDirectoryUi dirs;
+  Form->SetDirectoryUi(&dirs);
+  command->trigger();
+  ASSERT_EQ(Ui.Messages.size(), 1u);
+  EXPECT_NE(Ui.Messages[0].find(" : указанный каталог недоступен"), std::string::npos) << Ui.Messages[0];
+  EXPECT_EQ(dirs.Messages.size(), 1u);
+  EXPECT_TRUE(OpenReportTables().empty());
+
+  fs::create_directories(out);
+  command->trigger();
+  EXPECT_EQ(Ui.Messages.size(), 1u);
+  EXPECT_TRUE(fs::exists(out / "Street.txt"));
+  ASSERT_EQ(OpenReportTables().size(), 1u);
+  auto* table = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[0]);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->windowTitle(), "Отчет о данных паспорта");
+  ASSERT_GT(table->Report().Text().size(), 3u);
+  EXPECT_EQ(table->Report().Text()[3], "Паспорт#Название#ул. Ленина");
+  table->CloseTable();
+}
+
+TEST_F(MainFormTest, TabImagesShowAPristineASavedAndAnUnsavedStreet) {
+  auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  // Three images, each of its own.
+  for (int a = 0; a < 3; ++a) {
+    ASSERT_FALSE(StreetTabIcon(a).isNull());
+    for (int b = a + 1; b < 3; ++b) EXPECT_NE(image(StreetTabIcon(a)), image(StreetTabIcon(b))) << a << " " << b;
+  }
+  auto tabShows = [&](int tab, int expected) {
+    Form->Refresh();
+    EXPECT_EQ(Form->StreetsTab()->tabData(tab).toInt(), expected);
+    EXPECT_EQ(image(Form->StreetsTab()->tabIcon(tab)), image(StreetTabIcon(expected)));
+  };
+  tabShows(0, 0);  // the new street at start
+  Form->OpenFiles({DemoFile()});
+  tabShows(0, 1);
+  Form->CurrentStreet().ItemList(TKind::Bort).AddNew();
+  Form->CurrentStreet().SetModified();
+  tabShows(0, 2);
+  Key(Qt::Key_F2);
+  tabShows(0, 1);
+}
+
+TEST_F(MainFormTest, TheInfoGridOffersCopyOnlyWithACellSelected) {
+  TInfoGrid* grid = Form->InfoGrid();
+  grid->Rebuild();
+  EXPECT_EQ(Form->BuildInfoGridMenu(nullptr), nullptr);
+  // The first cell, "Выбрано объектов", selected by a press on it.
+  ASSERT_FALSE(grid->Cells().empty());
+  ASSERT_EQ(grid->CellIndexAt({5, 5}), 0);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), grid->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid, &press);
+  ASSERT_TRUE(grid->SelectedValue().has_value());
+  std::unique_ptr<QMenu> menu(Form->BuildInfoGridMenu(nullptr));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), "Copy");
+  QGuiApplication::clipboard()->clear();
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), *grid->SelectedValue());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "0");  // the value only, not the caption
 }
 
 TEST_F(MainFormTest, TheUnifiedReportOpensATableThatSortsAndSelectsOnThePlan) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <filesystem>
 #include <unistd.h>
+#include <clocale>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "base/BinaryStream.h"
@@ -21,7 +21,9 @@ TEST(Cp1251, EveryByteRoundTripsThroughUtf8) {
 
 TEST(Cp1251, RussianTextAndUnmappable) {
   EXPECT_EQ(Cp1251ToUtf8("\xD2\xF0\xEE\xF2\xF3\xE0\xF0"), "Тротуар");
-  EXPECT_EQ(Utf8ToCp1251("Ёж №1"), "\xA8\xE6 \xB9" "1");
+  EXPECT_EQ(Utf8ToCp1251("Ёж №1"),
+            "\xA8\xE6 \xB9"
+            "1");
   EXPECT_EQ(Utf8ToCp1251("日本"), "??");
   EXPECT_EQ(Utf8ToCp1251("a\xC3"), "a?");  // truncated sequence
 }

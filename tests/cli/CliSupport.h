@@ -48,22 +48,17 @@ class CliTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(ULITSA_CLI_PATH)) << ULITSA_CLI_PATH;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() / ("ulitsa-cli-test-" + std::to_string(::getpid()) + "-" +
-                                       info->test_suite_name() + "-" + info->name());
+    Dir = fs::temp_directory_path() /
+          ("ulitsa-cli-test-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     fs::remove_all(Dir);
     fs::create_directories(Dir);
-    // The tool takes the default marking table from the data tree beside it; streets made here to compare
-    // with its files take the same one.
-    SavedMarkingParams = TStreetStructure::DefaultMarkingParams;
-    TStreetStructure::DefaultMarkingParams = [] {
-      return ReadLnRazmetFile(fs::path(ULITSA_SOURCE_DIR) / "data/DataFiles/Разметка/Default.LnRazmet");
-    };
   }
-  void TearDown() override {
-    TStreetStructure::DefaultMarkingParams = SavedMarkingParams;
-    fs::remove_all(Dir);
+  void TearDown() override { fs::remove_all(Dir); }
+  // The tool takes the default marking table from the data tree beside it; streets made here to compare
+  // with its files are given the same one.
+  static TLnParamArray ToolsMarkingTable() {
+    return ReadLnRazmetFile(fs::path(ULITSA_SOURCE_DIR) / "data/DataFiles/Разметка/Default.LnRazmet");
   }
-  std::function<std::vector<TLnParam>()> SavedMarkingParams;
 
   // Runs the tool in the folder with the arguments as they stand (the shell splits them).
   TRun Run(const std::string& args, const std::string& stdoutTo = "out.txt") {

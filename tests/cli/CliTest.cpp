@@ -22,7 +22,7 @@ TEST_F(CliTest, InfoShowsWhatTheDemoStreetHolds) {
   auto m = ParseInfo(info.Out);
 
   // The same street made here: every figure the tool prints must be the model's.
-  TStreetStructure expected;
+  TStreetStructure expected(nullptr, ToolsMarkingTable);
   MakeDemoStreet(expected, 3000);
   EXPECT_EQ(m["name"], "проспект Мира");
   EXPECT_EQ(m["start"], expected.StreetStart);
@@ -89,7 +89,7 @@ TEST_F(CliTest, ConvertKeepsEveryByte) {
   EXPECT_EQ(ReadBytes(Dir / "b.pdr"), a);
   EXPECT_EQ(ReadBytes(Dir / "c.pdr"), a);
   // The tool writes what the model writes.
-  TStreetStructure street;
+  TStreetStructure street(nullptr, ToolsMarkingTable);
   MakeDemoStreet(street);
   TWriteStream out;
   street.SaveToStream(out);
@@ -217,10 +217,10 @@ TEST_F(CliTest, MergeAppendsTheOtherStreetsIntoTheFirstFromTheLast) {
       {"merge a.pdr out.pdr", 2, "Usage: ulitsa-cli"},
       {"merge", 2, "Usage: ulitsa-cli"},
   };
-  for (const TCase& c : cases) {
-    TRun bad = Run(c.Args);
-    EXPECT_EQ(bad.Status, c.Status) << c.Args;
-    EXPECT_NE(bad.Err.find(c.Message), std::string::npos) << c.Args << ": " << bad.Err;
-    EXPECT_FALSE(fs::exists(Dir / "out.pdr")) << c.Args;
+  for (const TCase& bc : cases) {
+    TRun bad = Run(bc.Args);
+    EXPECT_EQ(bad.Status, bc.Status) << bc.Args;
+    EXPECT_NE(bad.Err.find(bc.Message), std::string::npos) << bc.Args << ": " << bad.Err;
+    EXPECT_FALSE(fs::exists(Dir / "out.pdr")) << bc.Args;
   }
 }

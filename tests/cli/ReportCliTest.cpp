@@ -4,8 +4,8 @@
 #include "base/BinaryStream.h"
 #include "base/Cp1251.h"
 #include "cli/CliSupport.h"
-#include "items/AreaItems.h"
 #include "demo/DemoStreet.h"
+#include "items/AreaItems.h"
 #include "reports/LinearReports.h"
 #include "reports/ReportTestStreet.h"
 
@@ -39,11 +39,10 @@ struct TShippedCurbWidths {
 }  // namespace
 
 TEST_F(CliTest, ReportWritesTheCurbTableOfEveryVisibleCurb) {
-  TStreetStructure s;
+  TStreetStructure s(nullptr, ToolsMarkingTable);
   SetMainAxis(s, &MakeAxis(s, {{0, 0, 0}, {100, 0, 0}}, "Основная ось"));
   TAbstractItem* road = MakeItem(s, TRoadWayItem::kTag, {{10, 1, 0}, {30, 1, 0}, {30, 8, 0}, {10, 8, 0}});
-  auto* a = dynamic_cast<TBortItem*>(
-      MakeItemOn(s, TBortItem::kTag, {road->Points.Record(0), road->Points.Record(1)}));
+  auto* a = dynamic_cast<TBortItem*>(MakeItemOn(s, TBortItem::kTag, {road->Points.Record(0), road->Points.Record(1)}));
   a->BortKind = "Гранитный";
   a->BortGost = "БР 100.30.15";
   a->SetComment("камень #1");
@@ -68,7 +67,7 @@ TEST_F(CliTest, ReportOfTheDemoStreetIsWhatTheTableWindowSaves) {
   ASSERT_EQ(r.Status, 0) << r.Err;
 
   TShippedCurbWidths widths;
-  TStreetStructure street;
+  TStreetStructure street(nullptr, ToolsMarkingTable);
   TReadStream in = TReadStream::FromFile(Dir / "street.pdr");
   street.LoadFromStream(in);
   const TReportList expected = BortReport(street, street.ItemList(TBortItem::kTag).All());

@@ -6,10 +6,10 @@
 #include "base/PngWriter.h"
 #include "cli/CliSupport.h"
 #include "demo/DemoStreet.h"
+#include "demo/SurveyGenerator.h"
 #include "model/StreetStructure.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
-#include "demo/SurveyGenerator.h"
 
 using namespace ulitsa;
 using namespace ulitsa::clitest;
@@ -34,7 +34,7 @@ uint32_t BE32(const std::vector<uint8_t>& b, size_t at) {
 
 TEST_F(SurveyCliTest, SurveyDemoWritesTheStreetAndARunThatSurveyInfoDescribes) {
   MakeRun(30);
-  TStreetStructure street;
+  TStreetStructure street(nullptr, ToolsMarkingTable);
   MakeDemoStreet(street, kSurveyStreetPoints);
   TWriteStream saved;
   street.SaveToStream(saved);
@@ -90,10 +90,11 @@ TEST_F(SurveyCliTest, FrameWritesTheDecodedPictureAsPng) {
 
 TEST_F(SurveyCliTest, BadArgumentsGiveTheUsageAndBadFilesTheReadersMessage) {
   for (const char* args :
-       {"survey-demo", "survey-demo a b", "survey-demo d --size 100x96", "survey-demo d --size 128", "survey-demo d --size 0x0",
-        "survey-demo d --size x96", "survey-demo d --frames 1", "survey-demo d --frames many", "survey-demo d --frames",
-        "survey-demo d --points 5", "survey-info", "survey-info a.FVideo b.FVideo", "frame run.FVideo 0 0",
-        "frame run.FVideo zero 0 x.png", "frame run.FVideo 0 -1 x.png", "frame run.FVideo 0 0 x.png extra"}) {
+       {"survey-demo", "survey-demo a b", "survey-demo d --size 100x96", "survey-demo d --size 128",
+        "survey-demo d --size 0x0", "survey-demo d --size x96", "survey-demo d --frames 1",
+        "survey-demo d --frames many", "survey-demo d --frames", "survey-demo d --points 5", "survey-info",
+        "survey-info a.FVideo b.FVideo", "frame run.FVideo 0 0", "frame run.FVideo zero 0 x.png",
+        "frame run.FVideo 0 -1 x.png", "frame run.FVideo 0 0 x.png extra"}) {
     TRun r = Run(args);
     EXPECT_EQ(r.Status, 2) << "'" << args << "'";
     EXPECT_NE(r.Err.find("Usage: ulitsa-cli"), std::string::npos) << "'" << args << "': " << r.Err;

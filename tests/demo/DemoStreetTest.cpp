@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "demo/DemoStreet.h"
 #include "items/AreaItems.h"
 #include "items/AreaMeasures.h"
-#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;

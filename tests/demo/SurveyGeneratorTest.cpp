@@ -7,14 +7,14 @@
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
-#include <tuple>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <tuple>
 
 #include "demo/DemoStreet.h"
-#include "model/StreetStructure.h"
 #include "geom/MatrixShell.h"
+#include "model/StreetStructure.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
 
@@ -224,11 +224,11 @@ TEST_F(SurveyGeneratorTest, SceneFindsWhatLiesThereAsTheItemsDo) {
     double S, D;
     TSurface Expected;
   };
-  for (const TCase& c : {TCase{30, -7, TSurface::Roadway}, TCase{30, -9, TSurface::Curb},
-                         TCase{30, -10.5, TSurface::Sidewalk}, TCase{30, -15, TSurface::Lawn},
-                         TCase{30, 0, TSurface::Strip}, TCase{30, -1.4, TSurface::Rails},
-                         TCase{41, -5.25, TSurface::Marking}, TCase{45, -5.25, TSurface::Roadway},
-                         TCase{30, -60, TSurface::Ground}, TCase{-50, 0, TSurface::Ground}}) {
+  for (const TCase& c :
+       {TCase{30, -7, TSurface::Roadway}, TCase{30, -9, TSurface::Curb}, TCase{30, -10.5, TSurface::Sidewalk},
+        TCase{30, -15, TSurface::Lawn}, TCase{30, 0, TSurface::Strip}, TCase{30, -1.4, TSurface::Rails},
+        TCase{41, -5.25, TSurface::Marking}, TCase{45, -5.25, TSurface::Roadway}, TCase{30, -60, TSurface::Ground},
+        TCase{-50, 0, TSurface::Ground}}) {
     const TXYZ p = at(c.S, c.D);
     EXPECT_EQ(scene.SurfaceAt(p.X, p.Y), c.Expected) << c.S << " " << c.D;
   }

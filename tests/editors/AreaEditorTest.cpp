@@ -29,9 +29,7 @@ class AreaEditorTest : public ulitsa::testing::TEditorTest {
     Measuring->TechFlags = "PasspSq";
     Road = Make<TRoadWayItem>({{10, -3, 0}, {50, -2, 0}, {50, 2, 0}, {10, 4, 0}});
   }
-  ~AreaEditorTest() override {
-    SetCurbWidthDictionary(nullptr);
-  }
+  ~AreaEditorTest() override { SetCurbWidthDictionary(nullptr); }
   template <class T>
   T* Make(std::initializer_list<TXYZ> pts) {
     return ulitsa::testing::Make<T>(*Street, pts);
@@ -269,7 +267,8 @@ TEST(AreaReports, RegisteredUnderTheirKeys) {
   }
   TStreetStructure s;
   auto* shoulder = dynamic_cast<TObochItem*>(s.ItemList(TKind::Oboch).AddNew());
-  for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{4, 0, 0}, TXYZ{4, 1, 0}}) shoulder->Points.InsertNewPoint(shoulder->Points.Count(), p);
+  for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{4, 0, 0}, TXYZ{4, 1, 0}})
+    shoulder->Points.InsertNewPoint(shoulder->Points.Count(), p);
   const TReportList r = FindKindReport("oboch")->Build(s, {shoulder});
   ASSERT_EQ(r.RowCount(), 1);
   EXPECT_EQ(r.Text()[3], "nil#???# -1.0# -1.0# -1.0# -1.0# -1.0#  2.0####");

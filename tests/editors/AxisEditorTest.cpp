@@ -6,8 +6,8 @@
 #include "editors/AxisEditor.h"
 #include "editors/AxisEditorDialog.h"
 #include "editors/AxisEditorTestSupport.h"
-#include "session/dialogs/DialogFakes.h"
 #include "plan/PlanTestSupport.h"
+#include "session/dialogs/DialogFakes.h"
 #include "support/StreetInvariants.h"
 
 using namespace ulitsa;
@@ -29,8 +29,12 @@ class AxisEditorHost : public PlanHostFixture {
     NearCurb = AddItem(s, kCurb, {{980, 2001, 0}, {1020, 2001, 0}});
   }
   TStreetStructure& Street() { return Holder.CurrentStreet(); }
-  TItemEditorModule* ItemModule() { return dynamic_cast<TItemEditorModule*>(Host.FindModule(TItemEditorModule::kClassName)); }
-  TAxisEditorModule* AxisModule() { return dynamic_cast<TAxisEditorModule*>(Host.FindModule(TAxisEditorModule::kClassName)); }
+  TItemEditorModule* ItemModule() {
+    return dynamic_cast<TItemEditorModule*>(Host.FindModule(TItemEditorModule::kClassName));
+  }
+  TAxisEditorModule* AxisModule() {
+    return dynamic_cast<TAxisEditorModule*>(Host.FindModule(TAxisEditorModule::kClassName));
+  }
   // A press and a release of the left button over a plan point.
   void ClickAt(const TXYZ& plan) {
     const TXYZ px = Window.Render.WorldToScreenExact(plan);
@@ -116,9 +120,9 @@ TEST_F(AxisEditorHost, NotesAskForTheOthersAfterTheDialogEvenWhenCancelled) {
     bool Yes;
     std::string First, Others;
   };
-  for (const TCase& c : {TCase{std::string("новый"), false, "новый", "другой"},
-                         TCase{std::nullopt, true, "новый", "новый"},
-                         TCase{std::string("третий"), true, "третий", "третий"}}) {
+  for (const TCase& c :
+       {TCase{std::string("новый"), false, "новый", "другой"}, TCase{std::nullopt, true, "новый", "новый"},
+        TCase{std::string("третий"), true, "третий", "третий"}}) {
     Curb2->SetComment("другой");
     Walk->SetComment("другой");
     AxisUi.Questions.clear();

@@ -2,13 +2,13 @@
 
 #include <deque>
 
-#include "items/AreaTestSupport.h"
 #include "editors/BortEditor.h"
+#include "items/AreaTestSupport.h"
 #include "model/ConnectedItems.h"
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
-#include "session/dialogs/DialogFakes.h"
 #include "plan/PlanTestSupport.h"
+#include "session/Settings.h"
+#include "session/dialogs/DialogFakes.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TScriptedInputDialogs;
@@ -45,9 +45,7 @@ class BortEditorTest : public ulitsa::testing::TEditorTest {
     A = Curb({0, 0, 0}, {10, 0, 0});
     B = Curb({0, 5, 0}, {4, 5, 0});
   }
-  ~BortEditorTest() override {
-    SetCurbWidthDictionary(nullptr);
-  }
+  ~BortEditorTest() override { SetCurbWidthDictionary(nullptr); }
   TBortItem* Curb(TXYZ p, TXYZ q) {
     auto* c = dynamic_cast<TBortItem*>(Street->ItemList(TBortItem::kTag).AddNew());
     c->Points.InsertNewPoint(0, p);
@@ -135,6 +133,6 @@ TEST_F(BortEditorTest, DrawWidthRefusesTextAndColourIsStoredOpaque) {
     m.EditColor();
     EXPECT_EQ(A->Color, MakeColor(10, 20, 30, 255));
   }
-  EXPECT_EQ(Ui.ColorsSeen, "");  // read when the module was made
+  EXPECT_EQ(Ui.ColorsSeen, "");                                        // read when the module was made
   EXPECT_EQ(RegReadString("CustomColors", "List"), "CustomA=FFFFFF");  // stored when it ended
 }

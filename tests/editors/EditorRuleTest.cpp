@@ -2,11 +2,11 @@
 // that copies an edited value to the other selected items.
 #include <gtest/gtest.h>
 
+#include "editors/EditorRule.h"
 #include "items/AreaItems.h"
 #include "items/AreaTestSupport.h"
-#include "editors/EditorRule.h"
-#include "plan/PlanHost.h"
 #include "model/StreetStructure.h"
+#include "plan/PlanHost.h"
 
 using namespace ulitsa;
 
@@ -22,7 +22,8 @@ class EditorRuleTest : public ::testing::Test {
   EditorRuleTest() {
     for (int i = 0; i < 3; ++i) {
       auto* r = dynamic_cast<TRoadWayItem*>(S.ItemList(TKind::RoadWay).AddNew());
-      for (TXYZ p : {TXYZ{0, 10.0 * i, 0}, TXYZ{10, 10.0 * i, 0}, TXYZ{10, 10.0 * i + 7, 0}}) r->Points.InsertNewPoint(r->Points.Count(), p);
+      for (TXYZ p : {TXYZ{0, 10.0 * i, 0}, TXYZ{10, 10.0 * i, 0}, TXYZ{10, 10.0 * i + 7, 0}})
+        r->Points.InsertNewPoint(r->Points.Count(), p);
       r->Material = "Асфальт";
       Roads.push_back(r);
     }

@@ -2,22 +2,22 @@
 // model and the demo street's markings.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <deque>
 #include <filesystem>
 #include <set>
-#include <unistd.h>
 
-#include "items/AreaTestSupport.h"
-#include "editors/MarkingEditor.h"
-#include "items/MarkingParams.h"
-#include "editors/MarkingParamsModel.h"
-#include "model/ConnectedItems.h"
 #include "demo/DemoStreet.h"
+#include "editors/MarkingEditor.h"
+#include "editors/MarkingParamsModel.h"
+#include "items/AreaTestSupport.h"
+#include "items/MarkingParams.h"
+#include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
-#include "session/dialogs/DialogFakes.h"
 #include "plan/PlanTestSupport.h"
 #include "reports/MarkingReports.h"
+#include "session/dialogs/DialogFakes.h"
 
 using namespace ulitsa;
 
@@ -59,14 +59,10 @@ using TScriptedMarkingUi = ulitsa::testing::TScriptedTableUi<IMarkingEditorUi, T
 
 class MarkingEditorTest : public ulitsa::testing::TEditorTest {
  protected:
-  MarkingEditorTest() : Saved(TStreetStructure::DefaultMarkingParams) {
-    TStreetStructure::DefaultMarkingParams = [] { return TLnParamArray{Entry("1.1", 3), Entry("1.5", 12)}; };
+  MarkingEditorTest() : TEditorTest([] { return TLnParamArray{Entry("1.1", 3), Entry("1.5", 12)}; }) {
     Services.MarkingEditor = &Ui;
     A = Line("1.1", {0, 0, 0}, {10, 0, 0});
     B = Line("1.5", {0, 5, 0}, {24, 5, 0});
-  }
-  ~MarkingEditorTest() override {
-    TStreetStructure::DefaultMarkingParams = Saved;
   }
   TLineRazmetItem* Line(const std::string& type, TXYZ p, TXYZ q) {
     auto* l = static_cast<TLineRazmetItem*>(Street->ItemList(TLineRazmetItem::kTag).AddNew());
@@ -77,7 +73,6 @@ class MarkingEditorTest : public ulitsa::testing::TEditorTest {
   }
   std::vector<uint8_t> Bytes() { return Street->SaveToBytes(); }
 
-  std::function<std::vector<TLnParam>()> Saved;
   TScriptedMarkingUi Ui;
   TEditorServices Services;
   TLineRazmetItem *A = nullptr, *B = nullptr;
@@ -296,11 +291,8 @@ TEST_F(MarkingEditorTest, DialogTemplatesAndPreview) {
 // ---- the demo street ----
 
 TEST(MarkingDemo, DemoLinesHaveSeveralKnownTypesAndShareTheirJoints) {
-  const auto saved = TStreetStructure::DefaultMarkingParams;
-  TStreetStructure::DefaultMarkingParams = [] { return ReadLnRazmetFile(kDefaultTemplate); };
-  TStreetStructure s;
+  TStreetStructure s(nullptr, [] { return ReadLnRazmetFile(kDefaultTemplate); });
   MakeDemoStreet(s, 3000);
-  TStreetStructure::DefaultMarkingParams = saved;
   std::set<std::string> types;
   bool mirrored = false;
   for (TAbstractItem* it : s.ItemList(TLineRazmetItem::kTag).All()) {

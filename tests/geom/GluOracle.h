@@ -31,7 +31,7 @@ inline void GLAPIENTRY OnVertex(void* vertex, void* data) {
   static_cast<TState*>(data)->Out->push_back(*static_cast<const TXYZ*>(vertex));
 }
 inline void GLAPIENTRY OnEnd(void*) {}
-inline void GLAPIENTRY OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+inline void GLAPIENTRY OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
   auto* st = static_cast<TState*>(data);
   st->Points.push_back(TXYZ{coords[0], coords[1], coords[2]});
   *out = &st->Points.back();
@@ -46,8 +46,7 @@ inline TGluResult GluTesselate(const std::vector<TXYZArray>& contours, TGluRule 
   TState st;
   st.Out = &result.Triangles;
   GLUtesselator* tess = gluNewTess();
-  gluTessProperty(tess, GLU_TESS_WINDING_RULE,
-                  rule == TGluRule::Odd ? GLU_TESS_WINDING_ODD : GLU_TESS_WINDING_NONZERO);
+  gluTessProperty(tess, GLU_TESS_WINDING_RULE, rule == TGluRule::Odd ? GLU_TESS_WINDING_ODD : GLU_TESS_WINDING_NONZERO);
   gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&OnBegin));
   gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<_GLUfuncptr>(&OnEdgeFlag));
   gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(&OnVertex));

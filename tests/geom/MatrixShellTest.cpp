@@ -87,8 +87,8 @@ TEST(Matrix, MultiplyComposesLeftFirstForRowVectors) {
 }
 
 TEST(Matrix, TransformDividesByWAndReportsPointsBehind) {
-  ExpectNear(TransformXYZ(Translation(6543210, 543210, 5), MakeXYZ(0.25, -0.5, 1)),
-             MakeXYZ(6543210.25, 543209.5, 6), 0);
+  ExpectNear(TransformXYZ(Translation(6543210, 543210, 5), MakeXYZ(0.25, -0.5, 1)), MakeXYZ(6543210.25, 543209.5, 6),
+             0);
   TMatrixShell s;
   s.Perspective(false, 1, 101, kPi / 2, 2);
   const TMatrix4 p = s.GetMatrix();

@@ -180,8 +180,10 @@ double WrongLengthOnLine(const TContours& cs, const TXYZArray& tri, TFillRule ru
     const double next = takeFill ? fill[i].first : cover[j].first;
     if (c != (Filled(w, rule) ? 1 : 0)) wrong += next - y;
     y = next;
-    if (takeFill) w += fill[i++].second;
-    else c += cover[j++].second;
+    if (takeFill)
+      w += fill[i++].second;
+    else
+      c += cover[j++].second;
   }
   return wrong;
 }
@@ -229,8 +231,7 @@ TTessOutcome ExpectSound(const TContours& cs, TFillRule rule, const std::string&
     EXPECT_LT(i, static_cast<int32_t>(t.Points().size()));
     if (i < t.InputPointCount() || i >= static_cast<int32_t>(seen.size()) || seen[i]) continue;
     seen[i] = true;
-    if (!edges.OnTwoEdges(t.Points()[i], 1e-7 * extent) && strayCorners++ == 0)
-      stray = PointText(t.Points()[i]);
+    if (!edges.OnTwoEdges(t.Points()[i], 1e-7 * extent) && strayCorners++ == 0) stray = PointText(t.Points()[i]);
   }
   EXPECT_EQ(strayCorners, 0) << "corners that are neither input points nor crossings, first " << stray;
 
@@ -313,8 +314,9 @@ TEST(TesselatorContour, DropsClosingRepeatedAndInLinePoints) {
 }
 
 TEST(TesselatorContour, FewerThanThreeDistinctPointsGiveNothing) {
-  for (const TXYZArray& p : {TXYZArray{}, TXYZArray{MakeXYZ(1, 1)}, TXYZArray{MakeXYZ(0, 0), MakeXYZ(1, 1), MakeXYZ(0, 0)},
-                             TXYZArray{MakeXYZ(0, 0), MakeXYZ(1, 1), MakeXYZ(2, 2)}}) {
+  for (const TXYZArray& p :
+       {TXYZArray{}, TXYZArray{MakeXYZ(1, 1)}, TXYZArray{MakeXYZ(0, 0), MakeXYZ(1, 1), MakeXYZ(0, 0)},
+        TXYZArray{MakeXYZ(0, 0), MakeXYZ(1, 1), MakeXYZ(2, 2)}}) {
     TXYZArray out = {MakeXYZ(9, 9)};
     EXPECT_TRUE(TDxTesselator3::Tesselate(p, out));
     EXPECT_TRUE(out.empty());
@@ -358,26 +360,45 @@ TEST(TesselatorFigures, TouchingNestedAndOverlappingContours) {
   std::vector<TXYZArray> flower;
   for (int k = 0; k < 8; ++k) {
     const double a = kTwoPi * k / 8, b = a + kTwoPi / 10;
-    flower.push_back({MakeXYZ(0, 0), MakeXYZ(3 * std::cos(a), 3 * std::sin(a)), MakeXYZ(3 * std::cos(b), 3 * std::sin(b))});
+    flower.push_back(
+        {MakeXYZ(0, 0), MakeXYZ(3 * std::cos(a), 3 * std::sin(a)), MakeXYZ(3 * std::cos(b), 3 * std::sin(b))});
   }
   const double petal = 0.5 * 9 * std::sin(kTwoPi / 10);
   const std::vector<TFigure> figures = {
       {"square with a square hole", {Rect(0, 0, 10, 10), Reversed(Rect(3, 3, 7, 7))}, TFillRule::EvenOdd, 84},
       {"hole given the same way round", {Rect(0, 0, 10, 10), Rect(3, 3, 7, 7)}, TFillRule::EvenOdd, 84},
       {"three nested squares", {Rect(0, 0, 10, 10), Rect(2, 2, 8, 8), Rect(4, 4, 6, 6)}, TFillRule::EvenOdd, 68},
-      {"three nested squares, non-zero", {Rect(0, 0, 10, 10), Rect(2, 2, 8, 8), Rect(4, 4, 6, 6)}, TFillRule::NonZero, 100},
+      {"three nested squares, non-zero",
+       {Rect(0, 0, 10, 10), Rect(2, 2, 8, 8), Rect(4, 4, 6, 6)},
+       TFillRule::NonZero,
+       100},
       {"nested, inner ones reversed, non-zero",
-       {Rect(0, 0, 10, 10), Reversed(Rect(2, 2, 8, 8)), Rect(4, 4, 6, 6)}, TFillRule::NonZero, 68},
+       {Rect(0, 0, 10, 10), Reversed(Rect(2, 2, 8, 8)), Rect(4, 4, 6, 6)},
+       TFillRule::NonZero,
+       68},
       {"squares sharing a corner", {Rect(0, 0, 1, 1), Rect(1, 1, 2, 2)}, TFillRule::EvenOdd, 2},
       {"squares sharing an edge", {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1)}, TFillRule::EvenOdd, 2},
       {"rectangles sharing part of an upright edge", {Rect(0, 0, 1, 2), Rect(1, 1, 2, 3)}, TFillRule::EvenOdd, 4},
-      {"hole touching the outer corner", {Rect(0, 0, 4, 4), {MakeXYZ(0, 0), MakeXYZ(1, 2), MakeXYZ(2, 1)}}, TFillRule::EvenOdd, 14.5},
-      {"hole touching the outer edge", {Rect(0, 0, 4, 4), {MakeXYZ(2, 0), MakeXYZ(3, 1), MakeXYZ(1, 1)}}, TFillRule::EvenOdd, 15},
-      {"hole on the outer edge", {Rect(0, 0, 4, 4), {MakeXYZ(1, 0), MakeXYZ(3, 0), MakeXYZ(2, 1)}}, TFillRule::EvenOdd, 15},
+      {"hole touching the outer corner",
+       {Rect(0, 0, 4, 4), {MakeXYZ(0, 0), MakeXYZ(1, 2), MakeXYZ(2, 1)}},
+       TFillRule::EvenOdd,
+       14.5},
+      {"hole touching the outer edge",
+       {Rect(0, 0, 4, 4), {MakeXYZ(2, 0), MakeXYZ(3, 1), MakeXYZ(1, 1)}},
+       TFillRule::EvenOdd,
+       15},
+      {"hole on the outer edge",
+       {Rect(0, 0, 4, 4), {MakeXYZ(1, 0), MakeXYZ(3, 0), MakeXYZ(2, 1)}},
+       TFillRule::EvenOdd,
+       15},
       {"ring touching itself",
-       {{MakeXYZ(0, 0), MakeXYZ(2, 0), MakeXYZ(1, 1), MakeXYZ(2, 2), MakeXYZ(0, 2), MakeXYZ(1, 1)}}, TFillRule::EvenOdd, 2},
-      {"zero-width spike", {{MakeXYZ(0, 0), MakeXYZ(2, 0), MakeXYZ(2, 1), MakeXYZ(5, 1), MakeXYZ(2, 1), MakeXYZ(2, 2), MakeXYZ(0, 2)}},
-       TFillRule::EvenOdd, 4},
+       {{MakeXYZ(0, 0), MakeXYZ(2, 0), MakeXYZ(1, 1), MakeXYZ(2, 2), MakeXYZ(0, 2), MakeXYZ(1, 1)}},
+       TFillRule::EvenOdd,
+       2},
+      {"zero-width spike",
+       {{MakeXYZ(0, 0), MakeXYZ(2, 0), MakeXYZ(2, 1), MakeXYZ(5, 1), MakeXYZ(2, 1), MakeXYZ(2, 2), MakeXYZ(0, 2)}},
+       TFillRule::EvenOdd,
+       4},
       {"the same square twice", {Rect(0, 0, 1, 1), Rect(0, 0, 1, 1)}, TFillRule::EvenOdd, 0},
       {"the same square twice, non-zero", {Rect(0, 0, 1, 1), Rect(0, 0, 1, 1)}, TFillRule::NonZero, 1},
       {"overlapping squares", {Rect(0, 0, 2, 2), Rect(1, 1, 3, 3)}, TFillRule::EvenOdd, 6},

@@ -153,8 +153,8 @@ TEST(Triangles, DegenerateTriangleContainsNothing) {
 }
 
 TEST(Triangles, PointInTriangles) {
-  const std::vector<TXYZ> square = {MakeXYZ(0, 0), MakeXYZ(4, 0), MakeXYZ(4, 4),
-                                    MakeXYZ(0, 0), MakeXYZ(4, 4), MakeXYZ(0, 4), MakeXYZ(10, 10)};
+  const std::vector<TXYZ> square = {MakeXYZ(0, 0), MakeXYZ(4, 0), MakeXYZ(4, 4),  MakeXYZ(0, 0),
+                                    MakeXYZ(4, 4), MakeXYZ(0, 4), MakeXYZ(10, 10)};
   EXPECT_TRUE(PointInTriangles(MakeXYZ(3, 1), square));
   EXPECT_TRUE(PointInTriangles(MakeXYZ(1, 3), square));
   EXPECT_FALSE(PointInTriangles(MakeXYZ(5, 1), square));
@@ -179,7 +179,8 @@ TEST(Lines, LineParamsCases) {
       {"a->b shorter than the guard", MakeXYZ(0, 0), MakeXYZ(0, 0.0005), MakeXYZ(-1, 0), MakeXYZ(1, 0), false, 0, 0},
       {"horizontal a->b", MakeXYZ(0, 1), MakeXYZ(4, 1), MakeXYZ(1, 0), MakeXYZ(1, 4), true, 0.25, 0.25},
       {"two horizontals", MakeXYZ(0, 0), MakeXYZ(4, 0), MakeXYZ(0, 1), MakeXYZ(4, 1), false, 0, 0},
-      {"horizontal and nearly horizontal", MakeXYZ(0, 0), MakeXYZ(4, 0), MakeXYZ(0, 1), MakeXYZ(4, 1.0005), false, 0, 0},
+      {"horizontal and nearly horizontal", MakeXYZ(0, 0), MakeXYZ(4, 0), MakeXYZ(0, 1), MakeXYZ(4, 1.0005), false, 0,
+       0},
       {"parallel oblique", MakeXYZ(0, 0), MakeXYZ(1, 2), MakeXYZ(1, 0), MakeXYZ(2, 2), false, 0, 0},
   };
   for (const Case& k : cases) {
@@ -366,8 +367,8 @@ TEST(InsideTriangles, TriangleOverlapArea) {
 TEST(InsideTriangles, TrianglesOverlapAreaSumsPairs) {
   const std::vector<TXYZ> square = {MakeXYZ(0, 0), MakeXYZ(4, 0), MakeXYZ(4, 4),
                                     MakeXYZ(0, 0), MakeXYZ(4, 4), MakeXYZ(0, 4)};
-  const std::vector<TXYZ> strip = {MakeXYZ(-1, 1), MakeXYZ(9, 1), MakeXYZ(9, 2),
-                                   MakeXYZ(-1, 1), MakeXYZ(9, 2), MakeXYZ(-1, 2), MakeXYZ(0, 0)};
+  const std::vector<TXYZ> strip = {MakeXYZ(-1, 1), MakeXYZ(9, 1),  MakeXYZ(9, 2), MakeXYZ(-1, 1),
+                                   MakeXYZ(9, 2),  MakeXYZ(-1, 2), MakeXYZ(0, 0)};
   EXPECT_NEAR(TrianglesOverlapArea(square, square), 16, 1e-12);
   EXPECT_NEAR(TrianglesOverlapArea(square, strip), 4, 1e-12);
   EXPECT_EQ(TrianglesOverlapArea(square, {}), 0);

@@ -213,8 +213,8 @@ TEST(FloatSpinDialog, SpinButtonsStepByTheirDigitAndTypingTakesOnlyNumbers) {
 
   std::vector<double> changes;
   QObject::connect(&edit, &TFloatSpinEdit::ValueChanged, [&](double v) { changes.push_back(v); });
-  edit.SpinButton(0, true)->click();  // +0.1
-  edit.SpinButton(1, true)->click();  // +1
+  edit.SpinButton(0, true)->click();   // +0.1
+  edit.SpinButton(1, true)->click();   // +1
   edit.SpinButton(2, false)->click();  // -10
   EXPECT_EQ(changes, (std::vector<double>{2.1, 3.1, -6.9}));
   EXPECT_EQ(edit.text(), "-6.9");

@@ -16,10 +16,10 @@
 #include "support/ItemRecords.h"
 
 using namespace ulitsa;
-using ulitsa::testing::TBytes;
 using ulitsa::testing::CommonRecord;
-using ulitsa::testing::SaveItem;
 using ulitsa::testing::Make;
+using ulitsa::testing::SaveItem;
+using ulitsa::testing::TBytes;
 
 namespace {
 
@@ -85,8 +85,8 @@ TEST(AreaRecord, KindsWithoutFieldsWriteTheLinkBlockOnly) {
   auto* strip = Rect<TRazdPolItem>(s, 0, 0, 10, 2);
   auto* lawn = Rect<TGazonItem>(s, 0, 2, 10, 5);
   auto* shoulder = Rect<TObochItem>(s, 0, 5, 10, 7);
-  for (const auto& [item, ident] : {std::pair<TAbstractItem*, const char*>{strip, "RAZDPOL "},
-                                    {lawn, "GAZON   "}, {shoulder, "OBOCH   "}}) {
+  for (const auto& [item, ident] :
+       {std::pair<TAbstractItem*, const char*>{strip, "RAZDPOL "}, {lawn, "GAZON   "}, {shoulder, "OBOCH   "}}) {
     SCOPED_TRACE(ident);
     TBytes golden = CommonRecord(*item, ident);
     PolyConn(golden);
@@ -142,8 +142,8 @@ TEST(AreaRecord, MaterialAndCategoryOnlyWhenSet) {
 TEST(AreaRecord, HouseAddressAlwaysWrittenAndKept) {
   TStreetStructure s;
   auto* house = Rect<THouseItem>(s, 0, 0, 12, 9);
-  for (const auto& [addr, state] : {std::pair<std::string, std::string>{"", ""}, {"ул. Садовая, 5", ""},
-                                    {"ул. Садовая, 5", "уточнить"}}) {
+  for (const auto& [addr, state] :
+       {std::pair<std::string, std::string>{"", ""}, {"ул. Садовая, 5", ""}, {"ул. Садовая, 5", "уточнить"}}) {
     SCOPED_TRACE(addr + "|" + state);
     house->Address = addr;
     house->AddressState = state;
@@ -247,8 +247,8 @@ TEST(AreaFill, TrianglesCoverTheContourAndFollowItsChanges) {
   TStreetStructure s;
   // An L at survey coordinates: area 10 × 4 + 4 × 6 = 64.
   const double x = 452317.0, y = 6163842.0;
-  auto* walk = Make<TTrotuarItem>(s, {{x, y, 0}, {x + 10, y, 0}, {x + 10, y + 4, 0}, {x + 4, y + 4, 0},
-                                       {x + 4, y + 10, 0}, {x, y + 10, 0}});
+  auto* walk = Make<TTrotuarItem>(
+      s, {{x, y, 0}, {x + 10, y, 0}, {x + 10, y + 4, 0}, {x + 4, y + 4, 0}, {x + 4, y + 10, 0}, {x, y + 10, 0}});
   EXPECT_NEAR(walk->PolygonArea(), 64, 1e-6);
   EXPECT_EQ(walk->FillTriangles().size() % 3, 0u);
   EXPECT_NEAR(TrianglesArea(walk->FillTriangles()), 64, 1e-6);
@@ -314,11 +314,12 @@ TEST(AreaDrawing, WhiteRoadwayAndShoulderSurfaces) {
     const char* Surface;
     TColor Fill;
   };
-  for (const TCase& c : {TCase{"", MakeColor(250, 200, 120, 255)}, TCase{"ус.покрытие", MakeColor(192, 192, 130, 255)},
-                         TCase{"гравий", MakeColor(215, 215, 120, 255)}, TCase{"щебень", MakeColor(215, 215, 120, 255)},
-                         TCase{"Гравий", MakeColor(250, 200, 120, 255)}, TCase{"трава", MakeColor(180, 220, 136, 255)},
-                         TCase{"комб.укр.", MakeColor(250, 200, 120, 255)}, TCase{"песок", MakeColor(225, 225, 100, 255)},
-                         TCase{"неукр.", MakeColor(225, 225, 100, 255)}, TCase{"грунт", MakeColor(225, 225, 100, 255)}}) {
+  for (const TCase& c :
+       {TCase{"", MakeColor(250, 200, 120, 255)}, TCase{"ус.покрытие", MakeColor(192, 192, 130, 255)},
+        TCase{"гравий", MakeColor(215, 215, 120, 255)}, TCase{"щебень", MakeColor(215, 215, 120, 255)},
+        TCase{"Гравий", MakeColor(250, 200, 120, 255)}, TCase{"трава", MakeColor(180, 220, 136, 255)},
+        TCase{"комб.укр.", MakeColor(250, 200, 120, 255)}, TCase{"песок", MakeColor(225, 225, 100, 255)},
+        TCase{"неукр.", MakeColor(225, 225, 100, 255)}, TCase{"грунт", MakeColor(225, 225, 100, 255)}}) {
     SCOPED_TRACE(c.Surface);
     auto* shoulder = Rect<TObochItem>(s, 0, 20, 10, 22);
     shoulder->SetComment2(c.Surface);
@@ -345,8 +346,8 @@ class AreaOutlines : public ::testing::Test {
     Walk2->Points.InsertNewPoint(3, {0, 13, 0});
   }
   void Rebuild() {
-    for (TAbstractItem* it : {static_cast<TAbstractItem*>(Road), static_cast<TAbstractItem*>(Walk1),
-                              static_cast<TAbstractItem*>(Walk2)}) {
+    for (TAbstractItem* it :
+         {static_cast<TAbstractItem*>(Road), static_cast<TAbstractItem*>(Walk1), static_cast<TAbstractItem*>(Walk2)}) {
       it->Points.MarkChanged(true);
       it->RebuildIfChanged();
     }

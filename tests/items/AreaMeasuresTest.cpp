@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "items/AreaItems.h"
-#include "items/AreaTestSupport.h"
 #include "items/AreaMeasures.h"
+#include "items/AreaTestSupport.h"
 #include "items/AxisItems.h"
 #include "items/LinearItems.h"
 #include "model/StreetStructure.h"
@@ -47,7 +47,8 @@ class AreaMeasuresTest : public ::testing::Test {
 TEST_F(AreaMeasuresTest, TrapeziumAcrossAMeasuringAxisInEitherDirection) {
   for (bool reversed : {false, true}) {
     SCOPED_TRACE(reversed ? "axis against the main axis" : "axis along the main axis");
-    TAxisItem* m = reversed ? Axis(S, {{100, 0, 0}, {0, 0, 0}}, "техн; PASSPSQ") : Axis(S, {{0, 0, 0}, {100, 0, 0}}, "PasspSq");
+    TAxisItem* m =
+        reversed ? Axis(S, {{100, 0, 0}, {0, 0, 0}}, "техн; PASSPSQ") : Axis(S, {{0, 0, 0}, {100, 0, 0}}, "PasspSq");
     EXPECT_EQ(MeasuringAxis(*Road), m);
     const TAxisCrossings x = AxisCrossings(*Road);
     ASSERT_TRUE(x.Success);
@@ -117,8 +118,8 @@ TEST_F(AreaMeasuresTest, AxesThatAreNoCandidates) {
 }
 
 TEST_F(AreaMeasuresTest, LensWithTwoTipsRunsTipToTipWithZeroWidths) {
-  auto* lens = Make<TRazdPolItem>(S, {{0, 0, 0}, {10, 1, 0}, {20, 1.5, 0}, {30, 1, 0}, {40, 0, 0}, {30, -1, 0},
-                                      {20, -1.5, 0}, {10, -1, 0}});
+  auto* lens = Make<TRazdPolItem>(
+      S, {{0, 0, 0}, {10, 1, 0}, {20, 1.5, 0}, {30, 1, 0}, {40, 0, 0}, {30, -1, 0}, {20, -1.5, 0}, {10, -1, 0}});
   for (double y : {0.1, 0.0}) {  // beside the tips, and through them
     SCOPED_TRACE(y);
     TAxisItem* m = Axis(S, {{-10, y, 0}, {50, y, 0}}, "PasspSq");
@@ -174,8 +175,8 @@ namespace {
 class CurbMeasuresTest : public ::testing::Test {
  protected:
   CurbMeasuresTest() {
-    SetCurbWidthDictionary(
-        std::make_unique<TCurbWidthDictionary>(TCurbWidthDictionary::FromText("БР 100.30.15=0.15\nБР 100.30.18=0.18\n")));
+    SetCurbWidthDictionary(std::make_unique<TCurbWidthDictionary>(
+        TCurbWidthDictionary::FromText("БР 100.30.15=0.15\nБР 100.30.18=0.18\n")));
     Walk = Make<TTrotuarItem>(S, {{0, 0, 0}, {10, 0, 0}, {10, 3, 0}, {0, 3, 0}});
   }
   ~CurbMeasuresTest() override { SetCurbWidthDictionary(nullptr); }

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
-#include "session/StreetsHolder.h"
-#include "session/dialogs/DialogFakes.h"
 #include "plan/PlanHost.h"
 #include "plan/PlanTestSupport.h"
 #include "reports/ReportList.h"
+#include "session/Settings.h"
+#include "session/StreetsHolder.h"
+#include "session/dialogs/DialogFakes.h"
 
 namespace ulitsa::testing {
 
@@ -53,7 +53,8 @@ class TScriptedTableUi : public TScriptedEditorUi<TUi, TInput> {
 // The current street of a host without a window (a pixel is a plan metre), in a settings store of its own.
 class TEditorTest : public ::testing::Test {
  protected:
-  TEditorTest() {
+  // defaultMarking: where the holder's streets take their default line-marking table from.
+  explicit TEditorTest(TMarkingTableSource defaultMarking = {}) : Holder(HolderUi, nullptr, std::move(defaultMarking)) {
     Host.SetHolder(&Holder);
     Street = Host.CurrentStreet();
   }
@@ -61,7 +62,7 @@ class TEditorTest : public ::testing::Test {
 
   TScopedSettingsStore Settings;
   TSilentHolderUi HolderUi;
-  TStreetsHolderModule Holder{HolderUi};
+  TStreetsHolderModule Holder;
   TPlanHost Host;
   TStreetStructure* Street = nullptr;
 };

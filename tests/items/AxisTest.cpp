@@ -360,7 +360,7 @@ TEST(AxisDrawing, PicketsAndTicksOfA120MetreAxisAtStep50) {
   a.ShortMarks = true;
   a.DrawContour = true;
   Drawn all = Draw(s, a);
-  ASSERT_EQ(all.Technical.size(), 8u);       // the line moved to the ordinary drawing
+  ASSERT_EQ(all.Technical.size(), 8u);          // the line moved to the ordinary drawing
   ASSERT_EQ(all.Ordinary.size(), 1 + 22 + 3u);  // line, ticks 5..120 but 50 and 100, pickets
   std::vector<double> tickX;
   for (size_t i = 1; i < 23; ++i) {

@@ -7,19 +7,20 @@
 
 #include "base/Cp1251.h"
 #include "items/LinearItems.h"
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
+#include "session/Settings.h"
 #include "support/ByteBuilder.h"
 #include "support/ItemRecords.h"
 
 using namespace ulitsa;
-using ulitsa::testing::TBytes;
 using ulitsa::testing::CommonRecord;
 using ulitsa::testing::SaveItem;
+using ulitsa::testing::TBytes;
 
 namespace {
 
-const std::filesystem::path kDataRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+const std::filesystem::path kDataRoot =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
 
 template <class T>
 T* Make(TStreetStructure& s, std::initializer_list<TXYZ> pts) {
@@ -149,8 +150,8 @@ TEST(CurbWidthDictionary, ReadsBothEncodingsAndEitherSeparator) {
     EXPECT_EQ(d.Entries()[0].first, "БР 100.30.15");
     EXPECT_DOUBLE_EQ(d.Width("БР 100.30.15").value_or(-1), 0.15);
     EXPECT_DOUBLE_EQ(d.Width("бр 100.30.18").value_or(-1), 0.18);  // letter case does not matter
-    EXPECT_FALSE(d.Width("БВ 100.60.30"));                          // not a number
-    EXPECT_FALSE(d.Width("БР 300.45.18"));                          // not listed
+    EXPECT_FALSE(d.Width("БВ 100.60.30"));                         // not a number
+    EXPECT_FALSE(d.Width("БР 300.45.18"));                         // not listed
     EXPECT_FALSE(d.Width(""));
   }
 }

@@ -15,9 +15,9 @@
 #include "support/ItemRecords.h"
 
 using namespace ulitsa;
-using ulitsa::testing::TBytes;
 using ulitsa::testing::CommonRecord;
 using ulitsa::testing::SaveItem;
+using ulitsa::testing::TBytes;
 
 namespace {
 
@@ -41,11 +41,6 @@ TLnParamArray TestTable() {
 
 class MarkingItemsTest : public ::testing::Test {
  protected:
-  MarkingItemsTest() : Saved(TStreetStructure::DefaultMarkingParams) {
-    TStreetStructure::DefaultMarkingParams = [] { return TestTable(); };
-  }
-  ~MarkingItemsTest() override { TStreetStructure::DefaultMarkingParams = Saved; }
-
   TLineRazmetItem* Line(const std::string& type, std::initializer_list<TXYZ> pts) {
     auto* l = static_cast<TLineRazmetItem*>(S.ItemList(TLineRazmetItem::kTag).AddNew());
     for (const TXYZ& p : pts) l->Points.InsertNewPoint(l->Points.Count(), p);
@@ -71,8 +66,7 @@ class MarkingItemsTest : public ::testing::Test {
     return out;
   }
 
-  std::function<std::vector<TLnParam>()> Saved;
-  TStreetStructure S;
+  TStreetStructure S{nullptr, TestTable};
 };
 
 TLineRazmetItem* Load(TStreetStructure& s, const TBytes& record) {
@@ -92,8 +86,8 @@ TLineRazmetItem* Load(TStreetStructure& s, const TBytes& record) {
 TEST_F(MarkingItemsTest, RecordWritesTypeAndMirrorAlwaysAndReadsEitherMissing) {
   TLineRazmetItem* line = Line("1.2.1", {{0, 0, 0}, {10, 0, 0}});
   EXPECT_EQ(line->ParamIndex(), 2);
-  for (const auto& [type, mirror] : {std::pair{std::string("1.2.1"), true}, {std::string(""), false},
-                                      {std::string("Нет такой"), true}}) {
+  for (const auto& [type, mirror] :
+       {std::pair{std::string("1.2.1"), true}, {std::string(""), false}, {std::string("Нет такой"), true}}) {
     SCOPED_TRACE(type);
     line->SetGostName(type);
     line->Mirror = mirror;
@@ -131,9 +125,9 @@ TEST(MarkingBandTest, PeriodsStretchToWholeRepeatsUnlessFullPeriodsMirroringFlip
       {3, false, false, 0.1f, -0.05f, 10.3, {0.1f, -0.05f, 10.3 / 3}},
       {3, true, false, 0.1f, -0.05f, 10.3, {0.1f, -0.05f, 3}},  // the last repetition is cut by the end
       {3, false, true, 0.1f, -0.05f, 10.3, {-0.1f, 0.05f, 10.3 / 3}},
-      {3, false, false, 0.1f, -0.05f, 1.0, {0.1f, -0.05f, 1.0}},   // less than half a period: one repeat
-      {3, false, false, 0.1f, -0.05f, 4.5, {0.1f, -0.05f, 2.25}},  // 1.5 periods round to 2
-      {3, false, false, 0.1f, -0.05f, 7.5, {0.1f, -0.05f, 3.75}},  // 2.5 rounds to even
+      {3, false, false, 0.1f, -0.05f, 1.0, {0.1f, -0.05f, 1.0}},    // less than half a period: one repeat
+      {3, false, false, 0.1f, -0.05f, 4.5, {0.1f, -0.05f, 2.25}},   // 1.5 periods round to 2
+      {3, false, false, 0.1f, -0.05f, 7.5, {0.1f, -0.05f, 3.75}},   // 2.5 rounds to even
       {0, false, false, 0.1f, -0.05f, 10.3, {0.1f, -0.05f, 10.3}},  // no period: one repeat over the line
       {-2, true, false, 0.1f, -0.05f, 10.3, {0.1f, -0.05f, 10.3}},
       {static_cast<float>(nan), false, false, 0.1f, -0.05f, 10.3, {0.1f, -0.05f, 10.3}},
@@ -161,8 +155,10 @@ TEST_F(MarkingItemsTest, KnownTypeIsATexturedBandInItsTypesBatch) {
     EXPECT_EQ(batch, 2u) << "the batch of the entry 1.2.1";
     for (const TPrimVertex& v : prim->Verts) {
       // V is 0 on the Disp1 edge (0.1 to the left) and 1 on the Disp2 edge (0.05 to the right).
-      if (v.V == 0) EXPECT_NEAR(v.P.Y, 0.1, 1e-6);
-      else EXPECT_NEAR(v.P.Y, -0.05, 1e-6);
+      if (v.V == 0)
+        EXPECT_NEAR(v.P.Y, 0.1, 1e-6);
+      else
+        EXPECT_NEAR(v.P.Y, -0.05, 1e-6);
       maxU = std::max(maxU, v.U);
     }
   }
@@ -216,8 +212,7 @@ TEST_F(MarkingItemsTest, UnknownTypeIsTheRedBandAndKeepsItsName) {
 }
 
 TEST_F(MarkingItemsTest, AStreetWithoutTypesDrawsEveryLineRed) {
-  TStreetStructure::DefaultMarkingParams = nullptr;
-  TStreetStructure bare;
+  TStreetStructure bare;  // given no default table
   auto* line = static_cast<TLineRazmetItem*>(bare.ItemList(TLineRazmetItem::kTag).AddNew());
   line->Points.InsertNewPoint(0, {0, 0, 0});
   line->Points.InsertNewPoint(1, {5, 0, 0});
@@ -290,10 +285,8 @@ TEST_F(MarkingItemsTest, TexturesComeFromTheMarkingFolderWrappedAlongClampedAcro
   const char* old = getenv("ULITSA_DATA");
   const std::string saved = old ? old : "";
   setenv("ULITSA_DATA", data.c_str(), 1);
-  TStreetStructure::DefaultMarkingParams = nullptr;
-  InstallDefaultMarkingParams();
   {
-    TStreetStructure street;
+    TStreetStructure street(nullptr, DefaultMarkingTable);
     street.ItemList(TLineRazmetItem::kTag).AddNew();
     const TLnParamArray& table = ParamTable(street);
     ASSERT_GT(table.size(), 10u);
@@ -319,8 +312,8 @@ TEST_F(MarkingItemsTest, TexturesComeFromTheMarkingFolderWrappedAlongClampedAcro
 // ---- measures ----
 
 TEST_F(MarkingItemsTest, MeasuresCutToWholePeriodsOnlyWithFullPeriods) {
-  TLineRazmetItem* broken = Line("1.5", {{0, 0, 0}, {30, 0, 0}});   // 12 m, full periods, 0.1 m wide
-  TLineRazmetItem* edge = Line("1.2.1", {{0, 5, 0}, {30, 5, 0}});   // 0.15 m wide
+  TLineRazmetItem* broken = Line("1.5", {{0, 0, 0}, {30, 0, 0}});  // 12 m, full periods, 0.1 m wide
+  TLineRazmetItem* edge = Line("1.2.1", {{0, 5, 0}, {30, 5, 0}});  // 0.15 m wide
   EXPECT_DOUBLE_EQ(*MarkingLength(*broken, 30), 24);
   EXPECT_DOUBLE_EQ(*MarkingLength(*broken, 36), 36) << "a rounding error does not lose a period";
   EXPECT_DOUBLE_EQ(*MarkingLength(*broken, 11.9), 0);

@@ -2,21 +2,22 @@
 // and the default template that Ulitsa ships with its pictures.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "base/Cp1251.h"
 #include "items/MarkingItems.h"
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
-#include "session/dialogs/DialogFakes.h"
 #include "render/Texture.h"
+#include "session/AnsweringHolderUi.h"
+#include "session/dialogs/DialogFakes.h"
 #include "support/ByteBuilder.h"
 #include "support/Files.h"
 
@@ -67,18 +68,6 @@ TLnParam Entry(const std::string& name, float period, float disp1, float disp2, 
 }
 
 using ulitsa::testing::ReadText;
-
-// The default-table hook of the run, put back when the test ends.
-class TScopedDefaultTable {
- public:
-  explicit TScopedDefaultTable(std::function<std::vector<TLnParam>()> f) : Saved(TStreetStructure::DefaultMarkingParams) {
-    TStreetStructure::DefaultMarkingParams = std::move(f);
-  }
-  ~TScopedDefaultTable() { TStreetStructure::DefaultMarkingParams = Saved; }
-
- private:
-  std::function<std::vector<TLnParam>()> Saved;
-};
 
 }  // namespace
 
@@ -183,13 +172,13 @@ TEST(MarkingEntry, BlockLargerThanTheFileIsRefused) {
 
 TEST(MarkingEntry, StreetWithoutBlockTakesTheDefaultOnFirstUseAndKeepsIt) {
   int reads = 0;
-  TScopedDefaultTable hook([&] {
+  const TMarkingTableSource defaults = [&] {
     ++reads;
     return TLnParamArray{Entry("1.1", 3, 0.05f, -0.05f), Entry("1.5", 12, 0.05f, -0.05f)};
-  });
+  };
   TBytes file;
   file.Ident("STREET  ").Ident("PNTSTRCT").I32(0);
-  TStreetStructure s;
+  TStreetStructure s(nullptr, defaults);
   TReadStream in(file.Data.data(), file.Data.size(), "test.pdr");
   s.LoadFromStream(in);
   EXPECT_FALSE(s.HasOwnMarkingParams());
@@ -200,12 +189,52 @@ TEST(MarkingEntry, StreetWithoutBlockTakesTheDefaultOnFirstUseAndKeepsIt) {
   EXPECT_EQ(reads, 1) << "the template is read once";
   TWriteStream out;
   s.SaveToStream(out);
-  TStreetStructure back;
+  TStreetStructure back(nullptr, defaults);
   TReadStream again(out.Bytes().data(), out.Bytes().size(), "back.pdr");
   back.LoadFromStream(again);
   EXPECT_TRUE(back.HasOwnMarkingParams());
   EXPECT_EQ(back.MarkingParams().size(), 2u);
   EXPECT_EQ(reads, 1) << "a street with its own table never reads the template";
+}
+
+// Two holders, each given its own default table: the streets each makes or opens without a table of their
+// own take that holder's table, and a street that reads the default never reaches the other's.
+TEST(MarkingEntry, EachHolderGivesItsStreetsItsOwnDefaultTable) {
+  ulitsa::testing::TAnsweringHolderUi ui;
+  int firstReads = 0, secondReads = 0;
+  TStreetsHolderModule first(ui, nullptr, [&] {
+    ++firstReads;
+    return TLnParamArray{Entry("1.1", 3, 0.05f, -0.05f)};
+  });
+  TStreetsHolderModule second(ui, nullptr, [&] {
+    ++secondReads;
+    return TLnParamArray{Entry("1.5", 12, 0.05f, -0.05f), Entry("1.1", 3, 0.05f, -0.05f)};
+  });
+  const auto names = [](TStreetStructure& s) {
+    std::vector<std::string> out;
+    for (const TLnParam& p : ParamTable(s)) out.push_back(p.Name());
+    return out;
+  };
+  EXPECT_EQ(names(first.CurrentStreet()), std::vector<std::string>{"1.1"});
+  EXPECT_EQ(names(second.CurrentStreet()), (std::vector<std::string>{"1.5", "1.1"}));
+  EXPECT_EQ(firstReads, 1);
+  EXPECT_EQ(secondReads, 1);
+
+  // A file without a table, opened by the second holder.
+  TBytes file;
+  file.Ident("STREET  ").Ident("PNTSTRCT").I32(0);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("ulitsa-marking-holder-" + std::to_string(::getpid()) + ".pdr");
+  ulitsa::testing::WriteBytes(path, file.Data);
+  ASSERT_GE(second.OpenFile(path.string()), 0);
+  TStreetStructure& opened = second.CurrentStreet();
+  EXPECT_FALSE(opened.HasOwnMarkingParams());
+  auto* line = static_cast<TLineRazmetItem*>(opened.ItemList(TLineRazmetItem::kTag).AddNew());
+  line->SetGostName("1.1");
+  EXPECT_EQ(line->ParamIndex(), 1);
+  EXPECT_EQ(secondReads, 2);
+  EXPECT_EQ(firstReads, 1);
+  std::filesystem::remove(path);
 }
 
 // ---- templates ----
@@ -280,7 +309,8 @@ TEST(MarkingTemplate, WrittenInWindows1251WithShortestFloats) {
   p.SetFlags(true, true, false, true);
   const std::string expected = Utf8ToCp1251(
       "[1.4]\r\nTextureFile=Жёлтая.bmp\r\nPeriod=0.15\r\nDisp1=0.05\r\nDisp2=-0.05\r\n"
-      "Description=Желтая  линия\r\nSqCoeff=0.6666667\r\nFullPeriods=1\r\nYellow=1\r\nPlastic=0\r\nCountItems=1\r\n\r\n");
+      "Description=Желтая  "
+      "линия\r\nSqCoeff=0.6666667\r\nFullPeriods=1\r\nYellow=1\r\nPlastic=0\r\nCountItems=1\r\n\r\n");
   EXPECT_EQ(WriteLnRazmetText({p}), expected);
 
   // Written and read back: the same entries, byte for byte (line breaks became blanks).
@@ -335,10 +365,10 @@ TEST(MarkingDefaultTemplate, HoldsTheStandardsLongitudinalLines) {
     bool Yellow;
   };
   // Stroke and gap lengths along the line, the band's width across it.
-  const TFigure figures[] = {{"1.1", 3, 0, 0.10, false},   {"1.2.1", 3, 0, 0.20, false}, {"1.2.2", 1, 3, 0.20, false},
-                             {"1.3", 3, 0, 0.30, false},   {"1.4", 3, 0, 0.10, true},    {"1.5", 3, 9, 0.10, false},
-                             {"1.6", 6, 2, 0.10, false},   {"1.7", 0.5, 0.5, 0.10, false}, {"1.8", 1, 3, 0.40, false},
-                             {"1.10", 1, 1, 0.10, true},  {"1.11", 6, 2, 0.30, false}};
+  const TFigure figures[] = {{"1.1", 3, 0, 0.10, false}, {"1.2.1", 3, 0, 0.20, false},   {"1.2.2", 1, 3, 0.20, false},
+                             {"1.3", 3, 0, 0.30, false}, {"1.4", 3, 0, 0.10, true},      {"1.5", 3, 9, 0.10, false},
+                             {"1.6", 6, 2, 0.10, false}, {"1.7", 0.5, 0.5, 0.10, false}, {"1.8", 1, 3, 0.40, false},
+                             {"1.10", 1, 1, 0.10, true}, {"1.11", 6, 2, 0.30, false}};
   for (const TFigure& f : figures) {
     SCOPED_TRACE(f.Name);
     const TLnParam& p = t[static_cast<size_t>(FindParam(t, f.Name))];
@@ -383,10 +413,11 @@ TEST(MarkingDefaultTemplate, PicturesHaveExactStrokesAndTheEntrysPaintedShare) {
 // The default table is taken at the first use, outside any undo step: undoing to a state from before that
 // use gives the street back without a table of its own, and the default comes again at the next use.
 TEST(MarkingEntry, UndoToAStateBeforeTheDefaultTableKeepsTheDefault) {
-  TScopedDefaultTable hook([] { return std::vector<TLnParam>{Entry("1.1", 3, 0.05f, -0.05f), Entry("1.5", 12, 0.05f, -0.05f)}; });
   TBytes file;
   file.Ident("STREET  ").Ident("PNTSTRCT").I32(0);
-  TStreetStructure s;
+  TStreetStructure s(nullptr, [] {
+    return std::vector<TLnParam>{Entry("1.1", 3, 0.05f, -0.05f), Entry("1.5", 12, 0.05f, -0.05f)};
+  });
   TReadStream in(file.Data.data(), file.Data.size(), "test.pdr");
   s.LoadFromStream(in);
   const std::vector<uint8_t> opened = s.SaveToBytes();

@@ -105,7 +105,7 @@ TEST_F(Geometry, StationingAlongARightAngledLine) {
       {1, {10, 0, 0}, 10, kPi / 2, {9, 1, 0}, 1},  // the miter at the corner
       {1.5, {10, 5, 0}, 15, kPi / 2, {9, 5.5, 0}, 1},
       {2, {10, 10, 0}, 20, kPi / 2, {9, 10, 0}, 1},
-      {-1, {-10, 0, 0}, -10, 0, {-10, 1, 0}, 0},     // before the start: along the first segment
+      {-1, {-10, 0, 0}, -10, 0, {-10, 1, 0}, 0},       // before the start: along the first segment
       {2.5, {10, 15, 0}, 25, kPi / 2, {9, 15, 0}, 1},  // beyond the end: along the last
   };
   for (const Case& k : cases) {
@@ -211,8 +211,8 @@ TEST_F(Geometry, LocatePointInvertsOffsetPointAtParam) {
 // ---- splines ----
 
 TEST_F(Geometry, SplinePassesThroughItsPointsAndTwoPointsAreStraight) {
-  FakeItem& curve = Curve({{612000, 7012000, 0}, {612010, 7012004, 0}, {612018, 7011999, 0}, {612030, 7012002, 0},
-                           {612033, 7012012, 0}});
+  FakeItem& curve = Curve(
+      {{612000, 7012000, 0}, {612010, 7012004, 0}, {612018, 7011999, 0}, {612030, 7012002, 0}, {612033, 7012012, 0}});
   TPointList& c = curve.Points;
   c.UpdatePolyline();
   ASSERT_EQ(c.VertexStart.size(), 5u);
@@ -335,10 +335,20 @@ TEST_F(Geometry, DegenerateContoursGiveFiniteValuesOnly) {
       {"empty", kLine, kOpen, false, {}, {}},
       {"one point", kLine, kOpen, false, {{1, 1, 0}}, {}},
       {"coincident pair", kLine, kOpen, false, {{1, 1, 0}, {2, 2, 0}}, {{1, {1, 1, 0}}}},
-      {"coincident curve", kCurveTag, kOpen, false, {{1, 1, 0}, {2, 2, 0}, {3, 1, 0}}, {{1, {1, 1, 0}}, {2, {1, 1, 0}}}},
+      {"coincident curve",
+       kCurveTag,
+       kOpen,
+       false,
+       {{1, 1, 0}, {2, 2, 0}, {3, 1, 0}},
+       {{1, {1, 1, 0}}, {2, {1, 1, 0}}}},
       {"zero-length inner edge", kLine, kOpen, true, {{0, 0, 0}, {5, 0, 0}, {6, 0, 0}, {10, 0, 0}}, {{2, {5, 0, 0}}}},
       {"hairpin curve", kCurveTag, kOpen, false, {{0, 0, 0}, {10, 0, 0}, {0, 0.0001, 0}}, {}},
-      {"collapsed area", kSidewalk, kClosed, false, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{1, {0, 0, 0}}, {2, {0, 0, 0}}}},
+      {"collapsed area",
+       kSidewalk,
+       kClosed,
+       false,
+       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+       {{1, {0, 0, 0}}, {2, {0, 0, 0}}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -430,7 +440,8 @@ TEST_F(Geometry, OrthogonalizeSquaresAHouseAndKeepsItsMeanDirection) {
     return sum / total;
   };
   TPointList& house =
-      Make(kSidewalk, kClosed, {{612000, 7012000, 0}, {612012, 7012000.4, 0}, {612011.7, 7012008.3, 0}, {611999.8, 7012007.8, 0}})
+      Make(kSidewalk, kClosed,
+           {{612000, 7012000, 0}, {612012, 7012000.4, 0}, {612011.7, 7012008.3, 0}, {611999.8, 7012007.8, 0}})
           .Points;
   const double e = meanDeviation(house, 4);
   ASSERT_GT(std::fabs(e), 0.01);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "model/FakeContourOwner.h"
@@ -158,7 +158,8 @@ TEST_F(StoreFixture, BadBlocksGiveTheReadersError) {
 TEST_F(StoreFixture, MovingASharedPointTellsEveryOwnerAndBothKinds) {
   FakeItem sidewalk(Store, Street, TagOf(TKind::Trotuar), /*closed=*/true);
   FakeItem curb(Store, Street, TagOf(TKind::Bort));
-  for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{10, 0, 0}, TXYZ{10, 5, 0}}) sidewalk.Points.InsertNewPoint(sidewalk.Points.Count(), p);
+  for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{10, 0, 0}, TXYZ{10, 5, 0}})
+    sidewalk.Points.InsertNewPoint(sidewalk.Points.Count(), p);
   curb.Points.InsertPoint(0, sidewalk.Points.Record(0));
   curb.Points.InsertPoint(1, sidewalk.Points.Record(1));
   for (FakeItem* f : {&sidewalk, &curb}) {
@@ -313,7 +314,8 @@ TEST_F(StoreFixture, NearestAgreesWithBruteForceOnARandomStreet) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> x(612000, 613000), y(7012000, 7012040);
   FakeItem a(Store, Street, TagOf(TKind::RoadWay)), b(Store, Street, TagOf(TKind::Bort));
-  for (int i = 0; i < 3000; ++i) (i % 3 ? a : b).Points.InsertNewPoint((i % 3 ? a : b).Points.Count(), {x(rng), y(rng), 0});
+  for (int i = 0; i < 3000; ++i)
+    (i % 3 ? a : b).Points.InsertNewPoint((i % 3 ? a : b).Points.Count(), {x(rng), y(rng), 0});
   for (int k = 0; k < 300; ++k) {
     TXYZ q{x(rng), y(rng) + (k % 2 ? 0 : 500), 0};
     TTagSet tags = k % 4 == 0 ? TTagSet::Of({TKind::Bort}) : TTagSet::All();
@@ -339,7 +341,8 @@ TEST_F(StoreFixture, OwnersInvariantHoldsUnderRandomEditing) {
     TPointList& c = items[static_cast<size_t>(pick(6))]->Points;
     switch (pick(6)) {
       case 0:
-        c.InsertNewPoint(pick(c.Count() + 1), {std::nearbyint(coord(rng) * 20) / 20, std::nearbyint(coord(rng) * 20) / 20, 0});
+        c.InsertNewPoint(pick(c.Count() + 1),
+                         {std::nearbyint(coord(rng) * 20) / 20, std::nearbyint(coord(rng) * 20) / 20, 0});
         break;
       case 1:  // share a point of another contour
         if (Store.Count() > 0) c.InsertPoint(pick(c.Count() + 1), Store.Point(pick(Store.Count())));
@@ -347,9 +350,7 @@ TEST_F(StoreFixture, OwnersInvariantHoldsUnderRandomEditing) {
       case 2:
         if (c.Count() > 0) c.DeletePoint(pick(c.Count()));
         break;
-      case 3:
-        c.Reverse();
-        break;
+      case 3: c.Reverse(); break;
       case 4:
         if (c.Count() > 0) c.SetPoint(pick(c.Count()), {coord(rng), coord(rng), 0});
         break;

@@ -90,8 +90,8 @@ std::string Text(const std::optional<TPointList::TCrossing>& x) {
     const auto got = c.SegmentCrossing(a, b, after);
     const auto expected = CrossingByScan(c.Polyline, a, b, after);
     if (!Same(got, expected))
-      return ::testing::AssertionFailure() << "SegmentCrossing after " << after << ": " << Text(got)
-                                           << ", the plain scan " << Text(expected);
+      return ::testing::AssertionFailure()
+             << "SegmentCrossing after " << after << ": " << Text(got) << ", the plain scan " << Text(expected);
     if (!got) return ::testing::AssertionSuccess();
     after = got->T;
   }
@@ -248,15 +248,28 @@ TEST_F(Contours, TheGridFollowsTheContour) {
     const char* Name;
     std::function<void(FakeItem& line, FakeItem& neighbour, FakeItem& curve)> Change;
   } cases[] = {
-      {"a point of its own moved", [](FakeItem& l, FakeItem&, FakeItem&) { l.Points.SetPoint(12, {60, 9, 0}); }},
+      {"a point of its own moved",
+       [](FakeItem& l, FakeItem&, FakeItem&) {
+         l.Points.SetPoint(12, {60, 9, 0});
+       }},
       {"the shared point moved by the other contour",
-       [](FakeItem&, FakeItem& n, FakeItem&) { n.Points.SetPoint(1, {101, -6, 0}); }},
-      {"the curve it follows changed", [](FakeItem&, FakeItem&, FakeItem& c) { c.Points.SetPoint(0, {140, -20, 0}); }},
-      {"a point inserted", [](FakeItem& l, FakeItem&, FakeItem&) { l.Points.InsertNewPoint(5, {26, 8, 0}); }},
+       [](FakeItem&, FakeItem& n, FakeItem&) {
+         n.Points.SetPoint(1, {101, -6, 0});
+       }},
+      {"the curve it follows changed",
+       [](FakeItem&, FakeItem&, FakeItem& c) {
+         c.Points.SetPoint(0, {140, -20, 0});
+       }},
+      {"a point inserted",
+       [](FakeItem& l, FakeItem&, FakeItem&) {
+         l.Points.InsertNewPoint(5, {26, 8, 0});
+       }},
       {"a point deleted", [](FakeItem& l, FakeItem&, FakeItem&) { l.Points.DeletePoint(33); }},
       {"reversed", [](FakeItem& l, FakeItem&, FakeItem&) { l.Points.Reverse(); }},
       {"a point replaced by another record",
-       [](FakeItem& l, FakeItem&, FakeItem&) { l.Points.ReplaceRecord(10, l.Points.Store()->AddPointRecord({48, -7, 0})); }},
+       [](FakeItem& l, FakeItem&, FakeItem&) {
+         l.Points.ReplaceRecord(10, l.Points.Store()->AddPointRecord({48, -7, 0}));
+       }},
       {"its records put back as they were before an edit (undo)",
        [](FakeItem& l, FakeItem&, FakeItem&) {
          std::vector<TPointRecord*> r = l.Points.Records();

@@ -10,8 +10,8 @@
 #include "support/ErrorOf.h"
 
 using namespace ulitsa;
-using ulitsa::testing::TBytes;
 using ulitsa::testing::ErrorOf;
+using ulitsa::testing::TBytes;
 
 namespace {
 
@@ -34,7 +34,6 @@ void Load(TStreetStructure& s, const std::vector<uint8_t>& b) {
   TReadStream r(b.data(), b.size(), "test.pdr");
   s.LoadFromStream(r);
 }
-
 
 }  // namespace
 
@@ -100,7 +99,16 @@ TEST(TagSet, RecordFormFollowsTheStreetsAnnouncedSize) {
 // The item record, item list and connected set, laid out field by field.
 TEST(StreetFile, ItemRecordListAndSetMatchHandBuiltBytes) {
   TBytes points;
-  points.Ident("PNTSTRCT").I32(2).I32(1).F64(450100.5).F64(6100200.25).F64(0).I32(2).F64(450110.5).F64(6100200.25).F64(0);
+  points.Ident("PNTSTRCT")
+      .I32(2)
+      .I32(1)
+      .F64(450100.5)
+      .F64(6100200.25)
+      .F64(0)
+      .I32(2)
+      .F64(450110.5)
+      .F64(6100200.25)
+      .F64(0);
   TBytes axisList;
   axisList.Ident("ITEMLIST").Ident("AXIS    ").I32(1);
   axisList.Ident("ITEM    ").Ident("AXIS    ").I32(1).Ident("PNTLIST ").Ident("PNTLSTSP").Byte(0).I32(2).I32(1).I32(2);
@@ -264,7 +272,8 @@ void BuildRichStreet(TStreetStructure& s) {
   axis->SetComment("Ось Невского");
   s.SetMainAxis(axis);
   TAbstractItem* side = Make(s, kAxis, {{450000, 6100020, 0}, {450400, 6100050, 0}});
-  TAbstractItem* walk = Make(s, kSidewalk, {{450010, 6100012.5, 0}, {450050, 6100012.75, 0}, {450050, 6100016, 0}, {450010, 6100016, 0}});
+  TAbstractItem* walk =
+      Make(s, kSidewalk, {{450010, 6100012.5, 0}, {450050, 6100012.75, 0}, {450050, 6100016, 0}, {450010, 6100016, 0}});
   TAbstractItem* curb = s.ItemList(kCurb).AddNew();
   Share(curb, walk, 0);
   Share(curb, walk, 1);
@@ -342,8 +351,7 @@ TEST(StreetFile, EveryPrefixAndRandomFlipsFailCleanly) {
     try {
       Load(t, bad);
       t.SaveToBytes();
-    } catch (const EUlitsaError&) {
-    }
+    } catch (const EUlitsaError&) {}
   }
 }
 
@@ -444,8 +452,7 @@ TEST(ConnectedItems, LargeSetsKnowTheirMembersThroughEveryChange) {
       }
       ASSERT_EQ(set.All(), model) << "after step " << step;
       for (TAbstractItem* it : everyone)
-        ASSERT_EQ(set.Contains(it), std::find(model.begin(), model.end(), it) != model.end())
-            << "after step " << step;
+        ASSERT_EQ(set.Contains(it), std::find(model.begin(), model.end(), it) != model.end()) << "after step " << step;
       ASSERT_FALSE(set.Contains(nullptr));
     }
   }
@@ -568,15 +575,16 @@ double Area(TAbstractItem* it) { return static_cast<TPolygonItem*>(it)->Area(); 
 TEST(LinkWith, OpenLinesJoinAtTheirEndsInEveryOrder) {
   struct Case {
     const char* Name;
-    bool OtherAtStart;    // the other line touches this one's first point
-    bool ReverseOther;    // ... and runs the other way
+    bool OtherAtStart;  // the other line touches this one's first point
+    bool ReverseOther;  // ... and runs the other way
   };
   for (Case c : {Case{"last to first", false, false}, Case{"last to last", false, true},
                  Case{"first to last", true, false}, Case{"first to first", true, true}}) {
     TStreetStructure s;
     TAbstractItem* a = Make(s, kCurb, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
     TAbstractItem* b = s.ItemList(kCurb).AddNew();
-    std::vector<TXYZ> tail = c.OtherAtStart ? std::vector<TXYZ>{{-2, 0, 0}, {-1, 0, 0}} : std::vector<TXYZ>{{3, 0, 0}, {4, 0, 0}};
+    std::vector<TXYZ> tail =
+        c.OtherAtStart ? std::vector<TXYZ>{{-2, 0, 0}, {-1, 0, 0}} : std::vector<TXYZ>{{3, 0, 0}, {4, 0, 0}};
     // b: the shared point at the touching end, in the order the case asks for.
     if (c.OtherAtStart) {
       for (auto& p : tail) b->Points.InsertNewPoint(b->Points.Count(), p);
@@ -700,8 +708,22 @@ TEST(Clipboard, BlockMatchesHandBuiltBytesAndPastesExactly) {
   expected.F32(450000.03f).F32(6100000.01f).F32(0).I32(1).F32(450000.06f).F32(6100000.01f).F32(0).I32(2);
   expected.Ident("ITEMS   ").I32(1);
   expected.Ident("ITEM    ").Ident("BORT    ").I32(1).Ident("PNTLIST ").Ident("PNTLSTSP").Byte(0).I32(2).I32(1).I32(2);
-  expected.Ident("ITEMACTV").Byte(1).Ident("BORTWIDT").F32(0.2f).Ident("BORTCOLR").I32(static_cast<int32_t>(0xFF6464FF));
-  expected.Ident("PNTCRD64").I32(2).F64(450000.03).F64(6100000.01).F64(0).I32(1).F64(450000.06).F64(6100000.01).F64(0).I32(2);
+  expected.Ident("ITEMACTV")
+      .Byte(1)
+      .Ident("BORTWIDT")
+      .F32(0.2f)
+      .Ident("BORTCOLR")
+      .I32(static_cast<int32_t>(0xFF6464FF));
+  expected.Ident("PNTCRD64")
+      .I32(2)
+      .F64(450000.03)
+      .F64(6100000.01)
+      .F64(0)
+      .I32(1)
+      .F64(450000.06)
+      .F64(6100000.01)
+      .F64(0)
+      .I32(2);
   EXPECT_EQ(w.Bytes(), expected.Data);
   // 3 cm apart: equal as 32-bit floats, distinct and exact through the 64-bit block.
   TConnectedItems again(nullptr);
@@ -751,8 +773,8 @@ TEST(Clipboard, PastingTwiceMakesIndependentCopiesWithTheirOwnLinks) {
     ASSERT_EQ(p->Count(), 3);
     TAbstractItem *a = p->Items(0), *wk = p->Items(1), *cb = p->Items(2);
     EXPECT_NE(a, axis);
-    EXPECT_EQ(cb->OwnReferenceAxis(), a);          // remapped to the pasted axis
-    EXPECT_EQ(wk->OwnReferenceAxis(), far);        // the street's own axis, found by its Id
+    EXPECT_EQ(cb->OwnReferenceAxis(), a);                   // remapped to the pasted axis
+    EXPECT_EQ(wk->OwnReferenceAxis(), far);                 // the street's own axis, found by its Id
     EXPECT_EQ(cb->Points.Record(0), wk->Points.Record(0));  // internal sharing kept
     for (const TPointRecord* r : cb->Points.Records()) EXPECT_EQ(walk->Points.IndexOf(r), -1);
   }
@@ -813,8 +835,7 @@ TEST(ItemList, DeletingAnItemWhoseContourHoldsAPointTwiceTellsOnlyTheOtherOwners
   TPointRecord* c = s.PointStore.AddPointRecord({10, 10, 0});
   TPointRecord* d = s.PointStore.AddPointRecord({-10, 10, 0});
   TPointRecord* e = s.PointStore.AddPointRecord({-10, 0, 0});
-  for (TPointRecord* r : {b, a, c, d, a, e})
-    ASSERT_TRUE(lawn->Points.InsertPoint(lawn->Points.Count(), r));
+  for (TPointRecord* r : {b, a, c, d, a, e}) ASSERT_TRUE(lawn->Points.InsertPoint(lawn->Points.Count(), r));
   TAbstractItem* curb = s.ItemList(TKind::Bort).AddNew();
   curb->Points.InsertPoint(0, a);
   curb->Points.InsertNewPoint(1, {0, -5, 0});

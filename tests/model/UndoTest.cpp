@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "model/ConnectedItems.h"
 #include "demo/DemoStreet.h"
+#include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
 #include "support/StreetInvariants.h"
@@ -55,12 +55,14 @@ int RandomCommand(TFixture& f, std::mt19937& rng) {
   switch (what) {
     case 0: {  // move a point, shared or not
       TAbstractItem* it = items[pick(items.size())];
-      if (it->Points.Count() > 0) it->Points.SetPoint(static_cast<int>(pick(it->Points.Count())), {coord(), coord(), 0});
+      if (it->Points.Count() > 0)
+        it->Points.SetPoint(static_cast<int>(pick(it->Points.Count())), {coord(), coord(), 0});
       break;
     }
     case 1: {  // add a new point to a contour
       TAbstractItem* it = items[pick(items.size())];
-      if (!it->IsPointLike()) it->Points.InsertNewPoint(static_cast<int>(pick(it->Points.Count() + 1)), {coord(), coord(), 0});
+      if (!it->IsPointLike())
+        it->Points.InsertNewPoint(static_cast<int>(pick(it->Points.Count() + 1)), {coord(), coord(), 0});
       break;
     }
     case 2: {  // take a point out of a contour that can spare it

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "session/dialogs/DialogFakes.h"
 #include "PlanTestSupport.h"
 #include "model/StreetStructure.h"
+#include "session/dialogs/DialogFakes.h"
 
 using namespace ulitsa;
 using namespace ulitsa::testing;

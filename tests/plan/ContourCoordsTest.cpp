@@ -9,9 +9,9 @@
 #include <ostream>
 #include <string>
 
+#include "model/StreetStructure.h"
 #include "session/dialogs/DialogFakes.h"
 #include "support/StreetInvariants.h"
-#include "model/StreetStructure.h"
 
 using namespace ulitsa;
 using ulitsa::testing::StreetInvariantsHold;
@@ -55,21 +55,20 @@ TEST_P(ContourCoordsMapping, LocalAndPlanAgree) {
   EXPECT_NEAR(l.SegmentPos, c.Segment, kEps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, ContourCoordsMapping,
-    ::testing::Values(
-        // One click gives a straight axis eastward from it.
-        TMappingCase{"SingleClickAxis", {{1000, 2000, 0}}, std::nullopt, 3, 2, {1003, 2002, 0}, 3},
-        TMappingCase{"BeforeStart", kL, std::nullopt, -5, 0, {-5, 0, 0}, -0.5},
-        // At the vertex of a left turn the offset point lies on both offset lines.
-        TMappingCase{"LeftTurnVertex", kL, std::nullopt, 10, 1, {9, 1, 0}, 1},
-        TMappingCase{"BeyondEndRightSide", kL, std::nullopt, 25, -2, {12, 15, 0}, 2.5},
-        TMappingCase{"ZeroMoved", kL, TXYZ{4, 3, 0}, 0, 0, {4, 3, 0}, 4.0 / 7},
-        // (3, 5) is 5 m from the first and from the last leg: the first one counts.
-        TMappingCase{"EquidistantTakesEarlierSegment", kU, std::nullopt, 6, 5, {3, 5, 0}, 0.6},
-        // Right below the vertex, on its miter line, outside the turn.
-        TMappingCase{"RightSideOnVertexLine", kL, std::nullopt, 10, -2, {12, -2, 0}, 1}),
-    [](const ::testing::TestParamInfo<TMappingCase>& i) { return std::string(i.param.Name); });
+INSTANTIATE_TEST_SUITE_P(EdgeCases, ContourCoordsMapping,
+                         ::testing::Values(
+                             // One click gives a straight axis eastward from it.
+                             TMappingCase{"SingleClickAxis", {{1000, 2000, 0}}, std::nullopt, 3, 2, {1003, 2002, 0}, 3},
+                             TMappingCase{"BeforeStart", kL, std::nullopt, -5, 0, {-5, 0, 0}, -0.5},
+                             // At the vertex of a left turn the offset point lies on both offset lines.
+                             TMappingCase{"LeftTurnVertex", kL, std::nullopt, 10, 1, {9, 1, 0}, 1},
+                             TMappingCase{"BeyondEndRightSide", kL, std::nullopt, 25, -2, {12, 15, 0}, 2.5},
+                             TMappingCase{"ZeroMoved", kL, TXYZ{4, 3, 0}, 0, 0, {4, 3, 0}, 4.0 / 7},
+                             // (3, 5) is 5 m from the first and from the last leg: the first one counts.
+                             TMappingCase{"EquidistantTakesEarlierSegment", kU, std::nullopt, 6, 5, {3, 5, 0}, 0.6},
+                             // Right below the vertex, on its miter line, outside the turn.
+                             TMappingCase{"RightSideOnVertexLine", kL, std::nullopt, 10, -2, {12, -2, 0}, 1}),
+                         [](const ::testing::TestParamInfo<TMappingCase>& i) { return std::string(i.param.Name); });
 
 TEST(ContourCoords, RoundTripOnLShapedContour) {
   TContourCoords cc(kL);
@@ -236,7 +235,7 @@ TEST_F(ContourCoordsCommands, RefusedEditsLeaveTheStreetAsItWas) {
   EXPECT_FALSE(EditLocalCoordinate(S, Ui, TLocalAxis::X, TMoveTarget::All));    // OK on the shown value
   EXPECT_FALSE(EditLocalCoordinate(S, Ui, TLocalAxis::Y, TMoveTarget::Point));  // not a number
   EXPECT_EQ(Ui.Messages, std::vector<std::string>{kBadNumberMessage});
-  EXPECT_FALSE(ArrangeSelectionAsked(S, Ui, TLocalAxis::Y));                    // cancelled
+  EXPECT_FALSE(ArrangeSelectionAsked(S, Ui, TLocalAxis::Y));  // cancelled
   ExpectUntouched(before);
   // Without a selected vertex nothing is asked.
   A->Points.SelectedIndex = -1;

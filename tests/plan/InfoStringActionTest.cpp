@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "session/Settings.h"
 #include "plan/InfoStringAction.h"
-#include "plan/PlanHost.h"
 #include "plan/PlanEvents.h"
+#include "plan/PlanHost.h"
+#include "session/Settings.h"
 
 using namespace ulitsa;
 
@@ -115,8 +115,7 @@ TEST(InfoStringActionTest, GridLayout) {
     int Width, Count, Columns, Rows;
   };
   const TCase cases[] = {
-      {1000, 7, 5, 2}, {1000, 5, 5, 1}, {1000, 0, 5, 1}, {450, 5, 2, 3},
-      {199, 4, 1, 4},  // narrower than one column
+      {1000, 7, 5, 2}, {1000, 5, 5, 1}, {1000, 0, 5, 1}, {450, 5, 2, 3}, {199, 4, 1, 4},  // narrower than one column
       {0, 2, 1, 2},
   };
   for (const TCase& c : cases) {
@@ -146,11 +145,20 @@ TEST(KeyPositionTest, KeysByPosition) {
     return e;
   };
   const TCase cases[] = {
-      {ev(0, 24, "й"), 'Q'},     {ev(0, 52, "я"), 'Z'},  {ev(0, 0, "Ф"), 'A'},      {ev(0, 0, "ё"), vk::OemTilde},
-      {ev(0, 0, "Ё"), vk::OemTilde}, {ev(0, 59, "б"), vk::OemComma}, {ev(0, 65, " "), vk::Space},
-      {ev('N', 24, "n"), 'N'},   // a Latin letter is taken as typed
-      {ev(vk::F(4), 0, ""), vk::F(4)}, {ev(0, 0, "ü"), 0}, {ev(0, 0, ""), 0}, {ev(0, 0, "\xD0"), 0},
-      {ev(0, 39, "ы"), 'S'},     {ev(0, 10, "1"), '1'},
+      {ev(0, 24, "й"), 'Q'},
+      {ev(0, 52, "я"), 'Z'},
+      {ev(0, 0, "Ф"), 'A'},
+      {ev(0, 0, "ё"), vk::OemTilde},
+      {ev(0, 0, "Ё"), vk::OemTilde},
+      {ev(0, 59, "б"), vk::OemComma},
+      {ev(0, 65, " "), vk::Space},
+      {ev('N', 24, "n"), 'N'},  // a Latin letter is taken as typed
+      {ev(vk::F(4), 0, ""), vk::F(4)},
+      {ev(0, 0, "ü"), 0},
+      {ev(0, 0, ""), 0},
+      {ev(0, 0, "\xD0"), 0},
+      {ev(0, 39, "ы"), 'S'},
+      {ev(0, 10, "1"), '1'},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Event.Text + " at " + std::to_string(c.Event.NativeScanCode));

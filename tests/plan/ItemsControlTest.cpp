@@ -417,65 +417,66 @@ TEST_P(RefusalTest, LeavesTheStreetAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     ItemsControl, RefusalTest,
-    ::testing::Values(
-        TRefusal{"ConvertMixedKinds",
-                 [](RefusalTest& f) {
-                   f.Select({f.Road, f.Curb});
-                   f.Ui.MenuAnswer = kLawn;
-                   f.Module.ConvertType();
-                 },
-                 "Преобразование типов: исходная выборка должна содержать объекты одного типа."},
-        TRefusal{"ConvertAreaToPointObject",
-                 [](RefusalTest& f) {
-                   f.Select({f.Road});
-                   f.Module.ConvertSelectionTo(kManhole);
-                 },
-                 "число точек ровно 1"},
-        TRefusal{"ConvertTwoPointLineToArea",
-                 [](RefusalTest& f) {
-                   f.Select({f.Bend, f.Curb});  // the bend could; the curb cannot, and nothing is converted
-                   f.Module.ConvertSelectionTo(kLawn);
-                 },
-                 "число точек не менее 3"},
-        TRefusal{"ConvertRingLineToArea",
-                 [](RefusalTest& f) {
-                   f.Select({f.Ring});
-                   f.Module.ConvertSelectionTo(kSidewalk);
-                 },
-                 "кончается одной точкой"},
-        TRefusal{"ConvertToTheSameKind",
-                 [](RefusalTest& f) {
-                   f.Select({f.Road});
-                   EXPECT_FALSE(f.Module.ConvertSelectionTo(kRoadway));
-                 },
-                 nullptr},
-        TRefusal{"DeleteAnsweredNo",
-                 [](RefusalTest& f) {
-                   f.Select({f.Road, f.Curb});
-                   f.Ui.YesNo = {false};
-                   EXPECT_FALSE(f.Module.DeleteItems());
-                   EXPECT_EQ(f.Ui.Questions, std::vector<std::string>{"Удалить выбранные объекты в количестве 2 штук?"});
-                 },
-                 nullptr},
-        TRefusal{"PasteOfABrokenBlock",
-                 [](RefusalTest& f) {
-                   f.Select({f.Road});
-                   ASSERT_TRUE(f.Module.CopyItems());
-                   f.Ui.Clip->resize(f.Ui.Clip->size() - 30);
-                   f.Module.PasteAt({50, 50, 0});
-                 },
-                 "LoadIndependent"},
-        TRefusal{"FilterCancelled",
-                 [](RefusalTest& f) {
-                   f.Select({f.Road, f.Curb});
-                   f.Ui.TagSetAnswer = [](TTagSet& tags) {
-                     tags = TTagSet{};
-                     return false;
-                   };
-                   EXPECT_FALSE(f.Module.FilterSelection());
-                   EXPECT_EQ(f.S().Selection.Count(), 2);
-                 },
-                 nullptr}),
+    ::testing::Values(TRefusal{"ConvertMixedKinds",
+                               [](RefusalTest& f) {
+                                 f.Select({f.Road, f.Curb});
+                                 f.Ui.MenuAnswer = kLawn;
+                                 f.Module.ConvertType();
+                               },
+                               "Преобразование типов: исходная выборка должна содержать объекты одного типа."},
+                      TRefusal{"ConvertAreaToPointObject",
+                               [](RefusalTest& f) {
+                                 f.Select({f.Road});
+                                 f.Module.ConvertSelectionTo(kManhole);
+                               },
+                               "число точек ровно 1"},
+                      TRefusal{
+                          "ConvertTwoPointLineToArea",
+                          [](RefusalTest& f) {
+                            f.Select({f.Bend, f.Curb});  // the bend could; the curb cannot, and nothing is converted
+                            f.Module.ConvertSelectionTo(kLawn);
+                          },
+                          "число точек не менее 3"},
+                      TRefusal{"ConvertRingLineToArea",
+                               [](RefusalTest& f) {
+                                 f.Select({f.Ring});
+                                 f.Module.ConvertSelectionTo(kSidewalk);
+                               },
+                               "кончается одной точкой"},
+                      TRefusal{"ConvertToTheSameKind",
+                               [](RefusalTest& f) {
+                                 f.Select({f.Road});
+                                 EXPECT_FALSE(f.Module.ConvertSelectionTo(kRoadway));
+                               },
+                               nullptr},
+                      TRefusal{"DeleteAnsweredNo",
+                               [](RefusalTest& f) {
+                                 f.Select({f.Road, f.Curb});
+                                 f.Ui.YesNo = {false};
+                                 EXPECT_FALSE(f.Module.DeleteItems());
+                                 EXPECT_EQ(f.Ui.Questions,
+                                           std::vector<std::string>{"Удалить выбранные объекты в количестве 2 штук?"});
+                               },
+                               nullptr},
+                      TRefusal{"PasteOfABrokenBlock",
+                               [](RefusalTest& f) {
+                                 f.Select({f.Road});
+                                 ASSERT_TRUE(f.Module.CopyItems());
+                                 f.Ui.Clip->resize(f.Ui.Clip->size() - 30);
+                                 f.Module.PasteAt({50, 50, 0});
+                               },
+                               "LoadIndependent"},
+                      TRefusal{"FilterCancelled",
+                               [](RefusalTest& f) {
+                                 f.Select({f.Road, f.Curb});
+                                 f.Ui.TagSetAnswer = [](TTagSet& tags) {
+                                   tags = TTagSet{};
+                                   return false;
+                                 };
+                                 EXPECT_FALSE(f.Module.FilterSelection());
+                                 EXPECT_EQ(f.S().Selection.Count(), 2);
+                               },
+                               nullptr}),
     [](const ::testing::TestParamInfo<TRefusal>& i) { return std::string(i.param.Name); });
 
 // ---- conversion ----
@@ -576,8 +577,8 @@ TEST_F(ItemsControlTest, SelectionCommandsFollowTheEnabledFlag) {
   Module.StartFind(EveryKind(), TItemsControlModule::kCursorAny);
   Module.SetEnabled(false);
   EXPECT_EQ(Host.ActiveMode(), nullptr);
-  for (TFloatingAction* a : {&Module.SelectPolygon, &Module.SelectAny, &Module.CreateItemAction,
-                             &Module.VisibleLayers, &Module.CoordSystem})
+  for (TFloatingAction* a :
+       {&Module.SelectPolygon, &Module.SelectAny, &Module.CreateItemAction, &Module.VisibleLayers, &Module.CoordSystem})
     EXPECT_FALSE(a->Enabled) << a->Hint;
   EXPECT_FALSE(Host.KeyDown(Key('S')));
   Module.SetEnabled(true);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plan/PlanHost.h"
 #include "plan/InfoStringAction.h"
+#include "plan/PlanHost.h"
 #include "plan/PlanTestSupport.h"
 
 using namespace ulitsa;
@@ -654,6 +654,35 @@ TEST_F(PlanHostFixture, KeyIsConsumedByTheFirstHandlerThatTakesIt) {
   // Handlers see the key by position too.
   Host.KeyDown(RussianKey(kScanS, "ы"));
   EXPECT_EQ(seen, (std::vector<std::string>{"action", "first 27", "first 32", "second 32", "first 32", "first 83"}));
+}
+
+TEST_F(PlanHostFixture, TheActiveModeSeesItsKeysBeforeTheShortcutsAndTheHandlers) {
+  std::vector<std::string> seen;
+  TFloatingAction clear(Host, "Управление объектами", "Снять выбор");
+  clear.ShortCut = vk::Escape;
+  clear.OnExecute = [&](TFloatingAction&) { seen.push_back("action"); };
+  Host.AddKeyHandler(this, [&](const TKeyEvent& e) {
+    seen.push_back("handler " + std::to_string(e.Key));
+    return true;
+  });
+  TMouseEvents before(Host, "прежний"), picking(Host, "выбор оси");
+  picking.OnKeyDown = [&](TMouseEvents&, const TKeyEvent& e) {
+    seen.push_back("mode " + std::to_string(e.Key));
+    if (e.Key != vk::Escape) return false;
+    Host.SetMouseMode(&before);
+    return true;
+  };
+  Host.SetMouseMode(&picking);
+  EXPECT_TRUE(Host.KeyDown(Key(vk::Escape)));
+  EXPECT_EQ(Host.ActiveMode(), &before);
+  // Another key the mode leaves goes on as before; a letter reaches the mode by its position.
+  Host.SetMouseMode(&picking);
+  EXPECT_TRUE(Host.KeyDown(RussianKey(kScanS, "ы")));
+  // Not the active mode: its handler is not asked.
+  Host.SetMouseMode(&before);
+  EXPECT_TRUE(Host.KeyDown(Key(vk::Escape)));
+  EXPECT_EQ(seen, (std::vector<std::string>{"mode 27", "mode 83", "handler 83", "action"}));
+  Host.RemoveKeyHandlers(this);
 }
 
 TEST_F(PlanHostFixture, HandlerRemovedDuringAWalkIsNotCalled) {

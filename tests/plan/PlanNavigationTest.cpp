@@ -63,7 +63,8 @@ TEST_F(PlanNavigationTest, ScreenToPlanInvertsTheViewAtEveryAngleAndScale) {
   struct TCase {
     TXYZ Center;
     double Scale, Angle;
-  } cases[] = {{{0, 0, 0}, 0.02, 0}, {{1000, 2000, 0}, 0.01, 0.7}, {{-35.5, 12, 0}, 0.5, -2.9}, {{5e5, 6e6, 0}, 1e-4, 3}};
+  } cases[] = {
+      {{0, 0, 0}, 0.02, 0}, {{1000, 2000, 0}, 0.01, 0.7}, {{-35.5, 12, 0}, 0.5, -2.9}, {{5e5, 6e6, 0}, 1e-4, 3}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Angle);
     SetView(c.Center, c.Scale, c.Angle);
@@ -215,9 +216,9 @@ TEST_F(PlanNavigationTest, WheelZonesTurnAndShift) {
   EXPECT_EQ(TMainPlanControls::WheelZone(700, 526, 800, 600), 7);
   struct TCase {
     double X, Y;
-    double Turn;     // degrees, for delta +1
-    double DX, DY;   // centre move in metres (angle 0, 4 px per metre), for delta +1
-  } cases[] = {{10, 10, -1, 0, 0},   {790, 590, -1, 0, 0}, {790, 10, 1, 0, 0},       {10, 590, 1, 0, 0},
+    double Turn;    // degrees, for delta +1
+    double DX, DY;  // centre move in metres (angle 0, 4 px per metre), for delta +1
+  } cases[] = {{10, 10, -1, 0, 0},     {790, 590, -1, 0, 0},   {790, 10, 1, 0, 0},    {10, 590, 1, 0, 0},
                {400, 10, 0, 0, -12.5}, {400, 590, 0, 0, 12.5}, {10, 300, 0, 12.5, 0}, {790, 300, 0, -12.5, 0}};
   for (const TCase& c : cases) {
     for (int sign : {1, -1}) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "session/Settings.h"
-#include "session/StreetsHolder.h"
 #include "plan/PlanHost.h"
 #include "render/RecordingRenderer.h"
+#include "session/Settings.h"
+#include "session/StreetsHolder.h"
 
 namespace ulitsa::testing {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "model/Undo.h"
-#include "session/dialogs/DialogFakes.h"
 #include "plan/PointCommands.h"
 #include "plan/PointsEditorFixture.h"
+#include "session/dialogs/DialogFakes.h"
 #include "support/StreetInvariants.h"
 
 using namespace ulitsa;
@@ -31,7 +31,8 @@ bool Holds(const TAbstractItem* it, const TPointRecord* r) { return it->Points.I
 // The contour's points as (x, y) pairs, for messages and comparisons.
 std::vector<std::pair<double, double>> Coords(const TAbstractItem* it, const TXYZ& o = {}) {
   std::vector<std::pair<double, double>> out;
-  for (int i = 0; i < it->Points.Count(); ++i) out.push_back({it->Points.GetPoint(i).X - o.X, it->Points.GetPoint(i).Y - o.Y});
+  for (int i = 0; i < it->Points.Count(); ++i)
+    out.push_back({it->Points.GetPoint(i).X - o.X, it->Points.GetPoint(i).Y - o.Y});
   return out;
 }
 
@@ -51,8 +52,12 @@ const std::vector<TCommandCase>& EveryCommand() {
       {"delete", [](TEditStreet& e) { return DeletePoint(e.Street, *e.Walk1, 1); }},
       {"delete everywhere", [](TEditStreet& e) { return DeletePointEverywhere(e.Street, *e.Walk1, 1); }},
       {"connect", [](TEditStreet& e) { return ConnectPoint(e.Street, *e.Line, 0, e.D(), TConnectKind::Replace); }},
-      {"connect, insert", [](TEditStreet& e) { return ConnectPoint(e.Street, *e.Line, 3, e.C(), TConnectKind::Insert); }},
-      {"connect, merge", [](TEditStreet& e) { return ConnectPoint(e.Street, *e.Curb, 0, e.Line->Points.Record(0), TConnectKind::Merge); }},
+      {"connect, insert",
+       [](TEditStreet& e) { return ConnectPoint(e.Street, *e.Line, 3, e.C(), TConnectKind::Insert); }},
+      {"connect, merge",
+       [](TEditStreet& e) {
+         return ConnectPoint(e.Street, *e.Curb, 0, e.Line->Points.Record(0), TConnectKind::Merge);
+       }},
       {"disconnect", [](TEditStreet& e) { return DisconnectPoint(e.Street, *e.Walk2, 0); }},
       {"rotate edge", [](TEditStreet& e) { return RotateEdge(e.Street, *e.Walk1, 1, e.At(12, 5)); }},
       {"edge length", [](TEditStreet& e) { return SetEdgeLength(e.Street, *e.Walk1, 0, 12); }},
@@ -76,8 +81,10 @@ const std::vector<TCommandCase>& EveryCommand() {
          e.Select({e.Walk2, e.Manhole});
          return ScaleSelection(e.Street, e.At(10, 0), 2);
        }},
-      {"cut an area", [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Walk1, e.At(4, -1), e.At(4, 6)) != nullptr; }},
-      {"cut a shared curb", [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Curb, e.At(15, -1), e.At(15, 1)) != nullptr; }},
+      {"cut an area",
+       [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Walk1, e.At(4, -1), e.At(4, 6)) != nullptr; }},
+      {"cut a shared curb",
+       [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Curb, e.At(15, -1), e.At(15, 1)) != nullptr; }},
       {"split between", [](TEditStreet& e) { return SplitBetween(e.Street, *e.Walk1, 0, 2) != nullptr; }},
       {"split at", [](TEditStreet& e) { return SplitAt(e.Street, *e.Curb, 1) != nullptr; }},
       {"join", [](TEditStreet& e) { return JoinItems(e.Street, *e.Walk1, *e.Walk2); }},
@@ -112,14 +119,19 @@ TEST(PointCommands, EveryCommandKeepsTheSharedPointInvariants) {
 TEST(PointCommands, RefusedCommandsLeaveTheStreetUnchanged) {
   const std::vector<TCommandCase> refusals = {
       {"delete at the kind's minimum", [](TEditStreet& e) { return DeletePoint(e.Street, *e.Manhole, 0); }},
-      {"delete everywhere at the minimum", [](TEditStreet& e) { return DeletePointEverywhere(e.Street, *e.Manhole, 0); }},
+      {"delete everywhere at the minimum",
+       [](TEditStreet& e) { return DeletePointEverywhere(e.Street, *e.Manhole, 0); }},
       {"add beyond the maximum", [](TEditStreet& e) { return AddPoint(e.Street, *e.Manhole, 0, e.At(1, 1)); }},
       {"add onto a neighbour", [](TEditStreet& e) { return AddPoint(e.Street, *e.Walk1, 0, e.At(10, 0), true); }},
       {"add after no vertex", [](TEditStreet& e) { return AddPoint(e.Street, *e.Walk1, 7, e.At(3, 3)); }},
       {"move a missing vertex", [](TEditStreet& e) { return MovePoint(e.Street, *e.Walk1, 4, e.At(3, 3)); }},
       {"move nowhere", [](TEditStreet& e) { return MovePoint(e.Street, *e.Walk1, 1, e.At(10, 0)); }},
-      {"move to NaN", [](TEditStreet& e) { return MovePoint(e.Street, *e.Walk1, 1, {NAN, 0, 0}); }},
-      {"connect to an own point", [](TEditStreet& e) { return ConnectPoint(e.Street, *e.Walk1, 0, e.C(), TConnectKind::Replace); }},
+      {"move to NaN",
+       [](TEditStreet& e) {
+         return MovePoint(e.Street, *e.Walk1, 1, {NAN, 0, 0});
+       }},
+      {"connect to an own point",
+       [](TEditStreet& e) { return ConnectPoint(e.Street, *e.Walk1, 0, e.C(), TConnectKind::Replace); }},
       {"connect beyond the maximum",
        [](TEditStreet& e) { return ConnectPoint(e.Street, *e.Manhole, 0, e.C(), TConnectKind::Insert); }},
       {"merge leaving a contour below its minimum",
@@ -139,11 +151,13 @@ TEST(PointCommands, RefusedCommandsLeaveTheStreetUnchanged) {
       {"infinite angle", [](TEditStreet& e) { return SetEdgeAngle(e.Street, *e.Walk1, 0, INFINITY); }},
       {"coordinate of axis 3", [](TEditStreet& e) { return SetPointCoordinate(e.Street, *e.Walk1, 0, 3, 1); }},
       {"spline of an area", [](TEditStreet& e) { return ToggleSpline(e.Street, *e.Walk1); }},
-      {"spline of a curb sharing inner points",
-       [](TEditStreet& e) { return ToggleSpline(e.Street, *e.Curb); }},
+      {"spline of a curb sharing inner points", [](TEditStreet& e) { return ToggleSpline(e.Street, *e.Curb); }},
       {"invert a manhole", [](TEditStreet& e) { return InvertDirection(e.Street, *e.Manhole); }},
       {"arrange a sidewalk", [](TEditStreet& e) { return ArrangeAngles(e.Street, *e.Walk1); }},
-      {"move an empty selection", [](TEditStreet& e) { return MoveSelection(e.Street, {1, 0, 0}); }},
+      {"move an empty selection",
+       [](TEditStreet& e) {
+         return MoveSelection(e.Street, {1, 0, 0});
+       }},
       {"move by nothing",
        [](TEditStreet& e) {
          e.Select({e.Walk1});
@@ -159,24 +173,33 @@ TEST(PointCommands, RefusedCommandsLeaveTheStreetUnchanged) {
          e.Select({e.Walk1});
          return ScaleSelection(e.Street, e.At(0, 0), 1);
        }},
-      {"cut missing the item", [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Walk1, e.At(-5, -5), e.At(-1, 20)) != nullptr; }},
-      {"cut an area crossed once", [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Walk1, e.At(4, -1), e.At(4, 2)) != nullptr; }},
-      {"cut a line at its end", [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Curb, e.At(20, -1), e.At(20, 1)) != nullptr; }},
-      {"cut along an edge", [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Walk1, e.At(0, -1), e.At(0, 6)) != nullptr; }},
-      {"cut a manhole", [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Manhole, e.At(-1, 4), e.At(1, 6)) != nullptr; }},
+      {"cut missing the item",
+       [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Walk1, e.At(-5, -5), e.At(-1, 20)) != nullptr; }},
+      {"cut an area crossed once",
+       [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Walk1, e.At(4, -1), e.At(4, 2)) != nullptr; }},
+      {"cut a line at its end",
+       [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Curb, e.At(20, -1), e.At(20, 1)) != nullptr; }},
+      {"cut along an edge",
+       [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Walk1, e.At(0, -1), e.At(0, 6)) != nullptr; }},
+      {"cut a manhole",
+       [](TEditStreet& e) { return CutAlongLine(e.Street, *e.Manhole, e.At(-1, 4), e.At(1, 6)) != nullptr; }},
       {"cut a selection it misses",
        [](TEditStreet& e) {
          e.Select({e.Walk1, e.Line});
          return CutSelectionAlongLine(e.Street, e.At(40, -5), e.At(40, 20)) != 0;
        }},
       {"split between neighbours", [](TEditStreet& e) { return SplitBetween(e.Street, *e.Walk1, 1, 2) != nullptr; }},
-      {"split between first and last", [](TEditStreet& e) { return SplitBetween(e.Street, *e.Walk1, 0, 3) != nullptr; }},
+      {"split between first and last",
+       [](TEditStreet& e) { return SplitBetween(e.Street, *e.Walk1, 0, 3) != nullptr; }},
       {"split an open line between", [](TEditStreet& e) { return SplitBetween(e.Street, *e.Line, 0, 2) != nullptr; }},
       {"split at the first vertex", [](TEditStreet& e) { return SplitAt(e.Street, *e.Line, 0) != nullptr; }},
       {"split at the last vertex", [](TEditStreet& e) { return SplitAt(e.Street, *e.Line, 3) != nullptr; }},
       {"split an area at a vertex", [](TEditStreet& e) { return SplitAt(e.Street, *e.Walk1, 1) != nullptr; }},
       {"join other kinds", [](TEditStreet& e) { return JoinItems(e.Street, *e.Walk1, *e.Curb); }},
-      {"join lines that do not touch", [](TEditStreet& e) { return JoinLines(e.Street, {e.Line, e.Curb}) != 0; }},
+      {"join lines that do not touch",
+       [](TEditStreet& e) {
+         return JoinLines(e.Street, {e.Line, e.Curb}) != 0;
+       }},
       {"stereo with parallel rays",
        [](TEditStreet& e) {
          return StereoPlacePoint(e.Street, *e.Line, 1, e.At(0, -20), e.At(0, 20), e.At(5, -20), e.At(5.001, 20));
@@ -479,12 +502,21 @@ TEST(PointCommands, MovingRotatingAndScalingASelectionMovesSharedPointsOnce) {
     std::function<bool(TEditStreet&)> Run;
     std::function<TXYZ(const TXYZ&)> Expect;  // where a selected point goes, relative to the origin
   } cases[] = {
-      {"move", [](TEditStreet& e) { return MoveSelection(e.Street, {3, -4, 0}); },
-       [](const TXYZ& p) { return p + TXYZ{3, -4, 0}; }},
+      {"move",
+       [](TEditStreet& e) {
+         return MoveSelection(e.Street, {3, -4, 0});
+       },
+       [](const TXYZ& p) {
+         return p + TXYZ{3, -4, 0};
+       }},
       {"rotate", [](TEditStreet& e) { return RotateSelection(e.Street, e.At(10, 0), kPi / 2); },
-       [](const TXYZ& p) { return TXYZ{10 - p.Y, p.X - 10, 0}; }},
+       [](const TXYZ& p) {
+         return TXYZ{10 - p.Y, p.X - 10, 0};
+       }},
       {"scale", [](TEditStreet& e) { return ScaleSelection(e.Street, e.At(10, 0), 2); },
-       [](const TXYZ& p) { return TXYZ{10 + 2 * (p.X - 10), 2 * p.Y, 0}; }},
+       [](const TXYZ& p) {
+         return TXYZ{10 + 2 * (p.X - 10), 2 * p.Y, 0};
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "session/Settings.h"
 #include "model/Undo.h"
-#include "session/dialogs/DialogFakes.h"
 #include "plan/PlanTestSupport.h"
 #include "plan/PointsEditor.h"
 #include "plan/PointsEditorFixture.h"
-#include "support/StreetInvariants.h"
+#include "session/Settings.h"
+#include "session/dialogs/DialogFakes.h"
 #include "support/ErrorOf.h"
+#include "support/StreetInvariants.h"
 
 using namespace ulitsa;
 using namespace ulitsa::testing;
@@ -28,7 +28,6 @@ class TScriptedPointsUi : public IPointsEditorUi {
   TScriptedInputDialogs Input;
   IInputDialogs& Dialogs() override { return Input; }
 };
-
 
 TShiftState LeftAnd(bool ctrl, bool shift) {
   TShiftState s = Held(TMouseButton::Left);
@@ -52,7 +51,9 @@ class PointsEditorTest : public PlanHostFixture {
     if (!s.AnyButton()) s = Held(b);
     Host.MouseDown(Mouse(px.X, px.Y, b, s));
   }
-  void MoveTo(const TXYZ& px, TShiftState s = Held(TMouseButton::Left)) { Host.MouseMove(Mouse(px.X, px.Y, TMouseButton::Left, s)); }
+  void MoveTo(const TXYZ& px, TShiftState s = Held(TMouseButton::Left)) {
+    Host.MouseMove(Mouse(px.X, px.Y, TMouseButton::Left, s));
+  }
   void Up(const TXYZ& px, TMouseButton b = TMouseButton::Left, TShiftState s = {}) {
     s.SetHeld(b, false);
     Host.MouseUp(Mouse(px.X, px.Y, b, s));
@@ -135,10 +136,10 @@ TEST_F(PointsEditorTest, CommandsFollowTheCurrentItem) {
 
 TEST_F(PointsEditorTest, ShortcutsChooseTheModes) {
   Select({E.Walk1});
-  const std::pair<TShortCut, TMouseEvents*> keys[] = {
-      {'A', &Editor.AddPointMode},    {'M', &Editor.MovePointMode},  {'C', &Editor.ConnectPointMode},
-      {'D', &Editor.DeletePointMode}, {'T', &Editor.MoveAllMode},    {'R', &Editor.RotateAllMode},
-      {vk::OemSlash, &Editor.DropMode}};
+  const std::pair<TShortCut, TMouseEvents*> keys[] = {{'A', &Editor.AddPointMode},     {'M', &Editor.MovePointMode},
+                                                      {'C', &Editor.ConnectPointMode}, {'D', &Editor.DeletePointMode},
+                                                      {'T', &Editor.MoveAllMode},      {'R', &Editor.RotateAllMode},
+                                                      {vk::OemSlash, &Editor.DropMode}};
   for (auto [key, mode] : keys) {
     Press(key);
     EXPECT_EQ(Host.ActiveMode(), mode) << mode->Description;
@@ -389,7 +390,8 @@ TEST_F(PointsEditorTest, ValuesAreAskedAndACancelOrAnUneditedOkChangesNothing) {
   E.Walk1->Points.SelectedIndex = 0;
   Refresh();
   const TState before = State();
-  for (std::optional<std::string> answer : std::vector<std::optional<std::string>>{std::nullopt, "10.00", "abc", "-3"}) {
+  for (std::optional<std::string> answer :
+       std::vector<std::optional<std::string>>{std::nullopt, "10.00", "abc", "-3"}) {
     Ui.Input.Answers = {answer};
     Editor.EdgeLen.Button().Click();
     EXPECT_EQ(State(), before) << answer.value_or("cancel");
@@ -490,7 +492,7 @@ TEST_F(PointsEditorTest, DeleteModeDeletesFromTheItemOrFromEveryOwner) {
 
 TEST_F(PointsEditorTest, ButtonsJoinSplitDetachAndSpline) {
   Select({E.Walk1, E.Walk2});
-  Press('7');  // two buttons share the key: the enabled one answers
+  Press('7');                                                  // two buttons share the key: the enabled one answers
   EXPECT_EQ(S().ItemList(TEditStreet::kSidewalk).Count(), 2);  // walk1 and the host's own
   EXPECT_EQ(E.Walk1->Points.Count(), 6);
 

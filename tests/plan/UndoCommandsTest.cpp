@@ -33,24 +33,38 @@ void RandomCommand(TStreetStructure& s, std::mt19937& rng) {
   if (pick(2)) s.Selection.AddItem(items[pick(items.size())]);
   switch (pick(16)) {
     case 0: AddPoint(s, it, n > 0 ? i : -1, at(), pick(2)); break;
-    case 1: if (n > 0) MovePoint(s, it, i, at()); break;
-    case 2: if (n > 0) DeletePoint(s, it, i); break;
-    case 3: if (n > 0) DeletePointEverywhere(s, it, i); break;
+    case 1:
+      if (n > 0) MovePoint(s, it, i, at());
+      break;
+    case 2:
+      if (n > 0) DeletePoint(s, it, i);
+      break;
+    case 3:
+      if (n > 0) DeletePointEverywhere(s, it, i);
+      break;
     case 4:
       if (n > 0)
         if (TPointRecord* t = FindConnectTarget(s, it, it.Points.GetPoint(i), 8, TTagSet::All()))
           ConnectPoint(s, it, i, t, static_cast<TConnectKind>(pick(3)));
       break;
-    case 5: if (n > 0) DisconnectPoint(s, it, i); break;
-    case 6: if (n > 1) SetEdgeLength(s, it, i, 1 + coord() / 10); break;
-    case 7: if (n > 1) SetEdgeAngle(s, it, i, coord() / 10); break;
+    case 5:
+      if (n > 0) DisconnectPoint(s, it, i);
+      break;
+    case 6:
+      if (n > 1) SetEdgeLength(s, it, i, 1 + coord() / 10);
+      break;
+    case 7:
+      if (n > 1) SetEdgeAngle(s, it, i, coord() / 10);
+      break;
     case 8: InvertDirection(s, it); break;
     case 9: ToggleSpline(s, it); break;
     case 10: ArrangeAngles(s, it); break;
     case 11: MoveSelection(s, {coord() / 10, coord() / 10, 0}); break;
     case 12: pick(2) ? RotateSelection(s, at(), coord() / 20) : ScaleSelection(s, at(), 0.5 + pick(3) * 0.4); break;
     case 13: CutAlongLine(s, it, at(), at()); break;
-    case 14: if (n > 2) SplitAt(s, it, i); break;
+    case 14:
+      if (n > 2) SplitAt(s, it, i);
+      break;
     case 15: JoinLines(s, std::vector<TAbstractItem*>(s.Selection.All().begin(), s.Selection.All().end())); break;
   }
 }

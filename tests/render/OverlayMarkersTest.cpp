@@ -87,8 +87,7 @@ TEST_F(OverlayMarkers, AMarkerOfNPixelsIsNPixelsAtAnyZoom) {
     for (size_t i = 0; i < 5; ++i) ExpectPixel(Pixel(outline, i), c.X + corners[i][0], c.Y + corners[i][1]);
     ASSERT_EQ(filled.Kind, TPrimitiveKind::TriangleFan);
     ASSERT_EQ(filled.VertexCount, 4u);
-    for (size_t i = 0; i < 4; ++i)
-      ExpectPixel(Pixel(filled, i), c.X + corners[i][0] * 0.4, c.Y + corners[i][1] * 0.4);
+    for (size_t i = 0; i < 4; ++i) ExpectPixel(Pixel(filled, i), c.X + corners[i][0] * 0.4, c.Y + corners[i][1] * 0.4);
     ASSERT_EQ(cross.Kind, TPrimitiveKind::LineList);
     ASSERT_EQ(cross.VertexCount, 4u);
     ExpectPixel(Pixel(cross, 0), c.X - 10, c.Y);
@@ -127,8 +126,8 @@ TEST_F(OverlayMarkers, PointMarkersInsideTheViewportOnly) {
   const struct {
     TXYZ P;
     bool Drawn;
-  } cases[] = {{{W, 50, 0}, true},      {{W + 1, 50, 0}, false}, {{0, 0, 0}, true},       {{-1, 50, 0}, false},
-               {{100, H, 0}, true},     {{100, H + 1, 0}, false}, {{100, -1, 0}, false}, {{W, H, 0}, true}};
+  } cases[] = {{{W, 50, 0}, true},  {{W + 1, 50, 0}, false},  {{0, 0, 0}, true},     {{-1, 50, 0}, false},
+               {{100, H, 0}, true}, {{100, H + 1, 0}, false}, {{100, -1, 0}, false}, {{W, H, 0}, true}};
   for (const auto& c : cases) {
     R.Draws.clear();
     DrawCross(Params, c.P, 4);
@@ -200,10 +199,10 @@ TEST_F(OverlayMarkers, SegmentsBeyondOneEdgeAreSkipped) {
   const struct {
     TXYZ A, B;
     bool Drawn;
-  } cases[] = {{{-5, 10, 0}, {-1, 150, 0}, false},   {{10, -9, 0}, {300, -1, 0}, false},
-               {{W + 1, 0, 0}, {W + 9, H, 0}, false}, {{0, H + 2, 0}, {W, H + 1, 0}, false},
+  } cases[] = {{{-5, 10, 0}, {-1, 150, 0}, false},         {{10, -9, 0}, {300, -1, 0}, false},
+               {{W + 1, 0, 0}, {W + 9, H, 0}, false},      {{0, H + 2, 0}, {W, H + 1, 0}, false},
                {{-50, -50, 0}, {W + 50, H + 50, 0}, true}, {{-5, 10, 0}, {W + 5, 10, 0}, true},
-               {{-5, -5, 0}, {W + 5, -1, 0}, false},   {{W, 0, 0}, {W + 5, 10, 0}, true}};
+               {{-5, -5, 0}, {W + 5, -1, 0}, false},       {{W, 0, 0}, {W + 5, 10, 0}, true}};
   for (const auto& c : cases) {
     R.Draws.clear();
     DrawThickSegment(Params, c.A, c.B, 1);

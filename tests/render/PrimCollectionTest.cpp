@@ -129,8 +129,8 @@ class TCullOracle {
   double Radius = 0;
 };
 
-void ExpectFrameMatches(const TFrame& f, const std::vector<TKnownPrim>& known, const TCullOracle& oracle,
-                        uint32_t mask, const TXYZ& centre, double radius, const std::string& what) {
+void ExpectFrameMatches(const TFrame& f, const std::vector<TKnownPrim>& known, const TCullOracle& oracle, uint32_t mask,
+                        const TXYZ& centre, double radius, const std::string& what) {
   EXPECT_TRUE(std::is_sorted(f.Ids.begin(), f.Ids.end())) << what << ": drawn in the order added";
   const std::set<int> drawn(f.Ids.begin(), f.Ids.end());
   EXPECT_EQ(drawn.size(), f.Ids.size()) << what << ": drawn once each";
@@ -348,8 +348,11 @@ TEST(PrimCollection, DrawsInChunksOf3000VerticesWithItsTexture) {
     bool Lines;
     int Prims;
     std::vector<size_t> Calls;  // primitives per call
-  } cases[] = {{false, 1001, {1000, 1}}, {false, 1000, {1000}}, {true, 1500, {1500}},
-               {true, 3001, {1500, 1500, 1}}, {false, 1, {1}}};
+  } cases[] = {{false, 1001, {1000, 1}},
+               {false, 1000, {1000}},
+               {true, 1500, {1500}},
+               {true, 3001, {1500, 1500, 1}},
+               {false, 1, {1}}};
   TTextureSurface shared;
   for (const Case& c : cases) {
     std::unique_ptr<TDxPrimCollection> batch;
@@ -492,22 +495,28 @@ TEST(PrimAdders, LinesAndTrianglesFromPointArrays) {
     std::vector<int> Indexes;  // into five, VertsPerPrim per primitive
   } cases[] = {
       {"segments", 2, [](IPrimBatch& b, const TXYZArray& p) { b.AddSegments(nullptr, p); }, {0, 1, 2, 3}},
-      {"polyline", 2, [](IPrimBatch& b, const TXYZArray& p) { b.AddPolyline(nullptr, p); },
-       {0, 1, 1, 2, 2, 3, 3, 4}},
-      {"closed polyline", 2, [](IPrimBatch& b, const TXYZArray& p) { b.AddClosedPolyline(nullptr, p); },
+      {"polyline", 2, [](IPrimBatch& b, const TXYZArray& p) { b.AddPolyline(nullptr, p); }, {0, 1, 1, 2, 2, 3, 3, 4}},
+      {"closed polyline",
+       2,
+       [](IPrimBatch& b, const TXYZArray& p) { b.AddClosedPolyline(nullptr, p); },
        {0, 1, 1, 2, 2, 3, 3, 4, 4, 0}},
-      {"range 1..3", 2, [](IPrimBatch& b, const TXYZArray& p) { b.AddPolylineRange(nullptr, p, 3, 1); },
-       {1, 2, 2, 3}},
-      {"range past the end", 2, [](IPrimBatch& b, const TXYZArray& p) { b.AddPolylineRange(nullptr, p, 9, -2); },
+      {"range 1..3", 2, [](IPrimBatch& b, const TXYZArray& p) { b.AddPolylineRange(nullptr, p, 3, 1); }, {1, 2, 2, 3}},
+      {"range past the end",
+       2,
+       [](IPrimBatch& b, const TXYZArray& p) { b.AddPolylineRange(nullptr, p, 9, -2); },
        {0, 1, 1, 2, 2, 3, 3, 4}},
-      {"one point", 2,
-       [](IPrimBatch& b, const TXYZArray& p) { b.AddClosedPolyline(nullptr, std::span(p).first(1)); }, {}},
+      {"one point",
+       2,
+       [](IPrimBatch& b, const TXYZArray& p) { b.AddClosedPolyline(nullptr, std::span(p).first(1)); },
+       {}},
       {"triangle list", 3, [](IPrimBatch& b, const TXYZArray& p) { b.AddTriangleList(nullptr, p); }, {0, 1, 2}},
       {"quads", 3, [](IPrimBatch& b, const TXYZArray& p) { b.AddQuads(nullptr, p); }, {0, 1, 3, 2, 3, 0}},
       {"lines on a triangle batch", 3, [](IPrimBatch& b, const TXYZArray& p) { b.AddPolyline(nullptr, p); }, {}},
       {"triangles on a line batch", 2, [](IPrimBatch& b, const TXYZArray& p) { b.AddQuads(nullptr, p); }, {}},
-      {"ribbon on a line batch", 2,
-       [](IPrimBatch& b, const TXYZArray& p) { b.AddRibbon(nullptr, p, 0, 4, 1, -1, 0, 0, 0); }, {}},
+      {"ribbon on a line batch",
+       2,
+       [](IPrimBatch& b, const TXYZArray& p) { b.AddRibbon(nullptr, p, 0, 4, 1, -1, 0, 0, 0); },
+       {}},
   };
   for (const Case& c : cases) {
     TRecordingBatch b(c.Verts);
@@ -536,23 +545,44 @@ TEST(PrimAdders, RibbonsAreSquareAtTheEndsAndMitredAtCorners) {
   } cases[] = {
       {"straight 0.2 m band",
        {{0, 0, 0}, {10, 0, 0}},
-       0, 1, 0.1, -0.1, 4,
+       0,
+       1,
+       0.1,
+       -0.1,
+       4,
        {{{0, 0.1, 0}, {0, -0.1, 0}, {10, -0.1, 0}, {10, 0.1, 0}, 0, 2.5}}},
       {"left turn: side A inside, side B outside",
        {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}},
-       0, 2, 1, -1, 5,
-       {{{0, 1, 0}, {0, -1, 0}, {11, -1, 0}, {9, 1, 0}, 0, 2}, {{9, 1, 0}, {11, -1, 0}, {11, 10, 0}, {9, 10, 0}, 2, 4}}},
+       0,
+       2,
+       1,
+       -1,
+       5,
+       {{{0, 1, 0}, {0, -1, 0}, {11, -1, 0}, {9, 1, 0}, 0, 2},
+        {{9, 1, 0}, {11, -1, 0}, {11, 10, 0}, {9, 10, 0}, 2, 4}}},
       {"one side on the centre line, straight interior point",
        {{0, 0, 0}, {3, 0, 0}, {5, 0, 0}},
-       0, 2, 0, -2, 1,
+       0,
+       2,
+       0,
+       -2,
+       1,
        {{{0, 0, 0}, {0, -2, 0}, {3, -2, 0}, {3, 0, 0}, 0, 3}, {{3, 0, 0}, {3, -2, 0}, {5, -2, 0}, {5, 0, 0}, 3, 5}}},
       {"a range of the path starts square at its first point",
        {{0, 0, 0}, {0, 5, 0}, {10, 5, 0}, {10, 0, 0}},
-       1, 2, 1, -1, 10,
+       1,
+       2,
+       1,
+       -1,
+       10,
        {{{0, 6, 0}, {0, 4, 0}, {10, 4, 0}, {10, 6, 0}, 0, 1}}},
       {"on a slope the band stays level across",
        {{0, 0, 0}, {0, 10, 5}},
-       0, 1, 1, -1, 0,
+       0,
+       1,
+       1,
+       -1,
+       0,
        {{{-1, 0, 0}, {1, 0, 0}, {1, 10, 5}, {-1, 10, 5}, 0, 0}}},
   };
   for (const Case& c : cases) {
@@ -619,10 +649,7 @@ TEST(PrimAdders, MarkingRibbonsBevelSharpCorners) {
        {{0, 0, 0}, {10, 0, 0}, {10 + 10 * std::cos(0.1745), 10 * std::sin(0.1745), 0}},
        2,
        {{0, 0, 0}, {10, 0, 0}, {10 + 10 * std::cos(0.1745), 10 * std::sin(0.1745), 0}}},
-      {"a repeated point gives no NaN",
-       {{0, 0, 0}, {0, 0, 0}, {5, 0, 0}},
-       1,
-       {{0, 0, 0}, {0, 0, 0}, {5, 0, 0}}},
+      {"a repeated point gives no NaN", {{0, 0, 0}, {0, 0, 0}, {5, 0, 0}}, 1, {{0, 0, 0}, {0, 0, 0}, {5, 0, 0}}},
       {"two points", {{0, 0, 0}, {3, 0, 0}}, 1, {{0, 0, 0}, {3, 0, 0}}},
   };
   for (const Case& c : cases) {

@@ -120,7 +120,7 @@ TEST(BmpReader, RefusesBadFilesWithTheirName) {
   notBmp[0] = 'P';
   cases.emplace_back("not BM", notBmp);
   std::vector<uint8_t> cut = good.Bytes();
-  cut.resize(cut.size() - 5);
+  cut.erase(cut.end() - 5, cut.end());
   cases.emplace_back("rows cut short", cut);
   TBmp huge = good;
   huge.Width = 1 << 20;

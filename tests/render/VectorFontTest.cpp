@@ -137,9 +137,9 @@ TEST(VectorFont, CodesAreTheWindows1251Characters) {
 }
 
 TEST(VectorFont, TextIsReadAsWindows1251WithoutAllocatingAString) {
-  for (const std::string& text : {std::string("Abc"), std::string("Улица №5 «Ёлка» €"), std::string("日本"),
-                                 std::string("\xC3\x28 bad"), std::string("cut \xD0"), std::string("\xF0\x9F\x98\x80"),
-                                 std::string("\x80\xBF")}) {
+  for (const std::string& text :
+       {std::string("Abc"), std::string("Улица №5 «Ёлка» €"), std::string("日本"), std::string("\xC3\x28 bad"),
+        std::string("cut \xD0"), std::string("\xF0\x9F\x98\x80"), std::string("\x80\xBF")}) {
     std::string codes;
     ForEachCp1251Code(text, [&](uint8_t c) { codes += static_cast<char>(c); });
     EXPECT_EQ(codes, Utf8ToCp1251(text)) << text;
@@ -149,7 +149,10 @@ TEST(VectorFont, TextIsReadAsWindows1251WithoutAllocatingAString) {
 
 TEST(VectorFont, AnOverlongCharacterIsReadAsTheFileWouldHoldIt) {
   // "\xC1\x81" is an overlong 'A': the text drawn must be the text saved.
-  for (const std::string text : {"\xC1\x81", "B\xC1\x81" "C", "\xE0\x84\x90"}) {
+  for (const std::string text : {"\xC1\x81",
+                                 "B\xC1\x81"
+                                 "C",
+                                 "\xE0\x84\x90"}) {
     std::string codes;
     ForEachCp1251Code(text, [&](uint8_t c) { codes += static_cast<char>(c); });
     EXPECT_EQ(codes, Utf8ToCp1251(text)) << text;
@@ -250,7 +253,7 @@ TEST(VectorFont, LettersWithHolesLeaveTheHolesOpen) {
 // The regular and bold faces, and bold italic made from the regular face (a family without those faces).
 enum class TFace { Regular, Bold, Synthesized };
 
-TDxFont& FontOf(TFace face) {
+static TDxFont& FontOf(TFace face) {
   if (face != TFace::Synthesized) return Fonts().GetVectorFont("Arial", face == TFace::Bold ? fsBold : 0);
   static TDxFont synthesized;
   if (synthesized.Name().empty()) {
@@ -289,9 +292,10 @@ TEST_P(EveryGlyph, TesselatesToTheNonZeroAreaOfItsOutline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryGlyph, ::testing::Values(TFace::Regular, TFace::Bold, TFace::Synthesized),
-                         [](const auto& info) {
-                           return info.param == TFace::Regular ? "Regular"
-                                                               : info.param == TFace::Bold ? "Bold" : "Synthesized";
+                         [](const auto& p) {
+                           return p.param == TFace::Regular ? "Regular"
+                                  : p.param == TFace::Bold  ? "Bold"
+                                                            : "Synthesized";
                          });
 
 TEST(VectorFont, AFamilyWithoutBoldOrItalicIsMadeSo) {
@@ -527,7 +531,8 @@ TEST(FontTexture, QuadsRunLeftToRightInNominalAtlasUnits) {
   const TFontTexture& s = small.SmallArialLabel();
   EXPECT_NEAR(s.AtlasTextHeight(), t.AtlasTextHeight(), 1);
   // (Widths differ by the rounding of each character to whole pixels and the pixel between cells.)
-  EXPECT_NEAR(s.AtlasTextWidth("Улица Ленина"), t.AtlasTextWidth("Улица Ленина"), 0.15 * t.AtlasTextWidth("Улица Ленина"));
+  EXPECT_NEAR(s.AtlasTextWidth("Улица Ленина"), t.AtlasTextWidth("Улица Ленина"),
+              0.15 * t.AtlasTextWidth("Улица Ленина"));
   EXPECT_TRUE(t.AtlasQuads("").empty());
 }
 

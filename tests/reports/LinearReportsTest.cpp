@@ -23,7 +23,8 @@ class BortReportTest : public ::testing::Test {
     Road = MakeItem(S, TRoadWayItem::kTag, {{10, 1, 0}, {30, 1, 0}, {30, 8, 0}, {10, 8, 0}});
     TPointRecord* r0 = Road->Points.Record(0);
     TPointRecord* r1 = Road->Points.Record(1);
-    MakeItemOn(S, TTrotuarItem::kTag, {r1, r0, S.PointStore.AddPointRecord({10, -3, 0}), S.PointStore.AddPointRecord({30, -3, 0})});
+    MakeItemOn(S, TTrotuarItem::kTag,
+               {r1, r0, S.PointStore.AddPointRecord({10, -3, 0}), S.PointStore.AddPointRecord({30, -3, 0})});
     MakeItemOn(S, TGazonItem::kTag, {r0, r1, S.PointStore.AddPointRecord({20, -9, 0})})->SetComment("вне границ");
     TPointRecord* r2 = S.PointStore.AddPointRecord({40, 1, 0});
     MakeItemOn(S, THouseItem::kTag, {r1, r2, S.PointStore.AddPointRecord({35, 6, 0})});
@@ -48,9 +49,9 @@ TEST_F(BortReportTest, RowOfACurbAlongAreas) {
   ASSERT_EQ(r.RowCount(), 1);
   EXPECT_EQ(r.Text()[2], "Ось#Сторона#Начало#Конец#Длина#Тип#Марка#Площадь в плане#Примечание");
   // 30 m long, 0.15 m wide; the lawn is out of bounds and the house is no neighbour kind.
-  EXPECT_EQ(r.Cells(3), (std::vector<std::string>{"Основная ось", "нечет.", " 10.0", " 40.0", " 30.0", "Гранитный",
-                                                   "БР 100.30.15", "  4.5",
-                                                   "камень №1;Проезжая часть/Тротуар<<проверить>>"}));
+  EXPECT_EQ(r.Cells(3),
+            (std::vector<std::string>{"Основная ось", "нечет.", " 10.0", " 40.0", " 30.0", "Гранитный", "БР 100.30.15",
+                                      "  4.5", "камень №1;Проезжая часть/Тротуар<<проверить>>"}));
   EXPECT_EQ(r.Item(3), Curb);
 }
 
@@ -95,6 +96,5 @@ TEST_F(BortReportTest, OnlyVisibleCurbsAndLineZeroCountsThem) {
 TEST(BortReport, WithoutAnAxisTheExtentIsEmpty) {
   TStreetStructure s;
   TBortItem& c = MakeCurb(s, {{0, 0, 0}, {3, 4, 0}});
-  EXPECT_EQ(BortReport(s, {&c}).Cells(3),
-            (std::vector<std::string>{"nil", "", "", "", "  5.0", "", "", "  0.0", ""}));
+  EXPECT_EQ(BortReport(s, {&c}).Cells(3), (std::vector<std::string>{"nil", "", "", "", "  5.0", "", "", "  0.0", ""}));
 }

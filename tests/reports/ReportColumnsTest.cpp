@@ -63,10 +63,7 @@ TEST(ReportColumns, DistanceFromCurbAxesCountsTracingAxesAlongsideThePoint) {
     TXYZ P;
     const char* Cell;
   } cases[] = {
-      {{50, 3, 0}, "  3.0"},
-      {{50, 8, 0}, "  2.0"},
-      {{75, -1.5, 0}, "  1.5"},
-      {{-5, 3, 0}, ""},   // before every axis
+      {{50, 3, 0}, "  3.0"}, {{50, 8, 0}, "  2.0"}, {{75, -1.5, 0}, "  1.5"}, {{-5, 3, 0}, ""},  // before every axis
       {{0, 3, 0}, ""},    // at the start: the parameter must be greater than 0
       {{103, 3, 0}, ""},  // beyond the end of every axis
   };

@@ -87,18 +87,6 @@ TEST(ReportTables, AClosingStreetClosesTheTablesOfItsItems) {
   EXPECT_TRUE(OpenReportTables().empty());
 }
 
-TEST(ReportTables, ShowReportGoesToTheInstalledViewer) {
-  std::vector<std::string> shown;
-  ShowReport("без окна", ReportOf({}));  // nothing installed: nothing happens
-  InstallReportViewer([&](const std::string& title, const TReportList& r) {
-    shown.push_back(title + ":" + r.Text()[0]);
-  });
-  ShowReport("Таблица борта", ReportOf({nullptr, nullptr}));
-  InstallReportViewer(nullptr);
-  ShowReport("снова без окна", ReportOf({}));
-  EXPECT_EQ(shown, (std::vector<std::string>{"Таблица борта:2"}));
-}
-
 TEST(ReportTables, PlanCommandsRunInTheirOrder) {
   struct TCase {
     void (*Command)(ITablePlan&, const std::vector<TAbstractItem*>&);
@@ -109,7 +97,8 @@ TEST(ReportTables, PlanCommandsRunInTheirOrder) {
       {SelectRowItemsAndShow, {"clear", "add 2", "centre", "raise"}},
   };
   TStreetStructure s;
-  const std::vector<TAbstractItem*> items = {&MakeCurb(s, {{0, 0, 0}, {1, 0, 0}}), &MakeCurb(s, {{0, 1, 0}, {1, 1, 0}})};
+  const std::vector<TAbstractItem*> items = {&MakeCurb(s, {{0, 0, 0}, {1, 0, 0}}),
+                                             &MakeCurb(s, {{0, 1, 0}, {1, 1, 0}})};
   for (const TCase& c : cases) {
     TRecordingPlan plan;
     c.Command(plan, items);

@@ -1,8 +1,8 @@
 // What a table window keeps per report title.
 #include <gtest/gtest.h>
 
-#include "session/Settings.h"
 #include "reports/TableLayout.h"
+#include "session/Settings.h"
 
 using namespace ulitsa;
 

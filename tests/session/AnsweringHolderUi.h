@@ -1,6 +1,6 @@
 #pragma once
 // The street holder's questions answered from a list (Cancel once the list runs out), with every question
-// and message kept.
+// and message kept; the open dialog scripted the same way.
 #include <deque>
 #include <string>
 #include <vector>
@@ -22,7 +22,17 @@ class TAnsweringHolderUi : public IHolderUi {
     return a;
   }
   std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
-  std::vector<std::string> AskOpenFileNames(const std::string&) override { return {}; }
+  // The open dialog: the file name it started with is kept; it answers the next entry of OpenAnswers
+  // (nothing, as if cancelled, once they run out).
+  std::vector<std::string> OpenDialogStarts;
+  std::deque<std::vector<std::string>> OpenAnswers;
+  std::vector<std::string> AskOpenFileNames(const std::string& fileName) override {
+    OpenDialogStarts.push_back(fileName);
+    if (OpenAnswers.empty()) return {};
+    std::vector<std::string> files = OpenAnswers.front();
+    OpenAnswers.pop_front();
+    return files;
+  }
 };
 
 }  // namespace ulitsa::testing

@@ -109,8 +109,8 @@ TEST_F(DirectoriesTest, UnconfiguredPurposesGetTheirDefaults) {
   std::vector<std::string> names;
   RegReadStrings(regkeys::DirectoryNames, regkeys::List, names);
   EXPECT_EQ(names, (std::vector<std::string>{kPassportOutputPurpose, "Свой каталог", kDictionariesPurpose}));
-  EXPECT_EQ(DirectoryPurposes(), (std::vector<std::string>{kPassportOutputPurpose, "Свой каталог",
-                                                           kDictionariesPurpose, kSignLibraryPurpose}));
+  EXPECT_EQ(DirectoryPurposes(), (std::vector<std::string>{kPassportOutputPurpose, "Свой каталог", kDictionariesPurpose,
+                                                           kSignLibraryPurpose}));
 }
 
 TEST_F(DirectoriesTest, ChosenFolderIsStoredUnderThePurpose) {
@@ -156,7 +156,6 @@ TEST_F(DirectoriesTest, RequireDirectory) {
     EXPECT_EQ(ui.Dialogs.size(), 1u);
   }
   {  // without a UI there is nobody to ask
-    InstallDirectoryUi(nullptr);
     EXPECT_THROW(RequireDirectory(kSignLibraryPurpose), EUlitsaError);
   }
 }

@@ -130,10 +130,15 @@ TEST(SettingsText, KeyPartsEscapeSeparatorsReversibly) {
 }
 
 TEST(SettingsText, DirectoryOfAndJoinPath) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/home/u/Улица.pdr", "/home/u"}, {"C:\\Streets\\a.pdr", "C:\\Streets"}, {"a/b/", "a/b"},
-      {"Улица.pdr", ""},                 {"/a.pdr", "/"},                    {"C:\\a.pdr", "C:\\"},
-      {"C:a.pdr", "C:"},                 {"/x/a:b.pdr", "/x"},               {"", ""}};
+  const std::pair<const char*, const char*> cases[] = {{"/home/u/Улица.pdr", "/home/u"},
+                                                       {"C:\\Streets\\a.pdr", "C:\\Streets"},
+                                                       {"a/b/", "a/b"},
+                                                       {"Улица.pdr", ""},
+                                                       {"/a.pdr", "/"},
+                                                       {"C:\\a.pdr", "C:\\"},
+                                                       {"C:a.pdr", "C:"},
+                                                       {"/x/a:b.pdr", "/x"},
+                                                       {"", ""}};
   for (const auto& [path, dir] : cases) EXPECT_EQ(DirectoryOf(path), dir) << path;
   EXPECT_EQ(JoinPath("/a", "b.txt"), "/a/b.txt");
   EXPECT_EQ(JoinPath("/a/", "/b.txt"), "/a/b.txt");
@@ -153,7 +158,7 @@ TEST(SettingsStores, ScopedStoreIsUsedAndThePreviousComesBack) {
   EXPECT_EQ(&SettingsStore(), before);
   EXPECT_NE(RegReadString("S", "N"), "in scope");
   std::shared_ptr<ISettingsStore> previous = InstallSettingsStore(nullptr);  // back to the built-in one
-  RegWriteString("S", "Default", "x");  // never fails without an installed store
+  RegWriteString("S", "Default", "x");                                       // never fails without an installed store
   EXPECT_EQ(RegReadString("S", "Default"), "x");
   InstallSettingsStore(previous);
 }

@@ -92,9 +92,8 @@ std::vector<std::string> RecentFiles() {
 class StreetsHolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("ulitsa-holder-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Dir = fs::temp_directory_path() / ("ulitsa-holder-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Dir);
     fs::create_directories(Dir);
   }
@@ -524,11 +523,11 @@ TEST(StreetsHolderRecent, RemovableMediaPaths) {
     const char* Path;
     bool Removable;
   };
-  for (TCase c : {TCase{"/media/user/USB/a.pdr", true}, TCase{"/run/media/user/DISK/a.pdr", true},
-                  TCase{"/mnt/a.pdr", true}, TCase{"/cdrom/a.pdr", true}, TCase{"/cdrom0/a.pdr", true},
-                  TCase{"/./media/x/a.pdr", true}, TCase{"/home/user/media/a.pdr", false},
-                  TCase{"/run/user/a.pdr", false}, TCase{"/mediafiles/a.pdr", false}, TCase{"media/a.pdr", false},
-                  TCase{"/home/user/a.pdr", false}})
+  for (TCase c :
+       {TCase{"/media/user/USB/a.pdr", true}, TCase{"/run/media/user/DISK/a.pdr", true}, TCase{"/mnt/a.pdr", true},
+        TCase{"/cdrom/a.pdr", true}, TCase{"/cdrom0/a.pdr", true}, TCase{"/./media/x/a.pdr", true},
+        TCase{"/home/user/media/a.pdr", false}, TCase{"/run/user/a.pdr", false}, TCase{"/mediafiles/a.pdr", false},
+        TCase{"media/a.pdr", false}, TCase{"/home/user/a.pdr", false}})
     EXPECT_EQ(IsRemovableMediaPath(c.Path), c.Removable) << c.Path;
 }
 

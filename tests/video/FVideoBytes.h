@@ -154,7 +154,8 @@ inline TBuiltRun BuildRun(const TRun& run) {
 
 // The first 2048 bytes of a frames file, zero-filled.
 inline std::vector<uint8_t> First2k(const std::vector<uint8_t>& frames) {
-  std::vector<uint8_t> fp(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(frames.size(), 2048)));
+  std::vector<uint8_t> fp(frames.begin(),
+                          frames.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(frames.size(), 2048)));
   fp.resize(2048, 0);
   return fp;
 }

@@ -44,10 +44,11 @@ void ExpectXY(const TTelemetryRec& r, double x, double y, const std::string& wha
 
 int BruteNearest(const std::vector<TTel>& tel, int64_t t) {
   int best = -1;
-  __int128 bestD = 0;
+  uint64_t bestD = 0;
   for (size_t i = 0; i < tel.size(); ++i) {
-    __int128 d = static_cast<__int128>(tel[i].Time) - t;
-    if (d < 0) d = -d;
+    // The distance in unsigned arithmetic: exact for any two times, never overflowing.
+    const uint64_t a = static_cast<uint64_t>(tel[i].Time), b = static_cast<uint64_t>(t);
+    const uint64_t d = tel[i].Time >= t ? a - b : b - a;
     if (best < 0 || d < bestD) {
       best = static_cast<int>(i);
       bestD = d;
@@ -151,7 +152,8 @@ TEST(Corrections, PairForTimeWithZeroToThreeAnchors) {
   struct {
     int64_t T;
     std::pair<int, int> Pair;
-  } cases[] = {{-100, {0, 1}}, {0, {0, 1}}, {500, {0, 1}}, {1000, {1, 2}}, {1500, {1, 2}}, {2000, {1, 2}}, {5000, {1, 2}}};
+  } cases[] = {{-100, {0, 1}}, {0, {0, 1}},    {500, {0, 1}}, {1000, {1, 2}},
+               {1500, {1, 2}}, {2000, {1, 2}}, {5000, {1, 2}}};
   for (const auto& c : cases) EXPECT_EQ(three.PairFor(c.T), c.Pair) << c.T;
 }
 
@@ -180,8 +182,8 @@ TEST(Corrections, TwoAnchorsMapTheirPointsExactlyAndFlattenHeight) {
 TEST(Corrections, ThreeAnchorsUseTheBracketingPair) {
   // Anchors 0 and 1 shift by (+1, 0); anchors 1 and 2 by (+1, 0) at 1 and (+1, +10) at 2, so the second pair
   // also scales and turns. Times before the first and after the last use the outer pairs.
-  const TCorrectionSet three({Anchor(0, {1, 0, 0}, {0, 0, 0}), Anchor(1000, {11, 0, 0}, {10, 0, 0}),
-                              Anchor(2000, {21, 10, 0}, {20, 0, 0})});
+  const TCorrectionSet three(
+      {Anchor(0, {1, 0, 0}, {0, 0, 0}), Anchor(1000, {11, 0, 0}, {10, 0, 0}), Anchor(2000, {21, 10, 0}, {20, 0, 0})});
   TTelemetryRec early{-50, 0, 5, 0}, inFirst{500, 0, 5, 0}, inSecond{1500, 0, 20, 0}, late{9000, 0, 20, 0};
   for (auto* r : {&early, &inFirst, &inSecond, &late}) three.Apply(*r);
   ExpectXY(early, 6, 0, "before the first");
@@ -258,7 +260,8 @@ TEST(Corrections, FloatOnlySectionIsReadAndAStaleCompanionIgnored) {
   floats.I32(1).I32(3);
   I64(floats, 300);
   floats.F32(1.5f).F32(2.5f).F32(0);
-  std::vector<uint8_t> stale = Corrections64ToBytes(std::vector<TCorrectionRec>{{1, 3, 300, 9, 9, 0}, {1, 3, 300, 9, 9, 0}});
+  std::vector<uint8_t> stale =
+      Corrections64ToBytes(std::vector<TCorrectionRec>{{1, 3, 300, 9, 9, 0}, {1, 3, 300, 9, 9, 0}});
   auto f = RunOf({Straight(5), Straight(5)}, false, {{"Corrections", floats.Data}, {"Corrections64", stale}});
   f->ReadCorrectionsSection();
   ASSERT_EQ(f->CorrectionCount(), 1);
@@ -303,7 +306,7 @@ TEST(NearestSegment, SideDistanceAndExtent) {
     double Max;
     int Expect;
   } cases[] = {
-      {{35, -5}, true, 100, 3}, {{35, 5}, true, 100, -1}, {{35, 5}, false, 100, 3},  {{35, -5}, false, 4, -1},
+      {{35, -5}, true, 100, 3},   {{35, 5}, true, 100, -1},  {{35, 5}, false, 100, 3},  {{35, -5}, false, 4, -1},
       {{105, 0}, false, 100, -1}, {{-1, 0}, false, 100, -1}, {{100, -1}, true, 100, 9}, {{0, -1}, true, 100, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(s.FindNearestSegment(c.P, c.Right, c.Max), c.Expect) << c.P.X << "," << c.P.Y;
@@ -341,7 +344,8 @@ TEST(NearestStreamFrame, SegmentsAndDistancesAreTheCorrectedOnes) {
 
 TEST(Trajectory, ConstantHeadingGivesOnePointAndItsRepetition) {
   std::vector<TTel> north;
-  for (int i = 0; i <= 10; ++i) north.push_back({i * 100, static_cast<double>(i), 5, static_cast<double>(i), 0, kPi / 2});
+  for (int i = 0; i <= 10; ++i)
+    north.push_back({i * 100, static_cast<double>(i), 5, static_cast<double>(i), 0, kPi / 2});
   auto f = RunOf({north});
   // The first record drifting more than 1 m from heading 0: path 2.
   EXPECT_TRUE(SamePoints(f->GetTrajectory(), TXYZArray{{5, 2, 0}, {5, 2, 0}}));

@@ -6,14 +6,13 @@
 #include <cstring>
 
 #include "base/BinaryStream.h"
-#include "video/FVideoTestSupport.h"
 #include "support/ErrorOf.h"
+#include "video/FVideoTestSupport.h"
 
 namespace ulitsa {
 namespace {
 
 using namespace ulitsa::testing;
-
 
 TRun TwoStreamRun() {
   TRun run;
@@ -381,7 +380,8 @@ TEST_F(FVideoFramesFileTest, LostFramesFileIsAskedForAndItsNewPathKept) {
   const std::vector<uint8_t> now = ReadBytes(desc);
   ASSERT_GE(now.size(), built.Description.size());
   EXPECT_TRUE(std::equal(built.Description.begin() + 48,
-                         built.Description.begin() + static_cast<std::ptrdiff_t>(built.FileSectionsPos), now.begin() + 48));
+                         built.Description.begin() + static_cast<std::ptrdiff_t>(built.FileSectionsPos),
+                         now.begin() + 48));
 }
 
 TEST_F(FVideoFramesFileTest, ReadOnlyFileAsksButWritesNothing) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
 #include "video/FVideo.h"
 #include "video/FVideoBytes.h"
-#include "support/Files.h"
 
 namespace ulitsa::testing {
 
@@ -51,7 +51,8 @@ inline std::unique_ptr<TFVideoFile> OpenMemory(std::vector<uint8_t> bytes, bool 
 }
 
 // A telemetry run along a polyline of (x, y) points sampled every `step` ms, path the distance travelled.
-inline std::vector<TTel> RunAlong(const std::vector<std::pair<double, double>>& pts, int64_t t0 = 0, int64_t step = 100) {
+inline std::vector<TTel> RunAlong(const std::vector<std::pair<double, double>>& pts, int64_t t0 = 0,
+                                  int64_t step = 100) {
   std::vector<TTel> out;
   double path = 0;
   for (size_t i = 0; i < pts.size(); ++i) {

@@ -11,16 +11,16 @@
 #include "base/BinaryStream.h"
 #include "base/Error.h"
 #include "support/ByteBuilder.h"
+#include "support/ErrorOf.h"
 #include "video/FrameCodec.h"
 #include "video/FrameCodecKernels.h"
 #include "video/FrameEncoder.h"
 #include "video/SyntheticImages.h"
-#include "support/ErrorOf.h"
 
 using namespace ulitsa;
 using ::testing::HasSubstr;
-using ulitsa::testing::TBytes;
 using ulitsa::testing::ErrorOf;
+using ulitsa::testing::TBytes;
 namespace synth = ulitsa::testing;
 
 namespace {
@@ -84,7 +84,6 @@ TByteList DcFrame(int w, int h, const std::vector<int>& lumaDc, int chromaDc = 2
                     PlaneBlock(chroma, size_t(w) * h / 4));
 }
 
-
 TValues Unpack(const TByteList& bytes, size_t count) {
   TValues out(count, int16_t(0x5555));
   const size_t n = UnPackSmallInts(out, bytes);
@@ -102,7 +101,7 @@ TValues Unpack(const TByteList& bytes, size_t count) {
 TEST(SmallIntCode, EveryCommandFormExpandsItsQuads) {
   struct TWidthCase {
     const char* Name;
-    int Index;          // 0 zeros, 1 2-bit, 2 4-bit, 3 8-bit, 4 12-bit
+    int Index;           // 0 zeros, 1 2-bit, 2 4-bit, 3 8-bit, 4 12-bit
     TByteList QuadData;  // the bytes of one quad
     TValues Quad;
   };
@@ -117,8 +116,8 @@ TEST(SmallIntCode, EveryCommandFormExpandsItsQuads) {
     uint32_t Count;
     int Form;  // 0 nibble, 1 uint8, 2 uint16, 3 uint32
   };
-  const std::vector<TCountCase> counts = {{1, 0},     {15, 0},    {15, 1},    {16, 1},   {255, 1},
-                                          {256, 2},   {65535, 2}, {1, 3},     {65536, 3}};
+  const std::vector<TCountCase> counts = {{1, 0},   {15, 0},    {15, 1}, {16, 1},   {255, 1},
+                                          {256, 2}, {65535, 2}, {1, 3},  {65536, 3}};
   for (const TWidthCase& w : widths)
     for (const TCountCase& c : counts) {
       TByteList bytes = {PrefixDataStart};
@@ -144,7 +143,8 @@ TEST(SmallIntCode, BytesToValues) {
       {"0x21 0xE4", {0, 0x21, 0xE4, 255}, {0, 1, -2, -1}},
       {"4-bit: low nibble first", {0, 0x31, 0x8F, 0x70}, {-1, -8, 0, 7}},
       {"8-bit sign extension", {0, 0x41, 0x80, 0x7F, 0xFF, 0x01, 255}, {-128, 127, -1, 1}},
-      {"0x51 FF 0F 80 then the next three bytes", {0, 0x51, 0xFF, 0x0F, 0x80, 0xFF, 0x07, 0x00, 255},
+      {"0x51 FF 0F 80 then the next three bytes",
+       {0, 0x51, 0xFF, 0x0F, 0x80, 0xFF, 0x07, 0x00, 255},
        {-1, -2048, 2047, 0}},
       {"runs follow one another", {0, 0x11, 0x21, 0xE4, 0x41, 1, 2, 3, 4, 255}, {0, 0, 0, 0, 0, 1, -2, -1, 1, 2, 3, 4}},
       {"nothing after the end byte is read", {0, 0x21, 0xE4, 255, 0x41, 1, 2, 3, 4}, {0, 1, -2, -1}},
@@ -287,7 +287,7 @@ TEST(BrelPegCoder, ShiftTableAndMultipliersFollowTheQuality) {
     EXPECT_EQ(q2.ShiftTable()[k], TBrelPegCoder::BaseShifts()[k] + 3);
     EXPECT_EQ(q2.Multipliers()[k], 2 << (TBrelPegCoder::BaseShifts()[k] + 3));
   }
-  EXPECT_EQ(q2.Multipliers()[0], 32);   // base 1: the DC term is twice the block's mean
+  EXPECT_EQ(q2.Multipliers()[0], 32);    // base 1: the DC term is twice the block's mean
   EXPECT_EQ(q2.Multipliers()[63], 256);  // base 4
   // Multipliers keep their low 16 bits: 2 << 15 is 0, 2 << 14 is -32768 as a signed 16-bit value.
   const TBrelPegCoder q10(16, 16, 10);
@@ -301,8 +301,8 @@ TEST(BrelPegCoder, ShiftTableAndMultipliersFollowTheQuality) {
 }
 
 TEST(BrelPegCoder, RefusesSizesItCannotHold) {
-  for (auto [w, h] : std::vector<std::pair<int, int>>{{0, 16}, {16, 0}, {-16, 16}, {24, 16}, {16, 40},
-                                                       {16400, 16}, {16384, 16384}})
+  for (auto [w, h] :
+       std::vector<std::pair<int, int>>{{0, 16}, {16, 0}, {-16, 16}, {24, 16}, {16, 40}, {16400, 16}, {16384, 16384}})
     EXPECT_THAT(ErrorOf([=] { TBrelPegCoder c(w, h, 2); }), HasSubstr("TBrelPegCoder.Create: frame size"))
         << w << "x" << h;
   EXPECT_NO_THROW(TBrelPegCoder(8192, 16, 2));
@@ -330,7 +330,7 @@ TEST(BrelPegCoder, MalformedFrameBlocksLeaveTheBufferUntouched) {
   negative[4 + y.size()] = 0xFF;  // the Cr length becomes 0xFF0000FF
   negative[4 + y.size() + 3] = 0xFF;
   TByteList longer = FrameBlock(y, ch, ch);
-  longer[4 + y.size() + 4 + ch.size()] += 1;  // the Cb length one byte beyond the block
+  longer[4 + y.size() + 4 + ch.size()] += 1;                                  // the Cb length one byte beyond the block
   const TByteList badCb = FrameBlock(y, ch, TByteList{0, 0x1F, 0x1F, 0x1F});  // 180 values into 128
   struct TCase {
     const char* Name;
@@ -478,7 +478,8 @@ TEST(BrelPegCoder, StreamFormReadsFrameBlocksStrictly) {
   TReadStream b(FrameBlock(PlaneBlock({}, w * h - 4), ch, ch), "frames");
   EXPECT_EQ(ErrorOf([&] { c.PackImage(fromStream, b); }), "UnPackSmallInts: DataCursor<>DataSize");
   TReadStream cut(TByteList(frame.begin(), frame.begin() + 10), "frames");
-  EXPECT_THAT(ErrorOf([&] { c.PackImage(fromStream, cut); }), HasSubstr("TBrelPegCoder.PackImage: small-int block length"));
+  EXPECT_THAT(ErrorOf([&] { c.PackImage(fromStream, cut); }),
+              HasSubstr("TBrelPegCoder.PackImage: small-int block length"));
   EXPECT_EQ(fromStream, fromMemory);
 }
 
@@ -509,12 +510,12 @@ TEST(YuvToBitmap, ConvertsFullRangeYCbCrWithClampedChroma) {
   // R = Y + floor(dr * 359 / 256), G = Y - floor(dr * 183 / 256) - floor(db * 88 / 256),
   // B = Y + floor(db * 454 / 256), with d = C - 127 clamped to 127.
   const std::vector<TCase> cases = {
-      {0, 127, 127, 0, 0, 0},        {77, 127, 127, 77, 77, 77},   {255, 127, 127, 255, 255, 255},
-      {128, 255, 127, 255, 38, 128},  // dr = 127 (clamped from 128): R + 178, G - 90
+      {0, 127, 127, 0, 0, 0},         {77, 127, 127, 77, 77, 77},
+      {255, 127, 127, 255, 255, 255}, {128, 255, 127, 255, 38, 128},  // dr = 127 (clamped from 128): R + 178, G - 90
       {128, 254, 127, 255, 38, 128},  {128, 127, 255, 128, 85, 255},  // db = 127: G - 43, B + 225
       {128, 127, 254, 128, 85, 255},  {128, 0, 127, 0, 219, 128},     // dr = -127: R - 179, G + 91
-      {128, 127, 0, 128, 172, 0},     // db = -127: G + 44, B - 226
-      {100, 137, 117, 114, 97, 82},   // dr = 10: R + 14, G - 7; db = -10: G + 4, B - 18
+      {128, 127, 0, 128, 172, 0},                                     // db = -127: G + 44, B - 226
+      {100, 137, 117, 114, 97, 82},                                   // dr = 10: R + 14, G - 7; db = -10: G + 4, B - 18
   };
   for (const TCase& c : cases) {
     TByteList buf = {uint8_t(c.Y), uint8_t(c.Y), uint8_t(c.Y), uint8_t(c.Y), uint8_t(c.Cr), uint8_t(c.Cb)};
@@ -522,8 +523,7 @@ TEST(YuvToBitmap, ConvertsFullRangeYCbCrWithClampedChroma) {
       TFrameImage img;
       YuvToBitmap(img, buf, 2, 2, path);
       ASSERT_EQ(img.Width, 2);
-      for (uint32_t p : img.Pixels)
-        EXPECT_EQ(p, MakeArgb(c.R, c.G, c.B)) << c.Y << " " << c.Cr << " " << c.Cb;
+      for (uint32_t p : img.Pixels) EXPECT_EQ(p, MakeArgb(c.R, c.G, c.B)) << c.Y << " " << c.Cr << " " << c.Cb;
     }
   }
 }

@@ -89,7 +89,8 @@ inline TFrameImage RoadScene(int w, int h, uint32_t seed = 1) {
       const double corner = 6, qx = dx + corner, qy = dy + corner;
       const double dCar = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - corner;
       const double car = Coverage(dCar);
-      const double glass = Coverage(std::max(std::abs(x - carX) - carW * 0.35, std::abs(y - (carY - carH * 0.2)) - carH * 0.15));
+      const double glass =
+          Coverage(std::max(std::abs(x - carX) - carW * 0.35, std::abs(y - (carY - carH * 0.2)) - carH * 0.15));
       const double cr = 200 - 40 * glass, cg = 30 + 60 * glass, cb = 35 + 90 * glass;
       r = r * (1 - car) + cr * car;
       g = g * (1 - car) + cg * car;

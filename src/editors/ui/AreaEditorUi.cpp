@@ -2,12 +2,11 @@
 
 #include <QMessageBox>
 
-
 namespace ulitsa {
 
 bool TQtAreaEditorUi::Confirm(const std::string& question) {
-  return QMessageBox::question(Parent, "Ulitsa", QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  return QMessageBox::question(Parent, "Ulitsa", QString::fromStdString(question),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TQtAreaEditorUi::ShowTable(const std::string& title, const TReportList& report) {

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "gui/QtInputDialogs.h"
 #include "editors/AreaEditor.h"
+#include "gui/QtInputDialogs.h"
 #include "reports/ReportTables.h"
 
 namespace ulitsa {

@@ -10,18 +10,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "gui/QtText.h"
-#include "gui/DialogButtons.h"
-#include "gui/InputForms.h"
 #include "editors/AxisEditor.h"
 #include "editors/AxisEditorDialog.h"
 #include "editors/ui/QtColorChooser.h"
+#include "gui/DialogButtons.h"
+#include "gui/InputForms.h"
+#include "gui/QtText.h"
 #include "session/Settings.h"
 
 namespace ulitsa {
 
 namespace {
-
 
 QComboBox* ChoiceBox(QWidget* parent, const char* name, const std::vector<std::string>& choices,
                      const std::string& text) {
@@ -67,7 +66,8 @@ TAxisEditorForm::TAxisEditorForm(TAxisEditorModel& model, IAxisEditorUi& ui, QWi
   StepBox = ChoiceBox(this, "StepBox", TAxisEditorModel::StepChoices(), model.StepText());
   WidthBox = ChoiceBox(this, "WidthBox", TAxisEditorModel::WidthChoices(), model.WidthText());
   connect(StepBox, &QComboBox::editTextChanged, this, [this](const QString& t) { Model.SetStepText(t.toStdString()); });
-  connect(WidthBox, &QComboBox::editTextChanged, this, [this](const QString& t) { Model.SetWidthText(t.toStdString()); });
+  connect(WidthBox, &QComboBox::editTextChanged, this,
+          [this](const QString& t) { Model.SetWidthText(t.toStdString()); });
   form->addRow("Шаг", StepBox);
   form->addRow("Ширина", WidthBox);
   ColorButton = new QToolButton(this);
@@ -107,7 +107,8 @@ void TAxisEditorForm::reject() {
 }
 
 void TAxisEditorForm::ShowColor() {
-  ColorButton->setStyleSheet(QString("background-color: %1; border: 1px solid gray;").arg(UiColorToQColor(Model.Color()).name()));
+  ColorButton->setStyleSheet(
+      QString("background-color: %1; border: 1px solid gray;").arg(UiColorToQColor(Model.Color()).name()));
 }
 
 void TAxisEditorForm::ChooseColor() {

@@ -16,25 +16,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "gui/QtText.h"
-#include "gui/DialogButtons.h"
 #include "base/Error.h"
+#include "gui/DialogButtons.h"
+#include "gui/QtText.h"
 
 namespace ulitsa {
 
 namespace {
-
 
 const char* const kTemplateFilter = "*.LnRazmet (*.LnRazmet)";
 
 }  // namespace
 
 TMarkingParamsForm::TMarkingParamsForm(TStreetStructure& street, QWidget* parent)
-    : QDialog(parent),
-      PictureDialog(this, "PictureDialog"),
-      OpenTemplateDialog(this, "OpenTemplateDialog"),
-      SaveTemplateDialog(this, "SaveTemplateDialog"),
-      Model_(street) {
+    : QDialog(parent), PictureDialog(this, "PictureDialog"), OpenTemplateDialog(this, "OpenTemplateDialog"),
+      SaveTemplateDialog(this, "SaveTemplateDialog"), Model_(street) {
   setObjectName("MarkingParamsForm");
   setWindowTitle("Параметры разметки");
   ShowError = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
@@ -193,8 +189,8 @@ void TMarkingParamsForm::ShowFields() {
 
 void TMarkingParamsForm::ShowPreview() {
   const QPixmap picture(Q(Model_.PreviewPath()));
-  TexturePreview->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(TexturePreview->minimumSize(),
-                                                                           Qt::IgnoreAspectRatio));
+  TexturePreview->setPixmap(picture.isNull() ? QPixmap()
+                                             : picture.scaled(TexturePreview->minimumSize(), Qt::IgnoreAspectRatio));
   TexturePreview->setToolTip(Q(Model_.PreviewPath()));
 }
 
@@ -216,7 +212,8 @@ void TMarkingParamsForm::SaveTemplate() {
   RunTemplateCommand(SaveTemplateDialog, [this](const std::string& path) { Model_.SaveTemplate(path); });
 }
 
-bool TMarkingParamsForm::RunTemplateCommand(TStoredFileDialog& dialog, const std::function<void(const std::string&)>& run) {
+bool TMarkingParamsForm::RunTemplateCommand(TStoredFileDialog& dialog,
+                                            const std::function<void(const std::string&)>& run) {
   if (!dialog.Execute()) return false;
   try {
     run(dialog.FileName.toStdString());

@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "gui/StoredFileDialogs.h"
 #include "editors/MarkingParamsModel.h"
+#include "gui/StoredFileDialogs.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -19,12 +19,11 @@ void LoadCustomColors(const std::string& text) {
     const int index = line[5] - 'A';
     if (index < 0 || index >= kCustomCount) continue;
     const std::string hex = line.substr(7);
-    if (hex.empty() || hex.size() > 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-      continue;
+    if (hex.empty() || hex.size() > 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) continue;
     const unsigned long v = std::stoul(hex, nullptr, 16);
     if (v > 0xFFFFFF) continue;  // not set
-    QColorDialog::setCustomColor(index, QColor(static_cast<int>(v & 0xFF), static_cast<int>(v >> 8 & 0xFF),
-                                               static_cast<int>(v >> 16 & 0xFF)));
+    QColorDialog::setCustomColor(
+        index, QColor(static_cast<int>(v & 0xFF), static_cast<int>(v >> 8 & 0xFF), static_cast<int>(v >> 16 & 0xFF)));
   }
 }
 
@@ -42,7 +41,9 @@ std::string SavedCustomColors() {
   return JoinLines(lines);
 }
 
-QColor UiColorToQColor(TUiColor c) { return QColor(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)); }
+QColor UiColorToQColor(TUiColor c) {
+  return QColor(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF));
+}
 
 TUiColor QColorToUiColor(const QColor& c) {
   return UiRgb(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));

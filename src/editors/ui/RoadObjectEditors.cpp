@@ -10,8 +10,8 @@
 namespace ulitsa {
 
 bool TQtRoadEditorsUi::Confirm(const std::string& question) {
-  return QMessageBox::question(Parent, "Ulitsa", QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  return QMessageBox::question(Parent, "Ulitsa", QString::fromStdString(question),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 TYesNoCancel TQtRoadEditorsUi::AskYesNoCancel(const std::string& question) {
@@ -34,7 +34,8 @@ void TQtRoadEditorsUi::EditAxis(TAxisEditorModel& model) {
 
 std::optional<size_t> TQtRoadEditorsUi::PopupMenu(const std::vector<std::string>& entries) {
   QMenu menu(Parent);
-  for (size_t i = 0; i < entries.size(); ++i) menu.addAction(QString::fromStdString(entries[i]))->setData(static_cast<qulonglong>(i));
+  for (size_t i = 0; i < entries.size(); ++i)
+    menu.addAction(QString::fromStdString(entries[i]))->setData(static_cast<qulonglong>(i));
   const QAction* chosen = menu.exec(QCursor::pos());
   if (!chosen) return std::nullopt;
   return static_cast<size_t>(chosen->data().toULongLong());

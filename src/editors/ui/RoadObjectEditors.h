@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <memory>
 
-#include "gui/QtInputDialogs.h"
 #include "editors/AxisEditor.h"
 #include "editors/BortEditor.h"
 #include "editors/MarkingEditor.h"
+#include "gui/QtInputDialogs.h"
 #include "reports/ReportTables.h"
 
 namespace ulitsa {

@@ -1,8 +1,8 @@
 #include "plan/ui/ActionPanel.h"
 
+#include <qdrawutil.h>
 #include <QMouseEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 
 #include "plan/ui/ImageDataModule.h"
 #include "plan/ui/QtPlanInput.h"
@@ -11,9 +11,9 @@ namespace ulitsa {
 
 // ---- button ----
 
-TFloatingButtonWidget::TFloatingButtonWidget(TPlanHost& host, TFloatingAction& action,
-                                             const TImageDataModule* images, QWidget* parent)
-    : QWidget(parent), Host_(host), Action_(&action), Images_(images) {
+TFloatingButtonWidget::TFloatingButtonWidget(TPlanHost& host, TFloatingAction& action, const TImageDataModule* images,
+                                             QWidget* parent, TPlanErrorReporter reportError)
+    : QWidget(parent), Host_(host), ReportError_(std::move(reportError)), Action_(&action), Images_(images) {
   setAttribute(Qt::WA_Hover);
   action.Button().OnChanged = [w = QPointer<TFloatingButtonWidget>(this)] {
     if (w) w->update();
@@ -30,8 +30,8 @@ void TFloatingButtonWidget::paintEvent(QPaintEvent*) {
   else if (b.Hot())
     qDrawShadePanel(&p, rect(), palette(), false, 1);
   if (a->Images && Images_) {
-    const QPixmap image = a->Enabled ? Images_->Image(*a->Images, a->ImageIndex)
-                                     : Images_->DisabledImage(*a->Images, a->ImageIndex);
+    const QPixmap image =
+        a->Enabled ? Images_->Image(*a->Images, a->ImageIndex) : Images_->DisabledImage(*a->Images, a->ImageIndex);
     if (!image.isNull()) p.drawPixmap(2, 2, image);
   } else {
     // A command without images shows the first letter of its caption or hint.
@@ -46,14 +46,14 @@ void TFloatingButtonWidget::mousePressEvent(QMouseEvent* e) {
   if (!a) return;
   if (e->button() == Qt::LeftButton) LeftDown_ = a->Enabled;
   const TPlanMouseEvent m = MouseEventFromQt(*e);
-  RunGuarded(Host_, [&] { a->Button().MouseDown(m); });
+  RunGuarded(Host_, ReportError_, [&] { a->Button().MouseDown(m); });
 }
 
 void TFloatingButtonWidget::mouseMoveEvent(QMouseEvent* e) {
   TFloatingAction* a = Action();
   if (!a) return;
   const TPlanMouseEvent m = MouseEventFromQt(*e);
-  RunGuarded(Host_, [&] { a->Button().MouseMove(m); });
+  RunGuarded(Host_, ReportError_, [&] { a->Button().MouseMove(m); });
 }
 
 void TFloatingButtonWidget::mouseReleaseEvent(QMouseEvent* e) {
@@ -63,7 +63,7 @@ void TFloatingButtonWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) LeftDown_ = false;
   const TPlanMouseEvent m = MouseEventFromQt(*e);
   // One event: a module freed by the click is deleted only after the release has been delivered too.
-  RunGuarded(Host_, [&] {
+  RunGuarded(Host_, ReportError_, [&] {
     if (click) a->Button().Click();
     // An action of a form that the click closed is gone at once.
     if (TFloatingAction* still = Action()) still->Button().MouseUp(m);
@@ -80,7 +80,8 @@ void TFloatingButtonWidget::leaveEvent(QEvent*) {
 
 // ---- panel ----
 
-TActionPanel::TActionPanel(TPlanHost& host, QWidget* parent) : QWidget(parent), Host_(host) {}
+TActionPanel::TActionPanel(TPlanHost& host, QWidget* parent, TPlanErrorReporter reportError)
+    : QWidget(parent), Host_(host), ReportError_(std::move(reportError)) {}
 
 void TActionPanel::Arrange(const TButtonArrangement& arrangement) {
   std::vector<QPointer<TFloatingButtonWidget>> kept;
@@ -101,7 +102,7 @@ void TActionPanel::Arrange(const TButtonArrangement& arrangement) {
         break;
       }
     }
-    if (!button) button = new TFloatingButtonWidget(Host_, *place.Action, Images_, this);
+    if (!button) button = new TFloatingButtonWidget(Host_, *place.Action, Images_, this, ReportError_);
     button->setGeometry(place.X, place.Y, place.Width, place.Height);
     button->setToolTip(QString::fromStdString(place.Action->Hint));
     button->show();

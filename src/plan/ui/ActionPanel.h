@@ -8,6 +8,7 @@
 
 #include "plan/FloatingAction.h"
 #include "plan/PlanHost.h"
+#include "plan/ui/QtPlanInput.h"
 
 namespace ulitsa {
 
@@ -18,7 +19,7 @@ class TFloatingButtonWidget : public QWidget {
 
  public:
   TFloatingButtonWidget(TPlanHost& host, TFloatingAction& action, const TImageDataModule* images,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, TPlanErrorReporter reportError = {});
 
   // nullptr once the action is destroyed.
   TFloatingAction* Action() const { return Action_.Get(); }
@@ -33,6 +34,7 @@ class TFloatingButtonWidget : public QWidget {
 
  private:
   TPlanHost& Host_;
+  TPlanErrorReporter ReportError_;
   TWeakRef<TFloatingAction> Action_;
   const TImageDataModule* Images_;
   bool LeftDown_ = false;
@@ -42,7 +44,8 @@ class TActionPanel : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TActionPanel(TPlanHost& host, QWidget* parent = nullptr);
+  // reportError: where the errors of the buttons' commands go (unset: a warning box).
+  explicit TActionPanel(TPlanHost& host, QWidget* parent = nullptr, TPlanErrorReporter reportError = {});
 
   void SetImages(const TImageDataModule* images) { Images_ = images; }
   // Places the buttons and sizes the panel. Buttons of actions no longer listed are hidden, those of
@@ -54,6 +57,7 @@ class TActionPanel : public QWidget {
 
  private:
   TPlanHost& Host_;
+  TPlanErrorReporter ReportError_;
   const TImageDataModule* Images_ = nullptr;
   std::vector<QPointer<TFloatingButtonWidget>> Buttons_;
 };

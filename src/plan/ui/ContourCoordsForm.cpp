@@ -11,9 +11,8 @@
 namespace ulitsa {
 
 TContourCoordsForm::TContourCoordsForm(TPlanHost& host, IInputDialogs& dialogs, std::function<TTagSet()> visibleKinds,
-                                       QWidget* drawPanel)
-    : QFrame(drawPanel),
-      Host_(host),
+                                       QWidget* drawPanel, TPlanErrorReporter reportError)
+    : QFrame(drawPanel), Host_(host), ReportError_(std::move(reportError)),
       Module_(std::make_unique<TContourCoordsModule>(host, dialogs, std::move(visibleKinds))) {
   setObjectName("ContourCoordsForm");
   setFrameShape(QFrame::StyledPanel);
@@ -80,17 +79,21 @@ QToolButton* TContourCoordsForm::MakeButton(TPanelCommand* command, const QStrin
   b->setText(text);
   if (command) {
     b->setToolTip(QString::fromStdString(command->Hint));
-    connect(b, &QToolButton::clicked, this, [this, command] { RunGuarded(Host_, [command] { command->Click(); }); });
+    connect(b, &QToolButton::clicked, this,
+            [this, command] { RunGuarded(Host_, ReportError_, [command] { command->Click(); }); });
   }
   return b;
 }
 
 void TContourCoordsForm::ShowState() {
   const TContourCoordsModule& m = *Module_;
-  const std::pair<QToolButton*, const TPanelCommand*> bound[] = {
-      {ContourSelectSB, &m.ContourSelect}, {RefSelectSB, &m.RefSelect}, {ArrangeXSB, &m.ArrangeX},
-      {ArrangeYSB, &m.ArrangeY},           {XSB, &m.EditX},             {YSB, &m.EditY},
-      {GridSB, &m.Grid}};
+  const std::pair<QToolButton*, const TPanelCommand*> bound[] = {{ContourSelectSB, &m.ContourSelect},
+                                                                 {RefSelectSB, &m.RefSelect},
+                                                                 {ArrangeXSB, &m.ArrangeX},
+                                                                 {ArrangeYSB, &m.ArrangeY},
+                                                                 {XSB, &m.EditX},
+                                                                 {YSB, &m.EditY},
+                                                                 {GridSB, &m.Grid}};
   for (const auto& [button, command] : bound) {
     button->setEnabled(command->Enabled);
     if (!command->Caption.empty()) button->setText(QString::fromStdString(command->Caption));
@@ -104,7 +107,7 @@ void TContourCoordsForm::setVisible(bool visible) {
   QFrame::setVisible(visible);
   if (visible) PlaceAtCorner();
   if (visible) raise();
-  RunGuarded(Host_, [this, visible] { Module_->SetVisible(visible); });
+  RunGuarded(Host_, ReportError_, [this, visible] { Module_->SetVisible(visible); });
 }
 
 void TContourCoordsForm::PlaceAtCorner() {

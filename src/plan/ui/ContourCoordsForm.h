@@ -11,6 +11,7 @@
 
 #include "model/TagSet.h"
 #include "plan/ContourCoordsModule.h"
+#include "plan/ui/QtPlanInput.h"
 
 class QButtonGroup;
 class QToolButton;
@@ -25,9 +26,10 @@ class TContourCoordsForm : public QFrame {
 
  public:
   // drawPanel: the widget over which the panel floats (its parent); visibleKinds: the kinds drawn on the
-  // plan (unassigned: every kind). The dialogs are used for the X, Y and align values.
-  TContourCoordsForm(TPlanHost& host, IInputDialogs& dialogs, std::function<TTagSet()> visibleKinds,
-                     QWidget* drawPanel);
+  // plan (unassigned: every kind). The dialogs are used for the X, Y and align values; the errors of the
+  // buttons' commands go to reportError (unset: a warning box).
+  TContourCoordsForm(TPlanHost& host, IInputDialogs& dialogs, std::function<TTagSet()> visibleKinds, QWidget* drawPanel,
+                     TPlanErrorReporter reportError = {});
   ~TContourCoordsForm() override;
 
   TContourCoordsModule& Module() { return *Module_; }
@@ -49,6 +51,7 @@ class TContourCoordsForm : public QFrame {
   void ShowState();
 
   TPlanHost& Host_;
+  TPlanErrorReporter ReportError_;
   std::unique_ptr<TContourCoordsModule> Module_;
   QButtonGroup* MoveGroup_ = nullptr;
 };

@@ -24,7 +24,8 @@ QColor Resolve(TUiColor c, const QPalette& palette) {
 
 }  // namespace
 
-TInfoGrid::TInfoGrid(TPlanHost& host, QWidget* parent) : QWidget(parent), Host_(host) {
+TInfoGrid::TInfoGrid(TPlanHost& host, QWidget* parent, TPlanErrorReporter reportError)
+    : QWidget(parent), Host_(host), ReportError_(std::move(reportError)) {
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
 }
@@ -89,7 +90,7 @@ void TInfoGrid::mousePressEvent(QMouseEvent* e) {
   update();
   if (e->button() != Qt::LeftButton || Selected_ < 0) return;
   const TWeakRef<TInfoStringAction> cell = Cells_[static_cast<size_t>(Selected_)].Action;
-  RunGuarded(Host_, [&] {
+  RunGuarded(Host_, ReportError_, [&] {
     if (TInfoStringAction* a = cell.Get(); a && !a->Destroying()) a->Click();
   });
 }

@@ -9,6 +9,7 @@
 
 #include "plan/InfoStringAction.h"
 #include "plan/PlanHost.h"
+#include "plan/ui/QtPlanInput.h"
 
 namespace ulitsa {
 
@@ -18,7 +19,8 @@ class TInfoGrid : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TInfoGrid(TPlanHost& host, QWidget* parent = nullptr);
+  // reportError: where the errors of the cells' clicks go (unset: a warning box).
+  explicit TInfoGrid(TPlanHost& host, QWidget* parent = nullptr, TPlanErrorReporter reportError = {});
 
   void SetImages(const TImageDataModule* images) { Images_ = images; }
   // Takes the cells anew from the host; the window calls it after each frame it draws.
@@ -45,6 +47,7 @@ class TInfoGrid : public QWidget {
   QRect CellRect(int column, int row) const;
 
   TPlanHost& Host_;
+  TPlanErrorReporter ReportError_;
   const TImageDataModule* Images_ = nullptr;
   std::vector<TInfoCell> Cells_;
   TInfoGridLayout Layout_;

@@ -9,10 +9,9 @@
 #include <QMimeData>
 #include <algorithm>
 
-#include "gui/QtText.h"
 #include "gui/InputForms.h"
 #include "gui/QtInputDialogs.h"
-#include "reports/ReportTables.h"
+#include "gui/QtText.h"
 
 namespace ulitsa {
 
@@ -58,7 +57,8 @@ bool TQtItemsControlUi::PickTagSetPreset(TTagSet& tags) { return TQtInputDialogs
 
 void TQtItemsControlUi::SetClipboardItems(const std::vector<uint8_t>& block) {
   auto* data = new QMimeData;
-  data->setData(kItemsMimeType, QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
+  data->setData(kItemsMimeType,
+                QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -77,12 +77,15 @@ bool TQtItemsControlUi::ClipboardHasItems() {
 
 // ---- tables ----
 
-void TQtItemsControlUi::ShowTable(const std::string& title, const TReportList& report) { ShowReport(title, report); }
+void TQtItemsControlUi::ShowTable(const std::string& title, const TReportList& report) {
+  if (Viewer) Viewer(title, report);
+}
 
 // ---- a window's item control ----
 
-TItemsControlQt::TItemsControlQt(TPlanHost& host, QWidget* window, TItemsControlLinks links)
-    : Ui_(window), Module_(std::make_unique<TItemsControlModule>(host, Ui_, std::move(links))) {}
+TItemsControlQt::TItemsControlQt(TPlanHost& host, QWidget* window, const TPlanServices& services,
+                                 TItemsControlLinks links)
+    : Ui_(window, services.ShowReport), Module_(std::make_unique<TItemsControlModule>(host, Ui_, std::move(links))) {}
 
 TItemsControlQt::~TItemsControlQt() = default;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The window side of the item control: its questions as message boxes, the kinds menus with the kind
 // images, the tag set dialog, the system clipboard under a MIME type of our own (so that items travel between
-// streets and between running programs); its tables go to the table preview windows.
+// streets and between running programs); its tables go to the viewer it is given.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plan/ItemsControl.h"
+#include "plan/PlanServices.h"
 #include "reports/ReportList.h"
 
 class QMenu;
@@ -25,7 +26,9 @@ void FillKindMenu(QMenu& menu, const std::vector<TKindMenuEntry>& entries);
 
 class TQtItemsControlUi : public IItemsControlUi {
  public:
-  explicit TQtItemsControlUi(QWidget* parent = nullptr) : Parent(parent) {}
+  // viewer: where the tables go (unset: they are not shown).
+  explicit TQtItemsControlUi(QWidget* parent = nullptr, TReportViewer viewer = {})
+      : Parent(parent), Viewer(std::move(viewer)) {}
 
   bool AskYesNo(const std::string& text) override;
   std::optional<int> ChooseFromKindMenu(const std::vector<TKindMenuEntry>& entries) override;
@@ -38,15 +41,16 @@ class TQtItemsControlUi : public IItemsControlUi {
 
  private:
   QPointer<QWidget> Parent;
+  TReportViewer Viewer;
 };
 
-// The item control of a window: the module with the window's questions (asked over `window`), wired by
-// `links` to the window's visible kinds, plan view and table windows. Create it after the window's host and
-// holder and free it before them. The points editor and the contour coordinate window are wired through
-// Module().Links by whoever makes them.
+// The item control of a window: the module with the window's questions (asked over `window`), its tables
+// shown by the services' viewer, wired by `links` to the window's visible kinds, plan view and table
+// windows. Create it after the window's host and holder and free it before them. The points editor and the contour
+// coordinate window are wired through Module().Links by whoever makes them.
 class TItemsControlQt {
  public:
-  TItemsControlQt(TPlanHost& host, QWidget* window, TItemsControlLinks links);
+  TItemsControlQt(TPlanHost& host, QWidget* window, const TPlanServices& services, TItemsControlLinks links);
   ~TItemsControlQt();
   TItemsControlQt(const TItemsControlQt&) = delete;
   TItemsControlQt& operator=(const TItemsControlQt&) = delete;

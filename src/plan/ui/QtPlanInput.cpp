@@ -11,37 +11,64 @@ namespace ulitsa {
 
 namespace {
 
-std::function<void(const QString&)>& Reporter() {
-  static std::function<void(const QString&)> r;
-  return r;
-}
-
 // Qt's named keys and the codes they have here.
 constexpr std::pair<int, TKeyCode> kNamed[] = {
-    {Qt::Key_Backspace, vk::Back},   {Qt::Key_Tab, vk::Tab},         {Qt::Key_Backtab, vk::Tab},
-    {Qt::Key_Clear, vk::Clear},      {Qt::Key_Return, vk::Return},   {Qt::Key_Enter, vk::Return},
-    {Qt::Key_Shift, vk::Shift},      {Qt::Key_Control, vk::Control}, {Qt::Key_Alt, vk::Menu},
-    {Qt::Key_Pause, vk::Pause},      {Qt::Key_Escape, vk::Escape},   {Qt::Key_Space, vk::Space},
-    {Qt::Key_PageUp, vk::Prior},     {Qt::Key_PageDown, vk::Next},   {Qt::Key_End, vk::End},
-    {Qt::Key_Home, vk::Home},        {Qt::Key_Left, vk::Left},       {Qt::Key_Up, vk::Up},
-    {Qt::Key_Right, vk::Right},      {Qt::Key_Down, vk::Down},       {Qt::Key_Insert, vk::Insert},
+    {Qt::Key_Backspace, vk::Back},
+    {Qt::Key_Tab, vk::Tab},
+    {Qt::Key_Backtab, vk::Tab},
+    {Qt::Key_Clear, vk::Clear},
+    {Qt::Key_Return, vk::Return},
+    {Qt::Key_Enter, vk::Return},
+    {Qt::Key_Shift, vk::Shift},
+    {Qt::Key_Control, vk::Control},
+    {Qt::Key_Alt, vk::Menu},
+    {Qt::Key_Pause, vk::Pause},
+    {Qt::Key_Escape, vk::Escape},
+    {Qt::Key_Space, vk::Space},
+    {Qt::Key_PageUp, vk::Prior},
+    {Qt::Key_PageDown, vk::Next},
+    {Qt::Key_End, vk::End},
+    {Qt::Key_Home, vk::Home},
+    {Qt::Key_Left, vk::Left},
+    {Qt::Key_Up, vk::Up},
+    {Qt::Key_Right, vk::Right},
+    {Qt::Key_Down, vk::Down},
+    {Qt::Key_Insert, vk::Insert},
     {Qt::Key_Delete, vk::Delete},
     // Punctuation of the US keyboard, shifted or not, by the key it is on.
-    {Qt::Key_Semicolon, vk::OemSemicolon}, {Qt::Key_Colon, vk::OemSemicolon},
-    {Qt::Key_Equal, vk::OemPlus},          {Qt::Key_Plus, vk::OemPlus},
-    {Qt::Key_Comma, vk::OemComma},         {Qt::Key_Less, vk::OemComma},
-    {Qt::Key_Minus, vk::OemMinus},         {Qt::Key_Underscore, vk::OemMinus},
-    {Qt::Key_Period, vk::OemPeriod},       {Qt::Key_Greater, vk::OemPeriod},
-    {Qt::Key_Slash, vk::OemSlash},         {Qt::Key_Question, vk::OemSlash},
-    {Qt::Key_QuoteLeft, vk::OemTilde},     {Qt::Key_AsciiTilde, vk::OemTilde},
-    {Qt::Key_BracketLeft, vk::OemOpenBracket},   {Qt::Key_BraceLeft, vk::OemOpenBracket},
-    {Qt::Key_Backslash, vk::OemBackslash},       {Qt::Key_Bar, vk::OemBackslash},
-    {Qt::Key_BracketRight, vk::OemCloseBracket}, {Qt::Key_BraceRight, vk::OemCloseBracket},
-    {Qt::Key_Apostrophe, vk::OemQuote},          {Qt::Key_QuoteDbl, vk::OemQuote},
+    {Qt::Key_Semicolon, vk::OemSemicolon},
+    {Qt::Key_Colon, vk::OemSemicolon},
+    {Qt::Key_Equal, vk::OemPlus},
+    {Qt::Key_Plus, vk::OemPlus},
+    {Qt::Key_Comma, vk::OemComma},
+    {Qt::Key_Less, vk::OemComma},
+    {Qt::Key_Minus, vk::OemMinus},
+    {Qt::Key_Underscore, vk::OemMinus},
+    {Qt::Key_Period, vk::OemPeriod},
+    {Qt::Key_Greater, vk::OemPeriod},
+    {Qt::Key_Slash, vk::OemSlash},
+    {Qt::Key_Question, vk::OemSlash},
+    {Qt::Key_QuoteLeft, vk::OemTilde},
+    {Qt::Key_AsciiTilde, vk::OemTilde},
+    {Qt::Key_BracketLeft, vk::OemOpenBracket},
+    {Qt::Key_BraceLeft, vk::OemOpenBracket},
+    {Qt::Key_Backslash, vk::OemBackslash},
+    {Qt::Key_Bar, vk::OemBackslash},
+    {Qt::Key_BracketRight, vk::OemCloseBracket},
+    {Qt::Key_BraceRight, vk::OemCloseBracket},
+    {Qt::Key_Apostrophe, vk::OemQuote},
+    {Qt::Key_QuoteDbl, vk::OemQuote},
     // The shifted digits.
-    {Qt::Key_Exclam, '1'}, {Qt::Key_At, '2'}, {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'},
-    {Qt::Key_Percent, '5'}, {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'}, {Qt::Key_Asterisk, '8'},
-    {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'},
+    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},
+    {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_ParenRight, '0'},
 };
 
 }  // namespace
@@ -53,7 +80,8 @@ TKeyCode KeyCodeFromQt(int qtKey, bool keypad) {
       case Qt::Key_Asterisk: return vk::Multiply;
       case Qt::Key_Plus: return vk::Add;
       case Qt::Key_Minus: return vk::Subtract;
-      case Qt::Key_Period: case Qt::Key_Comma: return vk::Decimal;
+      case Qt::Key_Period:
+      case Qt::Key_Comma: return vk::Decimal;
       case Qt::Key_Slash: return vk::Divide;
       default: break;
     }
@@ -87,6 +115,23 @@ TKeyEvent KeyEventFromQt(const QKeyEvent& e) {
   return k;
 }
 
+int QtKeyOfKeyCode(TKeyCode code) {
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return code;
+  if (code >= vk::F1 && code < vk::F1 + 24) return Qt::Key_F1 + (code - vk::F1);
+  // The first of Qt's keys on that key: the unshifted one.
+  for (const auto& [q, k] : kNamed)
+    if (k == code) return q;
+  return Qt::Key_unknown;
+}
+
+QKeyCombination KeyCombinationByPosition(const QKeyEvent& e) {
+  const bool keypad = e.modifiers().testFlag(Qt::KeypadModifier);
+  if (KeyCodeFromQt(e.key(), keypad) != 0) return e.keyCombination();
+  const int key = QtKeyOfKeyCode(EffectiveKeyCode(KeyEventFromQt(e)));
+  if (key == Qt::Key_unknown) return e.keyCombination();
+  return QKeyCombination(e.modifiers(), static_cast<Qt::Key>(key));
+}
+
 std::optional<TMouseButton> MouseButtonFromQt(Qt::MouseButton b) {
   switch (b) {
     case Qt::LeftButton: return TMouseButton::Left;
@@ -106,11 +151,9 @@ TPlanMouseEvent MouseEventFromQt(const QMouseEvent& e, double devicePixelRatio) 
   return m;
 }
 
-void SetPlanErrorReporter(std::function<void(const QString&)> reporter) { Reporter() = std::move(reporter); }
-
-void ReportPlanError(const QString& message) {
-  if (Reporter()) {
-    Reporter()(message);
+void ReportPlanError(const TPlanErrorReporter& reporter, const QString& message) {
+  if (reporter) {
+    reporter(message);
     return;
   }
   QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), message);

@@ -82,18 +82,12 @@ void main() {
 
 GLenum GlPrimitive(TPrimitiveKind kind) {
   switch (kind) {
-    case TPrimitiveKind::PointList:
-      return GL_POINTS;
-    case TPrimitiveKind::LineList:
-      return GL_LINES;
-    case TPrimitiveKind::LineStrip:
-      return GL_LINE_STRIP;
-    case TPrimitiveKind::TriangleList:
-      return GL_TRIANGLES;
-    case TPrimitiveKind::TriangleStrip:
-      return GL_TRIANGLE_STRIP;
-    case TPrimitiveKind::TriangleFan:
-      return GL_TRIANGLE_FAN;
+    case TPrimitiveKind::PointList: return GL_POINTS;
+    case TPrimitiveKind::LineList: return GL_LINES;
+    case TPrimitiveKind::LineStrip: return GL_LINE_STRIP;
+    case TPrimitiveKind::TriangleList: return GL_TRIANGLES;
+    case TPrimitiveKind::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case TPrimitiveKind::TriangleFan: return GL_TRIANGLE_FAN;
   }
   return GL_POINTS;
 }
@@ -180,7 +174,7 @@ void TGlRenderer::InitGl(QOpenGLContext* context) {
   fn->glBindVertexArray(gl->Vao);
   fn->glBindBuffer(GL_ARRAY_BUFFER, gl->Vbo);
   fn->glEnableVertexAttribArray(0);
-  fn->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TDxVertex), reinterpret_cast<void*>(0));
+  fn->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TDxVertex), nullptr);
   fn->glEnableVertexAttribArray(1);
   fn->glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TDxVertex), reinterpret_cast<void*>(12));
   fn->glEnableVertexAttribArray(2);

@@ -435,23 +435,12 @@ const TPainterRenderer::TStage& TPainterRenderer::StageImage(const TTextureSurfa
         const double a2 = t.ColorArg2 == TTextureSurface::ArgTexture ? tex : d[k];
         double r = a1;
         switch (t.ColorOp) {
-          case TTextureSurface::OpAdd:
-            r = a1 + a2;
-            break;
-          case TTextureSurface::OpAddSigned:
-            r = a1 + a2 - 0.5;
-            break;
-          case TTextureSurface::OpModulate:
-            r = a1 * a2;
-            break;
-          case TTextureSurface::OpModulate2x:
-            r = 2 * a1 * a2;
-            break;
-          case TTextureSurface::OpModulate4x:
-            r = 4 * a1 * a2;
-            break;
-          default:
-            break;
+          case TTextureSurface::OpAdd: r = a1 + a2; break;
+          case TTextureSurface::OpAddSigned: r = a1 + a2 - 0.5; break;
+          case TTextureSurface::OpModulate: r = a1 * a2; break;
+          case TTextureSurface::OpModulate2x: r = 2 * a1 * a2; break;
+          case TTextureSurface::OpModulate4x: r = 4 * a1 * a2; break;
+          default: break;
         }
         out[k] = Clamp255(std::clamp(r, 0.0, 1.0) * 255);
       }

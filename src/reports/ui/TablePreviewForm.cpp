@@ -15,20 +15,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/Error.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtText.h"
-#include "base/Error.h"
 #include "model/AbstractItem.h"
 #include "reports/TableLayout.h"
 
 namespace ulitsa {
 
 namespace {
-
-ITablePlan*& PlanSlot() {
-  static ITablePlan* plan = nullptr;
-  return plan;
-}
 
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 400;
@@ -65,15 +60,14 @@ QVariant TReportTableModel::headerData(int section, Qt::Orientation orientation,
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Horizontal)
     return section >= 0 && static_cast<size_t>(section) < Captions.size() ? Q(Captions[static_cast<size_t>(section)])
-                                                                            : QVariant();
+                                                                          : QVariant();
   return section + 1;
 }
 
 // ---- the window ----
 
-TTablePreviewForm::TTablePreviewForm(const std::string& title, const TReportList& report)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint),
-      TitleText(title),
+TTablePreviewForm::TTablePreviewForm(const std::string& title, const TReportList& report, ITablePlan* plan)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), TitleText(title), PlanOf(plan),
       Rows(std::make_unique<TReportList>(report)) {
   Rows->WatchItems();
   setObjectName(kTablePreviewFormName);
@@ -149,6 +143,8 @@ void TTablePreviewForm::Release() {
   if (Released) return;
   Released = true;
   UnregisterReportTable(this);
+  // A closed window selects nothing, whether or not its plan is still there.
+  PlanOf = nullptr;
   // The handles go at once, even though the window itself is freed later.
   Model->SetReport(nullptr);
   Rows = std::make_unique<TReportList>(std::string());
@@ -201,19 +197,19 @@ std::vector<TAbstractItem*> TTablePreviewForm::SelectedItems() const {
 }
 
 void TTablePreviewForm::ClearPlanSelection() {
-  if (ITablePlan* plan = TablePlan()) plan->ClearSelection();
+  if (PlanOf) PlanOf->ClearSelection();
 }
 
 void TTablePreviewForm::SelectRows() {
-  if (ITablePlan* plan = TablePlan()) SelectRowItems(*plan, SelectedItems());
+  if (PlanOf) SelectRowItems(*PlanOf, SelectedItems());
 }
 
 void TTablePreviewForm::AddRowsToSelection() {
-  if (ITablePlan* plan = TablePlan()) AddRowItems(*plan, SelectedItems());
+  if (PlanOf) AddRowItems(*PlanOf, SelectedItems());
 }
 
 void TTablePreviewForm::SelectRowsAndShow() {
-  if (ITablePlan* plan = TablePlan()) SelectRowItemsAndShow(*plan, SelectedItems());
+  if (PlanOf) SelectRowItemsAndShow(*PlanOf, SelectedItems());
 }
 
 void TTablePreviewForm::DropRowsOf(const std::vector<const TAbstractItem*>& items) {
@@ -271,19 +267,14 @@ void TTablePreviewForm::RestoreLayout() {
 
 void TTablePreviewForm::StoreLayout() { SaveTableLayout(TitleText, CurrentLayout()); }
 
-TTablePreviewForm* ShowTable(const std::string& title, const TReportList& report) {
-  auto* form = new TTablePreviewForm(title, report);
+TTablePreviewForm* ShowTable(const std::string& title, const TReportList& report, ITablePlan* plan) {
+  auto* form = new TTablePreviewForm(title, report, plan);
   form->show();
   return form;
 }
 
-void InstallTablePlan(ITablePlan* plan) { PlanSlot() = plan; }
-
-ITablePlan* TablePlan() { return PlanSlot(); }
-
-void InstallTablePreview(ITablePlan* plan) {
-  InstallTablePlan(plan);
-  InstallReportViewer([](const std::string& title, const TReportList& report) { ShowTable(title, report); });
+TReportViewer TableViewer(ITablePlan* plan) {
+  return [plan](const std::string& title, const TReportList& report) { ShowTable(title, report, plan); };
 }
 
 }  // namespace ulitsa

@@ -41,11 +41,14 @@ class TTablePreviewForm : public QWidget, public IReportTable {
  public:
   static constexpr int kRowHeight = 20;
   // Loads the report (a copy whose rows watch their items); placement and column widths are read when the
-  // window is shown.
-  TTablePreviewForm(const std::string& title, const TReportList& report);
+  // window is shown. The selection commands work on `plan` (nullptr: they do nothing), which must outlive
+  // the window or close it first (CloseAllTables).
+  TTablePreviewForm(const std::string& title, const TReportList& report, ITablePlan* plan = nullptr);
   ~TTablePreviewForm() override;
 
   const std::string& Title() const { return TitleText; }
+  // What the selection commands work on; nullptr once the window is closed.
+  ITablePlan* Plan() const { return PlanOf; }
   // The report as the window holds it (sorted, rows dropped); empty once the window is closed.
   const TReportList& Report() const { return *Rows; }
 
@@ -97,19 +100,18 @@ class TTablePreviewForm : public QWidget, public IReportTable {
   void Release();
   std::vector<TAbstractItem*> SelectedItems() const;
   std::string TitleText;
+  ITablePlan* PlanOf;
   std::unique_ptr<TReportList> Rows;
   TReportTableModel* Model = nullptr;
   bool LayoutRestored = false;
   bool Released = false;
 };
 
-// A new table window titled `title` with the report, shown without blocking; several may be open.
-TTablePreviewForm* ShowTable(const std::string& title, const TReportList& report);
+// A new table window titled `title` with the report, selecting on `plan`, shown without blocking; several
+// may be open.
+TTablePreviewForm* ShowTable(const std::string& title, const TReportList& report, ITablePlan* plan = nullptr);
 
-// What the windows select on; nullptr: their selection commands do nothing.
-void InstallTablePlan(ITablePlan* plan);
-ITablePlan* TablePlan();
-// The application's one call: the plan, and ShowTable as the viewer of ShowReport.
-void InstallTablePreview(ITablePlan* plan);
+// The viewer that shows each report in a new table window selecting on `plan` (ShowTable).
+TReportViewer TableViewer(ITablePlan* plan);
 
 }  // namespace ulitsa

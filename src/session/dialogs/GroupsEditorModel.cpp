@@ -28,8 +28,7 @@ std::string TGroupsEditorModel::DuplicateMessage(const std::string& name) {
 
 void TGroupsEditorModel::CheckNewName(const std::string& name, size_t except) const {
   // A "=" or a line break would break the table's "name=value" lines.
-  if (name.find_first_of("=\r\n") != std::string::npos)
-    throw EUlitsaError("Недопустимое имя группы: \"" + name + "\"");
+  if (name.find_first_of("=\r\n") != std::string::npos) throw EUlitsaError("Недопустимое имя группы: \"" + name + "\"");
   for (size_t i = 0; i < List.size(); ++i)
     if (i != except && SameText(List[i].Name, name)) throw EUlitsaError(DuplicateMessage(name));
 }

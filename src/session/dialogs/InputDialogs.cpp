@@ -13,7 +13,7 @@ namespace ulitsa {
 std::string AskFloatText(double value) { return FormatFixedWidth(value, 3, 2); }
 
 std::optional<double> AskFloatAnswer(const std::string& answer, const std::string& shown, double value,
-                                      const TNumberRange& range) {
+                                     const TNumberRange& range) {
   if (answer == shown) return value;  // not edited: the value as it was, not its rounded text
   std::optional<double> v = ParseFloat(answer);
   if (!v || !range.Contains(*v)) return std::nullopt;
@@ -61,8 +61,8 @@ bool AskSingle(IInputDialogs& ui, const std::string& prompt, const TDialogPlace&
   return true;
 }
 
-bool AskInteger(IInputDialogs& ui, const std::string& prompt, const TDialogPlace& place, int32_t& value,
-                int32_t min, int32_t max) {
+bool AskInteger(IInputDialogs& ui, const std::string& prompt, const TDialogPlace& place, int32_t& value, int32_t min,
+                int32_t max) {
   return AskNumber(ui, prompt, place, FormatInt(value), value,
                    [&](const std::string& text) { return AskIntegerAnswer(text, min, max); });
 }
@@ -105,8 +105,8 @@ int SelectStringIndex(const std::vector<std::string>& list, const std::string& t
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-std::string SelectStringAnswer(bool fixed, const std::vector<std::string>& list, int chosen,
-                               const std::string& edited, const std::string& text) {
+std::string SelectStringAnswer(bool fixed, const std::vector<std::string>& list, int chosen, const std::string& edited,
+                               const std::string& text) {
   if (!fixed) return edited;
   if (chosen < 0 || chosen >= static_cast<int>(list.size())) return text;
   return list[static_cast<size_t>(chosen)];

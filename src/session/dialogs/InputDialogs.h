@@ -68,7 +68,7 @@ std::string AskFloatText(double value);
 // How an answer of the value dialog becomes a number: an answer equal to `shown` keeps `value` exactly;
 // otherwise the answer must be a finite number inside `range`. nullopt when it is not.
 std::optional<double> AskFloatAnswer(const std::string& answer, const std::string& shown, double value,
-                                      const TNumberRange& range);
+                                     const TNumberRange& range);
 std::optional<int32_t> AskIntegerAnswer(const std::string& answer, int32_t min, int32_t max);
 
 // The value dialog with the number shown "%3.2f". OK on the text as shown keeps `value` exactly. A text that
@@ -108,8 +108,8 @@ class TValueEditorHistory {
 // The index of the entry equal to `text`, or -1.
 int SelectStringIndex(const std::vector<std::string>& list, const std::string& text);
 // The answer on OK: with `fixed` the chosen entry (`text` itself when none is chosen), otherwise the edited text.
-std::string SelectStringAnswer(bool fixed, const std::vector<std::string>& list, int chosen,
-                               const std::string& edited, const std::string& text);
+std::string SelectStringAnswer(bool fixed, const std::vector<std::string>& list, int chosen, const std::string& edited,
+                               const std::string& text);
 
 // ---- the text list dialog ----
 

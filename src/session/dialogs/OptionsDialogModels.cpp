@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/Numbers.h"
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
+#include "session/Settings.h"
 
 namespace ulitsa {
 
@@ -61,13 +61,8 @@ std::optional<int32_t> PositiveInt(const std::string& text) {
 }  // namespace
 
 TMiscDrawOptionsModel::TMiscDrawOptionsModel(TStreetStructure& street, std::function<void()> refresh)
-    : Street(street),
-      Refresh(std::move(refresh)),
-      SavedOptions(street.DrawOptions),
-      SavedScale(street.RazmerScale()),
-      SavedColor(street.RazmerColor()),
-      SavedRound(street.RazmerRound()),
-      SavedModified(street.Modified),
+    : Street(street), Refresh(std::move(refresh)), SavedOptions(street.DrawOptions), SavedScale(street.RazmerScale()),
+      SavedColor(street.RazmerColor()), SavedRound(street.RazmerRound()), SavedModified(street.Modified),
       SavedEverModified(street.EverModified) {}
 
 TDrawSwitches TMiscDrawOptionsModel::Switches() const {
@@ -155,10 +150,14 @@ void TMiscDrawOptionsModel::Cancel() {
 
 const std::vector<TPassportDataModel::TField>& TPassportDataModel::Fields() {
   static const std::vector<TField> fields = {
-      {"Название", ""},          {"Начало", ""},
-      {"Конец", ""},             {"Код ГИВЦ", "CodeGIVC"},
-      {"Код БТИ", "CodeBTI"},    {"Номер пасп", "PasspNumber"},
-      {"Категория по ВН", "CategoryVN"}, {"Группа ГОСТ", "GroupGOST"},
+      {"Название", ""},
+      {"Начало", ""},
+      {"Конец", ""},
+      {"Код ГИВЦ", "CodeGIVC"},
+      {"Код БТИ", "CodeBTI"},
+      {"Номер пасп", "PasspNumber"},
+      {"Категория по ВН", "CategoryVN"},
+      {"Группа ГОСТ", "GroupGOST"},
       {"Категория по уборке", "CategoryCleaning"},
   };
   return fields;
@@ -199,7 +198,8 @@ void TPassportDataModel::Ok(const std::vector<std::string>& values) {
       continue;
     }
     std::string v = values[i];
-    std::replace_if(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     Street.SetOptionText(fields[i].Key, v);
   }
   if (changed) Street.SetModified();

@@ -43,8 +43,8 @@ class TMiscOptionsModel {
   struct TState {
     bool SelectedPolygonHatch = false;
     int AutoSaveMinutes = 10;
-    bool FVideoReadOnly = false;      // "MainForm" / "FVideoReadOnly"
-    bool SuperConnect = false;        // "PointsEditorModule" / "AllowSuperConnect"
+    bool FVideoReadOnly = false;       // "MainForm" / "FVideoReadOnly"
+    bool SuperConnect = false;         // "PointsEditorModule" / "AllowSuperConnect"
     bool SuperConnectSession = false;  // the points editor's flag for this run
     bool operator==(const TState&) const = default;
   };

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/QtFormPos.h"
-#include "gui/DialogButtons.h"
-#include "gui/QtInputDialogs.h"
 #include "base/Error.h"
+#include "gui/DialogButtons.h"
+#include "gui/QtFormPos.h"
+#include "gui/QtInputDialogs.h"
 
 namespace ulitsa {
 

@@ -13,8 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "gui/QtText.h"
 #include "gui/DialogButtons.h"
+#include "gui/QtText.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -29,7 +29,6 @@ T* Named(QWidget* parent, const char* name, const char* text = nullptr) {
     if (text) w->setText(text);
   return w;
 }
-
 
 }  // namespace
 
@@ -91,8 +90,7 @@ void TMiscOptionsForm::Execute(IMiscOptionsHost& host, QWidget* parent) { ExecMo
 // ---- drawing options ----
 
 TMiscDrawOptionsForm::TMiscDrawOptionsForm(TStreetStructure& street, std::function<void()> refresh, QWidget* parent)
-    : QDialog(parent),
-      Model(street, std::move(refresh)),
+    : QDialog(parent), Model(street, std::move(refresh)),
       Picker([](QWidget* p, const QColor& c) -> std::optional<QColor> {
         QColor chosen = QColorDialog::getColor(c, p);
         if (!chosen.isValid()) return std::nullopt;
@@ -156,7 +154,9 @@ TMiscDrawOptionsForm::TMiscDrawOptionsForm(TStreetStructure& street, std::functi
 
   // The controls show the options before any change handler is connected.
   const TDrawSwitches s = Model.Switches();
-  (s.Edges == TEdgeMode::All ? UpdateAllEdgesRB : s.Edges == TEdgeMode::DiffTags ? UpdateDiffTagEdgesRB : NoEdgesRB)
+  (s.Edges == TEdgeMode::All        ? UpdateAllEdgesRB
+   : s.Edges == TEdgeMode::DiffTags ? UpdateDiffTagEdgesRB
+                                    : NoEdgesRB)
       ->setChecked(true);
   (s.StopsYellow ? StopsYellowSolidRB : StopsRedLinesRB)->setChecked(true);
   (s.RWWhite ? RWWhiteRB : RWGrayRB)->setChecked(true);
@@ -166,9 +166,9 @@ TMiscDrawOptionsForm::TMiscDrawOptionsForm(TStreetStructure& street, std::functi
   RazmerRoundEdit->setText(Q(Model.RazmerRoundText()));
   ShowColor();
 
-  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-           NoEdgesRB, UpdateDiffTagEdgesRB, UpdateAllEdgesRB, StopsYellowSolidRB, StopsRedLinesRB, RWWhiteRB,
-           RWGrayRB, ZnakTxtLabelsCB})
+  for (QAbstractButton* b :
+       std::initializer_list<QAbstractButton*>{NoEdgesRB, UpdateDiffTagEdgesRB, UpdateAllEdgesRB, StopsYellowSolidRB,
+                                               StopsRedLinesRB, RWWhiteRB, RWGrayRB, ZnakTxtLabelsCB})
     connect(b, &QAbstractButton::clicked, this, [this] { SwitchesClick(); });
   connect(ZnakScaleEdit, &QLineEdit::textEdited, this,
           [this](const QString& t) { Model.SetZnakScaleText(t.toStdString()); });

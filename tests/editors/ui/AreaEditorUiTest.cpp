@@ -10,7 +10,8 @@ using namespace ulitsa;
 
 TEST(AreaEditorUi, TablesGoToTheReportViewer) {
   std::vector<std::string> shown;
-  TQtAreaEditorUi ui(nullptr, [&](const std::string& title, const TReportList& r) { shown.push_back(title + ":" + r.Text()[3]); });
+  TQtAreaEditorUi ui(
+      nullptr, [&](const std::string& title, const TReportList& r) { shown.push_back(title + ":" + r.Text()[3]); });
   TReportList report("Ось#Сторона#Площадь");
   report.AddRow({"Основная ось", "чет.", " 12.5"}, nullptr);
   ui.ShowTable("Таблица газонов", report);
@@ -27,7 +28,8 @@ TEST(AreaEditorUi, RegisteringPutsTheModulesOnTheHost) {
   };
   {
     TAreaEditors editors(host, services);
-    for (const char* name : {"TPolygonEditorModule", "TRoadWayEditorModule", "TTrotuarEditorModule", "TGazonEditorModule"})
+    for (const char* name :
+         {"TPolygonEditorModule", "TRoadWayEditorModule", "TTrotuarEditorModule", "TGazonEditorModule"})
       EXPECT_TRUE(registered(name)) << name;
   }
   EXPECT_FALSE(registered("TPolygonEditorModule"));

@@ -11,14 +11,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "gui/DialogTestSupport.h"
 #include "editors/AxisEditorDialog.h"
 #include "editors/AxisEditorTestSupport.h"
 #include "editors/ui/AxisEditorForm.h"
 #include "editors/ui/QtColorChooser.h"
 #include "editors/ui/RoadObjectEditors.h"
-#include "session/Settings.h"
+#include "gui/DialogTestSupport.h"
 #include "plan/PlanTestSupport.h"
+#include "session/Settings.h"
 
 using namespace ulitsa;
 using namespace ulitsa::testing;

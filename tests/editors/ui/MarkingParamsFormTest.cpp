@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,11 +11,10 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
+#include "editors/ui/MarkingParamsForm.h"
 #include "gui/DialogTestSupport.h"
 #include "items/MarkingItems.h"
-#include "editors/ui/MarkingParamsForm.h"
 #include "session/Settings.h"
 #include "session/dialogs/DialogFakes.h"
 
@@ -152,9 +152,8 @@ TEST_F(MarkingParamsFormTest, TemplatesOpenAndSave) {
   QStringList errors;
   form.ShowError = [&](const QString& text) { errors << text; };
   const QString saved = QString::fromStdString((dir / "Копия").string());
-  form.SaveTemplateDialog.SetPicker([&](QWidget*, const QString&, const QString&, const QString&) {
-    return QStringList{saved};
-  });
+  form.SaveTemplateDialog.SetPicker(
+      [&](QWidget*, const QString&, const QString&, const QString&) { return QStringList{saved}; });
   form.SaveTemplateButton->click();
   ASSERT_TRUE(std::filesystem::exists(dir / "Копия.LnRazmet")) << "the extension is added";
   EXPECT_EQ(ReadLnRazmetFile(dir / "Копия.LnRazmet").size(), 2u);

@@ -6,9 +6,9 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "session/dialogs/DialogFakes.h"
-#include "plan/PlanTestSupport.h"
 #include "model/StreetStructure.h"
+#include "plan/PlanTestSupport.h"
+#include "session/dialogs/DialogFakes.h"
 
 using namespace ulitsa;
 using namespace ulitsa::testing;

@@ -17,10 +17,10 @@
 
 #include "app/MainForm.h"
 #include "gui/InputForms.h"
-#include "session/AnsweringHolderUi.h"
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
 #include "plan/PlanTestSupport.h"
+#include "session/AnsweringHolderUi.h"
+#include "session/Settings.h"
 #include "support/StreetInvariants.h"
 
 using namespace ulitsa;
@@ -132,7 +132,6 @@ class TableWindowTest : public ::testing::Test {
     s.Selection.AddItem(A);
     s.Selection.AddItem(B);
   }
-  ~TableWindowTest() override { InstallReportViewer({}); }
   TScopedSettingsStore Settings;
   TSilentHolderUi HolderUi;
   TStreetsHolderModule Holder;
@@ -141,11 +140,42 @@ class TableWindowTest : public ::testing::Test {
 
 TEST_F(TableWindowTest, TheUnifiedReportGoesToTheReportViewer) {
   std::vector<std::string> shown;
-  InstallReportViewer([&](const std::string& title, const TReportList& r) { shown.push_back(title + ":" + r.Text()[0]); });
-  TQtItemsControlUi ui;
   TStreetStructure& s = Holder.CurrentStreet();
+  TQtItemsControlUi().ShowTable("без окна", UniReport(s, s.Selection));  // no viewer: nothing happens
+  TQtItemsControlUi ui(
+      nullptr, [&](const std::string& title, const TReportList& r) { shown.push_back(title + ":" + r.Text()[0]); });
   ui.ShowTable(kUniReportTitle, UniReport(s, s.Selection));
   EXPECT_EQ(shown, std::vector<std::string>{"Унифицированная таблица:2"});
+}
+
+// The item controls of two windows, each given the services of its own window: the unified report of each
+// goes to its own window's viewer only.
+TEST_F(TableWindowTest, EachWindowsItemControlShowsItsTablesThroughItsOwnViewer) {
+  std::vector<std::string> first, second;
+  TPlanServices firstServices, secondServices;
+  firstServices.ShowReport = [&](const std::string& title, const TReportList& r) {
+    first.push_back(title + ":" + r.Text()[0]);
+  };
+  secondServices.ShowReport = [&](const std::string& title, const TReportList& r) {
+    second.push_back(title + ":" + r.Text()[0]);
+  };
+  TRecordingWindow firstWindow, secondWindow;
+  TPlanHost firstHost(&firstWindow), secondHost(&secondWindow);
+  firstHost.SetHolder(&Holder);
+  TSilentHolderUi otherHolderUi;
+  TStreetsHolderModule otherHolder(otherHolderUi);
+  secondHost.SetHolder(&otherHolder);
+  TStreetStructure& otherStreet = otherHolder.CurrentStreet();
+  otherStreet.Selection.AddItem(Make(otherStreet, kCurb, {{5, 5, 0}, {6, 5, 0}}));
+  TItemsControlQt firstControl(firstHost, nullptr, firstServices, {});
+  TItemsControlQt secondControl(secondHost, nullptr, secondServices, {});
+
+  secondControl.Module().ShowUniReport();
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(second, std::vector<std::string>{"Унифицированная таблица:1"});
+  firstControl.Module().ShowUniReport();
+  EXPECT_EQ(first, std::vector<std::string>{"Унифицированная таблица:2"});
+  EXPECT_EQ(second.size(), 1u);
 }
 
 TEST(ItemsControlQt, TheMainWindowsItemControl) {

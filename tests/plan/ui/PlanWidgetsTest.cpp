@@ -45,15 +45,13 @@ class TPanelWindow : public IPlanWindow {
 
 class ActionPanelTest : public ::testing::Test {
  protected:
-  ActionPanelTest() : Window(PanelPtr), Host(&Window), Panel(Host) {
+  ActionPanelTest()
+      : Window(PanelPtr), Host(&Window),
+        Panel(Host, nullptr, [this](const QString& m) { Errors.push_back(m.toStdString()); }) {
     PanelPtr = &Panel;
     Panel.SetImages(&Images);
-    SetPlanErrorReporter([this](const QString& m) { Errors.push_back(m.toStdString()); });
   }
-  ~ActionPanelTest() override {
-    SetPlanErrorReporter(nullptr);
-    PanelPtr = nullptr;
-  }
+  ~ActionPanelTest() override { PanelPtr = nullptr; }
   TActionPanel* PanelPtr = nullptr;
   TPanelWindow Window;
   TPlanHost Host;
@@ -113,6 +111,27 @@ TEST_F(ActionPanelTest, CommandThatFailsIsReportedAndTheProgramGoesOn) {
   Click(Panel.ButtonOf(&open));
   EXPECT_EQ(Errors, std::vector<std::string>{"TItemList.LoadFromStream: ident ITEMLIST not found"});
   EXPECT_EQ(Window.Arranged, arranged + 1);
+  EXPECT_FALSE(Host.InEvent());
+}
+
+TEST_F(ActionPanelTest, EachWidgetReportsToTheReporterItWasGiven) {
+  // An info grid on the same host, with a reporter of its own.
+  std::vector<std::string> gridErrors;
+  TInfoGrid grid(Host, nullptr, [&](const QString& m) { gridErrors.push_back(m.toStdString()); });
+  grid.resize(450, 100);
+  TInfoStringAction cell(Host, "Выборка", "Выбрано объектов");
+  cell.OnClick = [](TInfoStringAction&) { throw EUlitsaError("ячейка не читается"); };
+  TFloatingAction button(Host, "Файл", "Открыть файл");
+  button.OnExecute = [](TFloatingAction&) { throw EUlitsaError("файл не читается"); };
+  Host.Refresh();
+  grid.Rebuild();
+
+  Press(&grid, {5, 5});
+  EXPECT_EQ(gridErrors, std::vector<std::string>{"ячейка не читается"});
+  EXPECT_TRUE(Errors.empty());
+  Click(Panel.ButtonOf(&button));
+  EXPECT_EQ(Errors, std::vector<std::string>{"файл не читается"});
+  EXPECT_EQ(gridErrors.size(), 1u);
   EXPECT_FALSE(Host.InEvent());
 }
 
@@ -211,14 +230,21 @@ TEST(CursorsTest, EachCursorHasItsOwnHotSpot) {
   }
 }
 
+// A key press of a table of cases and what it should give.
+template <class TExpected>
+struct TKeyCase {
+  int QtKey;
+  Qt::KeyboardModifiers Modifiers;
+  quint32 ScanCode;
+  const char* Text;
+  TExpected Expected;
+  QKeyEvent Event() const {
+    return QKeyEvent(QEvent::KeyPress, QtKey, Modifiers, ScanCode, 0, 0, QString::fromUtf8(Text));
+  }
+};
+
 TEST(QtPlanInputTest, QtKeysBecomeKeyCodes) {
-  struct TCase {
-    int QtKey;
-    Qt::KeyboardModifiers Modifiers;
-    quint32 ScanCode;
-    const char* Text;
-    TShortCut Expected;
-  };
+  using TCase = TKeyCase<TShortCut>;
   const TCase cases[] = {
       {Qt::Key_F4, Qt::NoModifier, 0, "", vk::F(4)},
       {Qt::Key_Home, Qt::ControlModifier, 0, "", 16420},
@@ -232,11 +258,32 @@ TEST(QtPlanInputTest, QtKeysBecomeKeyCodes) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.QtKey);
-    QKeyEvent e(QEvent::KeyPress, c.QtKey, c.Modifiers, c.ScanCode, 0, 0, QString::fromUtf8(c.Text));
-    const TKeyEvent k = KeyEventFromQt(e);
+    const TKeyEvent k = KeyEventFromQt(c.Event());
     EXPECT_EQ(ShortCut(EffectiveKeyCode(k), k.Shift), c.Expected);
   }
   EXPECT_EQ(KeyCodeFromQt(0x419), 0);
+}
+
+TEST(QtPlanInputTest, ShortcutsMatchKeysOfTheRussianLayoutByPosition) {
+  using TCase = TKeyCase<QKeyCombination>;
+  const TCase cases[] = {
+      // Keys with a code of ours stay as they are, wherever they sit.
+      {Qt::Key_G, Qt::NoModifier, 42, "g", Qt::Key_G},
+      {Qt::Key_F3, Qt::NoModifier, 0, "", Qt::Key_F3},
+      {Qt::Key_Z, Qt::ControlModifier, 0, "", Qt::CTRL | Qt::Key_Z},
+      // Cyrillic letters: the US key at their position, by scan code or, without one, by the letter.
+      {0x41F, Qt::NoModifier, 42, "п", Qt::Key_G},
+      {0x42F, Qt::ControlModifier, 52, "\x1a", Qt::CTRL | Qt::Key_Z},
+      {0x42F, Qt::ControlModifier | Qt::ShiftModifier, 52, "", Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+      {0x41D, Qt::ControlModifier, 0, "н", Qt::CTRL | Qt::Key_Y},
+      {0x411, Qt::NoModifier, 59, "б", Qt::Key_Comma},
+      // No position known: the key itself.
+      {0x416, Qt::NoModifier, 0, "", QKeyCombination(static_cast<Qt::Key>(0x416))},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.QtKey);
+    EXPECT_EQ(KeyCombinationByPosition(c.Event()), c.Expected);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // an OpenGL 3.3 core context (Mesa's llvmpipe under a virtual X server will do); without one they fail.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include "render/gl/GlDrawBox.h"
 #include "render/gl/SurfaceRenderer.h"
 #include "render/painter/PainterRenderer.h"
+#include "support/WaitFor.h"
 
 using namespace ulitsa;
 using namespace ulitsa::testing;
@@ -252,7 +252,7 @@ TEST_P(Backends, TranslucentTexelsBlendOverWhatIsThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, Backends, ::testing::Values(TBackend::Gl, TBackend::Painter),
-                         [](const auto& info) { return Name(info.param); });
+                         [](const auto& p) { return Name(p.param); });
 
 TEST(GlRenderer, ACameraViewAgreesWithTheQPainterBackend) {
   // Ground lines and triangles around a camera, many of them crossing the near plane or behind it.
@@ -345,11 +345,11 @@ TEST(GlDrawBox, ShowsWhatTheSurfaceRendererDraws) {
   box.PaintHandler = [&](TdxRenderer& r) { scene.Paint(r); };
   box.resize(240, 180);
   box.show();
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(WaitForExposed(&box));
   // A resized box draws at its new size with the same renderer.
   for (const QSize size : {QSize(240, 180), QSize(150, 110)}) {
     box.resize(size);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitFor([&] { return box.windowHandle()->size() == size; }, "the box resized"));
     const QImage shown = box.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     ASSERT_NE(box.Renderer(), nullptr) << box.InitError().toStdString();
     ASSERT_EQ(shown.size(), size);

@@ -151,4 +151,4 @@ TEST_P(MarkersAndText, AtlasLabelsShowTextOverTheirHaloAndLetTheRestThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, MarkersAndText, ::testing::Values(TBackend::Gl, TBackend::Painter),
-                         [](const auto& info) { return info.param == TBackend::Gl ? "OpenGL" : "QPainter"; });
+                         [](const auto& p) { return p.param == TBackend::Gl ? "OpenGL" : "QPainter"; });

@@ -14,7 +14,7 @@ using namespace ulitsa::testing;
 TEST(PrimCollectionGl, ABandAndALineAtSurveyCoordinatesLandOnTheirPixels) {
   TSurfaceRenderer r(200, 200);
   const TXYZ c{6.5e6 + 0.37, 5.5e5 + 0.81, 0};  // where a 32-bit float is off by up to a quarter metre
-  SetPlanView(r, c, 0.5, 0);                      // 2 cm per pixel
+  SetPlanView(r, c, 0.5, 0);                    // 2 cm per pixel
   const TColor red = MakeColor(230, 0, 0, 255);
   TDxTriangleCollection band;
   band.SetColor(red);

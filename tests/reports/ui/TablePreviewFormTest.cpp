@@ -14,11 +14,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "session/Settings.h"
 #include "reports/LinearReports.h"
 #include "reports/ReportTestStreet.h"
 #include "reports/TableLayout.h"
 #include "reports/ui/TablePreviewForm.h"
+#include "session/Settings.h"
+#include "support/WaitFor.h"
 
 using namespace ulitsa;
 using namespace ulitsa::testing;
@@ -47,7 +48,6 @@ class TStreetPlan : public ITablePlan {
 class TablePreviewTest : public ::testing::Test {
  protected:
   TablePreviewTest() {
-    InstallTablePlan(&Plan);
     SetMainAxis(S, &MakeAxis(S, {{0, 0, 0}, {200, 0, 0}}, "Основная ось"));
     // Lengths 100, 12.5, 30; the first one noted with a "#".
     A = &MakeCurb(S, {{0, 1, 0}, {100, 1, 0}});
@@ -58,11 +58,10 @@ class TablePreviewTest : public ::testing::Test {
   ~TablePreviewTest() override {
     CloseAllTables();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    InstallTablePlan(nullptr);
   }
   TTablePreviewForm* Open() {
-    TTablePreviewForm* f = ShowTable(kBortReportTitle, BortReport(S, {A, B, C}));
-    QApplication::processEvents();
+    TTablePreviewForm* f = ShowTable(kBortReportTitle, BortReport(S, {A, B, C}), &Plan);
+    EXPECT_TRUE(WaitForExposed(f));
     return f;
   }
   QString Cell(TTablePreviewForm* f, int row, int column) {
@@ -75,8 +74,9 @@ class TablePreviewTest : public ::testing::Test {
   }
   void SelectGridRows(TTablePreviewForm* f, int first, int last) {
     f->Grid->clearSelection();
-    for (int r = first; r <= last; ++r) f->Grid->selectionModel()->select(
-        f->Grid->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (int r = first; r <= last; ++r)
+      f->Grid->selectionModel()->select(f->Grid->model()->index(r, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   QAction* SortEntry(TTablePreviewForm* f, const QString& caption) {
     for (QAction* a : f->SortMenu->actions())
@@ -121,8 +121,7 @@ TEST_F(TablePreviewTest, OpensOnTopWithTheReportsGrid) {
   QPointer<TTablePreviewForm> second = Open();
   EXPECT_EQ(OpenReportTables().size(), 2u);
   second->CloseButton->click();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(WaitFor([&] { return second.isNull(); }, "the closed window freed"));
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(OpenReportTables(), (std::vector<IReportTable*>{f}));
 }
@@ -240,8 +239,9 @@ TEST_F(TablePreviewTest, EachTitleKeepsItsPlaceAndColumnWidths) {
   f->Grid->setColumnWidth(8, 251);
   f->resize(700, 333);
   f->move(50, 60);
+  QPointer<TTablePreviewForm> closed = f;
   f->close();
-  QApplication::processEvents();
+  ASSERT_TRUE(WaitFor([&] { return closed.isNull(); }, "the closed window freed"));
   const std::string section = TableLayoutSection(kBortReportTitle);
   EXPECT_EQ(RegReadInteger(section, "ColW0", 0), 133);
   EXPECT_EQ(RegReadInteger(section, "ColW8", 0), 251);
@@ -257,20 +257,56 @@ TEST_F(TablePreviewTest, EachTitleKeepsItsPlaceAndColumnWidths) {
   EXPECT_EQ(again->x(), 50);
   EXPECT_EQ(again->y(), 60);
   // Another title has its own layout.
-  TTablePreviewForm* other = ShowTable("Таблица другая", BortReport(S, {A}));
-  QApplication::processEvents();
+  TTablePreviewForm* other = ShowTable("Таблица другая", BortReport(S, {A}), &Plan);
+  ASSERT_TRUE(WaitForExposed(other));
   EXPECT_NE(other->Grid->columnWidth(0), 133);
 }
 
 TEST_F(TablePreviewTest, ReportsShownFromTheModelOpenAWindow) {
-  InstallTablePreview(&Plan);
-  ShowReport(kBortReportTitle, BortReport(S, {B}));
-  InstallReportViewer(nullptr);
+  const TReportViewer viewer = TableViewer(&Plan);
+  viewer(kBortReportTitle, BortReport(S, {B}));
   ASSERT_EQ(OpenReportTables().size(), 1u);
   auto* f = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[0]);
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->isVisible());
   EXPECT_EQ(f->Title(), kBortReportTitle);
   EXPECT_EQ(f->Report().Item(3), B);
-  EXPECT_EQ(TablePlan(), &Plan);
+  EXPECT_EQ(f->Plan(), &Plan);
+}
+
+TEST_F(TablePreviewTest, EachViewersWindowsSelectOnTheirOwnPlan) {
+  // Two windows on two streets, each with its own plan: what a table selects lands on its own street only.
+  TStreetStructure other;
+  TStreetPlan otherPlan{other};
+  TBortItem* d = &MakeCurb(other, {{0, 5, 0}, {20, 5, 0}});
+  TableViewer (&Plan)(kBortReportTitle, BortReport(S, {A, B}));
+  TableViewer (&otherPlan)(kBortReportTitle, BortReport(other, {d}));
+  ASSERT_EQ(OpenReportTables().size(), 2u);
+  auto* mine = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[0]);
+  auto* theirs = dynamic_cast<TTablePreviewForm*>(OpenReportTables()[1]);
+  ASSERT_TRUE(mine && theirs);
+  ASSERT_TRUE(WaitForExposed(mine));
+  ASSERT_TRUE(WaitForExposed(theirs));
+
+  SelectGridRows(theirs, 0, 0);
+  theirs->SelectRowsAndShow();
+  EXPECT_EQ(otherPlan.Calls, (std::vector<std::string>{"clear", "add", "centre", "raise"}));
+  EXPECT_TRUE(Plan.Calls.empty());
+  ASSERT_EQ(other.Selection.Count(), 1);
+  EXPECT_EQ(other.Selection.Items(0), d);
+  EXPECT_EQ(S.Selection.Count(), 0);
+
+  SelectGridRows(mine, 0, 1);
+  mine->AddRowsToSelection();
+  EXPECT_EQ(Plan.Calls, (std::vector<std::string>{"add", "centre"}));
+  EXPECT_EQ(S.Selection.Count(), 2);
+  EXPECT_EQ(other.Selection.Count(), 1);
+
+  // A closed window lets go of its plan: its commands reach nobody.
+  theirs->CloseTable();
+  EXPECT_EQ(theirs->Plan(), nullptr);
+  otherPlan.Calls.clear();
+  theirs->ClearPlanSelection();
+  EXPECT_TRUE(otherPlan.Calls.empty());
+  EXPECT_EQ(mine->Plan(), &Plan);
 }

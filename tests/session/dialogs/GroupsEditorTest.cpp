@@ -2,13 +2,13 @@
 
 #include "base/Error.h"
 #include "model/StreetStructure.h"
-#include "session/dialogs/GroupsEditorModel.h"
 #include "session/dialogs/DialogFakes.h"
+#include "session/dialogs/GroupsEditorModel.h"
 #include "support/ErrorOf.h"
 
 using namespace ulitsa;
-using ulitsa::testing::TScriptedInputDialogs;
 using ulitsa::testing::ErrorOf;
+using ulitsa::testing::TScriptedInputDialogs;
 using TEntry = TGroupsEditorModel::TEntry;
 
 namespace {

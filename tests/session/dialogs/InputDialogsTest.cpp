@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "session/Settings.h"
-#include "session/dialogs/InputDialogs.h"
 #include "session/dialogs/DialogFakes.h"
+#include "session/dialogs/InputDialogs.h"
 
 using namespace ulitsa;
 using ulitsa::testing::TScriptedInputDialogs;
@@ -42,9 +42,9 @@ TEST(AskFloat, RefusesTextsThatAreNoUsableNumberAndKeepsTheValue) {
     TNumberRange Range;
   };
   const Case cases[] = {
-      {"abc", false, {}},         {"", false, {}},         {"nan", false, {}},       {"NaN", false, {}},
-      {"inf", false, {}},         {"-inf", false, {}},     {"1e400", false, {}},     {"1,5", false, {}},
-      {"1e39", true, {}},         {"-1e39", true, {}},     {"-1", false, {0, 10}},   {"10.5", false, {0, 10}},
+      {"abc", false, {}}, {"", false, {}},     {"nan", false, {}},     {"NaN", false, {}},
+      {"inf", false, {}}, {"-inf", false, {}}, {"1e400", false, {}},   {"1,5", false, {}},
+      {"1e39", true, {}}, {"-1e39", true, {}}, {"-1", false, {0, 10}}, {"10.5", false, {0, 10}},
   };
   for (const Case& c : cases) {
     TScriptedInputDialogs ui;
@@ -84,9 +84,9 @@ TEST(AskInteger, TakesWholeNumbersInRangeOnly) {
   };
   constexpr int32_t lo = INT32_MIN, hi = INT32_MAX;
   const Case cases[] = {
-      {"12", lo, hi, 12},           {" -3 ", lo, hi, -3},           {"2147483647", lo, hi, hi},
-      {"2147483648", lo, hi, {}},   {"1.5", lo, hi, {}},            {"1e3", lo, hi, {}},
-      {"abc", lo, hi, {}},          {"200", -100, 100, {}},         {"100", -100, 100, 100},
+      {"12", lo, hi, 12},         {" -3 ", lo, hi, -3},   {"2147483647", lo, hi, hi},
+      {"2147483648", lo, hi, {}}, {"1.5", lo, hi, {}},    {"1e3", lo, hi, {}},
+      {"abc", lo, hi, {}},        {"200", -100, 100, {}}, {"100", -100, 100, 100},
   };
   for (const Case& c : cases) {
     TScriptedInputDialogs ui;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/BinaryStream.h"
-#include "session/Settings.h"
 #include "model/StreetStructure.h"
+#include "session/Settings.h"
 #include "session/dialogs/DialogFakes.h"
 #include "session/dialogs/OptionsDialogModels.h"
 
@@ -19,8 +19,9 @@ class StreetOptions : public ::testing::Test {
   void SetUp() override {
     TStreetStructure s;
     s.StreetName = "Ленина";
-    s.DrawOptions = {"RazmerScale=0.75", "RazmerRound=0.123456789", "RazmerColor=-16711936",
-                     "UpdateDiffTagEdges=1", "StopsYellow=1", "ZnakScale=80", "CodeBTI=77-01"};
+    s.DrawOptions = {"RazmerScale=0.75",     "RazmerRound=0.123456789", "RazmerColor=-16711936",
+                     "UpdateDiffTagEdges=1", "StopsYellow=1",           "ZnakScale=80",
+                     "CodeBTI=77-01"};
     for (int tag : {kCurb, kRazmer}) {
       TAbstractItem* it = s.ItemList(tag).AddNew();
       it->Points.InsertNewPoint(0, {0, 0, 0});
@@ -85,9 +86,9 @@ TEST_F(StreetOptions, OkWithoutEditsKeepsTheFileByteForByte) {
   TMiscDrawOptionsModel again(Street, [&] { ++Refreshes; });
   again.SetSwitches({TEdgeMode::DiffTags, true, true, true});
   again.Ok();
-  std::vector<std::string> want = {"RazmerScale=0.75",   "RazmerRound=0.123456789", "RazmerColor=-16711936",
-                                   "UpdateDiffTagEdges=1", "StopsYellow=1",          "ZnakScale=80",
-                                   "CodeBTI=77-01",      "UpdateAllEdges=0",        "RWWhite=1",
+  std::vector<std::string> want = {"RazmerScale=0.75",     "RazmerRound=0.123456789", "RazmerColor=-16711936",
+                                   "UpdateDiffTagEdges=1", "StopsYellow=1",           "ZnakScale=80",
+                                   "CodeBTI=77-01",        "UpdateAllEdges=0",        "RWWhite=1",
                                    "ZnakTxtLabels=1"};
   EXPECT_EQ(Street.DrawOptions, want);
   EXPECT_TRUE(Street.Modified);

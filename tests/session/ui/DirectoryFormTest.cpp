@@ -7,9 +7,9 @@
 #include <QToolButton>
 
 #include "gui/QtFormPos.h"
-#include "session/ui/DirectoryForm.h"
 #include "gui/StoredFileDialogs.h"
 #include "session/Settings.h"
+#include "session/ui/DirectoryForm.h"
 
 using namespace ulitsa;
 
@@ -74,8 +74,8 @@ TEST(QtFormPos, StoredPlaceOffTheScreenComesBackInside) {
 
   SaveFormPos("TestForm", {avail.right() - 50, avail.top() - 100, 400, avail.height() + 500}, true);
   EXPECT_TRUE(LoadFormPos(&form));
-  EXPECT_TRUE(avail.contains(form.geometry())) << form.x() << "," << form.y() << " " << form.width() << "x"
-                                               << form.height();
+  EXPECT_TRUE(avail.contains(form.geometry()))
+      << form.x() << "," << form.y() << " " << form.width() << "x" << form.height();
   EXPECT_EQ(form.width(), 400);
   EXPECT_EQ(form.height(), avail.height());
 

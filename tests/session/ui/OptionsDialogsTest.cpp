@@ -9,11 +9,11 @@
 #include <QSpinBox>
 
 #include "gui/DialogTestSupport.h"
+#include "model/StreetStructure.h"
+#include "session/Settings.h"
+#include "session/dialogs/DialogFakes.h"
 #include "session/ui/GroupsEditorForm.h"
 #include "session/ui/OptionsForms.h"
-#include "session/Settings.h"
-#include "model/StreetStructure.h"
-#include "session/dialogs/DialogFakes.h"
 
 using namespace ulitsa;
 using namespace ulitsa::testing;
@@ -190,7 +190,8 @@ TEST(GroupsDialog, MenuCommandsAskForNamesAndOkWritesTheTable) {
   hatch->SetGroupName("Люки");
   int refreshes = 0;
   TScriptedInputDialogs ui;
-  TGroupsEditorForm form(street, [&] { ++refreshes; }, &ui);
+  TGroupsEditorForm form(
+      street, [&] { ++refreshes; }, &ui);
   EXPECT_EQ(form.windowTitle(), "Группы");
   ASSERT_EQ(form.GroupsList->count(), 2);
   EXPECT_EQ(form.GroupsList->item(0)->checkState(), Qt::Checked);
