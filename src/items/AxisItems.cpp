@@ -151,13 +151,16 @@ void TAxisItem::RebuildPrimitives() {
   if (ShortMarks) {
     const double tick = Step * 0.1;
     const int n = std::min(WholeSteps(total, tick), kMaxMarks * 10);
+    // The nine tick texts are laid out once for the whole axis.
+    TLabelLayout tickLabels[10];
+    for (int t = 1; t < 10; ++t) tickLabels[t] = LayOutLabel(FormatFixedWidth(t * tick, 2, 0));
     for (int e = 0; e <= n; ++e) {
       if (e % 10 == 0) continue;
       const double p = Points.ParamAtChainage(e * tick);
       const double dir = Points.DirectionAtParam(p);
       mark(p, kTickHalfLength);
       const TXYZ at = Points.PointAtParam(p);
-      AddLabelText(text, this, FormatFixedWidth((e % 10) * tick, 2, 0), [&](TMatrixShell& m, double w, double h) {
+      AddLabelText(text, this, tickLabels[e % 10], [&](TMatrixShell& m, double w, double h) {
         m.Translate(false, at.X, at.Y, at.Z);
         m.RotateZ(false, -dir);
         m.Translate(false, 0, 0.5, 0);
@@ -169,12 +172,14 @@ void TAxisItem::RebuildPrimitives() {
   if (DrawMarks) {
     const int n = std::min(WholeSteps(total, Step), kMaxMarks);
     const std::string name = Comment();
+    // The axis's name label is laid out once, each picket's number once for both ends of its mark.
+    const TLabelLayout nameLabel = name.empty() ? TLabelLayout{} : LayOutLabel("Ось " + name);
     for (int k = 0; k <= n; ++k) {
       const double p = Points.ParamAtChainage(k * static_cast<double>(Step));
       const double turn = -(Points.DirectionAtParam(p) + std::numbers::pi / 2);
       mark(p, MarkWidth);
       // anchor, extra shift along the turned x axis, shift in label widths and heights
-      auto label = [&](const std::string& t, const TXYZ& anchor, double along, double sx, double sy) {
+      auto label = [&](const TLabelLayout& t, const TXYZ& anchor, double along, double sx, double sy) {
         AddLabelText(text, this, t, [&](TMatrixShell& m, double w, double h) {
           m.Translate(false, anchor.X, anchor.Y, anchor.Z);
           m.RotateZ(false, turn);
@@ -183,13 +188,13 @@ void TAxisItem::RebuildPrimitives() {
           m.Translate(false, sx * w, sy * h, 0);
         });
       };
-      const std::string picket = "ПК " + std::to_string(k);
+      const TLabelLayout picket = LayOutLabel("ПК " + std::to_string(k));
       label(picket, Points.OffsetPointAtParam(MarkWidth, p), 0, -1.1, -1.1);
       label(picket, Points.OffsetPointAtParam(-MarkWidth, p), 0, 0.1, -1.1);
       if (!name.empty()) {
         const TXYZ at = Points.PointAtParam(p);
-        label("Ось " + name, at, MarkWidth, -1.1, 0.1);
-        label("Ось " + name, at, -MarkWidth, 0.1, 0.1);
+        label(nameLabel, at, MarkWidth, -1.1, 0.1);
+        label(nameLabel, at, -MarkWidth, 0.1, 0.1);
       }
     }
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -415,4 +416,43 @@ TEST(AxisDrawing, TheNumberOfMarksIsBounded) {
   Drawn d = Draw(s, a);
   EXPECT_LE(d.Ordinary.size(), static_cast<size_t>(TAxisItem::kMaxMarks) * 11 + 2);
   EXPECT_GE(d.Ordinary.size(), static_cast<size_t>(TAxisItem::kMaxMarks));
+}
+
+// An axis far longer than its bounded pickets (12,797 km at a 50 m step): the first kMaxMarks + 1 pickets
+// are drawn with their four labels each, and nothing beyond them is built.
+TEST(AxisDrawing, ALongAxisBuildsTheLabelsOfItsBoundedPicketsOnly) {
+  TStreetStructure s;
+  TAxisItem& a = MakeAxis(s, {{0, 0, 0}, {12'797'000, 0, 0}}, "A");
+  a.DrawMarks = true;
+  Drawn d = Draw(s, a);
+  const size_t pickets = static_cast<size_t>(TAxisItem::kMaxMarks) + 1;
+  ASSERT_EQ(d.Ordinary.size(), pickets);
+  EXPECT_NEAR(d.Ordinary.back()->Verts[0].P.X, 50.0 * TAxisItem::kMaxMarks, 1e-3);
+
+  auto* text = dynamic_cast<TRecordingBatch*>(s.KindBatches(TAxisItem::kTag).at(1).get());
+  ASSERT_NE(text, nullptr);
+  const auto tris = text->LivePrimitives(&a);
+  size_t expected = 0;  // per picket: "ПК k" at both ends, "Ось A" at both ends, two triangles a character
+  for (size_t k = 0; k < pickets; ++k) expected += 2 * 2 * (3 + std::to_string(k).size()) + 2 * 2 * 5;
+  ASSERT_EQ(tris.size(), expected);
+  double farthest = 0;
+  for (const TRecordedPrim* t : tris)
+    for (const TPrimVertex& v : t->Verts) farthest = std::max(farthest, v.P.X);
+  EXPECT_GT(farthest, 50.0 * TAxisItem::kMaxMarks);
+  EXPECT_LT(farthest, 50.0 * TAxisItem::kMaxMarks + 10);
+
+  // The name's label, laid out once, stands at every picket the same way: the last picket's pair is the
+  // first one's moved along the axis.
+  const size_t perFirst = 2 * 2 * 4 + 2 * 2 * 5;
+  const size_t lastStart = tris.size() - (2 * 2 * (3 + std::to_string(pickets - 1).size()) + 2 * 2 * 5);
+  for (size_t i = 2 * 2 * 4; i < perFirst; ++i) {
+    const TRecordedPrim* first = tris[i];
+    const TRecordedPrim* last = tris[lastStart + 2 * 2 * (3 + std::to_string(pickets - 1).size()) + i - 2 * 2 * 4];
+    for (size_t v = 0; v < 3; ++v) {
+      EXPECT_NEAR(last->Verts[v].P.X - first->Verts[v].P.X, 50.0 * TAxisItem::kMaxMarks, 1e-3);
+      EXPECT_NEAR(last->Verts[v].P.Y, first->Verts[v].P.Y, 1e-6);
+      EXPECT_EQ(last->Verts[v].U, first->Verts[v].U);
+      EXPECT_EQ(last->Verts[v].V, first->Verts[v].V);
+    }
+  }
 }
