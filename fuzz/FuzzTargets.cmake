@@ -5,4 +5,5 @@ set(ULITSA_FUZZ_TARGETS
     street_reader:StreetReaderFuzz
     independent_block:IndependentBlockFuzz
     frame_decoder:FrameDecoderFuzz
-    fvideo_reader:FVideoReaderFuzz)
+    fvideo_reader:FVideoReaderFuzz
+    marking_template:MarkingTemplateFuzz)

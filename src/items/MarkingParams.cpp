@@ -94,10 +94,31 @@ std::string FloatText(float v) {
   return std::string(buf, r.ptr);
 }
 
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
 // A text on one line of the file.
 std::string OneLine(std::string s) {
   for (char& c : s)
     if (c == '\r' || c == '\n') c = ' ';
+  return s;
+}
+
+// A value as written after its "=": in double quotes when reading would lose something of it otherwise
+// (blanks at either end, or quotes around it).
+std::string ValueText(const std::string& text) {
+  std::string s = OneLine(text);
+  const bool quoted = s.size() >= 2 && s.front() == '"' && s.back() == '"';
+  if (!s.empty() && (Blank(s.front()) || Blank(s.back()) || quoted)) s = '"' + s + '"';
+  return s;
+}
+
+// An entry's name as its record keeps it: cut to the record's 255 bytes, without the blanks that such a cut
+// may leave at its end (a section name read from the file has none there).
+std::string StoredName(const std::string& name) {
+  TLnParam p;
+  p.SetName(name);
+  std::string s = p.Name();
+  while (!s.empty() && Blank(s.back())) s.pop_back();
   return s;
 }
 
@@ -118,8 +139,20 @@ TLnParam LnParamFromSection(const TIniSection& section) {
 }
 
 TLnParamArray ReadLnRazmetText(std::string_view bytes) {
+  // Sections whose names are the same as their records keep them are one entry, as sections of the same
+  // name in the file are: the later one adds its lines to the first.
+  std::vector<TIniSection> sections;
+  for (TIniSection& s : ParseIni(TextFileToUtf8(bytes))) {
+    s.Name = StoredName(s.Name);
+    auto same =
+        std::find_if(sections.begin(), sections.end(), [&](const TIniSection& e) { return SameText(e.Name, s.Name); });
+    if (same == sections.end())
+      sections.push_back(std::move(s));
+    else
+      same->Values.insert(same->Values.end(), s.Values.begin(), s.Values.end());
+  }
   TLnParamArray table;
-  for (const TIniSection& s : ParseIni(TextFileToUtf8(bytes))) table.push_back(LnParamFromSection(s));
+  for (const TIniSection& s : sections) table.push_back(LnParamFromSection(s));
   return table;
 }
 
@@ -140,9 +173,9 @@ std::string WriteLnRazmetText(const TLnParamArray& table) {
     section += OneLine(p.Name());
     section += ']';
     line(section);
-    const std::string values[] = {OneLine(p.TextureFile()), FloatText(p.Period()),    FloatText(p.Disp1()),
-                                  FloatText(p.Disp2()),     OneLine(p.Description()), FloatText(p.SqCoeff()),
-                                  flag(p.FullPeriods()),    flag(p.Yellow()),         flag(p.Plastic()),
+    const std::string values[] = {ValueText(p.TextureFile()), FloatText(p.Period()),      FloatText(p.Disp1()),
+                                  FloatText(p.Disp2()),       ValueText(p.Description()), FloatText(p.SqCoeff()),
+                                  flag(p.FullPeriods()),      flag(p.Yellow()),           flag(p.Plastic()),
                                   flag(p.CountItems())};
     for (size_t k = 0; k < std::size(kKeys); ++k) line(std::string(kKeys[k]) + "=" + values[k]);
     line("");

@@ -44,12 +44,15 @@ std::vector<TIniSection> ParseIni(std::string_view utf8);
 // or one a 32-bit float cannot hold, gives 0 (a decimal comma is read like the point); a boolean is any
 // whole number other than 0.
 TLnParam LnParamFromSection(const TIniSection& section);
-// A template's entries, one per section in file order; a text without sections gives an empty table.
+// A template's entries, one per section in file order; a text without sections gives an empty table. A
+// name is kept as its record holds it (cut to 255 bytes, without the blanks the cut may leave at its end),
+// and sections whose names are then the same make one entry, as sections of the same name do.
 TLnParamArray ReadLnRazmetText(std::string_view bytes);
 // Raises EUlitsaError naming the file when it cannot be read.
 TLnParamArray ReadLnRazmetFile(const std::filesystem::path& path);
 // The template text (Windows-1251 bytes). Floats are written in their shortest form that reads back as the
-// same 32-bit float, booleans as "1" and "0"; line breaks inside texts become blanks.
+// same 32-bit float, booleans as "1" and "0"; line breaks inside texts become blanks, and a text that begins
+// or ends with a blank, or is in double quotes, is written in double quotes so that it reads back the same.
 std::string WriteLnRazmetText(const TLnParamArray& table);
 // Written beside the target and renamed over it; raises EUlitsaError naming the file on failure.
 void WriteLnRazmetFile(const std::filesystem::path& path, const TLnParamArray& table);

@@ -322,6 +322,45 @@ TEST(MarkingTemplate, WrittenInWindows1251WithShortestFloats) {
   EXPECT_EQ(back[1].Raw, table[1].Raw);
 }
 
+// Texts that reading would change are written so that they read back as they are: in double quotes when
+// they begin or end with a blank or are in quotes themselves; other texts are written bare.
+TEST(MarkingTemplate, TextsWithBlanksAtTheirEndsOrInQuotesReadBackAsTheyAre) {
+  struct Case {
+    std::string Text, Written;
+  } cases[] = {
+      {"x", "x"},     {"a b", "a b"}, {" x", "\" x\""}, {"x\t", "\"x\t\""}, {"\"q\"", "\"\"q\"\""},
+      {"\"q", "\"q"}, {"\"", "\""},   {"", ""},
+  };
+  for (const Case& c : cases) {
+    TLnParam p = Entry("1.1", 3, 0.05f, -0.05f);
+    p.SetDescription(c.Text);
+    p.SetTextureFile(c.Text);
+    const std::string written = WriteLnRazmetText({p});
+    EXPECT_NE(written.find("\r\nDescription=" + c.Written + "\r\n"), std::string::npos) << c.Text;
+    EXPECT_NE(written.find("\r\nTextureFile=" + c.Written + "\r\n"), std::string::npos) << c.Text;
+    const TLnParamArray back = ReadLnRazmetText(written);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].Raw, p.Raw) << c.Text;
+  }
+}
+
+// A name or text longer than its record's 255 bytes is cut; a cut name loses the blanks it ends in (a section
+// name cannot keep them), and names that are the same once cut are one entry.
+TEST(MarkingTemplate, NamesAndTextsCutToTheirRecordsReadBackAsTheyAre) {
+  const std::string head(254, 'n');
+  const std::string text = "[" + head + " tail]\r\nPeriod=3\r\nDescription=" + std::string(254, 'd') + " cut\r\n[" +
+                           head + " other]\r\nPeriod=5\r\nDisp1=2\r\n";
+  const TLnParamArray t = ReadLnRazmetText(text);
+  ASSERT_EQ(t.size(), 1u) << "the two names are the same once cut";
+  EXPECT_EQ(t[0].Name(), head);
+  EXPECT_EQ(t[0].Period(), 3.0f) << "the first section's line counts";
+  EXPECT_EQ(t[0].Disp1(), 2.0f) << "the second adds what the first lacks";
+  EXPECT_EQ(t[0].Description(), std::string(254, 'd') + " ");
+  const TLnParamArray back = ReadLnRazmetText(WriteLnRazmetText(t));
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].Raw, t[0].Raw);
+}
+
 TEST(MarkingTemplate, FilesReplaceAtomicallyAndAMissingFileIsAnError) {
   const auto dir = std::filesystem::temp_directory_path() / ("ulitsa_lnrazmet_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
