@@ -28,7 +28,11 @@ void TDisplayRenderer::FrameDone() {
 
 TGlDrawBox::TGlDrawBox(QWidget* parent) : QOpenGLWidget(parent) { setFormat(GlSurfaceFormat()); }
 
-TGlDrawBox::~TGlDrawBox() { TearDown(); }
+TGlDrawBox::~TGlDrawBox() {
+  // The widget's base part destroys the context after this part is gone: its end must not call back here.
+  if (QOpenGLContext* c = context()) disconnect(c, &QOpenGLContext::aboutToBeDestroyed, this, &TGlDrawBox::TearDown);
+  TearDown();
+}
 
 void TGlDrawBox::TearDown() {
   if (!Renderer_) return;
