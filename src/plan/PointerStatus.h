@@ -5,13 +5,11 @@
 #include <string>
 
 #include "model/PointStructure.h"
+#include "render/PlanView.h"
 
 namespace ulitsa {
 
 class TStreetStructure;
-
-// The dots per inch taken when the screen does not tell its size.
-inline constexpr double kStatedDpi = 96;
 
 struct TPointerStatus {
   TXYZ Plan;                    // easting (X) and northing (Y), metres
