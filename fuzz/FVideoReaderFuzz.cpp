@@ -29,7 +29,9 @@ void Exercise(TFVideoFile& f) {
         st.ReadFrameBlock(i);
       } catch (const EUlitsaError&) {}
       st.GetTelemetry(i);
-      st.FindFrameByTime(st.FrameTime(i) + 1);
+      // Just after the frame's time; a stored time may be the largest there is.
+      const int64_t t = st.FrameTime(i);
+      st.FindFrameByTime(t < INT64_MAX ? t + 1 : t);
     }
     st.FindFrameByTime(INT64_MIN);
     st.FindFrameByTime(INT64_MAX);

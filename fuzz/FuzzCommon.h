@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "FuzzEntry.h"
 #include "FuzzFault.h"
@@ -48,6 +49,25 @@ inline void Exercise(TStreetStructure& street) {
   street.NearestItem(centre, TTagSet::All(), nullptr, 1e300);
   street.MergeEqualPoints();
   street.Draw(TDxDrawParams{nullptr, centre, 100}, TTagSet::All(), 1);
+}
+
+// Items and points made after reading (new, duplicated) take Ids that no other of their kind holds,
+// whatever Ids the file brought (the file's own may repeat: reading keeps them).
+inline void CheckNewIds(TStreetStructure& street) {
+  std::set<int32_t> points;
+  for (const TPointRecord* r : street.PointStore.All()) points.insert(r->Id);
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    TItemList& list = street.ItemList(tag);
+    std::set<int32_t> ids;
+    for (const TAbstractItem* it : list.All()) ids.insert(it->Id);
+    std::vector<TAbstractItem*> made;
+    if (!list.Empty()) made.push_back(list.Duplicate(list.Items(0)));
+    made.push_back(list.AddNew());
+    made.back()->Points.InsertNewPoint(0, TXYZ{1, 2, 0});
+    for (const TAbstractItem* it : made)
+      if (!ids.insert(it->Id).second) Fault("a new item takes an Id that its kind holds");
+    if (!points.insert(made.back()->Points.Record(0)->Id).second) Fault("a new point takes an Id held");
+  }
 }
 
 }  // namespace ulitsa::fuzz

@@ -26,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::CheckRoundTrip(target);
   fuzz::Exercise(target);
+  fuzz::CheckNewIds(target);
   return 0;
 }

@@ -16,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::CheckRoundTrip(street);
   fuzz::Exercise(street);
+  fuzz::CheckNewIds(street);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "render/PrimCollection.h"
 #include "reports/AllReports.h"
 #include "reports/ReportList.h"
+#include "session/StreetsHolder.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
 
@@ -207,6 +208,37 @@ int ConvertCommand(const TArgs& args, std::ostream& /*out*/) {
   TStreetStructure street(nullptr, DefaultMarkingTable);
   ReadStreet(files[0], street);
   WriteStreet(files[1], street);
+  return 0;
+}
+
+namespace {
+
+// The holder's questions have no one to answer them here: its messages are kept, its dialogs cancelled.
+class TCliHolderUi : public IHolderUi {
+ public:
+  std::optional<std::string> Message;
+  void ShowMessage(const std::string& text) override { Message = text; }
+  THolderAnswer AskYesNoCancel(const std::string&) override { return THolderAnswer::Cancel; }
+  std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
+  std::vector<std::string> AskOpenFileNames(const std::string&) override { return {}; }
+};
+
+}  // namespace
+
+int MergeCommand(const TArgs& args, std::ostream&) {
+  TParsed p = Parse(args, {});
+  if (p.Positional.size() < 3) throw TUsageError("needs two street files or more and an output file");
+  const std::vector<std::string> inputs(p.Positional.begin(), p.Positional.end() - 1);
+  TCliHolderUi ui;
+  TStreetsHolderModule holder(ui, nullptr, DefaultMarkingTable);
+  for (const std::string& name : inputs) {
+    ui.Message.reset();
+    // A file given twice is opened once: the holder says so, and the merge would lack the second copy.
+    if (holder.OpenFile(name) < 0 || ui.Message) throw EUlitsaError(name + ": " + ui.Message.value_or(""));
+  }
+  holder.SetCurrent(0);
+  holder.MergeAll();
+  WriteStreet(p.Positional.back(), holder.CurrentStreet());
   return 0;
 }
 

@@ -30,6 +30,9 @@ int DemoCommand(const TArgs& args, std::ostream& out);
 int InfoCommand(const TArgs& args, std::ostream& out);
 // convert IN.pdr OUT.pdr
 int ConvertCommand(const TArgs& args, std::ostream& out);
+// merge A.pdr B.pdr... OUT.pdr: the streets merged as the holder merges every open street into the first
+// (the others appended from the last to the first), written to OUT.pdr
+int MergeCommand(const TArgs& args, std::ostream& out);
 // survey-demo DIR [--size WxH] [--frames N]
 int SurveyDemoCommand(const TArgs& args, std::ostream& out);
 // survey-info FILE.FVideo

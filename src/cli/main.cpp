@@ -19,6 +19,8 @@ const char* const kUsage =
     "      print what a street holds, one \"name: value\" a line\n"
     "  convert IN.pdr OUT.pdr\n"
     "      read a street file and write it again\n"
+    "  merge A.pdr B.pdr... OUT.pdr\n"
+    "      merge the streets into the first, as the program merges its open streets, and write OUT.pdr\n"
     "  report FILE.pdr KIND OUT.txt\n"
     "      write the report table of every item of a kind as a text file (Windows-1251, CR LF)\n"
     "  report FILE.pdr --list\n"
@@ -55,6 +57,7 @@ int Run(int argc, char** argv) {
     if (command == "demo") return DemoCommand(args, std::cout);
     if (command == "info") return InfoCommand(args, std::cout);
     if (command == "convert") return ConvertCommand(args, std::cout);
+    if (command == "merge") return MergeCommand(args, std::cout);
     if (command == "report") return ReportCommand(args, std::cout);
     if (command == "render") return RenderCommand(args, std::cout);
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);

@@ -314,7 +314,7 @@ void ReadBlockItems(TReadStream& s, TStreetStructure& temp, const std::vector<TB
   for (int32_t i = 0; i < m; ++i) {
     int tag = TagFromStream(s);
     TItemList& list = temp.ItemList(tag);
-    TAbstractItem* item = list.AddNew();
+    TAbstractItem* item = list.AddForReading();
     item->LoadFromStream(s);
     if (item->Discard)
       list.Delete(item);

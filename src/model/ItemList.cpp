@@ -3,8 +3,10 @@
 #include "model/Undo.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "model/ConnectedItems.h"
+#include "model/FreeIds.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -20,12 +22,29 @@ TAbstractItem* TItemList::CreateItem() {
 }
 
 TAbstractItem* TItemList::AddNew() {
+  const int32_t id = TakeFreeIds(MaxId, 1, List)[0];
   TAbstractItem* item = CreateItem();
   List.push_back(item);
-  item->Id = ++MaxId;
+  item->Id = id;
   Street.SetModified();
   Street.History().ItemCreated(item);
   return item;
+}
+
+TAbstractItem* TItemList::AddForReading() {
+  TAbstractItem* item = CreateItem();
+  List.push_back(item);
+  // Counted as a new Id while that fits, so that the Ids given after reading stay what they always were.
+  if (MaxId < std::numeric_limits<int32_t>::max()) ++MaxId;
+  item->Id = MaxId;
+  Street.SetModified();
+  Street.History().ItemCreated(item);
+  return item;
+}
+
+void TItemList::RestoreMaxId(int32_t saved) {
+  MaxId = saved;
+  for (const TAbstractItem* it : List) MaxId = std::max(MaxId, it->Id);
 }
 
 TAbstractItem* TItemList::InsertRestored(int at, int32_t id) {
@@ -76,11 +95,13 @@ void TItemList::AppendFrom(TItemList& other) {
   if (&other == this || other.List.empty()) return;
   if (List.empty() && Street.KindBatches(Kind->Tag).empty() && Kind->CreateKindCollections)
     Kind->CreateKindCollections(Street);
-  for (TAbstractItem* it : other.List) {
+  const std::vector<int32_t> ids = TakeFreeIds(MaxId, other.List.size(), List);
+  for (size_t i = 0; i < other.List.size(); ++i) {
+    TAbstractItem* it = other.List[i];
     // What it drew belongs to the other street's batches.
     it->ForgetPrimitives();
     if (it->QueuedForRebuild) it->QueuedForRebuild = false;
-    it->Id = ++MaxId;
+    it->Id = ids[i];
     it->StreetRef = &Street;
     it->Points.SetStore(&Street.PointStore);
     List.push_back(it);
@@ -187,7 +208,7 @@ void TItemList::LoadFromStream(TReadStream& s) {
   // An item record is at least its "ITEM    " ident, its kind ident and its Id.
   int32_t n = s.ReadCount(20);
   for (int32_t i = 0; i < n; ++i) {
-    TAbstractItem* item = AddNew();
+    TAbstractItem* item = AddForReading();
     item->LoadFromStream(s);
     if (item->Discard)
       Delete(item);

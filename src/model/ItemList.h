@@ -20,7 +20,10 @@ class TItemList {
   int Tag() const { return Kind->Tag; }
   TItemList* Self() { return this; }
 
+  // A new item with an Id that no item of the list holds (see TakeFreeIds).
   TAbstractItem* AddNew();
+  // An item about to be read: the record brings its Id, kept as it is (LoadFromStream, blocks).
+  TAbstractItem* AddForReading();
   int Count() const { return static_cast<int>(List.size()); }
   bool Empty() const { return List.empty(); }
   TAbstractItem* Items(int i) const { return List[static_cast<size_t>(i)]; }
@@ -29,7 +32,7 @@ class TItemList {
   int IndexOf(const TAbstractItem* item) const;
   // The nearest active item not in `exclude`; the first wins a tie; nil when none can be picked.
   TAbstractItem* Nearest(const TXYZ& p, const std::vector<TAbstractItem*>* exclude, double* distance = nullptr);
-  // Takes every item of `other` (same kind, another street), renumbered above MaxId.
+  // Takes every item of `other` (same kind, another street), each with a free Id of this list.
   void AppendFrom(TItemList& other);
   void Renumber(int32_t first);
   void DrawOverlays(const TDxDrawParams& params, int mode);
@@ -48,7 +51,10 @@ class TItemList {
   void LoadFromStream(TReadStream& s);
   void SaveToStream(TWriteStream& s) const;
 
+  // The highest Id given or read so far: no item of the list holds a higher one.
   int32_t MaxId = 0;
+  // Undo: MaxId as a step saved it, never below an Id the list holds.
+  void RestoreMaxId(int32_t saved);
   bool Dirty = false;
 
   // Items whose contour changed since the last rebuild.

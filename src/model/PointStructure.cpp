@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "model/FreeIds.h"
+
 namespace ulitsa {
 
 namespace {
@@ -104,9 +106,9 @@ TPointRecord* TPointStructure::NewPoint(int32_t id) {
 }
 
 TPointRecord* TPointStructure::AddPointRecord(const TXYZ& p) {
-  ++LastIdValue;
+  const int32_t id = TakeFreeIds(LastIdValue, 1, Points)[0];
   TPointRecord* r = Allocate();
-  r->Id = LastIdValue;
+  r->Id = id;
   r->P = p;
   if (!Points.empty() && r->Id <= Points.back()->Id) Sorted = false;
   Points.push_back(r);
@@ -315,8 +317,11 @@ TPointStructure::TBounds TPointStructure::GetBounds() {
 void TPointStructure::AppendFrom(TPointStructure& other) {
   if (&other == this) return;
   if (!other.Sorted) other.SortById();
-  for (TPointRecord* r : other.Points) {
-    r->Id = ++LastIdValue;
+  const std::vector<int32_t> ids = TakeFreeIds(LastIdValue, other.Points.size(), Points);
+  for (size_t i = 0; i < other.Points.size(); ++i) {
+    TPointRecord* r = other.Points[i];
+    r->Id = ids[i];
+    if (!Points.empty() && r->Id <= Points.back()->Id) Sorted = false;
     Points.push_back(r);
     if (StreetLink) StreetLink->PointAdded(r);
   }

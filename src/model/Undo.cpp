@@ -384,7 +384,7 @@ void TUndoHistory::Apply(TEntry& e, bool undo) {
 
   store.SetLastId(undo ? e.LastIdBefore : e.LastIdAfter);
   for (int tag = 0; tag < kKindCount; ++tag)
-    Street.ItemList(tag).MaxId = (undo ? e.MaxIdBefore : e.MaxIdAfter)[static_cast<size_t>(tag)];
+    Street.ItemList(tag).RestoreMaxId((undo ? e.MaxIdBefore : e.MaxIdAfter)[static_cast<size_t>(tag)]);
 
   if (e.StreetTouched) {
     const TState& to = undo ? e.StreetBefore : e.StreetAfter;

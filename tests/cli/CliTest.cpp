@@ -1,6 +1,8 @@
 // Runs the built ulitsa-cli in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/Numbers.h"
 #include "cli/CliSupport.h"
 #include "demo/DemoStreet.h"
@@ -159,4 +161,66 @@ TEST_F(CliTest, ArgumentsThatFitNoCommandGiveTheUsage) {
   TRun ok = Run("demo x.pdr --points=800 --seed 3");
   EXPECT_EQ(ok.Status, 0) << ok.Err;
   EXPECT_TRUE(fs::exists(Dir / "x.pdr"));
+}
+
+TEST_F(CliTest, MergeAppendsTheOtherStreetsIntoTheFirstFromTheLast) {
+  ASSERT_EQ(Run("demo a.pdr --points 300 --seed 1").Status, 0);
+  ASSERT_EQ(Run("demo b.pdr --points 500 --seed 2").Status, 0);
+  ASSERT_EQ(Run("demo c.pdr --points 200 --seed 3").Status, 0);
+  TRun r = Run("merge a.pdr b.pdr c.pdr m.pdr");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_TRUE(r.Out.empty()) << r.Out;
+  // The same as the model's merge: c, then b appended into a.
+  auto read = [&](const char* name, TStreetStructure& s) {
+    const auto bytes = ReadBytes(Dir / name);
+    TReadStream in(bytes.data(), bytes.size(), name);
+    s.LoadFromStream(in);
+  };
+  TStreetStructure a, b, c;
+  read("a.pdr", a);
+  read("b.pdr", b);
+  read("c.pdr", c);
+  const int items = a.ItemCount() + b.ItemCount() + c.ItemCount();
+  const int points = a.PointStore.Count() + b.PointStore.Count() + c.PointStore.Count();
+  a.AppendStreet(c);
+  a.AppendStreet(b);
+  EXPECT_EQ(ReadBytes(Dir / "m.pdr"), a.SaveToBytes());
+  const auto info = ParseInfo(Run("info m.pdr").Out);
+  EXPECT_EQ(info.at("items"), std::to_string(items));
+  EXPECT_EQ(info.at("points"), std::to_string(points));
+
+  // A street whose Ids reach the end of their range merged with a copy of itself: every Id unique.
+  fs::copy_file(fs::path(ULITSA_SOURCE_DIR) / "fuzz/regressions/street_reader/item-id-at-int32-max.pdr",
+                Dir / "top.pdr");
+  fs::copy_file(Dir / "top.pdr", Dir / "top2.pdr");
+  r = Run("merge top.pdr top2.pdr a.pdr top-merged.pdr");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  TStreetStructure merged;
+  read("top-merged.pdr", merged);
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    std::set<int32_t> ids;
+    for (const TAbstractItem* it : merged.ItemList(tag).All())
+      EXPECT_TRUE(ids.insert(it->Id).second) << KindByTag(tag).Name << " #" << it->Id;
+  }
+
+  // Files that cannot be merged: nothing is written.
+  struct TCase {
+    const char* Args;
+    int Status;
+    const char* Message;
+  };
+  WriteBytes(Dir / "bad.pdr", std::vector<uint8_t>(4000, 0x5A));
+  const TCase cases[] = {
+      {"merge a.pdr bad.pdr out.pdr", 1, "StreetStructure.LoadFromStream"},
+      {"merge a.pdr nowhere.pdr out.pdr", 1, "nowhere.pdr"},
+      {"merge a.pdr b.pdr a.pdr out.pdr", 1, "Файл уже загружен."},
+      {"merge a.pdr out.pdr", 2, "Usage: ulitsa-cli"},
+      {"merge", 2, "Usage: ulitsa-cli"},
+  };
+  for (const TCase& bc : cases) {
+    TRun bad = Run(bc.Args);
+    EXPECT_EQ(bad.Status, bc.Status) << bc.Args;
+    EXPECT_NE(bad.Err.find(bc.Message), std::string::npos) << bc.Args << ": " << bad.Err;
+    EXPECT_FALSE(fs::exists(Dir / "out.pdr")) << bc.Args;
+  }
 }

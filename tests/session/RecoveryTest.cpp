@@ -12,6 +12,7 @@
 #include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 #include "session/AnsweringHolderUi.h"
+#include "session/SessionFolderTest.h"
 #include "session/Settings.h"
 #include "session/StreetsHolder.h"
 
@@ -20,20 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecoveryTest : public ::testing::Test {
+class RecoveryTest : public ulitsa::testing::TSessionFolderTest {
  protected:
-  RecoveryTest() {
-    Root = fs::temp_directory_path() / ("ulitsa-recovery-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Root);
-    fs::create_directories(Root);
-  }
-  ~RecoveryTest() override { fs::remove_all(Root); }
+  RecoveryTest() : TSessionFolderTest("ulitsa-recovery-") {}
   fs::path Folder() const { return Root / "Recovery"; }
-
-  TScopedSettingsStore Settings;
-  fs::path Root;
-  ulitsa::testing::TAnsweringHolderUi Ui;
 };
 
 TEST_F(RecoveryTest, StreetsOfAKilledRunComeBackByteIdentical) {
