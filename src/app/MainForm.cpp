@@ -14,8 +14,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +41,7 @@
 #include "model/Undo.h"
 #include "plan/InfoStringAction.h"
 #include "plan/ItemsControl.h"
+#include "plan/PointerStatus.h"
 #include "plan/PointsEditor.h"
 #include "plan/ui/ActionPanel.h"
 #include "plan/ui/ContourCoordsForm.h"
@@ -562,6 +565,10 @@ void TMainForm::CreateLayout() {
   column->addWidget(Splitter_, 1);
   setCentralWidget(central);
 
+  PointerStatus_ = new QLabel(statusBar());
+  PointerStatus_->setObjectName("PointerStatus");
+  statusBar()->addWidget(PointerStatus_, 1);
+
   qApp->installEventFilter(this);
 }
 
@@ -619,6 +626,8 @@ void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
   // After the frame: the info grid shows its values, the caption the memory in use.
   QTimer::singleShot(0, this, [this] {
     InfoGrid_->Rebuild();
+    // The view may have moved under a pointer that stayed.
+    if (LastPointer_) ShowPointerStatus(LastPointer_->x(), LastPointer_->y());
     const struct mallinfo2 m = mallinfo2();
     setWindowTitle(QString("Ulitsa.  Mem usage %1/%2").arg(m.ordblks + m.hblks).arg(m.uordblks + m.hblkhd));
   });
@@ -762,6 +771,27 @@ QMenu* TMainForm::BuildGroupsMenu(QWidget* parent) {
 
 // ---- input ----
 
+double TMainForm::ScreenDpi() const {
+  const QScreen* screen = DrawBox_ ? DrawBox_->screen() : nullptr;
+  const double dpi = screen ? screen->physicalDotsPerInch() : 0;
+  // A screen without a physical size reports nonsense (0, or a few dots per inch): take the stated size.
+  return dpi >= 30 && dpi <= 2000 ? dpi : kStatedDpi;
+}
+
+void TMainForm::ShowPointerStatus(double x, double y) {
+  LastPointer_ = QPointF(x, y);
+  if (!PointerStatus_ || !Renderer()) return;
+  // The scale counts the screen's own pixels: a device pixel is 1 / ratio of one.
+  const double metresPerPixel = Host_.PixelSize(x, y) * DrawBox_->devicePixelRatioF();
+  // A passive line: a street it cannot be measured on shows nothing rather than a message at every move.
+  try {
+    const TPointerStatus s = PointerStatusAt(CurrentStreet(), Host_.ScreenToPlan(x, y), metresPerPixel, ScreenDpi());
+    PointerStatus_->setText(QString::fromStdString(PointerStatusText(s)));
+  } catch (const std::exception&) {
+    PointerStatus_->clear();
+  }
+}
+
 bool TMainForm::DrawBoxEvent(QEvent* ev) {
   switch (ev->type()) {
     case QEvent::MouseButtonPress:
@@ -778,6 +808,7 @@ bool TMainForm::DrawBoxEvent(QEvent* ev) {
         else
           Host_.MouseDown(e);
       });
+      ShowPointerStatus(e.X, e.Y);
       return true;
     }
     case QEvent::Leave: Command([&] { Host_.MouseLeave(); }); return false;

@@ -6,9 +6,11 @@
 // events, so that their refreshes are coalesced, and an error of a command is shown in a message box and
 // the window goes on. A frame is drawn only when a refresh asked for one (the frame timer looks every 10 ms).
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "gui/StoredFileDialogs.h"
 #include "model/TagSet.h"
@@ -83,6 +85,11 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   QTabBar* StreetsTab() const { return StreetsTab_; }
   TInfoGrid* InfoGrid() const { return InfoGrid_; }
   QLabel* FileNameLabel() const { return FileNameLabel_; }
+  // The status line's account of the pointer over the plan: coordinates, scale, station on the main axis.
+  QLabel* PointerStatusLabel() const { return PointerStatus_; }
+  // The dots per inch of the drawing box's screen that the scale is reckoned with (96 when it does not
+  // tell its size).
+  double ScreenDpi() const;
   IHolderUi& Ui() { return *Ui_; }
 
   const TTagSet& VisibleTags() const { return VisibleTags_; }
@@ -151,6 +158,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void OutputPassportData();
   void DetailClick();
   bool DrawBoxEvent(QEvent* e);
+  // The pointer status for the drawing box pixel (x, y) (device pixels), kept for the next frame.
+  void ShowPointerStatus(double x, double y);
   void AutoSaveTick();
   // What the widgets of the plan do with an error of an event: a message of the holder's questions.
   TPlanErrorReporter WidgetErrors();
@@ -178,6 +187,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   TActionPanel* ActionPanel_ = nullptr;
   QTabBar* StreetsTab_ = nullptr;
   QLabel* FileNameLabel_ = nullptr;
+  QLabel* PointerStatus_ = nullptr;
+  // The last pointer position over the drawing box, device pixels; none before the pointer came in.
+  std::optional<QPointF> LastPointer_;
   QSplitter* Splitter_ = nullptr;
   QScrollArea* InfoPanel_ = nullptr;
   TInfoGrid* InfoGrid_ = nullptr;

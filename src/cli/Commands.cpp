@@ -15,6 +15,7 @@
 #include "items/AreaMeasures.h"
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
+#include "render/PlanView.h"
 #include "render/PrimCollection.h"
 #include "reports/AllReports.h"
 #include "reports/ReportList.h"
@@ -96,6 +97,25 @@ int WholeNumber(const std::string& text, int lo, int hi, const std::string& what
     throw TUsageError(what + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
   return *n;
 }
+
+#ifdef ULITSA_CLI_RENDER
+// `count` numbers separated by commas ("E,N"), else a usage error naming the option and its form.
+std::vector<double> NumberList(const std::string& text, size_t count, const std::string& what,
+                               const std::string& form) {
+  std::vector<double> out;
+  for (size_t from = 0; from <= text.size();) {
+    const size_t comma = std::min(text.find(',', from), text.size());
+    const std::optional<double> v = ParseFloat(std::string_view(text).substr(from, comma - from));
+    if (!v) break;
+    out.push_back(*v);
+    from = comma + 1;
+  }
+  if (out.size() != count || static_cast<size_t>(std::count(text.begin(), text.end(), ',')) != count - 1)
+    throw TUsageError(what + " needs " + form + " (" + std::to_string(count) + " numbers separated by commas), not \"" +
+                      text + "\"");
+  return out;
+}
+#endif
 
 // Commands without options: just their files.
 std::vector<std::string> Files(const TArgs& args, size_t n, const char* what) {
@@ -356,16 +376,54 @@ int ReportCommand(const TArgs& args, std::ostream& out) {
 
 int RenderCommand(const TArgs& args, std::ostream& out) {
 #ifdef ULITSA_CLI_RENDER
-  TParsed p = Parse(args, {"--width", "--height"});
+  TParsed p = Parse(args, {"--width", "--height", "--center", "--scale", "--bbox"});
   ExpectPositional(p, 2, "a street file and an output picture");
   int width = 1600, height = 1200;
   if (auto v = Option(p, "--width")) width = WholeNumber(*v, 16, 16384, "--width");
   if (auto v = Option(p, "--height")) height = WholeNumber(*v, 16, 16384, "--height");
+  const std::optional<std::string> centerText = Option(p, "--center"), scaleText = Option(p, "--scale"),
+                                   boxText = Option(p, "--bbox");
+  if (boxText && (centerText || scaleText)) throw TUsageError("--bbox goes without --center and --scale");
+  std::optional<TXYZ> center;
+  if (centerText) {
+    const std::vector<double> c = NumberList(*centerText, 2, "--center", "E,N");
+    center = TXYZ{c[0], c[1], 0};
+  }
+  std::optional<double> metresPerPixel;
+  if (scaleText) {
+    constexpr double kMinScale = 0.01, kMaxScale = 1e9;
+    const std::optional<double> n =
+        scaleText->compare(0, 2, "1:") == 0 ? ParseFloat(std::string_view(*scaleText).substr(2)) : std::nullopt;
+    if (!n || *n < kMinScale || *n > kMaxScale)
+      throw TUsageError("--scale needs 1:N with N from 0.01 to 1000000000, not \"" + *scaleText + "\"");
+    // N metres of the plan to a metre of the picture, at the stated dots per inch.
+    metresPerPixel = *n * 0.0254 / kStatedDpi;
+  }
+  std::optional<std::vector<double>> box;
+  if (boxText) {
+    box = NumberList(*boxText, 4, "--bbox", "E0,N0,E1,N1");
+    constexpr double kMinSide = 0.001;
+    if (!((*box)[2] - (*box)[0] >= kMinSide && (*box)[3] - (*box)[1] >= kMinSide))
+      throw TUsageError("--bbox needs E0 < E1 and N0 < N1, at least a millimetre apart, not \"" + *boxText + "\"");
+  }
+
   // The kinds' batches are the renderer's, so that what they draw reaches the picture.
   TDxBatchFactory batches;
   TStreetStructure street(&batches, DefaultMarkingTable);
   ReadStreet(p.Positional[0], street);
-  RenderStreetPng(street, width, height, p.Positional[1]);
+  TPlanView view;
+  if (box) {
+    view = FitBoxView((*box)[0], (*box)[1], (*box)[2], (*box)[3], width, height, 0);
+  } else {
+    const TPointStructure::TBounds b = street.PointStore.GetBounds();
+    const int margin = std::max(2, std::min(width, height) / kRenderMarginShare);
+    // A street of fewer than two points has no extent: the origin, as the plan shows it.
+    view = street.PointStore.Count() < 2 ? ShowAllView(b.MinX, b.MinY, b.MaxX, b.MaxY, street.PointStore.Count())
+                                         : FitBoxView(b.MinX, b.MinY, b.MaxX, b.MaxY, width, height, margin);
+    if (metresPerPixel) view.Scale = PixelSizeView(view.Center, *metresPerPixel, width).Scale;
+    if (center) view.Center = *center;
+  }
+  RenderStreetPng(street, view, width, height, p.Positional[1]);
   out << p.Positional[1] << ": " << width << "x" << height << "\n";
   return 0;
 #else

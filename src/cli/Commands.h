@@ -9,14 +9,15 @@
 
 namespace ulitsa {
 class TStreetStructure;
-}
+struct TPlanView;
+}  // namespace ulitsa
 
 namespace ulitsa::cli {
 
 using TArgs = std::vector<std::string>;
 
-// Draws the whole street fitted to a width x height picture and writes it as PNG.
-void RenderStreetPng(TStreetStructure& street, int width, int height, const std::string& path);
+// Draws the street through the view on a width x height picture and writes it as PNG.
+void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path);
 
 class TUsageError : public std::runtime_error {
  public:
@@ -41,7 +42,12 @@ int FrameCommand(const TArgs& args, std::ostream& out);
 // report FILE.pdr KIND OUT.txt: the kind report of every item of the kind, saved as a table window saves it;
 // report FILE.pdr --list: the reports, one "key: title" a line
 int ReportCommand(const TArgs& args, std::ostream& out);
-// render FILE.pdr OUT.png [--width W] [--height H]; only where the tool is built with the Qt side
+// render FILE.pdr OUT.png [--width W] [--height H] [--center E,N] [--scale 1:N] [--bbox E0,N0,E1,N1]: the whole
+// street fitted to the picture within a margin of a kRenderMarginShare-th of its shorter side (at least 2
+// pixels); --center and --scale (1:N at kStatedDpi; either alone keeps the other of the whole street's
+// view), or --bbox (fitted without a margin, centred), draw a part of it. Only where the tool is built with
+// the Qt side.
+inline constexpr int kRenderMarginShare = 40;
 int RenderCommand(const TArgs& args, std::ostream& out);
 
 }  // namespace ulitsa::cli

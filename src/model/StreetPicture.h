@@ -8,5 +8,8 @@ namespace ulitsa {
 
 // Draws one frame: white background and the street's kinds of `tags`. Answers the view used.
 TPlanView DrawStreetPicture(TdxRenderer& r, TStreetStructure& street, const TTagSet& tags = TTagSet::All());
+// The same frame through the given view.
+void DrawStreetPicture(TdxRenderer& r, TStreetStructure& street, const TPlanView& view,
+                       const TTagSet& tags = TTagSet::All());
 
 }  // namespace ulitsa

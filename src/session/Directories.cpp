@@ -56,6 +56,10 @@ std::string DataFilesDirectory() {
   }
   std::string beside = JoinPath(ProgramDirectory(), kDataFiles);
   if (IsDirectory(beside)) return beside;
+  // An installed program's tree wherever it was installed (a package's /usr): <prefix>/bin/ulitsa and
+  // <prefix>/share/ulitsa/DataFiles.
+  std::string relative = JoinPath(JoinPath(ProgramDirectory(), "../share/ulitsa"), kDataFiles);
+  if (IsDirectory(relative)) return fs::path(relative).lexically_normal().string();
   std::string installed = JoinPath(ULITSA_DATA_INSTALL_DIR, kDataFiles);
   if (IsDirectory(installed)) return installed;
   return beside;

@@ -8,8 +8,8 @@
 // tree of an installed program is read-only.
 //
 // The data tree ("DataFiles") is looked for, in this order: where $ULITSA_DATA points (the folder holding
-// DataFiles, or DataFiles itself), beside the program, in the installed data folder
-// (<prefix>/share/ulitsa/DataFiles).
+// DataFiles, or DataFiles itself), beside the program, in share/ulitsa/DataFiles beside the program's folder
+// (an installed tree, wherever its prefix is), in the installed data folder (<prefix>/share/ulitsa/DataFiles).
 #include <string>
 #include <string_view>
 #include <vector>

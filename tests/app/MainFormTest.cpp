@@ -11,8 +11,11 @@
 #include <QClipboard>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -21,6 +24,7 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <optional>
 
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
@@ -700,3 +704,107 @@ TEST_F(MainFormTest, TheUnifiedReportOpensATableThatSortsAndSelectsOnThePlan) {
 }
 
 }  // namespace
+
+namespace {
+// The numbers of the pointer status line: easting, northing, scale, and the station and the offset (signed,
+// positive on the left) when it names them.
+struct TShownStatus {
+  double E = 0, N = 0, Scale = 0;
+  std::optional<double> Station, Offset;
+};
+std::optional<TShownStatus> ParseStatus(const QString& text) {
+  static const QRegularExpression re(
+      "^E (-?\\d+\\.\\d\\d)  N (-?\\d+\\.\\d\\d)   1:(\\d+)"
+      "(?:   ось: (-?\\d+\\.\\d\\d) м, смещение (\\d+\\.\\d\\d) м(?: (слева|справа))?)?$");
+  const QRegularExpressionMatch m = re.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  TShownStatus s{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), {}, {}};
+  if (m.hasCaptured(4)) {
+    s.Station = m.captured(4).toDouble();
+    s.Offset = m.captured(5).toDouble() * (m.captured(6) == "справа" ? -1 : 1);
+  }
+  return s;
+}
+}  // namespace
+
+TEST_F(MainFormTest, TheStatusLineShowsWhereThePointerIsOnThePlanAndOnTheMainAxis) {
+  QWidget* box = Form->DrawBox();
+  ASSERT_NE(Form->DrawBox()->Renderer(), nullptr) << Form->DrawBox()->InitError().toStdString();
+  const TdxRenderer& r = *Form->DrawBox()->Renderer();
+  TStreetStructure& street = Form->CurrentStreet();
+  // A known view: unturned, centred at city coordinates, a millimetre a device pixel.
+  const TXYZ centre{2150.25, 7412.5, 0};
+  const double ppm = 1000;
+  TMainPlanDrawer& d = Form->PlanDrawer();
+  d.SetAngle(0);
+  d.SetCenter(centre);
+  d.SetScale(2 * ppm / r.Width());
+  ASSERT_NEAR(d.PixelsPerMetre(), ppm, 1e-3);
+  int frames = Form->FramesDrawn();
+  Form->Refresh();
+  ASSERT_TRUE(FrameAfter(frames));
+
+  const double ratio = box->devicePixelRatioF();
+  auto moveTo = [&](QPointF at) {
+    QMouseEvent e(QEvent::MouseMove, at, box->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &e);
+    return ParseStatus(Form->PointerStatusLabel()->text());
+  };
+  // The plan point under a pixel of the box, from the view alone.
+  auto planAt = [&](QPointF at) {
+    return TXYZ{centre.X + (at.x() * ratio - r.Width() / 2.0) / ppm,
+                centre.Y - (at.y() * ratio - r.Height() / 2.0) / ppm, 0};
+  };
+  // 1:N: a device pixel is a millimetre, a screen pixel `ratio` of them, at the screen's dots per inch.
+  const double dpi = Form->ScreenDpi();
+  if (const double physical = box->screen()->physicalDotsPerInch(); physical >= 30 && physical <= 2000)
+    EXPECT_DOUBLE_EQ(dpi, physical);
+  else
+    EXPECT_EQ(dpi, 96);
+  const double expectedScale = 0.001 * ratio * dpi / 0.0254;
+
+  // First without a main axis (coordinates and scale only), then with one that runs east through the centre
+  // from 0.2 m west of it (station and offset along it, north being its left).
+  const double axisStart = centre.X - 0.2;
+  for (const bool withAxis : {false, true}) {
+    if (withAxis) {
+      TAbstractItem* axis = street.ItemList(TKind::Axis).AddNew();
+      axis->Points.InsertNewPoint(0, {axisStart, centre.Y, 0});
+      axis->Points.InsertNewPoint(1, {centre.X + 1, centre.Y, 0});
+      SetMainAxis(street, axis);
+      frames = Form->FramesDrawn();
+      Form->Refresh();
+      ASSERT_TRUE(FrameAfter(frames));
+    }
+    for (const QPointF at :
+         {QPointF(box->width() / 2.0, box->height() / 2.0), QPointF(box->width() / 2.0 + 60, box->height() / 2.0 - 40),
+          QPointF(box->width() / 2.0 + 30, box->height() / 2.0 + 70), QPointF(20, 30),
+          QPointF(box->width() - 25.0, box->height() - 15.0)}) {
+      SCOPED_TRACE(::testing::Message() << at.x() << ", " << at.y() << (withAxis ? " with" : " without") << " an axis");
+      const std::optional<TShownStatus> s = moveTo(at);
+      ASSERT_TRUE(s) << Form->PointerStatusLabel()->text().toStdString();
+      const TXYZ p = planAt(at);
+      EXPECT_NEAR(s->E, p.X, 0.01);
+      EXPECT_NEAR(s->N, p.Y, 0.01);
+      EXPECT_NEAR(s->Scale, expectedScale, 0.5);
+      ASSERT_EQ(s->Station.has_value(), withAxis);
+      if (!withAxis) continue;
+      // Before its start and past its end the axis runs on straight.
+      EXPECT_NEAR(*s->Station, p.X - axisStart, 0.01);
+      EXPECT_NEAR(*s->Offset, p.Y - centre.Y, 0.01);
+    }
+  }
+
+  // Zooming under a pointer that stays: the next frame's status shows the new scale.
+  frames = Form->FramesDrawn();
+  d.SetScale(d.GetScale() / 2);
+  Form->Refresh();
+  ASSERT_TRUE(FrameAfter(frames));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::optional<TShownStatus> s = ParseStatus(Form->PointerStatusLabel()->text());
+        return s && std::fabs(s->Scale - 2 * expectedScale) < 1;
+      },
+      "the status line at the new scale"));
+  EXPECT_TRUE(Ui.Messages.empty()) << Ui.Messages.front();
+}

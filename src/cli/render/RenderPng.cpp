@@ -12,7 +12,7 @@
 
 namespace ulitsa::cli {
 
-void RenderStreetPng(TStreetStructure& street, int width, int height, const std::string& path) {
+void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path) {
   // Painting text and images wants a GUI application; the offscreen platform needs no display.
   std::unique_ptr<QGuiApplication> app;
   if (!QGuiApplication::instance()) {
@@ -24,7 +24,7 @@ void RenderStreetPng(TStreetStructure& street, int width, int height, const std:
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
   TPainterRenderer r(width, height);
-  DrawStreetPicture(r, street);
+  DrawStreetPicture(r, street, view);
   const QImage image = r.ReadBack();
   if (!image.save(QString::fromStdString(path), "PNG")) throw EUlitsaError("Не удается записать файл " + path);
 }
