@@ -52,7 +52,9 @@ TAxisEditorForm::TAxisEditorForm(TAxisEditorModel& model, IAxisEditorUi& ui, QWi
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(name);
     box->setChecked(on);
-    connect(box, &QCheckBox::toggled, this, [this, set](bool v) { (Model.*set)(v); });
+    // The model itself, not the form's member through `this`: GCC's vptr check takes a `this` captured in a
+    // lambda nested in another for the inner closure and reports a false downcast.
+    connect(box, &QCheckBox::toggled, this, [&m = Model, set](bool v) { (m.*set)(v); });
     layout->addWidget(box);
     return box;
   };
