@@ -472,10 +472,16 @@ void TMainForm::CreateLayout() {
   auto* buttons = new QHBoxLayout(panel1);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(1);
+  // A button shows its action's icon text, which the button takes again whenever the action changes (its
+  // enabled state among them): the short caption is the action's icon text, so that it stays.
   auto addButton = [&](QAction* a, const char* label) {
     auto* b = new QToolButton(panel1);
-    if (a) b->setDefaultAction(a);
-    b->setText(Q(label));
+    if (a) {
+      a->setIconText(Q(label));
+      b->setDefaultAction(a);
+    } else {
+      b->setText(Q(label));
+    }
     b->setAutoRaise(true);
     b->setFixedSize(40, 40);
     buttons->addWidget(b);
@@ -485,7 +491,7 @@ void TMainForm::CreateLayout() {
   addButton(OpenStreetAction, "Откр.");
   addButton(SaveStreetAction, "Сохр.");
   addButton(SaveAllAction, "Все");
-  addButton(GroupsAction, "Группы");
+  addButton(GroupsAction, "Груп.");
   addButton(ShowPlanAction, "План");
   DetailSB = addButton(nullptr, "Дет.");
   DetailSB->setObjectName("DetailSB");

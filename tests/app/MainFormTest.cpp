@@ -152,6 +152,25 @@ TEST_F(MainFormTest, StartsWithOneNewStreetAllKindsAndThePlan) {
   EXPECT_GT(Form->FramesDrawn(), 0);
 }
 
+TEST_F(MainFormTest, ToolButtonsKeepTheirShortCaptionsThroughEnablingAndTheCaptionsFit) {
+  QWidget* panel = Form->findChild<QWidget*>("Panel1");
+  ASSERT_NE(panel, nullptr);
+  const auto captions = [&] {
+    std::vector<std::string> out;
+    for (QToolButton* b : panel->findChildren<QToolButton*>()) out.push_back(b->text().toStdString());
+    return out;
+  };
+  const std::vector<std::string> shown{"Новая", "Откр.", "Сохр.", "Все", "Груп.", "План", "Дет."};
+  EXPECT_EQ(captions(), shown);
+  for (bool on : {true, false, true}) {
+    Form->SaveStreetAction->setEnabled(on);
+    Form->SaveAllAction->setEnabled(!on);
+    EXPECT_EQ(captions(), shown) << on;
+  }
+  for (QToolButton* b : panel->findChildren<QToolButton*>())
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << b->text().toStdString();
+}
+
 TEST_F(MainFormTest, DrawsOnlyWhenARefreshAsks) {
   // Settled: no redraw asked for, and two ticks of the frame timer since, so that the last frame asked for
   // is drawn.
