@@ -31,6 +31,7 @@
 #include "editors/ui/EditorWindows.h"
 #include "editors/ui/MarkingParamsForm.h"
 #include "editors/ui/RoadObjectEditors.h"
+#include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtInputDialogs.h"
 #include "gui/QtText.h"
@@ -128,6 +129,7 @@ class TWindowTablePlan : public ITablePlan {
 TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource defaultMarking)
     : QMainWindow(parent), Host_(this) {
   setObjectName(kSection);
+  Images_.LoadProjectIcons(devicePixelRatioF());
   setMinimumSize(640, 480);
   if (!ui) {
     OwnUi_ = std::make_unique<TQtHolderUi>(this);
@@ -472,28 +474,38 @@ void TMainForm::CreateLayout() {
   auto* buttons = new QHBoxLayout(panel1);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(1);
-  // A button shows its action's icon text, which the button takes again whenever the action changes (its
-  // enabled state among them): the short caption is the action's icon text, so that it stays.
-  auto addButton = [&](QAction* a, const char* label) {
+  // A button shows its icon (the desktop theme's where it has one, else the program's own) and its action's
+  // caption with the shortcut as its tooltip. The short caption is the action's icon text, which the button
+  // takes again whenever the action changes (its enabled state among them): it is the button's text for a
+  // style that cannot show the icon.
+  auto addButton = [&](QAction* a, const char* label, const char* icon, const char* themeName) {
     auto* b = new QToolButton(panel1);
+    const QIcon own = ProjectIcon(IconResource(QStringLiteral("tool"), QString::fromLatin1(icon)), 24);
+    const QIcon shown = *themeName ? QIcon::fromTheme(QString::fromLatin1(themeName), own) : own;
     if (a) {
       a->setIconText(Q(label));
+      a->setIcon(shown);
+      const QString key = a->shortcut().toString(QKeySequence::NativeText);
+      a->setToolTip(key.isEmpty() ? a->text() : QStringLiteral("%1 (%2)").arg(a->text(), key));
       b->setDefaultAction(a);
     } else {
       b->setText(Q(label));
+      b->setIcon(shown);
     }
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setIconSize(QSize(24, 24));
     b->setAutoRaise(true);
     b->setFixedSize(40, 40);
     buttons->addWidget(b);
     return b;
   };
-  addButton(NewStreetAction, "Новая");
-  addButton(OpenStreetAction, "Откр.");
-  addButton(SaveStreetAction, "Сохр.");
-  addButton(SaveAllAction, "Все");
-  addButton(GroupsAction, "Груп.");
-  addButton(ShowPlanAction, "План");
-  DetailSB = addButton(nullptr, "Дет.");
+  addButton(NewStreetAction, "Новая", "new", "document-new");
+  addButton(OpenStreetAction, "Откр.", "open", "document-open");
+  addButton(SaveStreetAction, "Сохр.", "save", "document-save");
+  addButton(SaveAllAction, "Все", "saveall", "");
+  addButton(GroupsAction, "Груп.", "groups", "");
+  addButton(ShowPlanAction, "План", "plan", "");
+  DetailSB = addButton(nullptr, "Дет.", "detail", "");
   DetailSB->setObjectName("DetailSB");
   DetailSB->setCheckable(true);
   DetailSB->setToolTip("Отмена прорисовки технических детаей");

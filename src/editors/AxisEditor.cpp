@@ -29,7 +29,7 @@ void ShowNote(TInfoStringAction& cell, std::string& info, const std::vector<TAbs
 }
 
 // ---- images of the commands in Img24x24 ----
-constexpr int kReferAxisImage = 40, kAxisImage = 41, kSelectReferencedImage = 42;
+constexpr int kReferAxisImage = 63, kAxisImage = 64, kSelectReferencedImage = 65;
 
 }  // namespace
 

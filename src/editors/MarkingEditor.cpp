@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kGostCaption[] = "ГОСТ разметки";
 constexpr char kMirrorCaption[] = "Зеркальное отражение";
+// The first image of the editor's buttons in Img24x24 (after the plan's and the points editor's).
+constexpr int kFirstImage = 60;
 
 }  // namespace
 
@@ -48,7 +50,7 @@ TLineRazmetEditorModule::TLineRazmetEditorModule(TPlanHost& host, const TEditorS
   };
   GostInfo.OnClick = [this](TInfoStringAction&) { EditGostName(); };
 
-  int image = 0;
+  int image = kFirstImage;
   for (TFloatingAction* a : {&GostName, &Mirror, &LnRazmetRep}) {
     a->Images = &Img24x24;
     a->ImageIndex = image++;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "gui/DialogButtons.h"
+#include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtText.h"
 
@@ -131,7 +132,7 @@ bool TStringsEditorForm::Execute(std::vector<std::string>& list, QWidget* parent
 
 // ---- tag set dialog ----
 
-std::function<QIcon(int tag)> TTagSetEditorForm::KindIcon;
+std::function<QIcon(int tag)> TTagSetEditorForm::KindIcon = ulitsa::KindIcon;
 
 TTagSetEditorForm::TTagSetEditorForm(const std::string& caption, const TTagSet& offered, const TTagSet& tags,
                                      QWidget* parent)

@@ -105,7 +105,7 @@ class TTagSetEditorForm : public QDialog {
   // The marked tags after OK, the initial set otherwise.
   TTagSet Answer() const { return ModelValue.Answer(result() == Accepted); }
 
-  // The icon of a kind by tag (the image list of the kinds); none until the program sets it.
+  // The icon of a kind by tag: the program's own kind icons unless set otherwise.
   static std::function<QIcon(int tag)> KindIcon;
 
   static bool Execute(const std::string& caption, const TTagSet& offered, TTagSet& tags, QWidget* parent = nullptr);

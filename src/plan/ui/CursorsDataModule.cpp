@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "gui/ProjectIcons.h"
+
 namespace ulitsa {
 
 namespace {
@@ -68,7 +70,18 @@ QPainterPath ShapePath(const TCursorDef& d) {
 }  // namespace
 
 TCursorsDataModule::TCursorsDataModule() {
-  for (const TCursorDef& d : CursorDefs()) Cursors_.emplace(d.Number, QCursor(DrawCursor(d), d.HotX, d.HotY));
+  const std::map<int, QPoint>& spots = CursorHotSpots();
+  for (const TCursorDef& d : CursorDefs()) {
+    const auto spot = spots.find(d.Number);
+    const QPixmap drawn =
+        spot == spots.end() ? QPixmap() : IconPixmap(IconResource(QStringLiteral("cursors"), d.Number), kCursorSize);
+    if (!drawn.isNull()) {
+      Cursors_.emplace(d.Number, QCursor(drawn, spot->second.x(), spot->second.y()));
+      Drawn_.insert(d.Number);
+    } else {
+      Cursors_.emplace(d.Number, QCursor(DrawCursor(d), d.HotX, d.HotY));
+    }
+  }
 }
 
 QPixmap TCursorsDataModule::DrawCursor(const TCursorDef& d) {

@@ -4,10 +4,25 @@
 #include <QFont>
 #include <QPainter>
 
+#include "gui/ProjectIcons.h"
+
 namespace ulitsa {
 
 void TImageDataModule::SetImage(const TImageListInfo& list, int index, const QPixmap& image) {
   Images_[{QString::fromUtf8(list.Name), index}] = image;
+}
+
+void TImageDataModule::LoadProjectIcons(qreal devicePixelRatio) {
+  for (const auto& [list, folder] :
+       {std::pair{&Img24x24, "actions"}, std::pair{&ItemsImageList, "kinds"}, std::pair{&InfoImageList, "info"}})
+    for (const auto& [index, resource] : IconIndices(QString::fromLatin1(folder))) {
+      const QPixmap image = IconPixmap(resource, list->Width, devicePixelRatio);
+      if (!image.isNull()) SetImage(*list, index, image);
+    }
+}
+
+bool TImageDataModule::HasImage(const TImageListInfo& list, int index) const {
+  return Images_.count({QString::fromUtf8(list.Name), index}) > 0;
 }
 
 QPixmap TImageDataModule::Image(const TImageListInfo& list, int index) const {
