@@ -188,6 +188,11 @@ def two_sheets():
     return rect(3, 3, 11, 13, WHITE) + rect(9, 8, 11, 13, WHITE)
 
 
+def report_table(head):
+    return rect(3, 3, 18, 18, WHITE) + rect(3.75, 3.75, 16.5, 4.5, head, None) + line([(3, 8.5), (21, 8.5)], INK, 1) + \
+        line([(3, 14.5), (21, 14.5)], INK, 1) + line([(10, 8.5), (10, 21)], INK, 1)
+
+
 ACTIONS = {
     # navigation
     0: arrow(12, 3, 12, 21),  # shift down
@@ -270,6 +275,18 @@ ACTIONS = {
                                                   for x, y in ((5, 14.1), (12, 12), (19, 9.9))),  # the axis
     65: line([(2, 20), (22, 20)], RED) + circle(8, 9, 2.5, BLUE, None) + circle(16, 9, 2.5, BLUE, None) +
         line([(8, 12), (8, 19)], BLUE, 1, "1.5 1", "butt") + line([(16, 12), (16, 19)], BLUE, 1, "1.5 1", "butt"),
+    # the item editor's attributes menu: a list of ticked rows
+    66: rect(3, 3, 18, 18, WHITE) + "".join(line([(6, y), (8, y + 2), (11, y - 2)], GREEN, 1.5) +
+                                            line([(13, y), (18, y)], INK, 1.2) for y in (8, 13, 18)),
+    # the area editor: pick the measuring axis of the areas
+    67: poly([(3, 14), (21, 12), (21, 21), (3, 21)], PAVE) + line([(2, 9), (22, 7)], RED, 1.5) +
+        "".join(line([(x, 5 - (x - 2) / 10), (x, 11 - (x - 2) / 10)], RED, 1) for x in (5, 12, 19)) +
+        pointer(11, 3),
+    # the tables of the area, sidewalk, lawn and curb editors: a table with the kind's colour in its head
+    68: report_table(ASPHALT),
+    69: report_table(PAVE),
+    70: report_table(GREEN),
+    71: report_table(WHITE) + rect(4.5, 4.5, 15, 1.8, INK, None),
     # the plan draws every street
     95: rect(2, 4, 12, 10, PAVE, INK, 1) + rect(6, 7, 12, 10, ASPHALT, INK, 1) + rect(10, 10, 12, 10, GREEN, INK, 1),
 }

@@ -78,6 +78,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   ~TMainForm() override;
 
   TPlanHost& Host() { return Host_; }
+  // The pictures of the floating buttons, the kinds and the info cells, and the mouse cursors.
+  const TImageDataModule& Images() const { return Images_; }
+  const TCursorsDataModule& Cursors() const { return Cursors_; }
   TStreetsHolderModule& Holder() { return *Holder_; }
   TMainPlanDrawer& PlanDrawer() { return *PlanDrawer_; }
   TMainPlanControls& PlanControls() { return *Controls_; }

@@ -14,6 +14,9 @@ namespace ulitsa {
 
 namespace {
 
+// The images of the commands in Img24x24.
+constexpr int kSelectAxisImage = 67, kAreaTableImage = 68, kTrotuarTableImage = 69, kGazonTableImage = 70;
+
 // The kinds whose selection the area module reports in the area table (the others have tables of their own).
 bool IsAreaTableKind(int tag) {
   static const TTagSet kinds = TTagSet::Of({TKind::RazdPol, TKind::Oboch, TKind::CalcArea});
@@ -134,6 +137,8 @@ TPolygonEditorModule::TPolygonEditorModule(TPlanHost& host, const TEditorService
     info = FormatFixedWidth(sum, 5, 1);
   };
 
+  AreaReport.SetImage(Img24x24, kAreaTableImage);
+  SelectAxis.SetImage(Img24x24, kSelectAxisImage);
   AreaReport.OnUpdateState = [this](TFloatingAction& a) {
     const auto areas = SelectedAreas();
     a.Enabled = a.Visible = !areas.empty() && IsAreaTableKind(areas.front()->KindTag());
@@ -226,6 +231,7 @@ TRoadWayEditorModule::TRoadWayEditorModule(TPlanHost& host, const TEditorService
       MaterialInfo(this, kCategory, "Материал"), AreaReport(this, kCategory, kAreaTableTitle),
       Ui_(services.AreaEditor) {
   InitSurfaceCells<TRoadWayItem>(*this, Ui_, PaspCategoryInfo, MaterialInfo);
+  AreaReport.SetImage(Img24x24, kAreaTableImage);
   AreaReport.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
 
@@ -249,6 +255,7 @@ TTrotuarEditorModule::TTrotuarEditorModule(TPlanHost& host, const TEditorService
       Report(this, kCategory, kTrotuarTableTitle), Ui_(services.AreaEditor) {
   InitSurfaceCells<TTrotuarItem>(*this, Ui_, PaspCategoryInfo, MaterialInfo);
   InitCurbCells<TTrotuarItem>(BortLenInfo, Sq_wo_bortInfo, BortSqInfo, [this] { return SelectedSidewalks(); });
+  Report.SetImage(Img24x24, kTrotuarTableImage);
   Report.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
 
@@ -272,6 +279,7 @@ TGazonEditorModule::TGazonEditorModule(TPlanHost& host, const TEditorServices& s
       Sq_wo_BortInfo(this, kCategory, "Площадь без борта"), BortSqInfo(this, kCategory, "Площадь прил. борта"),
       Report(this, kCategory, kGazonTableTitle), Ui_(services.AreaEditor) {
   InitCurbCells<TGazonItem>(ConnectedBortLenInfo, Sq_wo_BortInfo, BortSqInfo, [this] { return SelectedLawns(); });
+  Report.SetImage(Img24x24, kGazonTableImage);
   Report.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
 

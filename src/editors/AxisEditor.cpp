@@ -29,7 +29,7 @@ void ShowNote(TInfoStringAction& cell, std::string& info, const std::vector<TAbs
 }
 
 // ---- images of the commands in Img24x24 ----
-constexpr int kReferAxisImage = 63, kAxisImage = 64, kSelectReferencedImage = 65;
+constexpr int kReferAxisImage = 63, kAxisImage = 64, kSelectReferencedImage = 65, kAttribsMenuImage = 66;
 
 }  // namespace
 
@@ -47,6 +47,7 @@ TItemEditorModule::TItemEditorModule(TPlanHost& host, const TEditorServices& ser
   ReferAxis.ImageIndex = kReferAxisImage;
   ReferAxis.OnUpdateState = [this](TFloatingAction& a) { a.Enabled = SelectionNotEmpty(CurrentSelection()); };
   ReferAxis.OnExecute = [this](TFloatingAction&) { StartReferAxis(); };
+  ExecuteAttribsMenu.SetImage(Img24x24, kAttribsMenuImage);
   ExecuteAttribsMenu.ShortCut = vk::Space;
   ExecuteAttribsMenu.Visible = false;
   ExecuteAttribsMenu.OnExecute = [this](TFloatingAction&) { ShowAttribsMenu(); };

@@ -16,6 +16,8 @@ namespace {
 
 constexpr char kCustomColorsSection[] = "CustomColors";
 constexpr char kCustomColorsName[] = "List";
+// The image of the curb table command in Img24x24.
+constexpr int kBortTableImage = 71;
 
 std::string ColorText(TColor c) {
   char buf[48];
@@ -65,6 +67,7 @@ TBortEditorModule::TBortEditorModule(TPlanHost& host, const TEditorServices& ser
   BortGost.OnClick = [this](TInfoStringAction&) { EditGost(); };
   BortColor.OnClick = [this](TInfoStringAction&) { EditColor(); };
   BortDrawWidth.OnClick = [this](TInfoStringAction&) { EditDrawWidth(); };
+  SaveReport.SetImage(Img24x24, kBortTableImage);
   SaveReport.OnUpdateState = [this](TFloatingAction& a) { a.Enabled = a.Visible = !SelectedCurbs().empty(); };
   SaveReport.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }

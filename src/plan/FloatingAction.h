@@ -96,6 +96,10 @@ class TFloatingAction : public TPlanComponent {
   bool Toggle = false;
   // The image list of the action's images; none: a 16 x 16 button without image.
   const TImageListInfo* Images = nullptr;
+  void SetImage(const TImageListInfo& list, int index) {
+    Images = &list;
+    ImageIndex = index;
+  }
 
   TActionEvent OnUpdateState;
   TActionEvent BeforeExecute, OnExecute, AfterExecute;

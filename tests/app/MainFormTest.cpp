@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,17 +26,21 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
 #include "editors/AreaEditor.h"
 #include "editors/AxisEditor.h"
 #include "gui/DialogTestSupport.h"
+#include "gui/InputForms.h"
+#include "gui/ProjectIcons.h"
 #include "gui/StreetTabIcons.h"
 #include "items/AreaItems.h"
 #include "items/AreaTestSupport.h"
 #include "items/AxisItems.h"
 #include "model/StreetStructure.h"
+#include "plan/Cursors.h"
 #include "plan/ItemsControl.h"
 #include "plan/ui/InfoGrid.h"
 #include "plan/ui/ItemsControlQt.h"
@@ -826,4 +831,132 @@ TEST_F(MainFormTest, TheStatusLineShowsWhereThePointerIsOnThePlanAndOnTheMainAxi
       },
       "the status line at the new scale"));
   EXPECT_TRUE(Ui.Messages.empty()) << Ui.Messages.front();
+}
+
+// ---- the program's own icons and cursors ----
+
+// Every action that a selection of one item of each kind brings up (and those of the window with nothing
+// selected) shows a picture compiled in, not the numbered tile; so does every kind and the clickable info
+// cell, and every cursor the program defines is the drawn one with its hot spot.
+TEST_F(MainFormTest, EveryActionKindAndCursorHasItsOwnPicture) {
+  ASSERT_TRUE(QFile::exists(":/icons/kinds/02.svg"));
+  ASSERT_TRUE(QFile::exists(":/icons/cursors/hotspots.txt"));
+  const TImageDataModule& images = Form->Images();
+  TImageDataModule bare;  // only tiles
+
+  std::set<std::string> missing;
+  std::set<TFloatingAction*> seen;
+  const auto walkActions = [&](const std::string& context) {
+    for (TFloatingAction* a : Form->Host().Actions().All()) {
+      seen.insert(a);
+      const std::string name = context + ": " + (a->Caption.empty() ? a->Hint : a->Caption);
+      if (!a->Images || a->ImageIndex < 0 || !images.HasImage(*a->Images, a->ImageIndex)) {
+        missing.insert(name);
+        continue;
+      }
+      // The picture is drawn, not the tile of its index.
+      const QImage shown = images.Image(*a->Images, a->ImageIndex).toImage();
+      if (shown == bare.Image(*a->Images, a->ImageIndex).toImage()) missing.insert(name + " (tile)");
+    }
+  };
+  walkActions("nothing selected");
+
+  TStreetStructure& s = Form->CurrentStreet();
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    const TKindTraits& k = kKindTraits[static_cast<size_t>(tag)];
+    TAbstractItem* it = s.ItemList(tag).AddNew();
+    const int n = std::max(1, k.MinPointCount);
+    for (int i = 0; i < n; ++i) it->Points.InsertNewPoint(i, {10.0 * i, 3.0 * ((i * i) % 5), 0});
+    s.Selection.Clear();
+    s.Selection.AddItem(it);
+    Form->Refresh();
+    walkActions(k.Name);
+  }
+  // Two items for the commands that join or link them.
+  s.Selection.Clear();
+  s.Selection.AddItem(s.ItemList(TagOf(TKind::Bort)).All().front());
+  s.Selection.AddItem(s.ItemList(TagOf(TKind::LineRazmet)).All().front());
+  Form->Refresh();
+  walkActions("two lines");
+  EXPECT_GT(seen.size(), 60u);  // the plan's, the items control's, the points editor's and the editors'
+  EXPECT_TRUE(missing.empty()) << [&] {
+    std::string out;
+    for (const std::string& m : missing) out += m + "\n";
+    return out;
+  }();
+
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    SCOPED_TRACE(kKindTraits[static_cast<size_t>(tag)].Name);
+    EXPECT_TRUE(images.HasImage(ItemsImageList, tag));
+    EXPECT_NE(images.Image(ItemsImageList, tag).toImage(), bare.Image(ItemsImageList, tag).toImage());
+    ASSERT_TRUE(TTagSetEditorForm::KindIcon);
+    EXPECT_FALSE(TTagSetEditorForm::KindIcon(tag).isNull());
+  }
+  EXPECT_TRUE(images.HasImage(InfoImageList, 0));
+
+  // The cursors the selection commands name and every one defined: drawn, with the hot spot of the definition.
+  for (int number :
+       {TItemsControlModule::kCursorAreas, TItemsControlModule::kCursorLines, TItemsControlModule::kCursorPoints,
+        TItemsControlModule::kCursorAny, TItemsControlModule::kCursorSpecial})
+    EXPECT_NE(Form->Cursors().Find(number), nullptr) << number;
+  for (const TCursorDef& d : CursorDefs()) {
+    SCOPED_TRACE(d.Number);
+    EXPECT_TRUE(Form->Cursors().IsDrawn(d.Number));
+    const QCursor* c = Form->Cursors().Find(d.Number);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->hotSpot(), QPoint(d.HotX, d.HotY));
+    EXPECT_NE(c->pixmap().toImage(), TCursorsDataModule::DrawCursor(d).toImage());
+  }
+}
+
+// The compiled-in icons are what the lists show: a picture is the SVG of its index drawn at the list's size.
+TEST_F(MainFormTest, IconsLoadFromTheCompiledResources) {
+  struct TCase {
+    const TImageListInfo* List;
+    const char* Folder;
+    int Index;
+  };
+  const TCase cases[] = {{&Img24x24, "actions", 13},
+                         {&Img24x24, "actions", 60},
+                         {&ItemsImageList, "kinds", 23},
+                         {&InfoImageList, "info", 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Folder) + "/" + std::to_string(c.Index));
+    const QPixmap expected = IconPixmap(IconResource(c.Folder, c.Index), c.List->Width);
+    ASSERT_FALSE(expected.isNull());
+    TImageDataModule loaded;
+    loaded.LoadProjectIcons();
+    const QImage shown = loaded.Image(*c.List, c.Index).toImage();
+    EXPECT_EQ(shown.size(), QSize(c.List->Width, c.List->Height));
+    EXPECT_EQ(shown, expected.toImage());
+  }
+  EXPECT_TRUE(IconPixmap(":/icons/kinds/99.svg", 16).isNull());
+  EXPECT_TRUE(ProjectIcon(":/icons/actions/99.svg", 24).isNull());
+}
+
+// The tool buttons show their icons, not their captions, and keep them and their tooltips (the caption with
+// the shortcut) through enabling and disabling.
+TEST_F(MainFormTest, ToolButtonsKeepTheirIconsAndTooltipsThroughEnabling) {
+  QWidget* panel = Form->findChild<QWidget*>("Panel1");
+  ASSERT_NE(panel, nullptr);
+  const std::map<QAction*, QString> tips{{Form->NewStreetAction, "Новая улица"},
+                                         {Form->OpenStreetAction, "Открыть файл (F3)"},
+                                         {Form->SaveStreetAction, "Сохранить файл (F2)"},
+                                         {Form->SaveAllAction, "Сохранить все (Ctrl+F2)"},
+                                         {Form->GroupsAction, "Группы (G)"},
+                                         {Form->ShowPlanAction, "Показать план"}};
+  for (bool on : {true, false, true}) {
+    Form->SaveStreetAction->setEnabled(on);
+    Form->SaveAllAction->setEnabled(!on);
+    for (QToolButton* b : panel->findChildren<QToolButton*>()) {
+      SCOPED_TRACE(b->text().toStdString() + (on ? " on" : " off"));
+      EXPECT_FALSE(b->icon().isNull());
+      EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+      if (QAction* a = b->defaultAction()) {
+        ASSERT_TRUE(tips.count(a));
+        EXPECT_EQ(b->toolTip(), tips.at(a));
+      }
+    }
+  }
+  EXPECT_FALSE(Form->DetailSB->toolTip().isEmpty());
 }
