@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -153,7 +154,14 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource default
   CreateLayout();
   CreateEditors();
   resize(1024, 768);
-  LoadFormPos(this);
+  if (!LoadFormPos(this)) {
+    // The first start: most of the screen, in its middle. Closing keeps the place for the next start.
+    if (const QScreen* display = screen()) {
+      const QRect area = display->availableGeometry();
+      const QSize size = (area.size() * 0.85).expandedTo(minimumSize()).boundedTo(area.size());
+      setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
+    }
+  }
   const int infoHeight = RegReadInteger(kSection, "InfoPanel_Height", 0);
   Splitter_->setSizes({height(), infoHeight > 0 ? infoHeight : 48});
 

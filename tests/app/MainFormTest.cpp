@@ -960,3 +960,24 @@ TEST_F(MainFormTest, ToolButtonsKeepTheirIconsAndTooltipsThroughEnabling) {
   }
   EXPECT_FALSE(Form->DetailSB->toolTip().isEmpty());
 }
+
+namespace {
+
+TEST(MainFormPlace, TheFirstStartTakesMostOfTheScreenAndTheNextStartTheLastPlace) {
+  TScopedSettingsStore settings;
+  ulitsa::testing::TAnsweringHolderUi ui;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QSize left;
+  {
+    TMainForm form(&ui);
+    EXPECT_GE(form.width(), area.width() * 3 / 4);
+    EXPECT_GE(form.height(), area.height() * 3 / 4);
+    EXPECT_TRUE(area.contains(form.geometry())) << form.x() << "," << form.y();
+    form.resize(700, 500);
+    left = form.size();
+  }
+  TMainForm again(&ui);
+  EXPECT_EQ(again.size(), left);
+}
+
+}  // namespace
