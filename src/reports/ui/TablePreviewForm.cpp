@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "base/Error.h"
+#include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtText.h"
 #include "model/AbstractItem.h"
@@ -49,7 +50,13 @@ int TReportTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TReportTableModel::data(const QModelIndex& index, int role) const {
-  if (!Report || !index.isValid() || role != Qt::DisplayRole) return {};
+  if (!Report || !index.isValid()) return {};
+  // A row of an item shows its kind's icon in front.
+  if (role == Qt::DecorationRole && index.column() == 0) {
+    const TAbstractItem* item = Report->Item(static_cast<size_t>(index.row()) + 3);
+    return item ? QVariant(KindIcon(item->Kind().Tag)) : QVariant();
+  }
+  if (role != Qt::DisplayRole) return {};
   // A row with fewer cells leaves the last ones empty; cells beyond the captions are not shown.
   const std::vector<std::string> cells = Report->Cells(static_cast<size_t>(index.row()) + 3);
   const auto c = static_cast<size_t>(index.column());

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gui/ProjectIcons.h"
 #include "reports/LinearReports.h"
 #include "reports/ReportTestStreet.h"
 #include "reports/TableLayout.h"
@@ -124,6 +125,22 @@ TEST_F(TablePreviewTest, OpensOnTopWithTheReportsGrid) {
   ASSERT_TRUE(WaitFor([&] { return second.isNull(); }, "the closed window freed"));
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(OpenReportTables(), (std::vector<IReportTable*>{f}));
+}
+
+TEST_F(TablePreviewTest, ARowOfAnItemShowsItsKindsIconInFront) {
+  TTablePreviewForm* f = Open();
+  QAbstractItemModel* m = f->Grid->model();
+  const QImage curb = KindIcon(TagOf(TKind::Bort)).pixmap(16, 16).toImage();
+  ASSERT_FALSE(curb.isNull());
+  for (int r = 0; r < m->rowCount(); ++r) {
+    const QIcon icon = m->index(r, 0).data(Qt::DecorationRole).value<QIcon>();
+    EXPECT_EQ(icon.pixmap(16, 16).toImage(), curb) << r;
+    EXPECT_TRUE(m->index(r, 1).data(Qt::DecorationRole).isNull()) << r;
+  }
+  // The row of an item deleted since (B is row 1) shows no icon.
+  S.ItemList(TBortItem::kTag).Delete(B);
+  EXPECT_TRUE(m->index(1, 0).data(Qt::DecorationRole).isNull());
+  EXPECT_FALSE(m->index(0, 0).data(Qt::DecorationRole).isNull());
 }
 
 TEST_F(TablePreviewTest, SortsByAColumnFromTheMenu) {
