@@ -287,6 +287,17 @@ ACTIONS = {
     69: report_table(PAVE),
     70: report_table(GREEN),
     71: report_table(WHITE) + rect(4.5, 4.5, 15, 1.8, INK, None),
+    # the coordinate panel: the measuring contour, the zero, aligning by X and by Y, the grid
+    72: path("M3,19 C8,9 15,8 21,5", "none", BLUE, 2) + line([(6.5, 11.5), (9, 14.5)], INK, 1.2) +
+        line([(11.5, 8.5), (13, 12)], INK, 1.2) + line([(16.5, 6.5), (17.5, 10)], INK, 1.2),
+    73: circle(12, 12, 7, "none", BLUE) + line([(12, 2), (12, 22)], INK, 1) + line([(2, 12), (22, 12)], INK, 1) +
+        circle(12, 12, 2, RED, None),
+    74: line([(9, 3), (9, 21)], BLUE, 1.2, "2,2") + circle(9, 6, 2, RED, None) + circle(9, 12, 2, RED, None) +
+        circle(9, 18, 2, RED, None) + text(17.5, 16, "X", 10),
+    75: line([(3, 9), (21, 9)], BLUE, 1.2, "2,2") + circle(6, 9, 2, RED, None) + circle(12, 9, 2, RED, None) +
+        circle(18, 9, 2, RED, None) + text(12, 21, "Y", 10),
+    76: line([(3, 8), (21, 8)], INK, 1) + line([(3, 16), (21, 16)], INK, 1) + line([(8, 3), (8, 21)], INK, 1) +
+        line([(16, 3), (16, 21)], INK, 1) + rect(3, 3, 18, 18, "none", BLUE, 1.5),
     # the plan draws every street
     95: rect(2, 4, 12, 10, PAVE, INK, 1) + rect(6, 7, 12, 10, ASPHALT, INK, 1) + rect(10, 10, 12, 10, GREEN, INK, 1),
 }

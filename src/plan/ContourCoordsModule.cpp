@@ -42,6 +42,12 @@ TContourCoordsModule::TContourCoordsModule(TPlanHost& host, IInputDialogs& dialo
   });
   Init(Grid, "Определить сетку (G)", 0, {});
   Grid.Enabled = false;
+  // The pictures of the buttons (Img24x24); the read-outs show their values instead.
+  ContourSelect.ImageIndex = 72;
+  RefSelect.ImageIndex = 73;
+  ArrangeX.ImageIndex = 74;
+  ArrangeY.ImageIndex = 75;
+  Grid.ImageIndex = 76;
 
   for (TMouseEvents* m : {&ContourSelectMode, &RefSelectMode}) Host_.LeaveWhenDestroyed(*m);
   ContourSelectMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) { ContourClick(e); };

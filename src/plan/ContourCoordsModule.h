@@ -34,7 +34,7 @@ class TPanelCommand {
   // The text the button shows; empty: the button shows its image.
   std::string Caption;
   TShortCut ShortCut = 0;
-  int ImageIndex = -1;
+  int ImageIndex = -1;  // of Img24x24; -1: none
   bool Enabled = true;
   // Runs the command when it is enabled; answers whether it ran.
   bool Click();

@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QToolButton>
 
+#include "gui/ProjectIcons.h"
+#include "plan/ImageLists.h"
 #include "plan/PlanHost.h"
 #include "plan/ui/QtPlanInput.h"
 
@@ -77,6 +79,15 @@ QToolButton* TContourCoordsForm::MakeButton(TPanelCommand* command, const QStrin
   b->setFocusPolicy(Qt::NoFocus);
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   b->setText(text);
+  // A command with a picture shows it; its text stays the button's name.
+  const QIcon icon = command && command->ImageIndex >= 0
+                         ? ProjectIcon(IconResource("actions", command->ImageIndex), Img24x24.Width)
+                         : QIcon();
+  if (!icon.isNull()) {
+    b->setIcon(icon);
+    b->setIconSize(QSize(Img24x24.Width, Img24x24.Height));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  }
   if (command) {
     b->setToolTip(QString::fromStdString(command->Hint));
     connect(b, &QToolButton::clicked, this,

@@ -52,6 +52,12 @@ TEST_F(ContourCoordsFormTest, ButtonsShowTheModuleState) {
   EXPECT_EQ(Form->XSB->text().toStdString(), "X");
   EXPECT_FALSE(Form->XSB->isEnabled());
   EXPECT_TRUE(Form->MovePointSB->isChecked());
+  // The commands show their pictures; the read-outs show their values.
+  for (QToolButton* b : {Form->ContourSelectSB, Form->RefSelectSB, Form->ArrangeXSB, Form->ArrangeYSB, Form->GridSB}) {
+    EXPECT_FALSE(b->icon().isNull()) << b->toolTip().toStdString();
+    EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << b->toolTip().toStdString();
+  }
+  EXPECT_EQ(Form->XSB->toolButtonStyle(), Qt::ToolButtonTextOnly);
 
   // A straight system eastward from (0, 0) and the sidewalk's third vertex selected: (10, 3).
   SetContourCoords(Holder.CurrentStreet(), {{0, 0, 0}, {20, 0, 0}});
