@@ -5,6 +5,7 @@ kinds/NN.svg    16 x 16, one per item kind (NN = the kind's tag)
 actions/NN.svg  24 x 24, the command images of the floating buttons (NN = image index)
 info/NN.svg     16 x 16, the images of the info cells
 tool/NAME.svg   24 x 24, the main window's tool buttons
+tabs/NN.svg     16 x 16, the street tabs: 00 pristine, 01 saved, 02 unsaved changes
 cursors/NN.svg  32 x 32, the mouse cursors by number; cursors/hotspots.txt gives each one's hot spot
 
 One style throughout: flat shapes, 1.5 px strokes, the small palette below.
@@ -310,6 +311,21 @@ INFO = {
 }
 
 
+# ---- the street tabs (16 x 16): a pristine street, a saved one, one with unsaved changes ----
+
+def tab_sheet(written, unsaved):
+    body = poly([(2.5, 1.5), (10.5, 1.5), (13.5, 4.5), (13.5, 14.5), (2.5, 14.5)], WHITE, INK, 1)
+    body += line([(10.5, 1.5), (10.5, 4.5), (13.5, 4.5)], INK, 1)
+    if written:
+        body += "".join(line([(4.5, y), (11.5, y)], BLUE, 1) for y in (6.5, 9, 11.5))
+    if unsaved:
+        body += circle(11.5, 12, 3.5, RED, WHITE, 1)
+    return body
+
+
+TABS = {0: tab_sheet(False, False), 1: tab_sheet(True, False), 2: tab_sheet(True, True)}
+
+
 # ---- the main window's tool buttons (24 x 24) ----
 
 TOOL = {
@@ -419,6 +435,8 @@ def main():
         files.append(write(f"actions/{index:02d}.svg", svg(24, body)))
     for index, body in sorted(INFO.items()):
         files.append(write(f"info/{index:02d}.svg", svg(16, body)))
+    for index, body in sorted(TABS.items()):
+        files.append(write(f"tabs/{index:02d}.svg", svg(16, body)))
     for name, body in sorted(TOOL.items()):
         files.append(write(f"tool/{name}.svg", svg(24, body)))
     table = ["# cursor number, hot spot x, hot spot y (pixels of the 32 x 32 image)"]

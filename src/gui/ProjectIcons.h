@@ -1,8 +1,8 @@
 #pragma once
 // The program's own icons and cursors, compiled in from data/icons (tools/make_icons.py writes them):
 // kinds/NN (16 x 16, NN = kind tag), actions/NN (24 x 24, the floating buttons' image index), info/NN
-// (16 x 16), tool/NAME (24 x 24, the main window's tool buttons) and cursors/NN (32 x 32, by cursor number,
-// with their hot spots in cursors/hotspots.txt).
+// (16 x 16), tool/NAME (24 x 24, the main window's tool buttons), tabs/NN (16 x 16, the street tabs) and
+// cursors/NN (32 x 32, by cursor number, with their hot spots in cursors/hotspots.txt).
 #include <QIcon>
 #include <QPixmap>
 #include <QPoint>
