@@ -9,8 +9,6 @@ namespace ulitsa {
 
 namespace {
 
-bool Finite(const TXYZ& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
-
 // Where a point falls with one segment a-b whose ends move along ma and mb (signed for the point's side):
 // its signed offset and its position along the segment.
 struct TCandidate {
@@ -34,7 +32,7 @@ TContourCoords::TContourCoords(const TXYZArray& points) {
   // a point so close that the running length does not grow.
   double station = 0;
   for (const TXYZ& p : points) {
-    if (!Finite(p)) continue;
+    if (!FiniteXY(p)) continue;
     const TXYZ q{p.X, p.Y, 0};
     if (!Points_.empty()) {
       const double next = station + Distance(Points_.back(), q);

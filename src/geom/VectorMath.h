@@ -23,6 +23,8 @@ using TIntegerDynAr = std::vector<int32_t>;
 using TSingleDynAr = std::vector<double>;
 
 inline TXYZ MakeXYZ(double x, double y, double z = 0) { return TXYZ{x, y, z}; }
+// Both plan coordinates are numbers (not NaN, not infinite).
+inline bool FiniteXY(const TXYZ& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 inline bool SameXYZ(const TXYZ& a, const TXYZ& b) { return a.X == b.X && a.Y == b.Y && a.Z == b.Z; }
 inline TXYZ AddXYZ(const TXYZ& a, const TXYZ& b) { return {a.X + b.X, a.Y + b.Y, a.Z + b.Z}; }
 inline TXYZ VectorAB(const TXYZ& a, const TXYZ& b) { return {b.X - a.X, b.Y - a.Y, b.Z - a.Z}; }

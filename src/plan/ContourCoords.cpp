@@ -13,8 +13,6 @@ namespace ulitsa {
 
 namespace {
 
-bool Finite(const TXYZ& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
-
 const char* AxisName(TLocalAxis axis) { return axis == TLocalAxis::X ? "X" : "Y"; }
 
 }  // namespace
@@ -93,7 +91,7 @@ bool MovePoints(TStreetStructure& street, const std::string& stepName, const std
                 const TXYZArray& places) {
   const auto moves = [&](size_t k) {
     const TXYZ& old = slots[k].Contour->GetPoint(slots[k].Index);
-    return Finite(places[k]) && !SameXY(places[k], old);
+    return FiniteXY(places[k]) && !SameXY(places[k], old);
   };
   size_t first = 0;
   while (first < slots.size() && !moves(first)) ++first;

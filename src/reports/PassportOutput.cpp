@@ -23,12 +23,10 @@ TPassportOutput::TPassportOutput(TStreetStructure& street) : Report_(kHeader) {
     const TItemList& list = street.ItemList(kind.Kind);
     if (list.Count() == 0) continue;
     Report_.AddRow({kind.Name, "Количество", FormatInt(list.Count())}, nullptr);
-    double sum = 0;
     if (kind.Shape == TKindShape::Area && kind.Closed) {
-      for (int i = 0; i < list.Count(); ++i)
-        if (auto* area = dynamic_cast<TPolygonItem*>(list.Items(i))) sum += area->Area();
-      Report_.AddRow({kind.Name, "Площадь, кв.м", FormatFixed(sum, 1)}, nullptr);
+      Report_.AddRow({kind.Name, "Площадь, кв.м", FormatFixed(street.KindArea(TagOf(kind.Kind)), 1)}, nullptr);
     } else if (kind.Shape == TKindShape::Line) {
+      double sum = 0;
       for (int i = 0; i < list.Count(); ++i) sum += list.Items(i)->Points.Length();
       Report_.AddRow({kind.Name, "Длина, м", FormatFixed(sum, 1)}, nullptr);
     }
