@@ -8,7 +8,7 @@
 
 #include "render/Metafile.h"
 #include "render/PictureTextures.h"
-#include "render/painter/SvgRasterizer.h"
+#include "gui/SvgRasterizer.h"
 #include "support/Files.h"
 
 using namespace ulitsa;
