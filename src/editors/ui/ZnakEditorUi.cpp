@@ -152,7 +152,10 @@ void TEMFGridForm::AddDirectory(const std::string& dir) {
     Tabs_->addTab(QString::fromStdString(dir));
     at = Dirs_.end() - 1;
   }
-  Tabs_->setCurrentIndex(static_cast<int>(at - Dirs_.begin()));
+  {
+    const QSignalBlocker block(Tabs_);
+    Tabs_->setCurrentIndex(static_cast<int>(at - Dirs_.begin()));
+  }
   SelectTab(Tabs_->currentIndex());
 }
 
