@@ -524,7 +524,7 @@ void TZnakItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
     const TEmfSubItem& plate = *Plates[static_cast<size_t>(i)];
     const auto [w, h] = plate.PictureSize();
     if (w == 0 || !plate.Picture) continue;
-    const TTextureSurface* texture = renderer.PictureTextures().Texture(*plate.Picture);
+    const TTextureSurface* texture = renderer.PictureTextures().Texture(plate.Picture);
     if (!texture) continue;
     TMatrixShell m;
     PlateTransform(m, i);

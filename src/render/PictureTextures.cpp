@@ -66,6 +66,7 @@ const TTextureSurface* TPictureTextureCache::Texture(const std::vector<uint8_t>&
         ByHash_.erase(it);
         break;
       }
+    for (const auto& h : last->Holders) ByPicture_.erase(h.get());
     Entries_.erase(last);
   }
   auto surface = std::make_unique<TTextureSurface>();
@@ -73,12 +74,26 @@ const TTextureSurface* TPictureTextureCache::Texture(const std::vector<uint8_t>&
   surface->AddressU = surface->AddressV = TTextureSurface::AddressClamp;
   surface->SetNoColorKey();
   surface->Assign(RasterizePicture(bytes));
-  Entries_.push_front(TEntry{bytes, std::move(surface)});
+  Entries_.push_front(TEntry{bytes, std::move(surface), {}});
   ByHash_.emplace(hash, Entries_.begin());
   return Entries_.front().Surface.get();
 }
 
+const TTextureSurface* TPictureTextureCache::Texture(const std::shared_ptr<const std::vector<uint8_t>>& picture) {
+  if (!picture || picture->empty()) return nullptr;
+  if (auto found = ByPicture_.find(picture.get()); found != ByPicture_.end()) {
+    Entries_.splice(Entries_.begin(), Entries_, found->second);
+    return Entries_.front().Surface.get();
+  }
+  const TTextureSurface* t = Texture(*picture);
+  // The entry just used is the first one.
+  Entries_.front().Holders.push_back(picture);
+  ByPicture_.emplace(picture.get(), Entries_.begin());
+  return t;
+}
+
 void TPictureTextureCache::Clear() {
+  ByPicture_.clear();
   ByHash_.clear();
   Entries_.clear();
 }

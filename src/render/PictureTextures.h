@@ -37,11 +37,16 @@ TRgbaImage RasterizePicture(const std::vector<uint8_t>& bytes);
 // longest ago goes. Textures handed out stay good until the next Texture call that makes a new one.
 class TPictureTextureCache {
  public:
-  static constexpr size_t kDefaultLimit = 64;
+  // Pictures that many plates in one view show (a hundred distinct signs are common) fit without textures
+  // being made anew every frame.
+  static constexpr size_t kDefaultLimit = 128;
   explicit TPictureTextureCache(size_t limit = kDefaultLimit) : Limit_(limit < 1 ? 1 : limit) {}
   // The texture of the picture: found by content or made now (linear filtering, clamped addressing, the
   // picture's own transparency). nullptr for an empty picture.
   const TTextureSurface* Texture(const std::vector<uint8_t>& bytes);
+  // The same for a shared picture: found by the picture itself first (no bytes compared), which the cache
+  // keeps alive while its texture is kept.
+  const TTextureSurface* Texture(const std::shared_ptr<const std::vector<uint8_t>>& picture);
   size_t Count() const { return Entries_.size(); }
   // Whether a texture of these bytes is kept (a lookup that does not count as a use).
   bool Holds(const std::vector<uint8_t>& bytes) const;
@@ -51,12 +56,14 @@ class TPictureTextureCache {
   struct TEntry {
     std::vector<uint8_t> Bytes;
     std::unique_ptr<TTextureSurface> Surface;
+    std::vector<std::shared_ptr<const std::vector<uint8_t>>> Holders;  // the shared pictures found as this
   };
   using TList = std::list<TEntry>;  // most recently used first
   TList::const_iterator Find(const std::vector<uint8_t>& bytes, uint64_t hash) const;
   size_t Limit_;
   TList Entries_;
   std::unordered_multimap<uint64_t, TList::iterator> ByHash_;
+  std::unordered_map<const std::vector<uint8_t>*, TList::iterator> ByPicture_;
 };
 
 // A content hash of a byte stream (FNV-1a, 64 bits).

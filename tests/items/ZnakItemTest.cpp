@@ -401,6 +401,18 @@ TEST(PictureTextureCacheTest, OneTexturePerPictureAndTheLeastRecentlyUsedGoes) {
   EXPECT_TRUE(cache.Holds(c));
   EXPECT_TRUE(cache.Holds(d));
   EXPECT_EQ(raster.Calls, 4);
-  EXPECT_EQ(cache.Texture({}), nullptr);
+  EXPECT_EQ(cache.Texture(std::vector<uint8_t>{}), nullptr);
+
+  // Shared pictures: found by the picture, or by content for another picture of the same bytes.
+  const auto shared = std::make_shared<const std::vector<uint8_t>>(Square(5));
+  const TTextureSurface* ts = cache.Texture(shared);
+  EXPECT_EQ(cache.Texture(shared), ts);
+  EXPECT_EQ(cache.Texture(std::make_shared<const std::vector<uint8_t>>(Square(5))), ts);
+  EXPECT_EQ(raster.Calls, 5);
+  for (uint8_t r : {6, 7, 8}) cache.Texture(Square(r));  // pushes the shared picture's texture out
+  EXPECT_FALSE(cache.Holds(*shared));
+  cache.Texture(shared);
+  EXPECT_EQ(raster.Calls, 9) << "made anew after it went";
+  EXPECT_EQ(cache.Count(), 3u);
   SetPictureRasterizer(nullptr);
 }
