@@ -6,6 +6,7 @@
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 
 #include "base/Error.h"
+#include "items/AreaTestSupport.h"
 #include "items/PictureItem.h"
 #include "model/StreetStructure.h"
 #include "render/Metafile.h"
@@ -28,9 +29,7 @@ std::vector<uint8_t> Metafile(int w, int h) {
 }
 
 TPictureItem* Make(TStreetStructure& s, std::initializer_list<TXYZ> pts) {
-  auto* it = static_cast<TPictureItem*>(s.ItemList(TPictureItem::kTag).AddNew());
-  for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
-  return it;
+  return ulitsa::testing::Make<TPictureItem>(s, pts);
 }
 
 }  // namespace
