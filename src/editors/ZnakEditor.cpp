@@ -21,7 +21,7 @@ namespace ulitsa {
 
 namespace {
 
-constexpr int kFirstImage = 70;  // the sign editor's buttons in Img24x24
+constexpr int kFirstImage = 130;  // the sign editor's buttons in Img24x24
 
 std::vector<std::string> ReadList(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
