@@ -2,6 +2,8 @@
 #include "render/Metafile.h"
 
 #include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -96,6 +98,44 @@ std::pair<int, int> PictureSize(const std::vector<uint8_t>& bytes) {
   return {0, 0};
 }
 
+namespace {
+
+// A WMF through libwmf's SVG device, drawn into width x height.
+std::string WmfToSvg(const std::vector<uint8_t>& bytes, int width, int height) {
+  wmfAPI* api = nullptr;
+  wmfAPI_Options options{};
+  options.function = wmf_svg_function;
+  const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+  if (wmf_api_create(&api, flags, &options) != wmf_E_None || !api) {
+    if (api) wmf_api_destroy(api);
+    return {};
+  }
+  std::string svg;
+  std::vector<unsigned char> copy(bytes.begin(), bytes.end());
+  wmfD_Rect box{};
+  if (wmf_mem_open(api, copy.data(), static_cast<long>(copy.size())) == wmf_E_None &&
+      wmf_scan(api, 0, &box) == wmf_E_None) {
+    wmf_svg_t* device = WMF_SVG_GetData(api);
+    device->out = wmf_stream_create(api, nullptr);
+    char description[] = "";
+    device->Description = description;
+    device->bbox = box;
+    device->width = static_cast<unsigned>(std::max(width, 1));
+    device->height = static_cast<unsigned>(std::max(height, 1));
+    const bool played = device->out && wmf_play(api, 0, &box) == wmf_E_None;
+    char* out = nullptr;
+    unsigned long length = 0;
+    if (device->out) wmf_stream_destroy(api, device->out, &out, &length);
+    if (played && out) svg.assign(out, length);
+    // The memory stream's buffer is the library's own: it is freed with the API.
+    wmf_mem_close(api);
+  }
+  wmf_api_destroy(api);
+  return svg;
+}
+
+}  // namespace
+
 std::string PictureToSvg(const std::vector<uint8_t>& bytes, int width, int height) {
   switch (PictureFormatOf(bytes)) {
     case TPictureFormat::Svg: return std::string(bytes.begin(), bytes.end());
@@ -118,7 +158,7 @@ std::string PictureToSvg(const std::vector<uint8_t>& bytes, int width, int heigh
       std::free(out);
       return svg;
     }
-    case TPictureFormat::Wmf:
+    case TPictureFormat::Wmf: return WmfToSvg(bytes, width, height);
     case TPictureFormat::Unknown: break;
   }
   return {};

@@ -4,11 +4,12 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include "gui/SvgRasterizer.h"
 #include "render/Metafile.h"
 #include "render/PictureTextures.h"
-#include "gui/SvgRasterizer.h"
 #include "support/Files.h"
 
 using namespace ulitsa;
@@ -109,4 +110,69 @@ TEST(SignLibraryRaster, TheLibraryIsWhatItsSourcesMake) {
             ulitsa::testing::ReadBytes(scratch / "missing.emf"));
   EXPECT_GE(compared, 60);
   fs::remove_all(scratch);
+}
+
+namespace {
+
+// A placeable WMF of 100 x 100 units: a red square filling it, a blue one in its middle (brushes in object 1).
+std::vector<uint8_t> SmallWmf() {
+  std::vector<uint16_t> w;
+  auto dword = [&](uint32_t v) {
+    w.push_back(static_cast<uint16_t>(v));
+    w.push_back(static_cast<uint16_t>(v >> 16));
+  };
+  dword(0x9AC6CDD7u);
+  w.insert(w.end(), {0, 0, 0, 100, 100, 1440});
+  dword(0);
+  uint16_t sum = 0;
+  for (uint16_t x : w) sum ^= x;
+  w.push_back(sum);
+  const size_t start = w.size();
+  w.insert(w.end(), {1, 9, 0x300});
+  dword(0);  // size, set below
+  w.push_back(2);
+  dword(16);
+  w.push_back(0);
+  auto record = [&](uint16_t fn, std::vector<uint16_t> params) {
+    dword(static_cast<uint32_t>(3 + params.size()));
+    w.push_back(fn);
+    w.insert(w.end(), params.begin(), params.end());
+  };
+  record(0x020B, {0, 0});           // window origin
+  record(0x020C, {100, 100});       // window extent
+  record(0x02FA, {5, 0, 0, 0, 0});  // a null pen in object 0, selected: no outlines
+  record(0x012D, {0});
+  const std::pair<uint32_t, std::vector<uint16_t>> squares[] = {{0x0000FF, {0, 0, 100, 0, 100, 100, 0, 100}},
+                                                                {0xFF0000, {35, 35, 65, 35, 65, 65, 35, 65}}};
+  for (const auto& [colour, pts] : squares) {
+    record(0x02FC, {0, static_cast<uint16_t>(colour), static_cast<uint16_t>(colour >> 16), 0});  // solid brush
+    record(0x012D, {1});
+    std::vector<uint16_t> poly{4};
+    poly.insert(poly.end(), pts.begin(), pts.end());
+    record(0x0324, poly);
+    record(0x01F0, {1});  // delete the brush
+  }
+  record(0, {});
+  const uint32_t words = static_cast<uint32_t>(w.size() - start);
+  w[start + 3] = static_cast<uint16_t>(words);
+  w[start + 4] = static_cast<uint16_t>(words >> 16);
+  std::vector<uint8_t> bytes(w.size() * 2);
+  std::memcpy(bytes.data(), w.data(), bytes.size());
+  return bytes;
+}
+
+}  // namespace
+
+TEST(SignLibraryRaster, WmfPicturesAreReadThroughLibwmf) {
+  const std::vector<uint8_t> wmf = SmallWmf();
+  ASSERT_EQ(PictureFormatOf(wmf), TPictureFormat::Wmf);
+  EXPECT_EQ(PictureSize(wmf), (std::pair{100, 100}));
+  const TRgbaImage img = Raster(wmf, 100, 100);
+  ASSERT_EQ(img.Width, 100);
+  const uint8_t* edge = img.Pixel(15, 15);
+  const uint8_t* middle = img.Pixel(50, 50);
+  EXPECT_GT(edge[0], 200);
+  EXPECT_LT(edge[2], 60);
+  EXPECT_LT(middle[0], 60);
+  EXPECT_GT(middle[2], 200);
 }
