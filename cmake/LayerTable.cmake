@@ -11,6 +11,7 @@ set(ULITSA_LAYER_TABLE
   "model            | -  | render"
   "session          | -  | model"
   "items            | -  | session"
+  "database         | -  | items"
   "reports          | -  | items"
   "plan             | -  | reports"
   "editors          | -  | plan"
@@ -24,7 +25,7 @@ set(ULITSA_LAYER_TABLE
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
   "app              | QT | editors/ui session/ui demo"
-  "cli              | -  | demo"
+  "cli              | -  | demo database"
   "cli/render       | QT | cli render/painter"
 )
 
