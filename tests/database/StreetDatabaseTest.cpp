@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <cmath>
 #include <pqxx/pqxx>
@@ -262,6 +264,53 @@ TEST_F(StreetDatabaseTest, AServerKilledMidSaveLeavesAWholeVersion) {
   }
   EXPECT_GT(killedMidway, 0);
   (void)before;
+}
+
+// The command-line tool reaches the database the libpq way (here the PG* variables naming the tests' own
+// server), and what it fetches is what it published.
+TEST_F(StreetDatabaseTest, TheToolPublishesListsAndFetches) {
+  const std::string dir = ::testing::TempDir() + "ulitsa-db-cli-" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  const std::string cli = ULITSA_CLI_PATH;
+  const std::string conn = As("surveyor_a");
+  auto run = [&](const std::string& args) {
+    const std::string out = dir + "/out.txt";
+    const int status = std::system((cli + " " + args + " --db '" + conn + "' >" + out + " 2>&1").c_str());
+    std::ifstream in(out);
+    return std::pair{status, std::string(std::istreambuf_iterator<char>(in), {})};
+  };
+  ASSERT_EQ(std::system((cli + " demo " + dir + "/a.pdr --points 300 >/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((cli + " demo " + dir + "/b.pdr --points 500 --seed 2 >/dev/null").c_str()), 0);
+  {
+    // a street without a name takes its file's
+    TStreetStructure b(nullptr, DefaultMarkingTable);
+    TReadStream in = TReadStream::FromFile(dir + "/b.pdr");
+    b.LoadFromStream(in);
+    b.StreetName.clear();
+    WriteFileAtomic(dir + "/b.pdr", b.SaveToBytes());
+  }
+  TStreetStructure a(nullptr, DefaultMarkingTable);
+  {
+    TReadStream in = TReadStream::FromFile(dir + "/a.pdr");
+    a.LoadFromStream(in);
+  }
+  EXPECT_EQ(run("db-init").first, 0);
+  const auto [published, text] = run("db-publish " + dir + "/a.pdr " + dir + "/b.pdr");
+  EXPECT_EQ(published, 0) << text;
+  EXPECT_NE(run("db-publish " + dir + "/a.pdr").first, 0);  // the name is taken
+  const auto [listed, list] = run("db-list");
+  EXPECT_EQ(listed, 0);
+  EXPECT_NE(list.find(a.StreetName + "\tversion 1"), std::string::npos) << list;
+  EXPECT_NE(list.find("b\tversion 1"), std::string::npos) << list;
+  EXPECT_EQ(run("db-fetch '" + a.StreetName + "' " + dir + "/back.pdr").first, 0);
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(bytes(dir + "/back.pdr"), bytes(dir + "/a.pdr"));
+  EXPECT_NE(run("db-fetch nowhere " + dir + "/none.pdr").first, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/none.pdr"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
