@@ -1,19 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <pqxx/pqxx>
 #include <thread>
 
+#include "database/DatabaseStreets.h"
 #include "database/DatabaseTestServer.h"
 #include "database/StreetDatabase.h"
 #include "database/StreetRows.h"
 #include "demo/DemoStreet.h"
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
+#include "session/AnsweringHolderUi.h"
 
 namespace ulitsa {
 namespace {
@@ -311,6 +313,58 @@ TEST_F(StreetDatabaseTest, TheToolPublishesListsAndFetches) {
   EXPECT_NE(run("db-fetch nowhere " + dir + "/none.pdr").first, 0);
   EXPECT_FALSE(std::filesystem::exists(dir + "/none.pdr"));
   std::filesystem::remove_all(dir);
+}
+
+TEST(StreetDatabaseConnection, APasswordInTheConnectionIsSeen) {
+  const std::pair<const char*, bool> cases[] = {
+      {"service=city", false},
+      {"host=db.example port=5432 dbname=streets user=ivanov", false},
+      {"host=db.example password=secret", true},
+      {"host=db.example password=''", false},
+      {"postgresql://ivanov@db.example/streets", false},
+      {"postgresql://ivanov:secret@db.example/streets", true},
+      {"host='unterminated", false},
+  };
+  for (const auto& [text, password] : cases) EXPECT_EQ(ConnectionHoldsPassword(text), password) << text;
+}
+
+// The program's side: a street opened from the database holds its lock until it is closed; another user
+// gets a copy that is not linked; a save goes over the version the street was opened at.
+TEST_F(StreetDatabaseTest, OpenedStreetsHoldTheirLockUntilClosed) {
+  TStreetStructure street(nullptr, DefaultMarkingTable);
+  MakeDemoStreet(street, 300, 4);
+  TStreetDatabase(As("surveyor_a")).Publish(street, "Улица");
+  testing::TAnsweringHolderUi uiA, uiB;
+  TStreetsHolderModule holderA(uiA), holderB(uiB);
+  TDatabaseStreets a(holderA), b(holderB);
+  a.Connect(As("surveyor_a"));
+  b.Connect(As("surveyor_b"));
+
+  const TDatabaseStreets::TOpened mine = a.Open("Улица");
+  ASSERT_TRUE(mine.Linked);
+  TStreetStructure& opened = holderA.StreetAt(mine.Index);
+  EXPECT_TRUE(opened.SaveToBytes() == street.SaveToBytes());
+  EXPECT_EQ(a.LinkOf(opened)->Version, 1);
+
+  const TDatabaseStreets::TOpened copy = b.Open("Улица");
+  EXPECT_FALSE(copy.Linked);
+  EXPECT_EQ(copy.LockHolder, "surveyor_a");
+  EXPECT_FALSE(b.LinkOf(holderB.StreetAt(copy.Index)));
+  EXPECT_THROW(b.Save(holderB.StreetAt(copy.Index)), EUlitsaError);
+
+  opened.StreetFinish = "Конец";
+  opened.Modified = true;
+  EXPECT_EQ(a.Save(opened), 2);
+  EXPECT_FALSE(opened.Modified);
+  EXPECT_EQ(a.LinkOf(opened)->Version, 2);
+  // Closed, the street gives its lock up, and B may now open it for editing.
+  holderA.CloseStreet(mine.Index, true);
+  EXPECT_EQ(TStreetDatabase(As("gis_user")).List().at(0).LockHolder, "");
+  const TDatabaseStreets::TOpened now = b.Open("Улица");
+  EXPECT_TRUE(now.Linked);
+  EXPECT_EQ(b.LinkOf(holderB.StreetAt(now.Index))->Version, 2);
+  EXPECT_THROW(b.Open("Нет такой"), EUlitsaError);
+  EXPECT_EQ(holderB.Count(), 2);  // a street that is not there adds nothing
 }
 
 }  // namespace
