@@ -24,7 +24,8 @@ set(ULITSA_LAYER_TABLE
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
-  "app              | QT | editors/ui session/ui demo"
+  "database/ui      | QT | gui database"
+  "app              | QT | editors/ui session/ui demo database/ui"
   "cli              | -  | demo database"
   "cli/render       | QT | cli render/painter"
 )
