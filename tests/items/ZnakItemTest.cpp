@@ -352,6 +352,34 @@ TEST_F(ZnakTest, LeaderLinesPostAndLabelsAsTheOptionSays) {
   EXPECT_EQ(count(1), 2);
 }
 
+TEST_F(ZnakTest, LabelsSitOnTheSideTheirPositionNames) {
+  // Facing east: the picture's frame is the plan's, its 300 x 300 units 2 x 2 m around point 2 = (10, 0).
+  TZnakItem* sign = Sign({{0, 0, 0}, {7, 0, 0}, {10, 0, 0}});
+  TEmfSubItem& plate = sign->AddPlate();
+  plate.SetLibName("G2004_3-1.emf", &SignLibrary());
+  const std::pair<uint8_t, TXYZ> sides[] = {{1, {0, -1, 0}}, {3, {1, 0, 0}}, {7, {0, 1, 0}}, {5, {-1, 0, 0}}};
+  for (const auto& [align, side] : sides) {
+    SCOPED_TRACE(static_cast<int>(align));
+    plate.TextAlign = align;
+    sign->Points.MarkChanged(true);
+    sign->MarkKindDirty();
+    S.Draw({}, TTagSet::All(), DrawClassOrdinary);
+    const auto& text = dynamic_cast<TRecordingBatch&>(*S.KindBatches(TZnakItem::kTag).at(2));
+    TXYZ sum;
+    int n = 0;
+    for (const auto* prim : text.LivePrimitives(sign))
+      for (const auto& v : prim->Verts) {
+        sum = sum + v.P;
+        ++n;
+      }
+    ASSERT_GT(n, 0);
+    const TXYZ centre = sum * (1.0 / n) - TXYZ{10, 0, 0};
+    // Beyond the picture's edge on that side, and about centred across it.
+    EXPECT_GT(centre.X * side.X + centre.Y * side.Y, 1.0);
+    EXPECT_LT(std::fabs(centre.X * side.Y - centre.Y * side.X), 1.0);
+  }
+}
+
 TEST_F(ZnakTest, PlatePicturesAreDrawnNearTheViewFromSharedTextures) {
   TFlatRasterizer raster;
   SetPictureRasterizer(&raster);
