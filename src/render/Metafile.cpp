@@ -98,6 +98,17 @@ std::pair<int, int> PictureSize(const std::vector<uint8_t>& bytes) {
   return {0, 0};
 }
 
+bool EmfRecordsAreWhole(const uint8_t* data, size_t size) {
+  size_t at = 0;
+  while (at + 8 <= size) {
+    const uint32_t type = Word(data + at), length = Word(data + at + 4);
+    if (length < 8 || length % 4 != 0 || length > size - at) return false;
+    at += length;
+    if (type == kEmrEof) return at == size;
+  }
+  return false;
+}
+
 namespace {
 
 // A WMF through libwmf's SVG device, drawn into width x height.
@@ -141,6 +152,7 @@ std::string PictureToSvg(const std::vector<uint8_t>& bytes, int width, int heigh
     case TPictureFormat::Svg: return std::string(bytes.begin(), bytes.end());
     case TPictureFormat::Emf: {
       const TEmfHeader h = *EmfHeaderOf(bytes);
+      if (!EmfRecordsAreWhole(bytes.data(), h.Bytes)) return {};
       generatorOptions options{};
       char nameSpace[] = "";
       options.nameSpace = nameSpace;

@@ -33,6 +33,11 @@ inline std::optional<TEmfHeader> EmfHeaderOf(const std::vector<uint8_t>& bytes) 
   return EmfHeaderOf(bytes.data(), bytes.size());
 }
 
+// The records of an EMF stream of `size` bytes follow one another to its end: each at least 8 bytes, a
+// multiple of 4, inside the stream, the last one the end record. A picture that fails it is not converted
+// (a damaged picture in a street file must not reach the converter).
+bool EmfRecordsAreWhole(const uint8_t* data, size_t size);
+
 // A picture file's kind by its bytes.
 enum class TPictureFormat { Unknown, Emf, Wmf, Svg };
 TPictureFormat PictureFormatOf(const std::vector<uint8_t>& bytes);
