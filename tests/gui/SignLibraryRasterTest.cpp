@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "gui/SvgRasterizer.h"
+#include "render/painter/SvgRasterizer.h"
 #include "render/Metafile.h"
 #include "render/PictureTextures.h"
 #include "support/Files.h"

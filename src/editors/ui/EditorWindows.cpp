@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "gui/SvgRasterizer.h"
+#include "render/painter/SvgRasterizer.h"
 #include "items/ZnakItem.h"
 
 namespace ulitsa {

@@ -1,5 +1,5 @@
 // Pictures through QSvgRenderer into an ARGB image, handed back as RGBA.
-#include "gui/SvgRasterizer.h"
+#include "render/painter/SvgRasterizer.h"
 
 #include <QByteArray>
 #include <QImage>
