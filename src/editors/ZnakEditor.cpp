@@ -81,7 +81,7 @@ TZnakEditorModule::TZnakEditorModule(TPlanHost& host, const TEditorServices& ser
       SubCountInfo(this, kCategory, "Количество знаков"), SubIndexInfo(this, kCategory, "Индекс знака"),
       AbsAngleInfo(this, kCategory, "Угол от севера"), ObjKindInfo(this, kCategory, "Об. привязки"),
       ZnTextInfo(this, kCategory, "Текст"), MainZnakIndexInfo(this, kCategory, "Знак привязки"),
-      MoveMode(this, kMoveModeName), Ui_(services.ZnakEditor) {
+      MoveMode(this, kMoveModeName), PickMainMode(this, "Знак привязки"), Ui_(services.ZnakEditor) {
   ZnakDictionaries();  // read once, when the first sign editor is made
   const TShiftState shift{true};
   LoadEMF.ShortCut = ShortCut('L', shift);
@@ -188,6 +188,16 @@ TZnakEditorModule::TZnakEditorModule(TPlanHost& host, const TEditorServices& ser
     for (TZnakItem* z : SelectedSigns()) n += z->TotalPlates();
     info = std::to_string(n);
   };
+  MainZnakIndexInfo.OnClick = [this](TInfoStringAction&) { PickMainSign(); };
+  PickMainMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
+    TZnakItem* z = CurrentSign();
+    if (!z || !z->Current() || e.Button != TMouseButton::Left) return;
+    const int picked = z->NearestPlate(e.Plan);
+    if (picked >= 0 && picked != z->CurrentPlate)
+      Change("Знак привязки", [&](TZnakItem& s) { s.Current()->MainIndex = s.SignIndex(picked); });
+    Host().SetMouseMode(ModeBeforePick_.Get());
+  };
+  PickMainMode.OnCheckContext = [this](TMouseEvents&) { return CurrentPlate() != nullptr; };
   // Defined for the settings of the status grid, never shown.
   for (TInfoStringAction* c : {&SubIndexInfo, &AbsAngleInfo, &ObjKindInfo, &ZnTextInfo, &MainZnakIndexInfo})
     c->OnGetValid = [](TInfoStringAction&) { return false; };
@@ -294,6 +304,13 @@ void TZnakEditorModule::DeleteEmf() {
   TZnakItem* z = CurrentSign();
   if (!z || !z->Current()) return;
   Change("Удалить знак", [](TZnakItem& s) { s.DeletePlate(s.CurrentPlate); });
+}
+
+void TZnakEditorModule::PickMainSign() {
+  if (!CurrentPlate()) return;
+  Change("Знак привязки", [](TZnakItem& z) { z.Current()->MainIndex = 0; });
+  if (Host().ActiveMode() != &PickMainMode) ModeBeforePick_ = Host().ActiveMode();
+  Host().SetMouseMode(&PickMainMode);
 }
 
 void TZnakEditorModule::StartMoving() {

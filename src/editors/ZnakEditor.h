@@ -81,12 +81,17 @@ class TZnakEditorModule : public TContextDataModule {
   TInfoStringAction EmfNameInfo, AncKindInfo, AncHeightInfo, ZnSqInfo, ZnStatusInfo, SubCountInfo;
   TInfoStringAction SubIndexInfo, AbsAngleInfo, ObjKindInfo, ZnTextInfo, MainZnakIndexInfo;
   TMouseEvents MoveMode;
+  // "Знак привязки": a left click on another plate of the current sign makes it the current plate's main
+  // sign, then the previous mode comes back.
+  TMouseEvents PickMainMode;
+  void PickMainSign();
 
  private:
   // Changes the current sign in one undo step and redraws.
   void Change(const std::string& caption, const std::function<void(TZnakItem&)>& f);
   bool OnePlateCell() const;
   IZnakEditorUi* Ui_;
+  TWeakRef<TMouseEvents> ModeBeforePick_;
 };
 
 void RegisterZnakEditorModule(TPlanHost& host, const TEditorServices& services);

@@ -207,6 +207,18 @@ TEST_F(ZnakEditorTest, CellsShowThePlateAndSupportAndEditThem) {
   for (TInfoStringAction* c : {&m.SubIndexInfo, &m.AbsAngleInfo, &m.ObjKindInfo, &m.ZnTextInfo, &m.MainZnakIndexInfo})
     EXPECT_FALSE(c->IsValid()) << c->Caption;
 
+  // "Знак привязки": cleared, then a click on the other plate of the sign names it; the mode before returns.
+  Sign->Id = 4;
+  Sign->Plates[0]->MainIndex = 77;
+  Sign->Plates[1]->Origin = {-3, 0, 0};  // at (0, 5)
+  m.StartMoving();
+  m.MainZnakIndexInfo.Click();
+  EXPECT_EQ(Sign->Plates[0]->MainIndex, 0);
+  EXPECT_EQ(Host.ActiveMode(), &m.PickMainMode);
+  m.PickMainMode.MouseDown({TMouseButton::Left, {}, 0, 0, {0.1, 5.2, 0}});
+  EXPECT_EQ(Sign->Plates[0]->MainIndex, 401);
+  EXPECT_EQ(Host.ActiveMode(), &m.MoveMode);
+
   TZnakItem* other = ulitsa::testing::Make<TZnakItem>(*Street, {{9, 0, 0}, {9, 5, 0}, {9, 8, 0}});
   other->AddPlate();
   Select({Sign, other});
