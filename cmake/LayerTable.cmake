@@ -15,6 +15,7 @@ set(ULITSA_LAYER_TABLE
   "plan             | -  | reports"
   "editors          | -  | plan"
   "video            | -  | editors"
+  "print            | -  | editors"
   "demo             | -  | video"
   "render/gl        | QT | render"
   "render/painter   | QT | render"
@@ -23,9 +24,10 @@ set(ULITSA_LAYER_TABLE
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
+  "print/painter    | QT | print render/painter"
   "app              | QT | editors/ui session/ui demo"
-  "cli              | -  | demo"
-  "cli/render       | QT | cli render/painter"
+  "cli              | -  | demo print"
+  "cli/render       | QT | cli render/painter print/painter"
 )
 
 # Reads the table into ULITSA_UNITS (in the table's order), ULITSA_UNIT_QT_<unit> and

@@ -1,0 +1,328 @@
+#include "print/SheetOutput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <system_error>
+
+#include "base/Error.h"
+#include "base/PngWriter.h"
+#include "items/PlanDefineItem.h"
+#include "render/PlanView.h"
+
+namespace ulitsa {
+
+namespace {
+
+int Brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
+void Paint(uint8_t* p, uint8_t v) { p[0] = p[1] = p[2] = v; }
+
+// The frame of the printable area in the sheet's own pixels (a from the top, b from the left) turned into
+// street points: an outline one pixel inside the frame, a band 0.3 mm wide along it and two short marks.
+struct TFrameBatches {
+  std::unique_ptr<IPrimBatch> Lines, Triangles;
+};
+
+TFrameBatches MakeFrame(TPlanDefineItem& sheet, const TSheetGeometry& g) {
+  TFrameBatches f{sheet.Street().BatchFactory().CreateLineBatch(), sheet.Street().BatchFactory().CreateTriangleBatch()};
+  f.Lines->SetColor(OpaqueBlack);
+  f.Triangles->SetColor(OpaqueBlack);
+  const double t = g.TopPx, l = g.LeftPx, b = g.BottomPx, r = g.RightPx;
+  const double h = g.PaperHeightPx, w = g.PaperWidthPx;
+  const TXYZ frame[5] = {sheet.SheetToStreet(t + 1, l + 1), sheet.SheetToStreet(h - b - 1, l + 1),
+                         sheet.SheetToStreet(h - b - 1, w - r - 1), sheet.SheetToStreet(t + 1, w - r - 1),
+                         sheet.SheetToStreet(t + 1, l + 1)};
+  f.Lines->AddPolyline(&sheet, frame);
+  const double band = 1.5e-4 / g.Format.Scale;
+  f.Triangles->AddRibbon(&sheet, frame, 0, 4, band, -band, 0, 0, 0);
+  const double perMm = g.Format.DPI / kMmPerInch;
+  const double a = t + 180 * perMm;
+  const TXYZ marks[4] = {sheet.SheetToStreet(a, l - 2 * perMm), sheet.SheetToStreet(a, l + 2 * perMm),
+                         sheet.SheetToStreet(a, w - r + 2 * perMm), sheet.SheetToStreet(a, w - r - 2 * perMm)};
+  f.Lines->AddSegments(&sheet, marks);
+  return f;
+}
+
+// One frame of the sheet: the plan turned with the sheet, `centre` in the middle of the target and
+// `groundWidth` metres across it.
+void DrawSheetView(TPlanDefineItem& sheet, TdxRenderer& r, const TXYZ& centre, double groundWidth, bool withFrame,
+                   const TSheetGeometry& g) {
+  std::optional<TFrameBatches> frame;
+  if (withFrame) frame = MakeFrame(sheet, g);
+  r.BeginDraw();
+  r.SetTint(OpaqueWhite);
+  r.Clear(OpaqueWhite);
+  const TPlanView view{TXYZ{centre.X, centre.Y, 0}, 2 / groundWidth, sheet.Orientation()};
+  SetupPlanView(r, view);
+  const TDxDrawParams params{&r, centre, 1.5 * groundWidth * std::max(1.0, double(r.Height()) / r.Width())};
+  sheet.Street().Draw(params, sheet.Layers, DrawClassOrdinary);
+  sheet.DrawStamps(params);
+  if (frame) {
+    frame->Triangles->Draw(params);
+    frame->Lines->Draw(params);
+  }
+  r.EndDraw();
+}
+
+void RequireDrawable(const TPlanDefineItem& sheet) {
+  if (sheet.Points.Count() < 2) throw EUlitsaError("План не размещен на плане: нужны две точки.");
+}
+
+bool Report(const TSheetProgressFn& progress, const TSheetGeometry& g, int side, int row, int column, int done) {
+  if (!progress) return true;
+  return progress(TSheetProgress{column, row, g.Columns(side) - 1, g.Rows(side) - 1, done, g.TileCount(side)});
+}
+
+// A file written through a temporary one beside it, removed unless committed.
+class TTempFile {
+ public:
+  explicit TTempFile(const std::filesystem::path& path) : Path(path), Temp(path) {
+    Temp += ".part";
+    File = std::fopen(Temp.c_str(), "w+b");
+    if (!File) throw EUlitsaError("Не удается создать файл " + path.string());
+  }
+  ~TTempFile() {
+    if (!File) return;
+    std::fclose(File);
+    std::error_code ec;
+    std::filesystem::remove(Temp, ec);
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+  void Write(const void* p, size_t n) {
+    if (n && std::fwrite(p, 1, n, File) != n) Fail();
+  }
+  void Write(const std::vector<uint8_t>& b) { Write(b.data(), b.size()); }
+  void Seek(uint64_t at) {
+    if (fseeko(File, static_cast<off_t>(at), SEEK_SET) != 0) Fail();
+  }
+  void Commit() {
+    const bool ok = std::fflush(File) == 0;
+    std::fclose(File);
+    File = nullptr;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(Temp, Path, ec);
+    if (!ok || ec) {
+      std::filesystem::remove(Temp, ec);
+      Fail();
+    }
+  }
+
+ private:
+  [[noreturn]] void Fail() { throw EUlitsaError("Не удается записать файл " + Path.string()); }
+  std::filesystem::path Path, Temp;
+  std::FILE* File = nullptr;
+};
+
+void Append(std::vector<uint8_t>& b, std::initializer_list<uint8_t> bytes) {
+  for (uint8_t v : bytes) b.push_back(v);
+}
+
+// A PNG written row by row: its image data as stored deflate blocks, one IDAT chunk per row.
+class TPngStream {
+ public:
+  TPngStream(TTempFile& f, int width, int height) : F(f), Width(width) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    F.Write(signature, 8);
+    std::vector<uint8_t> ihdr;
+    Be32(ihdr, static_cast<uint32_t>(width));
+    Be32(ihdr, static_cast<uint32_t>(height));
+    Append(ihdr, {8, 2, 0, 0, 0});
+    Chunk("IHDR", ihdr);
+  }
+  // A row of Width pixels B, G, R.
+  void Row(const uint8_t* bgr) {
+    std::vector<uint8_t> raw(static_cast<size_t>(Width) * 3 + 1);
+    raw[0] = 0;
+    for (int x = 0; x < Width; ++x) {
+      raw[1 + x * 3] = bgr[x * 3 + 2];
+      raw[2 + x * 3] = bgr[x * 3 + 1];
+      raw[3 + x * 3] = bgr[x * 3];
+    }
+    Adler = Adler32(raw, Adler);
+    std::vector<uint8_t> data;
+    if (First) Append(data, {0x78, 0x01});
+    First = false;
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+      const auto n = static_cast<uint16_t>(std::min<size_t>(65535, raw.size() - at));
+      data.push_back(0);
+      Append(data, {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n),
+                    static_cast<uint8_t>(~n >> 8)});
+      data.insert(data.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
+    }
+    Chunk("IDAT", data);
+  }
+  void Finish() {
+    std::vector<uint8_t> data;
+    if (First) Append(data, {0x78, 0x01});
+    Append(data, {1, 0, 0, 0xFF, 0xFF});
+    Be32(data, Adler);
+    Chunk("IDAT", data);
+    Chunk("IEND", {});
+  }
+
+ private:
+  static void Be32(std::vector<uint8_t>& b, uint32_t v) {
+    Append(b, {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+               static_cast<uint8_t>(v)});
+  }
+  void Chunk(const char* type, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> b;
+    Be32(b, static_cast<uint32_t>(data.size()));
+    b.insert(b.end(), type, type + 4);
+    b.insert(b.end(), data.begin(), data.end());
+    const uint32_t crc = Crc32(std::span<const uint8_t>(b).subspan(4));
+    Be32(b, crc);
+    F.Write(b);
+  }
+  TTempFile& F;
+  int Width;
+  uint32_t Adler = 1;
+  bool First = true;
+};
+
+}  // namespace
+
+void CleanEdges(TTileBitmap& b) {
+  const int n = std::min(b.Width, b.Height);
+  auto pass = [&](auto at) {
+    for (int line = 0; line < n; ++line)
+      for (int k = 1; k <= n - 2; ++k) {
+        uint8_t* p = at(line, k);
+        uint8_t* q = at(line, k + 1);
+        if (Brightness(p) < 50 && Brightness(q) > 300) {
+          Paint(p, 0);
+          Paint(q, 255);
+        }
+        if (Brightness(p) > 300 && Brightness(q) < 50) {
+          Paint(q, 0);
+          Paint(p, 255);
+        }
+      }
+  };
+  pass([&](int y, int x) { return b.Row(y) + static_cast<size_t>(x) * 3; });
+  pass([&](int x, int y) { return b.Row(y) + static_cast<size_t>(x) * 3; });
+}
+
+TTileBitmap RenderSheetTile(TPlanDefineItem& sheet, const TSheetGeometry& g, ISheetSurface& surface, int row,
+                            int column, bool withFrame) {
+  RequireDrawable(sheet);
+  TdxRenderer& r = surface.Renderer();
+  const int side = r.Width();
+  const TXYZ centre = sheet.SheetToStreet(g.TopPx + side / 2.0 + row * side, g.LeftPx + side / 2.0 + column * side);
+  DrawSheetView(sheet, r, centre, side * g.GroundPerPixel, withFrame, g);
+  TTileBitmap tile = surface.ReadBack();
+  CleanEdges(tile);
+  return tile;
+}
+
+void DrawSheetArea(TPlanDefineItem& sheet, const TSheetGeometry& g, TdxRenderer& r, bool withFrame) {
+  RequireDrawable(sheet);
+  const TXYZ centre = sheet.SheetToStreet(g.TopPx + g.HeightPx / 2.0, g.LeftPx + g.WidthPx / 2.0);
+  DrawSheetView(sheet, r, centre, g.WidthPx * g.GroundPerPixel, withFrame, g);
+}
+
+bool WritePackedSheet(TPlanDefineItem& sheet, const std::filesystem::path& path, bool withFrame,
+                      const TSheetSurfaceFactory& surfaces, const TSheetProgressFn& progress) {
+  const TSheetGeometry g = SheetGeometry(sheet);
+  RequireDrawable(sheet);
+  const int side = kPackedTileSide;
+  const std::unique_ptr<ISheetSurface> surface = surfaces(side);
+  const TSheetFormat& f = g.Format;
+  TPackedSheetWriter out(path, TPackedSheetHeader{f.FormatHeight, f.FormatWidth, f.IndentLeft, f.IndentRight,
+                                                  f.IndentTop, f.IndentBottom, g.WidthPx, g.HeightPx});
+  int done = 0;
+  for (int row = 0; row < g.Rows(side); ++row)
+    for (int column = 0; column < g.Columns(side); ++column) {
+      if (!Report(progress, g, side, row, column, done)) return false;
+      const TTileBitmap tile = RenderSheetTile(sheet, g, *surface, row, column, withFrame);
+      out.AddTile(tile, row, column, g.TileWidth(side, column), g.TileHeight(side, row));
+      ++done;
+    }
+  out.Finish();
+  return true;
+}
+
+TSheetPage SheetPage(const TSheetGeometry& g) {
+  TSheetPage p;
+  p.Width = static_cast<int>(std::nearbyint(g.PaperWidthPx));
+  p.Height = static_cast<int>(std::nearbyint(g.PaperHeightPx));
+  p.AreaLeft = static_cast<int>(std::nearbyint(g.LeftPx));
+  p.AreaTop = static_cast<int>(std::nearbyint(g.TopPx));
+  return p;
+}
+
+bool ExportSheetBitmap(TPlanDefineItem& sheet, const std::filesystem::path& path, TSheetBitmapKind kind, bool withFrame,
+                       const TSheetSurfaceFactory& surfaces, const TSheetProgressFn& progress) {
+  const TSheetGeometry g = SheetGeometry(sheet);
+  RequireDrawable(sheet);
+  const TSheetPage page = SheetPage(g);
+  const int side = kPrintTileSide;
+  // The printable area as the page holds it: rounding may leave it a pixel short of the grid.
+  const int areaWidth = std::min(g.WidthPx, page.Width - page.AreaLeft);
+  const int areaHeight = std::min(g.HeightPx, page.Height - page.AreaTop);
+  const std::unique_ptr<ISheetSurface> surface = surfaces(side);
+  TTempFile file(path);
+  const std::vector<uint8_t> white(static_cast<size_t>(page.Width) * 3, 255);
+  int done = 0;
+  if (kind == TSheetBitmapKind::Bmp) {
+    const size_t stride = BitmapRowStride(page.Width);
+    if (stride * static_cast<uint64_t>(page.Height) > 0x7FFF0000u)
+      throw EUlitsaError("Рисунок листа больше 2 ГБ: выберите PNG или меньшее разрешение.");
+    const uint64_t pixels = 54;
+    TWriteStream h;
+    h.Reserve(64);
+    h.WriteRaw("BM");
+    h.WriteUInt32(static_cast<uint32_t>(std::min<uint64_t>(pixels + stride * page.Height, 0xFFFFFFFFu)));
+    h.WriteUInt32(0);
+    h.WriteUInt32(static_cast<uint32_t>(pixels));
+    WriteBitmapInfoHeader(h, page.Width, page.Height);
+    file.Write(h.Bytes());
+    std::vector<uint8_t> whiteRow(stride, 0);
+    std::memcpy(whiteRow.data(), white.data(), white.size());
+    for (int y = 0; y < page.Height; ++y) file.Write(whiteRow);
+    for (int row = 0; row < g.Rows(side); ++row)
+      for (int column = 0; column < g.Columns(side); ++column) {
+        if (!Report(progress, g, side, row, column, done)) return false;
+        const TTileBitmap tile = RenderSheetTile(sheet, g, *surface, row, column, withFrame);
+        const int x0 = column * side, y0 = row * side;
+        const int w = std::min(side, areaWidth - x0), hgt = std::min(side, areaHeight - y0);
+        for (int y = 0; y < hgt; ++y) {
+          const int pageY = page.AreaTop + y0 + y;
+          file.Seek(pixels + stride * static_cast<uint64_t>(page.Height - 1 - pageY) +
+                    static_cast<uint64_t>(page.AreaLeft + x0) * 3);
+          if (w > 0) file.Write(tile.Row(y), static_cast<size_t>(w) * 3);
+        }
+        ++done;
+      }
+  } else {
+    TPngStream png(file, page.Width, page.Height);
+    for (int y = 0; y < page.AreaTop; ++y) png.Row(white.data());
+    for (int row = 0; row < g.Rows(side); ++row) {
+      const int y0 = row * side;
+      const int hgt = std::min(side, areaHeight - y0);
+      if (hgt <= 0) break;
+      TTileBitmap band(page.Width, hgt);
+      for (int column = 0; column < g.Columns(side); ++column) {
+        if (!Report(progress, g, side, row, column, done)) return false;
+        const TTileBitmap tile = RenderSheetTile(sheet, g, *surface, row, column, withFrame);
+        const int x0 = column * side;
+        const int w = std::min(side, areaWidth - x0);
+        for (int y = 0; y < hgt && w > 0; ++y)
+          std::memcpy(band.Row(y) + static_cast<size_t>(page.AreaLeft + x0) * 3, tile.Row(y),
+                      static_cast<size_t>(w) * 3);
+        ++done;
+      }
+      for (int y = 0; y < hgt; ++y) png.Row(band.Row(y));
+    }
+    for (int y = page.AreaTop + areaHeight; y < page.Height; ++y) png.Row(white.data());
+    png.Finish();
+  }
+  file.Commit();
+  return true;
+}
+
+}  // namespace ulitsa
