@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/BinaryStream.h"
 #include "base/Error.h"
 #include "items/PlanDefineItem.h"
 
@@ -54,5 +55,26 @@ TSheetGeometry SheetGeometry(const TSheetFormat& f) {
 }
 
 TSheetGeometry SheetGeometry(const TPlanDefineItem& sheet) { return SheetGeometry(SheetFormatOf(sheet)); }
+
+void WriteSheetFormatFile(const TPlanDefineItem& sheet, const std::filesystem::path& path) {
+  TWriteStream s;
+  sheet.WriteFields(s);
+  WriteFileAtomic(path, s.Bytes());
+}
+
+void ReadSheetFormatFile(TPlanDefineItem& sheet, const std::filesystem::path& path) {
+  TReadStream s = TReadStream::FromFile(path);
+  // A bad file leaves the sheet as it was.
+  TWriteStream before;
+  sheet.WriteFields(before);
+  try {
+    sheet.ReadFields(s);
+    if (!s.AtEnd()) s.Fail("the format file holds more than the sheet's fields");
+  } catch (...) {
+    TReadStream back(before.Bytes().data(), before.Bytes().size());
+    sheet.ReadFields(back);
+    throw;
+  }
+}
 
 }  // namespace ulitsa

@@ -2,6 +2,7 @@
 // The size of a plan sheet in pixels: the printable area at the sheet's resolution, its grid of square
 // tiles and the frame. Every value is checked before any size is computed from it.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace ulitsa {
@@ -43,5 +44,11 @@ struct TSheetGeometry {
 // Raises EUlitsaError with the problem's text for a format that SheetFormatProblem refuses.
 TSheetGeometry SheetGeometry(const TSheetFormat& f);
 TSheetGeometry SheetGeometry(const TPlanDefineItem& sheet);
+
+// Format files (".pd_format", "Формат|*.pd_format"): the sheet's tagged fields "PLDFSCAL" .. "PLDFLAND" and
+// nothing else. Reading raises EUlitsaError naming the file for one that holds anything else.
+inline constexpr const char* kSheetFormatFilter = "Формат|*.pd_format";
+void WriteSheetFormatFile(const TPlanDefineItem& sheet, const std::filesystem::path& path);
+void ReadSheetFormatFile(TPlanDefineItem& sheet, const std::filesystem::path& path);
 
 }  // namespace ulitsa
