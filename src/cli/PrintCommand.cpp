@@ -72,7 +72,7 @@ int PrintCommand(const TArgs& args, std::ostream& out, std::ostream& err) {
   TPlanDefineItem& sheet = *AsPlanDefine(sheets[static_cast<size_t>(number - 1)]);
   const TSheetGeometry g = SheetGeometry(sheet);
   const TSheetProgressFn progress = [&](const TSheetProgress& p) {
-    err << "\r" << sheet.SheetName() << ": " << p.Done << "/" << p.Total << std::flush;
+    err << "\r" << sheet.SheetName() << ": " << p.Done + 1 << "/" << p.Total << std::flush;
     return true;
   };
   const std::filesystem::path path = files[1];

@@ -55,7 +55,7 @@ void DrawSheetView(TPlanDefineItem& sheet, TdxRenderer& r, const TXYZ& centre, d
   r.BeginDraw();
   r.SetTint(OpaqueWhite);
   r.Clear(OpaqueWhite);
-  const TPlanView view{TXYZ{centre.X, centre.Y, 0}, 2 / groundWidth, sheet.Orientation()};
+  const TPlanView view{TXYZ{centre.X, centre.Y, 0}, 2 / groundWidth, -sheet.Orientation()};
   SetupPlanView(r, view);
   const TDxDrawParams params{&r, centre, 1.5 * groundWidth * std::max(1.0, double(r.Height()) / r.Width())};
   sheet.Street().Draw(params, sheet.Layers, DrawClassOrdinary);

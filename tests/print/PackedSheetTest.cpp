@@ -283,3 +283,22 @@ TEST_F(PrintFiles, StoppedOutputsLeaveNoFile) {
   EXPECT_FALSE(ulitsa::testing::ErrorOf([&] { WritePackedSheet(*sheet, Dir / "b.PdrPrint", true, surfaces); }).empty());
   EXPECT_TRUE(NothingLeft());
 }
+
+// Each tile shows the paper pixels it stands for: its pixel (x, y) lies over the ground point of paper pixel
+// (top indent + row x side + y, left indent + column x side + x), for a sheet turned on the plan.
+TEST_F(PrintFiles, TilesShowTheirOwnPartOfTheTurnedPaper) {
+  auto* sheet = Make<TPlanDefineItem>(Street, {{5000, 7000, 0}, {5006, 7008, 0}});
+  sheet->DPI = 100;
+  const TSheetGeometry g = SheetGeometry(*sheet);
+  ulitsa::testing::TFakeSheetSurface surface(kPackedTileSide, [](int, TdxRenderer&, TTileBitmap&) {});
+  for (const auto& [row, col] : {std::pair{0, 0}, {1, 1}, {2, 0}}) {
+    SCOPED_TRACE(row * 10 + col);
+    RenderSheetTile(*sheet, g, surface, row, col, true);
+    for (const auto& [x, y] : {std::pair{0, 0}, {511, 0}, {0, 511}, {300, 200}}) {
+      const TXYZ shown = surface.R.ScreenToPlan(x, y);
+      const TXYZ meant = sheet->SheetToStreet(g.TopPx + row * 512 + y, g.LeftPx + col * 512 + x);
+      EXPECT_NEAR(shown.X, meant.X, 0.01 * g.GroundPerPixel);
+      EXPECT_NEAR(shown.Y, meant.Y, 0.01 * g.GroundPerPixel);
+    }
+  }
+}
