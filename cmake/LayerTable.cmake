@@ -25,7 +25,8 @@ set(ULITSA_LAYER_TABLE
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
   "print/painter    | QT | print render/painter"
-  "app              | QT | editors/ui session/ui demo"
+  "print/ui         | QT | editors/ui print/painter"
+  "app              | QT | editors/ui session/ui demo print/ui"
   "cli              | -  | demo print"
   "cli/render       | QT | cli render/painter print/painter"
 )

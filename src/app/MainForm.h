@@ -44,6 +44,7 @@ class TItemsControlQt;
 class TPointsEditorModule;
 class TQtPointsEditorUi;
 class TRoadObjectEditors;
+class TPlanSheetEditors;
 class TGlDrawBox;
 class TInfoGrid;
 class TStreetRecovery;
@@ -210,6 +211,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TPointsEditorModule> PointsEditor_;
   std::unique_ptr<TRoadObjectEditors> RoadEditors_;
   std::unique_ptr<TAreaEditors> AreaEditors_;
+  std::unique_ptr<TPlanSheetEditors> SheetEditors_;
   std::unique_ptr<TContourCoordsForm> CoordsForm_;
 
  public:

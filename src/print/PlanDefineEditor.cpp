@@ -8,6 +8,7 @@
 #include "model/Undo.h"
 #include "plan/PlanHost.h"
 #include "print/SheetGeometry.h"
+#include "session/StreetsHolder.h"
 
 namespace ulitsa {
 
@@ -201,6 +202,7 @@ void TPlanDefineEditorModule::Edit() {
   const std::vector<TPlanDefineItem*> sheets = SelectedSheets();
   if (sheets.empty() || !Ui_) return;
   TPlanDefineEditorModel model(*sheets.front(), sheets, *Ui_, &Host());
+  if (TStreetsHolderModule* holder = Host().Holder()) model.StreetFile = holder->CurrentFileName();
   Ui_->EditSheet(model);
 }
 

@@ -40,6 +40,8 @@ class TPlanDefineEditorModel {
   std::string Caption() const { return Current->SheetName(); }
   // "Рамка и штамп": the outputs draw the frame and the stamps.
   bool WithFrame = true;
+  // The street's file, which names the packed files (empty for a street never saved).
+  std::string StreetFile;
 
   // Each edit notes the sheet for undo, stores the value and marks the sheet changed. A value out of
   // range (sizes and indents 0..2000) is refused: false, the sheet unchanged.
