@@ -229,18 +229,20 @@ TPlanDefineEditorForm::TPlanDefineEditorForm(TPlanDefineEditorModel& model, IEdi
   v->addWidget(MakeFormatCB);
 
   auto* buttons = new QHBoxLayout;
-  auto button = [this, buttons](const char* name, const char* text, const char* hint) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    buttons->addWidget(b);
-    return b;
+  struct TButtonRow {
+    QPushButton** Slot;
+    const char *Name, *Text, *Hint;
   };
-  OpenSB = button("OpenSB", "Открыть", "Прочитать формат");
-  SaveSB = button("SaveSB", "Сохранить", "Записать формат");
-  LayersSB = button("LayersSB", "Слои", "Слои распечатки");
-  CheckSB = button("CheckSB", "Проверить", "Проверить формат по принтеру");
-  PrintSB = button("PrintSB", "Печать", "Печать и вывод в файлы");
+  for (const TButtonRow& row : {TButtonRow{&OpenSB, "OpenSB", "Открыть", "Прочитать формат"},
+                                TButtonRow{&SaveSB, "SaveSB", "Сохранить", "Записать формат"},
+                                TButtonRow{&LayersSB, "LayersSB", "Слои", "Слои распечатки"},
+                                TButtonRow{&CheckSB, "CheckSB", "Проверить", "Проверить формат по принтеру"},
+                                TButtonRow{&PrintSB, "PrintSB", "Печать", "Печать и вывод в файлы"}}) {
+    *row.Slot = new QPushButton(row.Text, this);
+    (*row.Slot)->setObjectName(row.Name);
+    (*row.Slot)->setToolTip(row.Hint);
+    buttons->addWidget(*row.Slot);
+  }
   v->addLayout(buttons);
 
   auto* stamps = new QGroupBox("Штампы", this);
