@@ -8,6 +8,9 @@
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "base/Error.h"
 #include "base/PngWriter.h"
 #include "items/PlanDefineItem.h"
@@ -76,33 +79,43 @@ bool Report(const TSheetProgressFn& progress, const TSheetGeometry& g, int side,
   return progress(TSheetProgress{column, row, g.Columns(side) - 1, g.Rows(side) - 1, done, g.TileCount(side)});
 }
 
-// A file written through a temporary one beside it, removed unless committed.
+// A file written through a temporary one beside it, removed unless committed. Writes go at a position of
+// their own (the file is written out of order) or at the end of what was written in order.
 class TTempFile {
  public:
   explicit TTempFile(const std::filesystem::path& path) : Path(path), Temp(path) {
     Temp += ".part";
-    File = std::fopen(Temp.c_str(), "w+b");
-    if (!File) throw EUlitsaError("Не удается создать файл " + path.string());
+    Fd = ::open(Temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (Fd < 0) throw EUlitsaError("Не удается создать файл " + path.string());
   }
   ~TTempFile() {
-    if (!File) return;
-    std::fclose(File);
+    if (Fd < 0) return;
+    ::close(Fd);
     std::error_code ec;
     std::filesystem::remove(Temp, ec);
   }
   TTempFile(const TTempFile&) = delete;
   TTempFile& operator=(const TTempFile&) = delete;
+  void WriteAt(uint64_t at, const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    while (n > 0) {
+      const ssize_t k = ::pwrite(Fd, b, n, static_cast<off_t>(at));
+      if (k <= 0) Fail();
+      b += k, at += static_cast<uint64_t>(k), n -= static_cast<size_t>(k);
+    }
+  }
   void Write(const void* p, size_t n) {
-    if (n && std::fwrite(p, 1, n, File) != n) Fail();
+    WriteAt(End, p, n);
+    End += n;
   }
   void Write(const std::vector<uint8_t>& b) { Write(b.data(), b.size()); }
-  void Seek(uint64_t at) {
-    if (fseeko(File, static_cast<off_t>(at), SEEK_SET) != 0) Fail();
+  void Resize(uint64_t size) {
+    if (::ftruncate(Fd, static_cast<off_t>(size)) != 0) Fail();
   }
   void Commit() {
-    const bool ok = std::fflush(File) == 0;
-    std::fclose(File);
-    File = nullptr;
+    const bool ok = ::fsync(Fd) == 0;
+    ::close(Fd);
+    Fd = -1;
     std::error_code ec;
     if (ok) std::filesystem::rename(Temp, Path, ec);
     if (!ok || ec) {
@@ -114,7 +127,8 @@ class TTempFile {
  private:
   [[noreturn]] void Fail() { throw EUlitsaError("Не удается записать файл " + Path.string()); }
   std::filesystem::path Path, Temp;
-  std::FILE* File = nullptr;
+  int Fd = -1;
+  uint64_t End = 0;
 };
 
 void Append(std::vector<uint8_t>& b, std::initializer_list<uint8_t> bytes) {
@@ -281,20 +295,32 @@ bool ExportSheetBitmap(TPlanDefineItem& sheet, const std::filesystem::path& path
     h.WriteUInt32(static_cast<uint32_t>(pixels));
     WriteBitmapInfoHeader(h, page.Width, page.Height);
     file.Write(h.Bytes());
+    // The file at its full size at once; the margins are written white and every pixel of the printable area
+    // once, from its tile.
+    file.Resize(pixels + stride * static_cast<uint64_t>(page.Height));
     std::vector<uint8_t> whiteRow(stride, 0);
     std::memcpy(whiteRow.data(), white.data(), white.size());
-    for (int y = 0; y < page.Height; ++y) file.Write(whiteRow);
+    const size_t rightFrom = static_cast<size_t>(page.AreaLeft + areaWidth) * 3;
+    for (int y = 0; y < page.Height; ++y) {
+      const uint64_t rowAt = pixels + stride * static_cast<uint64_t>(page.Height - 1 - y);
+      if (y < page.AreaTop || y >= page.AreaTop + areaHeight) {
+        file.WriteAt(rowAt, whiteRow.data(), stride);
+        continue;
+      }
+      file.WriteAt(rowAt, whiteRow.data(), static_cast<size_t>(page.AreaLeft) * 3);
+      file.WriteAt(rowAt + rightFrom, whiteRow.data() + rightFrom, stride - rightFrom);
+    }
     for (int row = 0; row < g.Rows(side); ++row)
       for (int column = 0; column < g.Columns(side); ++column) {
         if (!Report(progress, g, side, row, column, done)) return false;
         const TTileBitmap tile = RenderSheetTile(sheet, g, *surface, row, column, withFrame);
         const int x0 = column * side, y0 = row * side;
         const int w = std::min(side, areaWidth - x0), hgt = std::min(side, areaHeight - y0);
-        for (int y = 0; y < hgt; ++y) {
+        for (int y = 0; y < hgt && w > 0; ++y) {
           const int pageY = page.AreaTop + y0 + y;
-          file.Seek(pixels + stride * static_cast<uint64_t>(page.Height - 1 - pageY) +
-                    static_cast<uint64_t>(page.AreaLeft + x0) * 3);
-          if (w > 0) file.Write(tile.Row(y), static_cast<size_t>(w) * 3);
+          file.WriteAt(pixels + stride * static_cast<uint64_t>(page.Height - 1 - pageY) +
+                           static_cast<uint64_t>(page.AreaLeft + x0) * 3,
+                       tile.Row(y), static_cast<size_t>(w) * 3);
         }
         ++done;
       }
