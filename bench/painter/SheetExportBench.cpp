@@ -1,4 +1,5 @@
-// Exporting an A1 plan sheet at 300 dpi (7 x 10 tiles of 1024) of a demo street through the QPainter
+// Exporting an A1 plan sheet at 300 dpi (7 x 10 tiles of 1024) of a demo street (10^4 points, and 6 x 10^5
+// points: about 10^5 items) through the QPainter
 // backend: as a BMP, a PNG and a vector PDF, against the baseline of drawing the same tiles to memory in
 // the same run. The counter PeakHeapMB is the most heap the output held above what was in use before it
 // (sampled before every tile), so that it shows whether memory follows the tiles or the sheet.
@@ -33,6 +34,9 @@ struct TScene {
     Sheet->FormatWidth = 594, Sheet->FormatHeight = 841;
     Sheet->Scale = 1.0 / 500;
     Sheet->DPI = 300;
+    // The street's primitives are built by the first drawing: once here, outside every measurement.
+    const auto warm = MakePainterSheetSurface(64);
+    RenderSheetTile(*Sheet, SheetGeometry(*Sheet), *warm, 0, 0, true);
   }
 };
 
@@ -108,10 +112,10 @@ void BM_SheetExportPdf(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SheetTilesToMemory)->Arg(10000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SheetExportBmp)->Arg(10000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SheetExportPng)->Arg(10000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SheetExportPdf)->Arg(10000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SheetTilesToMemory)->Arg(10000)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SheetExportBmp)->Arg(10000)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SheetExportPng)->Arg(10000)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SheetExportPdf)->Arg(10000)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
