@@ -113,8 +113,9 @@ class TTempFile {
     if (::ftruncate(Fd, static_cast<off_t>(size)) != 0) Fail();
   }
   void Commit() {
-    const bool ok = ::fsync(Fd) == 0;
-    ::close(Fd);
+    // A sheet picture is made again from the street at will: it is renamed into place without waiting for
+    // the disk (hundreds of megabytes at 300 dpi), which would double the time of the export.
+    const bool ok = ::close(Fd) == 0;
     Fd = -1;
     std::error_code ec;
     if (ok) std::filesystem::rename(Temp, Path, ec);
