@@ -98,6 +98,16 @@ void BM_SheetExportBmp(benchmark::State& state) {
   });
 }
 
+// The same into memory (/dev/shm where there is one): the export's own work without the disk's.
+void BM_SheetExportBmpInMemory(benchmark::State& state) {
+  const std::filesystem::path shm = std::filesystem::exists("/dev/shm") ? "/dev/shm" : Scratch();
+  Measure(state, [&](TScene& s, const TSheetProgressFn& progress) {
+    ExportSheetBitmap(*s.Sheet, shm / "ulitsa-sheet-bench.bmp", TSheetBitmapKind::Bmp, true, MakePainterSheetSurface,
+                      progress);
+  });
+  std::filesystem::remove(shm / "ulitsa-sheet-bench.bmp");
+}
+
 void BM_SheetExportPng(benchmark::State& state) {
   Measure(state, [](TScene& s, const TSheetProgressFn& progress) {
     ExportSheetBitmap(*s.Sheet, Scratch() / "a.png", TSheetBitmapKind::Png, true, MakePainterSheetSurface, progress);
@@ -114,6 +124,7 @@ void BM_SheetExportPdf(benchmark::State& state) {
 
 BENCHMARK(BM_SheetTilesToMemory)->Arg(10000)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SheetExportBmp)->Arg(10000)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SheetExportBmpInMemory)->Arg(10000)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SheetExportPng)->Arg(10000)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SheetExportPdf)->Arg(10000)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
