@@ -11,6 +11,7 @@ set(ULITSA_LAYER_TABLE
   "model            | -  | render"
   "session          | -  | model"
   "items            | -  | session"
+  "database         | -  | items"
   "reports          | -  | items"
   "plan             | -  | reports"
   "editors          | -  | plan"
@@ -26,8 +27,9 @@ set(ULITSA_LAYER_TABLE
   "editors/ui       | QT | plan/ui editors"
   "print/painter    | QT | print render/painter"
   "print/ui         | QT | editors/ui print/painter"
-  "app              | QT | editors/ui session/ui demo print/ui"
-  "cli              | -  | demo print"
+  "database/ui      | QT | gui database"
+  "app              | QT | editors/ui session/ui demo database/ui print/ui"
+  "cli              | -  | demo database print"
   "cli/render       | QT | cli render/painter print/painter"
 )
 
