@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numbers>
 #include <set>
 
+#include "items/AreaItems.h"
 #include "items/AreaTestSupport.h"
 #include "print/PlanDefineEditor.h"
 #include "print/PrintTestSupport.h"
@@ -131,4 +133,38 @@ TEST(PlanDefineEditor, PackedFilesOfEverySelectedSheetTakeNamesOfTheirOwn) {
   EXPECT_FALSE(std::filesystem::exists(dir / "street-План 003.PdrPrint"));
   EXPECT_FALSE(std::filesystem::exists(dir / "chosen.PdrPrint"));
   std::filesystem::remove_all(dir);
+}
+
+namespace {
+class PlanDefineModule : public ulitsa::testing::TEditorTest {};
+}  // namespace
+
+TEST_F(PlanDefineModule, OpensTheEditorForTheSelectedSheetsAndTurnsThem) {
+  TScriptedSheetUi windows;
+  IPlanDefineEditorUi* ui = &windows;
+  auto* a = Make<TPlanDefineItem>(*Street, {{100, 0, 0}, {110, 0, 0}});
+  auto* b = Make<TPlanDefineItem>(*Street, {{300, 0, 0}, {300, 10, 0}});
+  auto* road = Make<TRoadWayItem>(*Street, {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}});
+  TPlanDefineEditorModule m(Host, ui);
+  Select({road});
+  EXPECT_FALSE(TPlanDefineEditorModule::IsContextActive(Host));
+  Select({a, b});
+  ASSERT_TRUE(TPlanDefineEditorModule::IsContextActive(Host));
+  std::string info;
+  m.FormatInfo.OnGetInfo(m.FormatInfo, info);
+  EXPECT_EQ(info, "210x297");
+  m.ScaleInfo.OnGetInfo(m.ScaleInfo, info);
+  EXPECT_EQ(info, "1:500");
+  m.Edit();
+  EXPECT_EQ(windows.Edited, std::vector<TPlanDefineItem*>{a});
+  m.TurnQuarter();
+  EXPECT_NEAR(a->Orientation(), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(b->Orientation(), std::numbers::pi, 1e-12);
+  EXPECT_NEAR(a->Points.GetPoint(1).Y, 10, 1e-12);
+  Street->History().Undo();
+  EXPECT_NEAR(a->Orientation(), 0, 1e-12);
+  // A selection with something else than sheets: nothing to edit or turn.
+  Select({a, road});
+  m.Edit();
+  EXPECT_EQ(windows.Edited.size(), 1u);
 }
