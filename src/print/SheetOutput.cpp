@@ -10,9 +10,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "base/Error.h"
-#include "base/PngWriter.h"
 #include "items/PlanDefineItem.h"
 #include "render/PlanView.h"
 
@@ -136,67 +136,81 @@ void Append(std::vector<uint8_t>& b, std::initializer_list<uint8_t> bytes) {
   for (uint8_t v : bytes) b.push_back(v);
 }
 
-// A PNG written row by row: its image data as stored deflate blocks, one IDAT chunk per row.
+// A PNG written row by row: the rows deflated by zlib at its fastest level as they come, the image data in
+// IDAT chunks of up to 256 KiB.
 class TPngStream {
  public:
-  TPngStream(TTempFile& f, int width, int height) : F(f), Width(width) {
+  TPngStream(TTempFile& f, int width, int height)
+      : F(f), Width(width), Out(kChunk), Raw(static_cast<size_t>(width) * 3 + 1) {
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     F.Write(signature, 8);
     std::vector<uint8_t> ihdr;
     Be32(ihdr, static_cast<uint32_t>(width));
     Be32(ihdr, static_cast<uint32_t>(height));
     Append(ihdr, {8, 2, 0, 0, 0});
-    Chunk("IHDR", ihdr);
+    Chunk("IHDR", ihdr.data(), ihdr.size());
+    if (deflateInit(&Z, Z_BEST_SPEED) != Z_OK) throw EUlitsaError("zlib: deflateInit");
+    Z.next_out = Out.data();
+    Z.avail_out = static_cast<uInt>(Out.size());
   }
+  ~TPngStream() { deflateEnd(&Z); }
+  TPngStream(const TPngStream&) = delete;
+  TPngStream& operator=(const TPngStream&) = delete;
   // A row of Width pixels B, G, R.
   void Row(const uint8_t* bgr) {
-    std::vector<uint8_t> raw(static_cast<size_t>(Width) * 3 + 1);
-    raw[0] = 0;
+    Raw[0] = 0;
     for (int x = 0; x < Width; ++x) {
-      raw[1 + x * 3] = bgr[x * 3 + 2];
-      raw[2 + x * 3] = bgr[x * 3 + 1];
-      raw[3 + x * 3] = bgr[x * 3];
+      Raw[1 + x * 3] = bgr[x * 3 + 2];
+      Raw[2 + x * 3] = bgr[x * 3 + 1];
+      Raw[3 + x * 3] = bgr[x * 3];
     }
-    Adler = Adler32(raw, Adler);
-    std::vector<uint8_t> data;
-    if (First) Append(data, {0x78, 0x01});
-    First = false;
-    for (size_t at = 0; at < raw.size(); at += 65535) {
-      const auto n = static_cast<uint16_t>(std::min<size_t>(65535, raw.size() - at));
-      data.push_back(0);
-      Append(data, {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n),
-                    static_cast<uint8_t>(~n >> 8)});
-      data.insert(data.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
-    }
-    Chunk("IDAT", data);
+    Z.next_in = Raw.data();
+    Z.avail_in = static_cast<uInt>(Raw.size());
+    Pump(Z_NO_FLUSH);
   }
   void Finish() {
-    std::vector<uint8_t> data;
-    if (First) Append(data, {0x78, 0x01});
-    Append(data, {1, 0, 0, 0xFF, 0xFF});
-    Be32(data, Adler);
-    Chunk("IDAT", data);
-    Chunk("IEND", {});
+    Z.next_in = nullptr;
+    Z.avail_in = 0;
+    Pump(Z_FINISH);
+    if (Z.avail_out < Out.size()) Chunk("IDAT", Out.data(), Out.size() - Z.avail_out);
+    Chunk("IEND", nullptr, 0);
   }
 
  private:
+  static constexpr size_t kChunk = 256 * 1024;
+  void Pump(int flush) {
+    for (;;) {
+      const int r = deflate(&Z, flush);
+      if (r == Z_STREAM_ERROR) throw EUlitsaError("zlib: deflate");
+      if (Z.avail_out == 0) {
+        Chunk("IDAT", Out.data(), Out.size());
+        Z.next_out = Out.data();
+        Z.avail_out = static_cast<uInt>(Out.size());
+        continue;
+      }
+      if (flush == Z_FINISH ? r == Z_STREAM_END : Z.avail_in == 0) return;
+    }
+  }
   static void Be32(std::vector<uint8_t>& b, uint32_t v) {
     Append(b, {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
                static_cast<uint8_t>(v)});
   }
-  void Chunk(const char* type, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> b;
-    Be32(b, static_cast<uint32_t>(data.size()));
-    b.insert(b.end(), type, type + 4);
-    b.insert(b.end(), data.begin(), data.end());
-    const uint32_t crc = Crc32(std::span<const uint8_t>(b).subspan(4));
-    Be32(b, crc);
-    F.Write(b);
+  void Chunk(const char* type, const uint8_t* data, size_t n) {
+    std::vector<uint8_t> head;
+    Be32(head, static_cast<uint32_t>(n));
+    head.insert(head.end(), type, type + 4);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    if (n) crc = crc32(crc, data, static_cast<uInt>(n));
+    F.Write(head);
+    F.Write(data, n);
+    std::vector<uint8_t> tail;
+    Be32(tail, static_cast<uint32_t>(crc));
+    F.Write(tail);
   }
   TTempFile& F;
   int Width;
-  uint32_t Adler = 1;
-  bool First = true;
+  z_stream Z{};
+  std::vector<uint8_t> Out, Raw;
 };
 
 }  // namespace

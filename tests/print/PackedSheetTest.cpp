@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <zlib.h>
+
 #include "items/AreaTestSupport.h"
 #include "items/PlanDefineItem.h"
 #include "print/PackedSheet.h"
@@ -172,8 +174,8 @@ TEST_F(PrintFiles, DamagedPackedFilesAreRefused) {
 
 namespace {
 
-// Decodes the PNGs the sheet export writes: stored deflate blocks, filter 0.
-TTileBitmap DecodeStoredPng(const std::vector<uint8_t>& f) {
+// Decodes the PNGs the sheet export writes: 8-bit RGB, filter 0 on every row.
+TTileBitmap DecodePng(const std::vector<uint8_t>& f) {
   auto be32 = [&](size_t at) {
     return uint32_t(f[at]) << 24 | uint32_t(f[at + 1]) << 16 | uint32_t(f[at + 2]) << 8 | f[at + 3];
   };
@@ -185,21 +187,19 @@ TTileBitmap DecodeStoredPng(const std::vector<uint8_t>& f) {
     if (type == "IHDR") w = static_cast<int>(be32(at + 8)), h = static_cast<int>(be32(at + 12));
     if (type == "IDAT")
       z.insert(z.end(), f.begin() + static_cast<long>(at) + 8, f.begin() + static_cast<long>(at + 8 + n));
+    EXPECT_EQ(crc32(0, &f[at + 4], n + 4), be32(at + 8 + n)) << type;
     at += 12 + n;
   }
-  std::vector<uint8_t> raw;
-  for (size_t at = 2;;) {
-    const uint8_t head = z.at(at);
-    const size_t len = z.at(at + 1) | z.at(at + 2) << 8;
-    raw.insert(raw.end(), z.begin() + static_cast<long>(at + 5), z.begin() + static_cast<long>(at + 5 + len));
-    at += 5 + len;
-    if (head & 1) break;
-  }
+  std::vector<uint8_t> raw(static_cast<size_t>(h) * (w * 3 + 1) + 1);
+  uLongf size = raw.size();
+  EXPECT_EQ(uncompress(raw.data(), &size, z.data(), z.size()), Z_OK);
+  EXPECT_EQ(size, static_cast<size_t>(h) * (w * 3 + 1));
   TTileBitmap b(w, h);
-  EXPECT_EQ(raw.size(), static_cast<size_t>(h) * (w * 3 + 1));
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    EXPECT_EQ(raw[y * (w * 3 + 1)], 0);
     for (int x = 0; x < w; ++x)
       for (int k = 0; k < 3; ++k) b.Row(y)[x * 3 + k] = raw.at(y * (w * 3 + 1) + 1 + x * 3 + 2 - k);
+  }
   return b;
 }
 
@@ -237,7 +237,7 @@ TEST_F(PrintFiles, BitmapFilesEqualTheTilesDrawnOneByOne) {
   ASSERT_TRUE(ExportSheetBitmap(*sheet, Dir / "a.png", TSheetBitmapKind::Png, false,
                                 ulitsa::testing::FakeSurfaces(ulitsa::testing::GroundCheckers)));
   EXPECT_TRUE(DecodeBmp(ulitsa::testing::ReadBytes(Dir / "a.bmp")) == expected);
-  EXPECT_TRUE(DecodeStoredPng(ulitsa::testing::ReadBytes(Dir / "a.png")) == expected);
+  EXPECT_TRUE(DecodePng(ulitsa::testing::ReadBytes(Dir / "a.png")) == expected);
   // The checkerboard is there at all: the dark squares cover about half the area.
   size_t dark = 0;
   for (int y = 0; y < page.Height; ++y)
