@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/Numbers.h"
 #include "model/Undo.h"
+#include "plan/ImageLists.h"
 #include "plan/PlanHost.h"
 #include "print/SheetGeometry.h"
 #include "session/StreetsHolder.h"
@@ -15,6 +16,9 @@ namespace ulitsa {
 namespace {
 
 constexpr int kMaxMillimetres = 2000;
+// The images of the sheet editor and of the quarter turn in Img24x24.
+constexpr int kSheetEditorImage = 190;
+constexpr int kSheetTurnImage = 191;
 
 bool InRange(int v) { return v >= 0 && v <= kMaxMillimetres; }
 
@@ -188,6 +192,8 @@ TPlanDefineEditorModule::TPlanDefineEditorModule(TPlanHost& host, IPlanDefineEdi
   };
   for (TInfoStringAction* cell : {&NameInfo, &FormatInfo, &ScaleInfo, &DpiInfo})
     cell->OnClick = [this](TInfoStringAction&) { Edit(); };
+  EditAction.SetImage(Img24x24, kSheetEditorImage);
+  TurnAction.SetImage(Img24x24, kSheetTurnImage);
   EditAction.OnUpdateState = [this](TFloatingAction& a) { a.Enabled = a.Visible = !SelectedSheets().empty(); };
   EditAction.OnExecute = [this](TFloatingAction&) { Edit(); };
   TurnAction.OnUpdateState = [this](TFloatingAction& a) { a.Enabled = a.Visible = !SelectedSheets().empty(); };
