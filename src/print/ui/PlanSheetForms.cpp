@@ -81,12 +81,16 @@ std::unique_ptr<QPrinter> OpenSheetPrinter(const std::string& name, int heightMm
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setPrinterName(Q(name));
   LoadPrinterSettings(*printer);
+  SetSheetPaper(*printer, heightMm, widthMm);
+  return printer;
+}
+
+void SetSheetPaper(QPrinter& printer, int heightMm, int widthMm) {
   // The sheet's paper, portrait, whatever the stored paper was.
-  printer->setFullPage(true);
-  printer->setPageLayout(QPageLayout(
+  printer.setFullPage(true);
+  printer.setPageLayout(QPageLayout(
       QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch),
       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-  return printer;
 }
 
 TPrinterPage PrinterPageOf(QPrinter& printer) {

@@ -34,6 +34,7 @@ bool LoadPrinterSettings(QPrinter& printer);
 // The printer with its stored settings and the sheet's paper: height x width mm, portrait, no margins of
 // our own (the drawing is placed by the sheet's indents).
 std::unique_ptr<QPrinter> OpenSheetPrinter(const std::string& name, int heightMm, int widthMm);
+void SetSheetPaper(QPrinter& printer, int heightMm, int widthMm);
 // The page the printer gives for that paper, for CheckSheetFormat.
 TPrinterPage PrinterPageOf(QPrinter& printer);
 // Prints the sheet on the printer: one page, document "Ulitsa. План".

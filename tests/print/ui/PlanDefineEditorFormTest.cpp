@@ -2,10 +2,14 @@
 // the printer setup keeps its printer's settings.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 
 #include "items/AreaItems.h"
@@ -86,4 +90,28 @@ TEST_F(PlanDefineEditorFormTest, OutputsWriteTheirFilesAndStopLeavesNone) {
     EXPECT_TRUE(form.OkSB->isEnabled());
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 3);
+}
+
+// Printing places the printable area at the sheet's indents on the sheet's paper: a printer writing PDF,
+// rasterised by poppler at 300 dpi, shows the frame's band (a sheet pixel inside the frame, 0.3 mm wide:
+// from 20.1 mm = 237 px across and 10.1 mm = 119 px down at 100 dpi) within 2 px, what the printer's own
+// page geometry in whole points leaves.
+TEST_F(PlanDefineEditorFormTest, PrintingPutsTheFrameAtTheIndents) {
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm is not installed";
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString((Dir / "p.pdf").string()));
+  SetSheetPaper(printer, Sheet->FormatHeight, Sheet->FormatWidth);
+  PrintSheet(*Sheet, printer, true);
+  const std::string cmd = "cd '" + Dir.string() + "' && pdftoppm -r 300 -png -singlefile p.pdf page";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const QImage page(QString::fromStdString((Dir / "page.png").string()));
+  ASSERT_NEAR(page.width(), 2480, 1);
+  auto inked = [&](int x, int y) { return QColor(page.pixel(x, y)).lightness() < 128; };
+  int left = 0;
+  while (left < page.width() && !inked(left, 1500)) ++left;
+  int top = 0;
+  while (top < page.height() && !inked(1200, top)) ++top;
+  EXPECT_NEAR(left, 237, 2);
+  EXPECT_NEAR(top, 119, 2);
 }
