@@ -302,3 +302,22 @@ TEST_F(PrintFiles, TilesShowTheirOwnPartOfTheTurnedPaper) {
     }
   }
 }
+
+// Edges between near-black and near-white neighbours become hard, along rows and then columns; the pair
+// at the first pixel of a line is left as it is, and grey (sum 300) is neither.
+TEST(CleanEdges, HardensNearBlackNearWhitePairsAlongRowsThenColumns) {
+  TTileBitmap b(5, 5, 100);
+  auto set = [&](int x, int y, uint8_t v) { std::fill_n(b.Row(y) + x * 3, 3, v); };
+  auto at = [&](int x, int y) { return b.Row(y)[x * 3]; };
+  set(0, 1, 10), set(1, 1, 120);  // the first pair of a row: untouched
+  set(3, 1, 10), set(4, 1, 120);  // dark then light in a row
+  set(2, 2, 120), set(2, 3, 10);  // light above dark in a column
+  CleanEdges(b);
+  EXPECT_EQ(at(0, 1), 10);
+  EXPECT_EQ(at(1, 1), 120);
+  EXPECT_EQ(at(3, 1), 0);
+  EXPECT_EQ(at(4, 1), 255);
+  EXPECT_EQ(at(2, 2), 255);
+  EXPECT_EQ(at(2, 3), 0);
+  EXPECT_EQ(at(2, 0), 100);
+}
