@@ -36,7 +36,19 @@ void SkipMetafile(TReadStream& s) {
   s.Seek(start + bytes);
 }
 
+// A stamp is a street, which may hold sheets with stamps of their own: a file nesting them without end
+// would read (and draw) them without end. Deeper than this is refused.
+constexpr int kMaxStampNesting = 4;
+thread_local int StampNesting = 0;
+
 std::unique_ptr<TStreetStructure> ReadStamp(TReadStream& s, TStreetStructure& owner) {
+  if (StampNesting >= kMaxStampNesting) s.Fail("stamps nested deeper than " + std::to_string(kMaxStampNesting));
+  struct TDepth {
+    TDepth() { ++StampNesting; }
+    ~TDepth() { --StampNesting; }
+    TDepth(const TDepth&) = delete;
+    TDepth& operator=(const TDepth&) = delete;
+  } depth;
   auto stamp = std::make_unique<TStreetStructure>(&owner.BatchFactory(), owner.DefaultMarkingSource());
   stamp->LoadFromStream(s);
   return stamp;

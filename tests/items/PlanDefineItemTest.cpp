@@ -274,3 +274,28 @@ TEST(PlanDefineDrawing, PaperAndFrameOutlinesOnlyForAUsableSheet) {
   bad->RebuildPrimitives();
   EXPECT_EQ(lines.LiveCount(bad), 0);
 }
+
+// Stamps are streets that may hold sheets with stamps: nesting without end is refused with an error.
+TEST(PlanDefineRecord, StampsNestedTooDeepAreRefused) {
+  auto nested = [](int depth) {
+    std::vector<uint8_t> bytes;
+    for (int level = 0; level <= depth; ++level) {
+      TStreetStructure st;
+      auto* it = Sheet(st);
+      if (!bytes.empty()) {
+        TReadStream in(bytes.data(), bytes.size(), "stamp");
+        it->CreateStamp(TStampCorner::TopLeft).LoadFromStream(in);
+      }
+      bytes = st.SaveToBytes();
+    }
+    return bytes;
+  };
+  for (const auto& [depth, ok] : {std::pair{4, true}, {5, false}}) {
+    SCOPED_TRACE(depth);
+    const std::vector<uint8_t> bytes = nested(depth);
+    TStreetStructure s;
+    TReadStream in(bytes.data(), bytes.size(), "nested.pdr");
+    const std::string error = ulitsa::testing::ErrorOf([&] { s.LoadFromStream(in); });
+    EXPECT_EQ(error.empty(), ok) << error;
+  }
+}
