@@ -155,3 +155,30 @@ TEST(SheetPainter, BitmapFileEqualsPainterTilesAndAStoppedPdfLeavesNothing) {
   EXPECT_FALSE(fs::exists(dir / "b.pdf.part"));
   fs::remove_all(dir);
 }
+
+// "Рамка и штамп" off: the tiles hold no frame; the stamps are drawn either way. A top-left stamp's own
+// axes run up (x) and left (y) on the paper, so its drawing inside the frame has negative coordinates.
+TEST(SheetPainter, TheFrameOnlyWhenAskedTheStampsAlways) {
+  TDxBatchFactory batches;
+  TStreetStructure s(&batches);
+  auto* sheet = ulitsa::testing::Make<TPlanDefineItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  sheet->InitNew();
+  sheet->DPI = 100;
+  TStreetStructure& stamp = sheet->CreateStamp(TStampCorner::TopLeft);
+  // 20 to 40 mm down from the frame's top, 10 to 30 mm right of its left edge.
+  ulitsa::testing::Make<TRoadWayItem>(stamp, {{-40, -30, 0}, {-20, -30, 0}, {-20, -10, 0}, {-40, -10, 0}});
+  const TSheetGeometry g = SheetGeometry(*sheet);
+  const std::unique_ptr<ISheetSurface> surface = MakePainterSheetSurface(kPackedTileSide);
+  const TTileBitmap bare = RenderSheetTile(*sheet, g, *surface, 0, 0, false);
+  const TTileBitmap framed = RenderSheetTile(*sheet, g, *surface, 0, 0, true);
+  const double perMm = 100 / 25.4;
+  auto ink = [](const TTileBitmap& t, double x, double y) {
+    return t.Row(static_cast<int>(y))[static_cast<int>(x) * 3 + 1] < 250;
+  };
+  for (const TTileBitmap* t : {&bare, &framed}) EXPECT_TRUE(ink(*t, 20 * perMm, 30 * perMm)) << "the stamp";
+  for (int y = 10; y < 500; y += 50) {
+    EXPECT_FALSE(ink(bare, 1, y)) << y;
+    EXPECT_TRUE(ink(framed, 1, y)) << y;
+  }
+  EXPECT_FALSE(ink(bare, 60 * perMm, 60 * perMm));
+}
