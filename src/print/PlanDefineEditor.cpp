@@ -19,6 +19,7 @@ constexpr int kMaxMillimetres = 2000;
 // The images of the sheet editor and of the quarter turn in Img24x24.
 constexpr int kSheetEditorImage = 190;
 constexpr int kSheetTurnImage = 191;
+constexpr int kSheetTurnByMouseImage = 192;
 
 bool InRange(int v) { return v >= 0 && v <= kMaxMillimetres; }
 
@@ -173,7 +174,8 @@ bool TPlanDefineEditorModule::IsContextActive(TPlanHost& host) {
 TPlanDefineEditorModule::TPlanDefineEditorModule(TPlanHost& host, IPlanDefineEditorUi*& ui)
     : TContextDataModule(host), NameInfo(this, kCategory, "Имя"), FormatInfo(this, kCategory, "Формат"),
       ScaleInfo(this, kCategory, "Масштаб"), DpiInfo(this, kCategory, "DPI"),
-      EditAction(this, kCategory, kSheetEditorCaption), TurnAction(this, kCategory, "Повернуть план на 90°"), Ui_(ui) {
+      EditAction(this, kCategory, kSheetEditorCaption), TurnAction(this, kCategory, "Повернуть план на 90°"),
+      TurnByMouseAction(this, kCategory, "Повернуть план мышью"), TurnMode(this, "Поворот плана"), Ui_(ui) {
   auto first = [this]() -> TPlanDefineItem* {
     const auto sheets = SelectedSheets();
     return sheets.empty() ? nullptr : sheets.front();
@@ -198,6 +200,52 @@ TPlanDefineEditorModule::TPlanDefineEditorModule(TPlanHost& host, IPlanDefineEdi
   EditAction.OnExecute = [this](TFloatingAction&) { Edit(); };
   TurnAction.OnUpdateState = [this](TFloatingAction& a) { a.Enabled = a.Visible = !SelectedSheets().empty(); };
   TurnAction.OnExecute = [this](TFloatingAction&) { TurnQuarter(); };
+  TurnByMouseAction.SetImage(Img24x24, kSheetTurnByMouseImage);
+  TurnByMouseAction.OnUpdateState = [this](TFloatingAction& a) { a.Enabled = a.Visible = !SelectedSheets().empty(); };
+  TurnByMouseAction.OnExecute = [this](TFloatingAction&) { SetTurnMode(true); };
+  TurnMode.OnCheckContext = [this](TMouseEvents&) { return !SelectedSheets().empty(); };
+  TurnMode.OnMouseUp = [this](TMouseEvents&, const TPlanMouseEvent& e) {
+    if (e.Button == TMouseButton::Left) TurnTowards(e.Plan);
+  };
+  TurnMode.OnKeyDown = [this](TMouseEvents&, const TKeyEvent& e) {
+    if (e.Key != vk::Escape) return false;
+    SetTurnMode(false);
+    return true;
+  };
+  Host().LeaveWhenDestroyed(TurnMode);
+}
+
+TPlanDefineEditorModule::~TPlanDefineEditorModule() { Host().ReleaseMode(TurnMode); }
+
+void TPlanDefineEditorModule::SetTurnMode(bool on) {
+  const bool active = Host().ActiveMode() == &TurnMode;
+  if (on && !active && !SelectedSheets().empty()) {
+    ModeBefore = Host().ActiveMode();
+    Host().SetMouseMode(&TurnMode);
+  } else if (!on && active) {
+    // The mode that was active before comes back (none when it is gone).
+    TMouseEvents* before = ModeBefore.Get();
+    ModeBefore.Reset();
+    Host().SetMouseMode(before);
+    Host().Refresh();
+  }
+}
+
+void TPlanDefineEditorModule::TurnTowards(const TXYZ& towards) {
+  const std::vector<TPlanDefineItem*> sheets = SelectedSheets();
+  if (sheets.empty()) return;
+  TUndoStep step(sheets.front()->Street(), "Повернуть план");
+  for (TPlanDefineItem* s : sheets) {
+    if (s->Points.Count() < 2) continue;
+    const TXYZ p0 = s->Points.GetPoint(0);
+    const TXYZ dir{towards.X - p0.X, towards.Y - p0.Y, 0};
+    if (VecLength(dir) < 1e-9) continue;
+    const TXYZ arm = s->Points.GetPoint(1) - p0;
+    editor_rule::ChangeItem(*s, [&] {
+      s->Points.SetPoint(1, p0 + RotateXY(TXYZ{std::hypot(arm.X, arm.Y), 0, arm.Z}, VecAngle(dir)));
+    });
+  }
+  editor_rule::Refresh(&Host());
 }
 
 std::vector<TPlanDefineItem*> TPlanDefineEditorModule::SelectedSheets() const {

@@ -13,6 +13,7 @@
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"
+#include "plan/MouseEvents.h"
 #include "print/SheetOutput.h"
 
 namespace ulitsa {
@@ -105,18 +106,27 @@ class TPlanDefineEditorModule : public TContextDataModule {
   static bool IsContextActive(TPlanHost& host);
 
   TPlanDefineEditorModule(TPlanHost& host, IPlanDefineEditorUi*& ui);
+  ~TPlanDefineEditorModule() override;
 
   std::vector<TPlanDefineItem*> SelectedSheets() const;
   // Opens the editor for the first selected sheet.
   void Edit();
   // Turns every selected sheet a quarter turn counter-clockwise about its point 0.
   void TurnQuarter();
+  // Turns every selected sheet about its point 0 so that its width runs towards `towards` (a point on
+  // point 0 itself turns nothing).
+  void TurnTowards(const TXYZ& towards);
+  // "Повернуть план мышью": on, the mode in which a left click turns the selected sheets towards the clicked
+  // point (only with sheets selected); off (Esc, or a selection without sheets), the mode before comes back.
+  void SetTurnMode(bool on);
 
   TInfoStringAction NameInfo, FormatInfo, ScaleInfo, DpiInfo;
-  TFloatingAction EditAction, TurnAction;
+  TFloatingAction EditAction, TurnAction, TurnByMouseAction;
+  TMouseEvents TurnMode;
 
  private:
   IPlanDefineEditorUi*& Ui_;
+  TWeakRef<TMouseEvents> ModeBefore;
 };
 
 // The module class among the host's context modules; `ui` (which may be set later, and outlives the

@@ -168,3 +168,29 @@ TEST_F(PlanDefineModule, OpensTheEditorForTheSelectedSheetsAndTurnsThem) {
   m.Edit();
   EXPECT_EQ(windows.Edited.size(), 1u);
 }
+
+TEST_F(PlanDefineModule, TurnModeTurnsTheSheetsTowardsTheClickAndEscEndsIt) {
+  TScriptedSheetUi windows;
+  IPlanDefineEditorUi* ui = &windows;
+  auto* a = Make<TPlanDefineItem>(*Street, {{100, 0, 0}, {110, 0, 0}});
+  TPlanDefineEditorModule m(Host, ui);
+  Select({a});
+  m.SetTurnMode(true);
+  ASSERT_EQ(Host.ActiveMode(), &m.TurnMode);
+  TPlanMouseEvent click;
+  click.Plan = {100, 50, 0};  // straight up from point 0
+  m.TurnMode.MouseDown(click);
+  m.TurnMode.MouseUp(click);
+  EXPECT_NEAR(a->Orientation(), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(a->Points.GetPoint(1).Y, 10, 1e-12);  // the arm keeps its length
+  click.Plan = {100, 0, 0};                         // on point 0: nothing to turn to
+  m.TurnMode.MouseDown(click);
+  m.TurnMode.MouseUp(click);
+  EXPECT_NEAR(a->Orientation(), std::numbers::pi / 2, 1e-12);
+  Street->History().Undo();
+  EXPECT_NEAR(a->Orientation(), 0, 1e-12);
+  TKeyEvent esc;
+  esc.Key = vk::Escape;
+  EXPECT_TRUE(m.TurnMode.KeyDown(esc));
+  EXPECT_NE(Host.ActiveMode(), &m.TurnMode);
+}
