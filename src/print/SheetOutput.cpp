@@ -340,6 +340,11 @@ bool ExportSheetBitmap(TPlanDefineItem& sheet, const std::filesystem::path& path
         ++done;
       }
   } else {
+    // A PNG is written a row of tiles at a time: a sheet whose row of tiles alone would take more than
+    // this is refused rather than allocated.
+    constexpr uint64_t kMaxBandBytes = uint64_t{1} << 30;
+    if (static_cast<uint64_t>(page.Width) * side * 3 > kMaxBandBytes)
+      throw EUlitsaError("Лист слишком широк для PNG: выберите BMP или меньшее разрешение.");
     TPngStream png(file, page.Width, page.Height);
     for (int y = 0; y < page.AreaTop; ++y) png.Row(white.data());
     for (int row = 0; row < g.Rows(side); ++row) {

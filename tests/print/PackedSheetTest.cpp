@@ -321,3 +321,18 @@ TEST(CleanEdges, HardensNearBlackNearWhitePairsAlongRowsThenColumns) {
   EXPECT_EQ(at(2, 3), 0);
   EXPECT_EQ(at(2, 0), 100);
 }
+
+// Pictures too large for their format are refused with a message, before anything of their size is
+// allocated, and leave no file.
+TEST_F(PrintFiles, PicturesTooLargeForTheirFormatAreRefused) {
+  TPlanDefineItem* sheet = SmallSheet();
+  sheet->FormatWidth = 2000, sheet->FormatHeight = 2000, sheet->DPI = 9600;
+  const auto surfaces = ulitsa::testing::FakeSurfaces(BluePixel);
+  for (const TSheetBitmapKind kind : {TSheetBitmapKind::Bmp, TSheetBitmapKind::Png}) {
+    const std::filesystem::path path = Dir / (kind == TSheetBitmapKind::Bmp ? "a.bmp" : "a.png");
+    EXPECT_NE(
+        ulitsa::testing::ErrorOf([&] { ExportSheetBitmap(*sheet, path, kind, true, surfaces); }).find("разрешение"),
+        std::string::npos);
+    EXPECT_TRUE(NothingLeft());
+  }
+}
