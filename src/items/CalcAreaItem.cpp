@@ -1,0 +1,317 @@
+// Calculation areas: the exact overlaps, lengths and counts inside them, and the marking sums.
+#include "items/CalcAreaItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geom/Tesselator.h"
+#include "items/AreaItems.h"
+#include "items/MarkingItems.h"
+#include "items/MarkingParams.h"
+#include "model/ConnectedItems.h"
+#include "model/StreetStructure.h"
+
+namespace ulitsa {
+
+// ---- exact overlap ----
+
+namespace {
+
+struct TP2 {
+  double X, Y;
+};
+
+struct TBox {
+  double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;
+  void Add(double x, double y) {
+    X0 = std::min(X0, x);
+    Y0 = std::min(Y0, y);
+    X1 = std::max(X1, x);
+    Y1 = std::max(Y1, y);
+  }
+  bool Meets(const TBox& o) const { return X0 <= o.X1 && o.X0 <= X1 && Y0 <= o.Y1 && o.Y0 <= Y1; }
+};
+
+struct TLocalTriangle {
+  TP2 P[3];
+  TBox Box;
+};
+
+// Counter-clockwise triangles relative to the origin; degenerate ones dropped (they cover nothing).
+std::vector<TLocalTriangle> LocalTriangles(std::span<const TXYZ> t, const TXYZ& o) {
+  std::vector<TLocalTriangle> out;
+  out.reserve(t.size() / 3);
+  for (size_t k = 0; k + 2 < t.size(); k += 3) {
+    TLocalTriangle lt;
+    for (int i = 0; i < 3; ++i) {
+      lt.P[i] = {t[k + static_cast<size_t>(i)].X - o.X, t[k + static_cast<size_t>(i)].Y - o.Y};
+      lt.Box.Add(lt.P[i].X, lt.P[i].Y);
+    }
+    const double twice =
+        (lt.P[1].X - lt.P[0].X) * (lt.P[2].Y - lt.P[0].Y) - (lt.P[2].X - lt.P[0].X) * (lt.P[1].Y - lt.P[0].Y);
+    if (!(twice != 0) || !std::isfinite(twice)) continue;
+    if (twice < 0) std::swap(lt.P[1], lt.P[2]);
+    out.push_back(lt);
+  }
+  return out;
+}
+
+// The part of a convex polygon on the left of the directed line a->b (Sutherland-Hodgman step).
+void ClipLeft(std::vector<TP2>& poly, std::vector<TP2>& out, const TP2& a, const TP2& b) {
+  out.clear();
+  const auto side = [&](const TP2& p) { return (b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X); };
+  const size_t n = poly.size();
+  for (size_t i = 0; i < n; ++i) {
+    const TP2& p = poly[i];
+    const TP2& q = poly[(i + 1) % n];
+    const double sp = side(p), sq = side(q);
+    if (sp >= 0) out.push_back(p);
+    if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) {
+      const double t = sp / (sp - sq);
+      out.push_back({p.X + (q.X - p.X) * t, p.Y + (q.Y - p.Y) * t});
+    }
+  }
+  poly.swap(out);
+}
+
+double PolygonAreaOf(const std::vector<TP2>& p) {
+  double twice = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const TP2& a = p[i];
+    const TP2& b = p[(i + 1) % p.size()];
+    twice += a.X * b.Y - b.X * a.Y;
+  }
+  return std::fabs(twice) / 2;
+}
+
+TBox BoxOf(const std::vector<TLocalTriangle>& t) {
+  TBox b;
+  for (const TLocalTriangle& x : t) {
+    b.Add(x.Box.X0, x.Box.Y0);
+    b.Add(x.Box.X1, x.Box.Y1);
+  }
+  return b;
+}
+
+double Overlap(const std::vector<TLocalTriangle>& a, const std::vector<TLocalTriangle>& b) {
+  if (a.empty() || b.empty() || !BoxOf(a).Meets(BoxOf(b))) return 0;
+  double sum = 0;
+  std::vector<TP2> poly, scratch;
+  for (const TLocalTriangle& s : a)
+    for (const TLocalTriangle& c : b) {
+      if (!s.Box.Meets(c.Box)) continue;
+      poly.assign(s.P, s.P + 3);
+      for (int i = 0; i < 3 && poly.size() >= 3; ++i) ClipLeft(poly, scratch, c.P[i], c.P[(i + 1) % 3]);
+      if (poly.size() >= 3) sum += PolygonAreaOf(poly);
+    }
+  return sum;
+}
+
+}  // namespace
+
+double FillOverlapArea(std::span<const TXYZ> a, std::span<const TXYZ> b, const TXYZ& origin) {
+  return Overlap(LocalTriangles(a, origin), LocalTriangles(b, origin));
+}
+
+// ---- the item ----
+
+void TCalcAreaItem::CreateKindCollections(TStreetStructure& street) {
+  street.KindBatches(kTag).push_back(street.BatchFactory().CreateLineBatch());
+  street.KindBatches(kTag).back()->SetColor(kOutlineColor);
+}
+
+const TXYZArray& TCalcAreaItem::FillTriangles() {
+  Points.UpdatePolyline();
+  const TXYZArray& pl = Points.Polyline;
+  if (pl.size() != FillSource.size() || !std::equal(pl.begin(), pl.end(), FillSource.begin(), SameXYZ)) {
+    FillSource = pl;
+    Fill.clear();
+    if (Points.Count() >= 3 && !TDxTesselator3::Tesselate(pl, Fill)) Fill.clear();
+  }
+  return Fill;
+}
+
+double TCalcAreaItem::PolygonArea() { return TrianglesArea(FillTriangles()); }
+
+std::optional<double> TCalcAreaItem::DistanceTo(const TXYZ& p) {
+  return PointInTriangles(p, FillTriangles()) ? std::optional<double>(0.0) : std::nullopt;
+}
+
+void TCalcAreaItem::LoadFromStream(TReadStream& s) {
+  TPolygonItem::LoadFromStream(s);
+  TReadStream::TScope scope(s, "TCalcAreaItem.LoadFromStream");
+  OldLink.reset();
+  if (s.PeekIdent("CALCCONN")) {
+    OldLink = std::make_unique<TConnectedItems>(&Street());
+    OldLink->LoadFromStream(s);
+  }
+  if (s.PeekIdent("CALCCOMM")) SetComment(s.ReadString());
+}
+
+void TCalcAreaItem::AfterStreetLoaded() {
+  if (!OldLink) return;
+  if (OldLink->HasPending()) OldLink->ResolveReferences();
+  TAbstractItem* axis = nullptr;
+  for (TAbstractItem* it : OldLink->All())
+    if (it && !axis) axis = it;
+  OldLink.reset();
+  if (axis && !MeasuringAxisLink()) SetMeasuringAxis(axis);
+}
+
+void TCalcAreaItem::RebuildPrimitives() {
+  auto& batches = KindBatches();
+  Points.UpdatePolyline();
+  if (batches.empty() || Points.Count() < 3) return;
+  batches[0]->SetMask(DrawClassOrdinary);
+  batches[0]->SetColor(kOutlineColor);
+  batches[0]->AddPolyline(this, Points.Polyline);
+}
+
+// ---- sums ----
+
+namespace {
+
+// The fill of a polygon item: an area kind's own, otherwise its drawn polyline tesselated.
+TXYZArray ItemFill(TAbstractItem& it) {
+  if (auto* area = dynamic_cast<TAreaItem*>(&it)) return area->FillTriangles();
+  if (auto* calc = dynamic_cast<TCalcAreaItem*>(&it)) return calc->FillTriangles();
+  it.Points.UpdatePolyline();
+  TXYZArray fill;
+  if (it.Points.Count() >= 3 && !TDxTesselator3::Tesselate(it.Points.Polyline, fill)) fill.clear();
+  return fill;
+}
+
+double LengthInside(TAbstractItem& it, std::span<const TXYZ> fill) {
+  it.Points.UpdatePolyline();
+  return PolylineInTrianglesLength(it.Points.Polyline, fill);
+}
+
+std::string Material(bool yellow, bool plastic) { return PaintKindNames()[(yellow ? 2u : 0u) + (plastic ? 1u : 0u)]; }
+
+}  // namespace
+
+double TCalcAreaItem::KindOverlapArea(int tag) {
+  const TXYZArray& own = FillTriangles();
+  if (own.empty()) return 0;
+  const TXYZ origin = own[0];
+  const std::vector<TLocalTriangle> mine = LocalTriangles(own, origin);
+  double sum = 0;
+  for (TAbstractItem* it : Street().ItemList(tag).All())
+    if (it != this) sum += Overlap(LocalTriangles(ItemFill(*it), origin), mine);
+  return sum;
+}
+
+double TCalcAreaItem::KindLengthInside(int tag) {
+  const TXYZArray& own = FillTriangles();
+  double sum = 0;
+  if (own.empty()) return 0;
+  for (TAbstractItem* it : Street().ItemList(tag).All()) sum += LengthInside(*it, own);
+  return sum;
+}
+
+int TCalcAreaItem::KindCountInside(int tag) {
+  const TXYZArray& own = FillTriangles();
+  int n = 0;
+  for (TAbstractItem* it : Street().ItemList(tag).All())
+    if (it->Points.Count() > 0 && PointInTriangles(it->Points.GetPoint(0), own)) ++n;
+  return n;
+}
+
+void TCalcAreaItem::CalcMarking(TCalcAreaResults& r) {
+  TStreetStructure& street = Street();
+  const TXYZArray& fill = FillTriangles();
+  r.Marking.clear();
+  const TLnParamArray& table = ParamTable(street);
+  for (const TLnParam& p : table)
+    r.Marking.push_back({p.Name(), p.Description(), p.CountItems() ? 0 : -1, 0, 0, PaintKindName(p)});
+  for (TAbstractItem* it : street.ItemList(TLineRazmetItem::kTag).All()) {
+    auto* line = static_cast<TLineRazmetItem*>(it);
+    const int index = line->ParamIndex();
+    if (index < 0) continue;
+    const double inside = LengthInside(*line, fill);
+    TMarkingSum& row = r.Marking[static_cast<size_t>(index)];
+    row.Length += MarkingLength(*line, inside).value_or(0);
+    row.Area += MarkingArea(*line, inside).value_or(0);
+    if (row.Count != -1 && inside > 0) ++row.Count;
+  }
+
+  TMarkingSum zebra{"1.14.1", "Разметка пешеходного перехода. Линии шириной 40 см. с шагом 1 м.",
+                    0,        -1,
+                    0,        Material(false, street.ZebraPlastic != 0)};
+  for (TAbstractItem* it : street.ItemList(TZebraItem::kTag).All()) {
+    bool in = false;
+    for (int i = 0; i + 1 < it->Points.Count() && !in; ++i) in = PointInTriangles(it->Points.GetPoint(i), fill);
+    if (!in) continue;
+    ++zebra.Count;
+    zebra.Area += static_cast<TZebraItem*>(it)->ZebraArea();
+  }
+  r.Marking.push_back(zebra);
+
+  const std::string islandPaint = Material(false, street.IslandPlastic != 0);
+  TMarkingSum islands[3] = {
+      {"1.16.1", "Островок. Разделение тр. потоков противоположных направлений", 0, -1, 0, islandPaint},
+      {"1.16.2", "Островок. Разделение тр. потоков одного направления", 0, -1, 0, islandPaint},
+      {"1.16.3", "Островок. Слияние тр. потоков ", 0, -1, 0, islandPaint}};
+  for (TAbstractItem* it : street.ItemList(TOstrovokItem::kTag).All()) {
+    auto* island = static_cast<TOstrovokItem*>(it);
+    if (!(LengthInside(*island, fill) > 0)) continue;
+    TMarkingSum& row = islands[std::min<size_t>(island->IslandType, 2)];
+    ++row.Count;
+    row.Area += island->IslandArea();
+    row.Length = std::max(row.Length, 0.0) + island->IslandStripeLength();
+  }
+  r.Marking.insert(r.Marking.end(), std::begin(islands), std::end(islands));
+
+  TMarkingSum stop{
+      "1.17", "Разметка остановки общ. транспорта. Желтая линия шириной 10 см.", 0, 0, 0, Material(true, false)};
+  for (TAbstractItem* it : street.ItemList(TRazmetStopItem::kTag).All()) {
+    auto* zigzag = static_cast<TRazmetStopItem*>(it);
+    if (!(LengthInside(*zigzag, fill) > 0)) continue;
+    ++stop.Count;
+    stop.Length += zigzag->StopMarkingLength();
+    stop.Area += zigzag->StopMarkingArea();
+  }
+  r.Marking.push_back(stop);
+
+  const TArrowDefs& defs = ArrowDefs();
+  const size_t firstArrow = r.Marking.size();
+  const bool big = street.ArrowBig != 0;
+  for (const TArrowDef& d : defs)
+    r.Marking.push_back({d.GostSubName, big ? d.DescriptionHigh : d.DescriptionLow, 0, -1, 0,
+                         Material(false, street.ArrowPlastic != 0)});
+  for (TAbstractItem* it : street.ItemList(TArrowRazmetItem::kTag).All()) {
+    auto* arrow = static_cast<TArrowRazmetItem*>(it);
+    if (!arrow->Def()) continue;
+    int k = 0;
+    for (int i = 0; i + 1 < arrow->Points.Count(); ++i) k += PointInTriangles(arrow->Points.GetPoint(i), fill);
+    if (k == 0) continue;
+    TMarkingSum& row = r.Marking[firstArrow + static_cast<size_t>(arrow->ArrowType)];
+    row.Count += k;
+    row.Area += k * arrow->ArrowArea();
+  }
+
+  r.MaterialTotals = {};
+  const std::vector<std::string>& paints = PaintKindNames();
+  for (const TMarkingSum& row : r.Marking)
+    for (size_t m = 0; m < paints.size() && m < 4; ++m)
+      if (row.Material == paints[m]) r.MaterialTotals[m] += row.Area;
+}
+
+void TCalcAreaItem::CalcKinds(TCalcAreaResults& r) {
+  for (size_t i = 0; i < r.KindAreas.size(); ++i)
+    r.KindAreas[i] = KindOverlapArea(TagOf(TCalcAreaResults::kAreaKinds[i]));
+  r.CurbLength = KindLengthInside(TagOf(TKind::Bort));
+  r.TramLength = KindLengthInside(TagOf(TKind::TramWay));
+  r.Manholes = KindCountInside(TagOf(TKind::Kolod));
+  r.Grates = KindCountInside(TagOf(TKind::Reshet));
+  r.Stops = KindCountInside(TagOf(TKind::Stop));
+}
+
+TCalcAreaResults TCalcAreaItem::Calculate() {
+  TCalcAreaResults r;
+  CalcMarking(r);
+  CalcKinds(r);
+  return r;
+}
+
+}  // namespace ulitsa
