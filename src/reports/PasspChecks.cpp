@@ -1,0 +1,204 @@
+#include "reports/PasspChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "base/Text.h"
+#include "model/StreetStructure.h"
+
+namespace ulitsa {
+
+const std::vector<TPasspCheckDef>& PasspCheckDefs() {
+  static const std::vector<TPasspCheckDef> defs = {
+      {TPasspCheck::Connections, "Нетипичные присоединения точек", "Нетипичные присоединения точек", "connections"},
+      {TPasspCheck::NearContour, "Неприсоединенные точки близко к контуру", "Неприсоединенные точки близко к контуру",
+       "near-contour"},
+      {TPasspCheck::CurbSplit, "Разбивка борта", "Борт, требующий разбивки", "curb-split"},
+      {TPasspCheck::CurbUnjoined, "Неприсоединенный борт", "Проверка присоединения борта", "curb-unjoined"},
+      {TPasspCheck::DuplicateLines, "Дубликаты линий", "Проверка дубликатов линий", "duplicates"},
+  };
+  return defs;
+}
+
+const TPasspCheckDef* FindPasspCheck(const std::string& key) {
+  for (const TPasspCheckDef& d : PasspCheckDefs())
+    if (d.Key == key) return &d;
+  return nullptr;
+}
+
+namespace {
+
+TAbstractItem* ItemOf(const TPointList* contour) {
+  return contour ? dynamic_cast<TAbstractItem*>(contour->Item()) : nullptr;
+}
+
+TTagSet Tags(std::initializer_list<TKind> kinds) { return TTagSet::Of(kinds); }
+
+TTagSet Common(const TTagSet& a, const TTagSet& b) {
+  TTagSet out;
+  for (int t = 0; t < kKindCount; ++t)
+    if (a.Has(t) && b.Has(t)) out.Include(t);
+  return out;
+}
+
+// The tags of the contours sharing edge i.
+TTagSet SharedEdgeTags(const TAbstractItem& it, int i) {
+  TTagSet out;
+  for (const TPointList::TEdgeDef& e : it.Points.SharedEdges(i))
+    if (const TAbstractItem* other = ItemOf(e.Other)) out.Include(other->KindTag());
+  return out;
+}
+
+struct TCheckRun {
+  TStreetStructure& Street;
+  int Limit;
+  TReportList Report;
+  // Past the row that exceeds the limit.
+  bool Over() const { return Report.RowCount() > Limit; }
+  void Row(const std::string& text, TAbstractItem* item, int vertex) {
+    if (vertex >= 0) item->Points.SelectedIndex = vertex;
+    Report.AddRow({text}, item);
+  }
+};
+
+void Connections(TCheckRun& run) {
+  TStreetStructure& s = run.Street;
+  // Manholes and grates sharing a point with another kind.
+  for (TKind kind : {TKind::Kolod, TKind::Reshet}) {
+    for (TAbstractItem* it : s.ItemList(kind).All()) {
+      if (run.Over()) break;
+      for (int i = 0; i < it->Points.Count(); ++i) {
+        TTagSet owners = TPointStructure::OwnerTags(*it->Points.Record(i));
+        TTagSet others = owners;
+        others.Exclude(it->KindTag());
+        if (others.Empty()) continue;
+        run.Row(it->KindName() + "&" + TagSetToText(owners), it, i);
+        break;
+      }
+    }
+  }
+  // Design blocks standing on a surface, a curb, a stop or an axis.
+  const TTagSet surfaces =
+      Tags({TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::Oboch, TKind::Bort, TKind::Stop, TKind::Axis});
+  for (TAbstractItem* it : s.ItemList(TKind::DesignBlock).All()) {
+    if (run.Over()) break;
+    for (int i = 0; i < it->Points.Count(); ++i) {
+      const TTagSet found = Common(TPointStructure::OwnerTags(*it->Points.Record(i)), surfaces);
+      if (found.Empty()) continue;
+      run.Row(it->KindName() + "&" + TagSetToText(found), it, i);
+      break;
+    }
+  }
+  // Two manholes on one point.
+  for (TAbstractItem* it : s.ItemList(TKind::Kolod).All()) {
+    if (run.Over()) break;
+    for (int i = 0; i < it->Points.Count(); ++i) {
+      int manholes = 0;
+      for (const TPointList* c : it->Points.Record(i)->Owners)
+        if (const TAbstractItem* o = ItemOf(c); o && o->KindTag() == it->KindTag()) ++manholes;
+      if (manholes > 1) run.Row("Сдвоенный колодец", it, i);
+    }
+  }
+}
+
+void NearContour(TCheckRun& run) {
+  std::unordered_set<const TAbstractItem*> listed;
+  const int axisTag = TagOf(TKind::Axis);
+  for (int tag = 0; tag < kKindCount && run.Report.RowCount() < run.Limit; ++tag) {
+    if (tag == axisTag || KindByTag(tag).PointLike) continue;
+    for (TAbstractItem* item : run.Street.ItemList(tag).All()) {
+      if (run.Report.RowCount() >= run.Limit) break;
+      if (!item->Active || listed.count(item)) continue;
+      // The items that share a point with this one.
+      std::vector<TAbstractItem*> near;
+      for (TPointRecord* r : item->Points.Records())
+        for (const TPointList* c : r->Owners)
+          if (TAbstractItem* o = ItemOf(c); o && std::find(near.begin(), near.end(), o) == near.end())
+            near.push_back(o);
+      bool found = false;
+      for (int i = 0; i < item->Points.Count() && !found; ++i) {
+        const TPointRecord* r = item->Points.Record(i);
+        for (TAbstractItem* x : near) {
+          if (!x->Active || x->KindTag() == axisTag || x->Points.IndexOf(r) >= 0) continue;
+          x->Points.UpdatePolyline();
+          const std::optional<double> t = x->Points.ParamOfPoint(r->P);
+          const double high = static_cast<double>(x->Points.Polyline.size()) - 1;
+          if (!t || !(*t > 0 && *t < high)) continue;
+          const TXYZ q = x->Points.PointAtParam(*t);
+          if (std::hypot(q.X - r->P.X, q.Y - r->P.Y) >= 0.1) continue;
+          run.Row(item->KindName() + " & " + x->KindName(), item, i);
+          listed.insert(item);
+          found = true;
+          break;
+        }
+      }
+    }
+  }
+}
+
+void CurbSplit(TCheckRun& run) {
+  const TTagSet sides = Tags({TKind::RoadWay, TKind::Trotuar, TKind::Gazon});
+  for (TAbstractItem* curb : run.Street.ItemList(TKind::Bort).All()) {
+    if (run.Over()) break;
+    const TTagSet first = Common(SharedEdgeTags(*curb, 0), sides);
+    for (int c = 1; c <= curb->Points.Count() - 2; ++c)
+      if (!(Common(SharedEdgeTags(*curb, c), sides) == first)) {
+        run.Row("Борт требует разбивки", curb, c);
+        break;
+      }
+  }
+}
+
+void CurbUnjoined(TCheckRun& run) {
+  const TTagSet sides = Tags({TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::Oboch, TKind::DesignFigure});
+  const std::string outside = Utf8LowerCase("Вне границ");
+  for (TAbstractItem* curb : run.Street.ItemList(TKind::Bort).All()) {
+    if (run.Over()) break;
+    if (Utf8LowerCase(curb->Comment()) == outside) continue;
+    for (int j = 0; j <= curb->Points.Count() - 2; ++j)
+      if (Common(SharedEdgeTags(*curb, j), sides).Empty()) {
+        run.Row("Неприсоединенное ребро борта", curb, j);
+        break;
+      }
+  }
+}
+
+void DuplicateLines(TCheckRun& run) {
+  std::unordered_set<const TAbstractItem*> listed;
+  const std::pair<TKind, const char*> kinds[] = {{TKind::Bort, "Дублирующее ребро борта"},
+                                                 {TKind::ArcCoords, "Дублирующее ребро кривой"}};
+  for (const auto& [kind, text] : kinds) {
+    const int tag = TagOf(kind);
+    for (TAbstractItem* it : run.Street.ItemList(tag).All()) {
+      if (run.Over()) break;
+      if (listed.count(it)) continue;
+      bool found = false;
+      for (int j = 0; j <= it->Points.Count() - 2 && !found; ++j)
+        for (const TPointList::TEdgeDef& e : it->Points.SharedEdges(j)) {
+          const TAbstractItem* other = ItemOf(e.Other);
+          if (!other || other == it || other->KindTag() != tag || listed.count(other)) continue;
+          run.Row(text, it, j);
+          listed.insert(it);
+          found = true;
+          break;
+        }
+    }
+  }
+}
+
+}  // namespace
+
+TReportList RunPasspCheck(TStreetStructure& street, TPasspCheck check, int limit) {
+  TCheckRun run{street, limit, TReportList(check == TPasspCheck::Connections ? "Подозрения" : "Ошибки")};
+  switch (check) {
+    case TPasspCheck::Connections: Connections(run); break;
+    case TPasspCheck::NearContour: NearContour(run); break;
+    case TPasspCheck::CurbSplit: CurbSplit(run); break;
+    case TPasspCheck::CurbUnjoined: CurbUnjoined(run); break;
+    case TPasspCheck::DuplicateLines: DuplicateLines(run); break;
+  }
+  return std::move(run.Report);
+}
+
+}  // namespace ulitsa
