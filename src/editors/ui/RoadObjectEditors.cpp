@@ -6,6 +6,7 @@
 
 #include "editors/ui/AxisEditorForm.h"
 #include "editors/ui/QtColorChooser.h"
+#include "reports/ui/CalcAreaViewForm.h"
 
 namespace ulitsa {
 
@@ -45,16 +46,20 @@ void TQtRoadEditorsUi::ShowTable(const std::string& title, const TReportList& re
   if (Viewer) Viewer(title, report);
 }
 
+void TQtRoadEditorsUi::ShowCalcAreaView(TCalcAreaItem& area) { TCalcAreaViewForm::Execute(area, Parent); }
+
 TRoadObjectEditors::TRoadObjectEditors(TPlanHost& host, const TEditorServices& services) : Host_(host) {
   RegisterBortEditorModule(host, services);
   RegisterAxisEditorModules(host, services);
   RegisterMarkingEditorModule(host, services);
+  RegisterMarkingSymbolEditorModules(host, services);
 }
 
 TRoadObjectEditors::~TRoadObjectEditors() {
   UnregisterBortEditorModule(Host_);
   UnregisterAxisEditorModules(Host_);
   UnregisterMarkingEditorModule(Host_);
+  UnregisterMarkingSymbolEditorModules(Host_);
 }
 
 }  // namespace ulitsa
