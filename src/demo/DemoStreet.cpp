@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo/DemoMarkings.h"
+#include "demo/DemoSymbols.h"
 #include "items/AreaItems.h"
 #include "items/AxisItems.h"
 #include "items/CalcAreaItem.h"
@@ -276,6 +277,8 @@ class TDemoBuilder {
     for (int j = 0; j <= sections; ++j) AppendNew(calc, Axis.At(j * kDemoSectionLength, kCalcOffset));
     for (int j = sections; j >= 0; --j) AppendNew(calc, Axis.At(j * kDemoSectionLength, -kCalcOffset));
     calc->SetComment("Область обсчета");
+    AddDemoSymbols(Street, sections, [this](double s, double d) { return Axis.At(s, d); });
+    AddDemoFaults(Street);
 
     const TXYZ mid = Axis.At(std::min(end, 200.0) / 2, 0);
     Street.ViewDef.CX = NarrowToFloat(mid.X);

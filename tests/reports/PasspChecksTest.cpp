@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/DemoStreet.h"
 #include "model/StreetStructure.h"
 #include "reports/PasspChecks.h"
 
@@ -136,4 +137,26 @@ TEST_F(PasspChecksTest, RowLimits) {
     EXPECT_EQ(Run(TPasspCheck::NearContour, c.Limit).size(), c.Near) << "stops at the limit";
   }
   EXPECT_EQ(kRowLimits[2], 2147483647);
+}
+
+// The demo street carries one fault for three of the checks, made on purpose, and nothing else they find.
+TEST_F(PasspChecksTest, DemoStreetFaultsAreFound) {
+  MakeDemoStreet(S, 4000);
+  struct TCase {
+    TPasspCheck Check;
+    std::string Row, Comment;
+  };
+  const TCase cases[] = {
+      {TPasspCheck::Connections, "Колодец&Проезжая часть;Тротуар;Борт;Колодец;", "Ошибка: колодец на точке борта"},
+      {TPasspCheck::NearContour, "Газон & Ограждение", "Ошибка: точка у ограждения не присоединена"},
+      {TPasspCheck::DuplicateLines, "Дублирующее ребро борта", ""},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<TFinding> found = Run(c.Check);
+    ASSERT_EQ(found.size(), 1u) << c.Row;
+    EXPECT_EQ(found[0].Text, c.Row);
+    EXPECT_EQ(found[0].Item->Comment(), c.Comment);
+  }
+  EXPECT_TRUE(Run(TPasspCheck::CurbSplit).empty());
+  EXPECT_TRUE(Run(TPasspCheck::CurbUnjoined).empty());
 }
