@@ -21,16 +21,18 @@ T* NewItem(TStreetStructure& street, std::initializer_list<TXYZ> pts) {
 
 void AddDemoSymbols(TStreetStructure& street, int sections, const std::function<TXYZ(double, double)>& at) {
   constexpr double kSection = 40;
-  const int straight = FindArrowType("Прямо"), right = FindArrowType("Направо"), left = FindArrowType("Налево");
+  // By name, so that the street is the same whether the arrow library is at hand or not.
+  const std::string straight = "Прямо", right = "Направо", left = "Налево";
   for (int j = 0; j < sections; ++j) {
     const double s0 = j * kSection;
     // Two arrows in each lane of the right-hand carriageway, one in the left one (traffic runs against
     // the axis there), every other section.
     if (j % 2 == 0) {
       NewItem<TArrowRazmetItem>(street, {at(s0 + 5, -3.4), at(s0 + 20, -3.4), at(s0 + 30, -3.4)})
-          ->SetArrowType(straight);
-      NewItem<TArrowRazmetItem>(street, {at(s0 + 10, -7.1), at(s0 + 18, -7.1)})->SetArrowType(j % 4 ? right : straight);
-      NewItem<TArrowRazmetItem>(street, {at(s0 + 30, 3.4), at(s0 + 20, 3.4)})->SetArrowType(left);
+          ->SetArrowTypeName(straight);
+      NewItem<TArrowRazmetItem>(street, {at(s0 + 10, -7.1), at(s0 + 18, -7.1)})
+          ->SetArrowTypeName(j % 4 ? right : straight);
+      NewItem<TArrowRazmetItem>(street, {at(s0 + 30, 3.4), at(s0 + 20, 3.4)})->SetArrowTypeName(left);
     }
     // A pedestrian crossing across the whole street every third section, an island before it in the
     // left carriageway.

@@ -113,6 +113,146 @@ double FillOverlapArea(std::span<const TXYZ> a, std::span<const TXYZ> b, const T
   return Overlap(LocalTriangles(a, origin), LocalTriangles(b, origin));
 }
 
+// ---- the area's fill, indexed ----
+
+// The fill triangles of a calculation area in a uniform grid over their box, so that what lies inside the
+// area is found among the few triangles near it: about one cell per triangle.
+class TCalcAreaItem::TFillIndex {
+ public:
+  explicit TFillIndex(const TXYZArray& fill) : World(fill), Origin(fill.empty() ? TXYZ{} : fill[0]) {
+    Local = LocalTriangles(fill, Origin);
+    // The world triangles in the order of Local (degenerate ones dropped there too).
+    WorldOf.reserve(Local.size());
+    for (size_t k = 0; k + 2 < fill.size(); k += 3) {
+      const double twice = (fill[k + 1].X - fill[k].X) * (fill[k + 2].Y - fill[k].Y) -
+                           (fill[k + 2].X - fill[k].X) * (fill[k + 1].Y - fill[k].Y);
+      if (twice != 0 && std::isfinite(twice)) WorldOf.push_back(k);
+    }
+    Box = BoxOf(Local);
+    if (Local.empty()) return;
+    const double w = std::max(Box.X1 - Box.X0, 1e-9), h = std::max(Box.Y1 - Box.Y0, 1e-9);
+    const double n = static_cast<double>(Local.size());
+    NX = static_cast<int>(std::clamp(std::ceil(std::sqrt(n * w / h)), 1.0, 2048.0));
+    NY = static_cast<int>(std::clamp(std::ceil(n / NX), 1.0, 2048.0));
+    CW = w / NX;
+    CH = h / NY;
+    Cells.resize(static_cast<size_t>(NX) * static_cast<size_t>(NY));
+    // A triangle goes into the cells it meets, not every cell of its box: fills have long thin triangles.
+    for (size_t i = 0; i < Local.size(); ++i)
+      ForCells(Local[i].Box, [&](size_t c) {
+        if (TriangleMeetsCell(Local[i], c)) Cells[c].push_back(static_cast<uint32_t>(i));
+      });
+    Seen.assign(Local.size(), 0);
+  }
+
+  const TXYZ& OriginPoint() const { return Origin; }
+
+  // The closed cell and the triangle have a point in common (no separating axis among the cell's two and
+  // the triangle's three edge normals). Cells are widened by a margin, so that rounding never loses one.
+  bool TriangleMeetsCell(const TLocalTriangle& t, size_t c) const {
+    const size_t cx = c % static_cast<size_t>(NX), cy = c / static_cast<size_t>(NX);
+    const double mx = CW * 1e-6, my = CH * 1e-6;
+    const double x0 = Box.X0 + CW * static_cast<double>(cx) - mx, x1 = x0 + CW + 2 * mx;
+    const double y0 = Box.Y0 + CH * static_cast<double>(cy) - my, y1 = y0 + CH + 2 * my;
+    const TP2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int i = 0; i < 3; ++i) {
+      const TP2& a = t.P[i];
+      const TP2& b = t.P[(i + 1) % 3];
+      // The triangle is counter-clockwise: its inside is on the left of every edge.
+      bool allRight = true;
+      for (const TP2& q : corners)
+        if ((b.X - a.X) * (q.Y - a.Y) - (b.Y - a.Y) * (q.X - a.X) >= 0) allRight = false;
+      if (allRight) return false;
+    }
+    return true;
+  }
+
+  // Exact area of the overlap with another fill (in the same local frame).
+  double OverlapArea(std::span<const TXYZ> fill) {
+    double sum = 0;
+    std::vector<TP2> poly, scratch;
+    for (const TLocalTriangle& s : LocalTriangles(fill, Origin))
+      Candidates(s.Box, [&](const TLocalTriangle& c) {
+        if (!s.Box.Meets(c.Box)) return;
+        poly.assign(s.P, s.P + 3);
+        for (int i = 0; i < 3 && poly.size() >= 3; ++i) ClipLeft(poly, scratch, c.P[i], c.P[(i + 1) % 3]);
+        if (poly.size() >= 3) sum += PolygonAreaOf(poly);
+      });
+    return sum;
+  }
+
+  // Length of the polyline inside the fill (a stretch along an edge shared by two triangles counts once).
+  double LengthInside(std::span<const TXYZ> polyline) {
+    double sum = 0;
+    TXYZArray near;
+    for (size_t j = 0; j + 1 < polyline.size(); ++j) {
+      TBox b;
+      b.Add(polyline[j].X - Origin.X, polyline[j].Y - Origin.Y);
+      b.Add(polyline[j + 1].X - Origin.X, polyline[j + 1].Y - Origin.Y);
+      near.clear();
+      Candidates(b, [&](const TLocalTriangle& c) {
+        const size_t k = WorldOf[static_cast<size_t>(&c - Local.data())];
+        near.insert(near.end(), World.begin() + static_cast<std::ptrdiff_t>(k),
+                    World.begin() + static_cast<std::ptrdiff_t>(k) + 3);
+      });
+      if (!near.empty()) sum += PolylineInTrianglesLength(std::span<const TXYZ>(&polyline[j], 2), near);
+    }
+    return sum;
+  }
+
+  bool Contains(const TXYZ& p) {
+    TBox b;
+    b.Add(p.X - Origin.X, p.Y - Origin.Y);
+    bool in = false;
+    Candidates(b, [&](const TLocalTriangle& c) {
+      if (in) return;
+      const size_t k = WorldOf[static_cast<size_t>(&c - Local.data())];
+      in = PointInTriangle(p, World[k], World[k + 1], World[k + 2]);
+    });
+    return in;
+  }
+
+ private:
+  template <class F>
+  void ForCells(const TBox& b, F f) const {
+    if (!b.Meets(Box)) return;
+    const auto cell = [](double v, double v0, double size, int n) {
+      return std::clamp(static_cast<int>(std::floor((v - v0) / size)), 0, n - 1);
+    };
+    const int x0 = cell(b.X0, Box.X0, CW, NX), x1 = cell(b.X1, Box.X0, CW, NX);
+    const int y0 = cell(b.Y0, Box.Y0, CH, NY), y1 = cell(b.Y1, Box.Y0, CH, NY);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) f(static_cast<size_t>(y) * static_cast<size_t>(NX) + static_cast<size_t>(x));
+  }
+  // Every triangle whose cells meet the box, once.
+  template <class F>
+  void Candidates(const TBox& b, F f) {
+    if (Local.empty()) return;
+    if (++Stamp == 0) {
+      std::fill(Seen.begin(), Seen.end(), 0);
+      Stamp = 1;
+    }
+    ForCells(b, [&](size_t c) {
+      for (uint32_t i : Cells[c])
+        if (Seen[i] != Stamp) {
+          Seen[i] = Stamp;
+          f(Local[i]);
+        }
+    });
+  }
+
+  const TXYZArray& World;
+  TXYZ Origin;
+  std::vector<TLocalTriangle> Local;
+  std::vector<size_t> WorldOf;
+  TBox Box;
+  int NX = 1, NY = 1;
+  double CW = 1, CH = 1;
+  std::vector<std::vector<uint32_t>> Cells;
+  std::vector<uint32_t> Seen;
+  uint32_t Stamp = 0;
+};
+
 // ---- the item ----
 
 void TCalcAreaItem::CreateKindCollections(TStreetStructure& street) {
@@ -126,9 +266,18 @@ const TXYZArray& TCalcAreaItem::FillTriangles() {
   if (pl.size() != FillSource.size() || !std::equal(pl.begin(), pl.end(), FillSource.begin(), SameXYZ)) {
     FillSource = pl;
     Fill.clear();
+    Index.reset();
     if (Points.Count() >= 3 && !TDxTesselator3::Tesselate(pl, Fill)) Fill.clear();
   }
   return Fill;
+}
+
+void TCalcAreaItem::TFillIndexDeleter::operator()(TFillIndex* index) const { delete index; }
+
+TCalcAreaItem::TFillIndex& TCalcAreaItem::Indexed() {
+  const TXYZArray& fill = FillTriangles();
+  if (!Index) Index.reset(new TFillIndex(fill));
+  return *Index;
 }
 
 double TCalcAreaItem::PolygonArea() { return TrianglesArea(FillTriangles()); }
@@ -181,55 +330,55 @@ TXYZArray ItemFill(TAbstractItem& it) {
   return fill;
 }
 
-double LengthInside(TAbstractItem& it, std::span<const TXYZ> fill) {
-  it.Points.UpdatePolyline();
-  return PolylineInTrianglesLength(it.Points.Polyline, fill);
-}
-
 std::string Material(bool yellow, bool plastic) { return PaintKindNames()[(yellow ? 2u : 0u) + (plastic ? 1u : 0u)]; }
 
 }  // namespace
 
 double TCalcAreaItem::KindOverlapArea(int tag) {
-  const TXYZArray& own = FillTriangles();
-  if (own.empty()) return 0;
-  const TXYZ origin = own[0];
-  const std::vector<TLocalTriangle> mine = LocalTriangles(own, origin);
+  TFillIndex& index = Indexed();
   double sum = 0;
   for (TAbstractItem* it : Street().ItemList(tag).All())
-    if (it != this) sum += Overlap(LocalTriangles(ItemFill(*it), origin), mine);
+    if (it != this) sum += index.OverlapArea(ItemFill(*it));
   return sum;
 }
 
+namespace {
+double LengthIn(TCalcAreaItem::TFillIndex& index, TAbstractItem& it) {
+  it.Points.UpdatePolyline();
+  return index.LengthInside(it.Points.Polyline);
+}
+}  // namespace
+
 double TCalcAreaItem::KindLengthInside(int tag) {
-  const TXYZArray& own = FillTriangles();
+  TFillIndex& index = Indexed();
   double sum = 0;
-  if (own.empty()) return 0;
-  for (TAbstractItem* it : Street().ItemList(tag).All()) sum += LengthInside(*it, own);
+  for (TAbstractItem* it : Street().ItemList(tag).All()) sum += LengthIn(index, *it);
   return sum;
 }
 
 int TCalcAreaItem::KindCountInside(int tag) {
-  const TXYZArray& own = FillTriangles();
+  TFillIndex& index = Indexed();
   int n = 0;
   for (TAbstractItem* it : Street().ItemList(tag).All())
-    if (it->Points.Count() > 0 && PointInTriangles(it->Points.GetPoint(0), own)) ++n;
+    if (it->Points.Count() > 0 && index.Contains(it->Points.GetPoint(0))) ++n;
   return n;
 }
 
 void TCalcAreaItem::CalcMarking(TCalcAreaResults& r) {
   TStreetStructure& street = Street();
-  const TXYZArray& fill = FillTriangles();
+  TFillIndex& fill = Indexed();
+  const auto LengthInside = [&](TAbstractItem& it) { return LengthIn(fill, it); };
+  const auto Contains = [&](const TXYZ& p) { return fill.Contains(p); };
   r.Marking.clear();
   const TLnParamArray& table = ParamTable(street);
   for (const TLnParam& p : table)
     r.Marking.push_back({p.Name(), p.Description(), p.CountItems() ? 0 : -1, 0, 0, PaintKindName(p)});
   for (TAbstractItem* it : street.ItemList(TLineRazmetItem::kTag).All()) {
     auto* line = static_cast<TLineRazmetItem*>(it);
-    const int index = line->ParamIndex();
-    if (index < 0) continue;
-    const double inside = LengthInside(*line, fill);
-    TMarkingSum& row = r.Marking[static_cast<size_t>(index)];
+    const int type = line->ParamIndex();
+    if (type < 0) continue;
+    const double inside = LengthInside(*line);
+    TMarkingSum& row = r.Marking[static_cast<size_t>(type)];
     row.Length += MarkingLength(*line, inside).value_or(0);
     row.Area += MarkingArea(*line, inside).value_or(0);
     if (row.Count != -1 && inside > 0) ++row.Count;
@@ -240,7 +389,7 @@ void TCalcAreaItem::CalcMarking(TCalcAreaResults& r) {
                     0,        Material(false, street.ZebraPlastic != 0)};
   for (TAbstractItem* it : street.ItemList(TZebraItem::kTag).All()) {
     bool in = false;
-    for (int i = 0; i + 1 < it->Points.Count() && !in; ++i) in = PointInTriangles(it->Points.GetPoint(i), fill);
+    for (int i = 0; i + 1 < it->Points.Count() && !in; ++i) in = Contains(it->Points.GetPoint(i));
     if (!in) continue;
     ++zebra.Count;
     zebra.Area += static_cast<TZebraItem*>(it)->ZebraArea();
@@ -254,7 +403,7 @@ void TCalcAreaItem::CalcMarking(TCalcAreaResults& r) {
       {"1.16.3", "Островок. Слияние тр. потоков ", 0, -1, 0, islandPaint}};
   for (TAbstractItem* it : street.ItemList(TOstrovokItem::kTag).All()) {
     auto* island = static_cast<TOstrovokItem*>(it);
-    if (!(LengthInside(*island, fill) > 0)) continue;
+    if (!(LengthInside(*island) > 0)) continue;
     TMarkingSum& row = islands[std::min<size_t>(island->IslandType, 2)];
     ++row.Count;
     row.Area += island->IslandArea();
@@ -266,7 +415,7 @@ void TCalcAreaItem::CalcMarking(TCalcAreaResults& r) {
       "1.17", "Разметка остановки общ. транспорта. Желтая линия шириной 10 см.", 0, 0, 0, Material(true, false)};
   for (TAbstractItem* it : street.ItemList(TRazmetStopItem::kTag).All()) {
     auto* zigzag = static_cast<TRazmetStopItem*>(it);
-    if (!(LengthInside(*zigzag, fill) > 0)) continue;
+    if (!(LengthInside(*zigzag) > 0)) continue;
     ++stop.Count;
     stop.Length += zigzag->StopMarkingLength();
     stop.Area += zigzag->StopMarkingArea();
@@ -283,7 +432,7 @@ void TCalcAreaItem::CalcMarking(TCalcAreaResults& r) {
     auto* arrow = static_cast<TArrowRazmetItem*>(it);
     if (!arrow->Def()) continue;
     int k = 0;
-    for (int i = 0; i + 1 < arrow->Points.Count(); ++i) k += PointInTriangles(arrow->Points.GetPoint(i), fill);
+    for (int i = 0; i + 1 < arrow->Points.Count(); ++i) k += Contains(arrow->Points.GetPoint(i));
     if (k == 0) continue;
     TMarkingSum& row = r.Marking[firstArrow + static_cast<size_t>(arrow->ArrowType)];
     row.Count += k;

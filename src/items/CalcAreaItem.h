@@ -77,7 +77,16 @@ class TCalcAreaItem : public TPolygonItem {
   void CalcKinds(TCalcAreaResults& r);
   TCalcAreaResults Calculate();
 
+  // The fill in a grid, for the sums; made anew when the fill is.
+  class TFillIndex;
+
  private:
+  TFillIndex& Indexed();
+  struct TFillIndexDeleter {
+    void operator()(TFillIndex* index) const;
+  };
+  // Made by the first sum after the fill was made, dropped with it.
+  std::unique_ptr<TFillIndex, TFillIndexDeleter> Index;
   TXYZArray Fill, FillSource;
   std::unique_ptr<TConnectedItems> OldLink;
 };

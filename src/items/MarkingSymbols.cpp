@@ -144,12 +144,20 @@ void TArrowRazmetItem::CreateKindCollections(TStreetStructure& street) {
 
 const TArrowDef* TArrowRazmetItem::Def() const {
   const TArrowDefs& defs = ArrowDefs();
-  return ArrowType >= 0 && static_cast<size_t>(ArrowType) < defs.size() ? &defs[static_cast<size_t>(ArrowType)]
-                                                                        : nullptr;
+  if (ArrowType < 0 || static_cast<size_t>(ArrowType) >= defs.size()) return nullptr;
+  const TArrowDef& d = defs[static_cast<size_t>(ArrowType)];
+  return d.Name == TypeName ? &d : nullptr;
 }
 
 void TArrowRazmetItem::SetArrowType(int32_t type) {
-  ArrowType = type >= 0 && static_cast<size_t>(type) < ArrowDefs().size() ? type : -1;
+  const TArrowDefs& defs = ArrowDefs();
+  const bool known = type >= 0 && static_cast<size_t>(type) < defs.size();
+  SetArrowTypeName(known ? defs[static_cast<size_t>(type)].Name : std::string());
+}
+
+void TArrowRazmetItem::SetArrowTypeName(const std::string& name) {
+  TypeName = name;
+  ArrowType = name.empty() ? -1 : FindArrowType(name);
   Points.MarkChanged(true);
 }
 
@@ -161,7 +169,8 @@ TConnectedItems& TArrowRazmetItem::Links() {
 void TArrowRazmetItem::LoadFromStream(TReadStream& s) {
   TLineItem::LoadFromStream(s);
   TReadStream::TScope scope(s, "TArrowRazmetItem.LoadFromStream");
-  ArrowType = s.PeekIdent("ARRMNAME") ? FindArrowType(s.ReadString()) : -1;
+  TypeName = s.PeekIdent("ARRMNAME") ? s.ReadString() : std::string();
+  ArrowType = TypeName.empty() ? -1 : FindArrowType(TypeName);
   LinkSet.reset();
   if (s.PeekIdent("ARRMCONN")) Links().LoadFromStream(s);
 }
@@ -169,8 +178,7 @@ void TArrowRazmetItem::LoadFromStream(TReadStream& s) {
 void TArrowRazmetItem::SaveToStream(TWriteStream& s) const {
   TLineItem::SaveToStream(s);
   s.WriteIdent("ARRMNAME");
-  const TArrowDef* def = Def();
-  s.WriteString(def ? def->Name : std::string());
+  s.WriteString(TypeName);
   s.WriteIdent("ARRMCONN");
   if (LinkSet) {
     LinkSet->SaveToStream(s);

@@ -66,11 +66,16 @@ class TArrowRazmetItem : public TLineItem {
   // Index into ArrowDefs(); -1 for a type that is not in the library (it is drawn as nothing).
   int32_t ArrowType = -1;
   const TArrowDef* Def() const;
+  // Sets the type by its index (-1: none) and takes its name.
   void SetArrowType(int32_t type);
+  // The type's name as stored: kept and written back even when the library has no such type, so that a
+  // street opened without the library loses nothing.
+  const std::string& ArrowTypeName() const { return TypeName; }
+  void SetArrowTypeName(const std::string& name);
   // Kept and written back.
   TConnectedItems& Links();
 
-  // "ARRMNAME" with the type name (empty for -1), "ARRMCONN" with the links; both optional on reading.
+  // "ARRMNAME" with the type name, "ARRMCONN" with the links; both optional on reading (no name: no type).
   void LoadFromStream(TReadStream& s) override;
   void SaveToStream(TWriteStream& s) const override;
   // One arrow at every vertex but the last, pointing along the edge to the next one, and the type's label.
@@ -82,6 +87,7 @@ class TArrowRazmetItem : public TLineItem {
 
  private:
   std::unique_ptr<TConnectedItems> LinkSet;
+  std::string TypeName;
 };
 
 // "1.16.1", "1.16.2", "1.16.3".

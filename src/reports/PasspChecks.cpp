@@ -102,8 +102,69 @@ void Connections(TCheckRun& run) {
   }
 }
 
+// A quick test before locating the point on a polyline: false only when every segment is at least `d`
+// from p (the located foot cannot be nearer than the nearest segment). The segments are taken in runs of
+// 32 whose boxes are kept for the whole check, so that long lines are not scanned whole.
+class TNearTest {
+ public:
+  bool Within(const TPointList& c, const TXYZ& p, double d) {
+    const TXYZArray& pl = c.Polyline;
+    std::vector<TRunBox>& boxes = Boxes[&c];
+    if (boxes.empty() && pl.size() >= 2) {
+      for (size_t k = 0; k + 1 < pl.size(); k += kRun) {
+        TRunBox b{pl[k].X, pl[k].Y, pl[k].X, pl[k].Y};
+        for (size_t i = k; i <= std::min(k + kRun, pl.size() - 1); ++i) {
+          b.X0 = std::min(b.X0, pl[i].X);
+          b.Y0 = std::min(b.Y0, pl[i].Y);
+          b.X1 = std::max(b.X1, pl[i].X);
+          b.Y1 = std::max(b.Y1, pl[i].Y);
+        }
+        boxes.push_back(b);
+      }
+      std::vector<TRunBox>& outer = Outer[&c];
+      for (size_t g = 0; g < boxes.size(); g += kRun) {
+        TRunBox o = boxes[g];
+        for (size_t r = g; r < std::min(g + kRun, boxes.size()); ++r) {
+          o.X0 = std::min(o.X0, boxes[r].X0);
+          o.Y0 = std::min(o.Y0, boxes[r].Y0);
+          o.X1 = std::max(o.X1, boxes[r].X1);
+          o.Y1 = std::max(o.Y1, boxes[r].Y1);
+        }
+        outer.push_back(o);
+      }
+    }
+    // Runs of kRun boxes first, then the boxes, then the segments.
+    for (size_t g = 0; g < boxes.size(); g += kRun) {
+      const TRunBox& outer = Outer[&c][g / kRun];
+      if (!Near(outer, p, d)) continue;
+      for (size_t r = g; r < std::min(g + kRun, boxes.size()); ++r) {
+        if (!Near(boxes[r], p, d)) continue;
+        for (size_t k = r * kRun; k < std::min((r + 1) * kRun, pl.size() - 1); ++k) {
+          const TXYZ& a = pl[k];
+          const TXYZ& q = pl[k + 1];
+          const double dx = q.X - a.X, dy = q.Y - a.Y, len2 = dx * dx + dy * dy;
+          const double t = std::clamp(len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0.0, 0.0, 1.0);
+          if (std::hypot(a.X + t * dx - p.X, a.Y + t * dy - p.Y) < d) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr size_t kRun = 32;
+  struct TRunBox {
+    double X0, Y0, X1, Y1;
+  };
+  static bool Near(const TRunBox& b, const TXYZ& p, double d) {
+    return p.X >= b.X0 - d && p.X <= b.X1 + d && p.Y >= b.Y0 - d && p.Y <= b.Y1 + d;
+  }
+  std::unordered_map<const TPointList*, std::vector<TRunBox>> Boxes, Outer;
+};
+
 void NearContour(TCheckRun& run) {
   std::unordered_set<const TAbstractItem*> listed;
+  TNearTest near;
   const int axisTag = TagOf(TKind::Axis);
   for (int tag = 0; tag < kKindCount && run.Report.RowCount() < run.Limit; ++tag) {
     if (tag == axisTag || KindByTag(tag).PointLike) continue;
@@ -111,17 +172,18 @@ void NearContour(TCheckRun& run) {
       if (run.Report.RowCount() >= run.Limit) break;
       if (!item->Active || listed.count(item)) continue;
       // The items that share a point with this one.
-      std::vector<TAbstractItem*> near;
+      std::vector<TAbstractItem*> sharing;
       for (TPointRecord* r : item->Points.Records())
         for (const TPointList* c : r->Owners)
-          if (TAbstractItem* o = ItemOf(c); o && std::find(near.begin(), near.end(), o) == near.end())
-            near.push_back(o);
+          if (TAbstractItem* o = ItemOf(c); o && std::find(sharing.begin(), sharing.end(), o) == sharing.end())
+            sharing.push_back(o);
       bool found = false;
       for (int i = 0; i < item->Points.Count() && !found; ++i) {
         const TPointRecord* r = item->Points.Record(i);
-        for (TAbstractItem* x : near) {
+        for (TAbstractItem* x : sharing) {
           if (!x->Active || x->KindTag() == axisTag || x->Points.IndexOf(r) >= 0) continue;
           x->Points.UpdatePolyline();
+          if (!near.Within(x->Points, r->P, 0.1)) continue;
           const std::optional<double> t = x->Points.ParamOfPoint(r->P);
           const double high = static_cast<double>(x->Points.Polyline.size()) - 1;
           if (!t || !(*t > 0 && *t < high)) continue;

@@ -105,7 +105,7 @@ TEST_F(MarkingSymbolsTest, RecordsMatchTheirLayoutAndReadBackByteForByte) {
   EXPECT_EQ(Load<TArrowRazmetItem>(cases[0].Golden)->ArrowType, 1);
 }
 
-TEST_F(MarkingSymbolsTest, MissingBlocksTakeTheirDefaultsAndAnUnknownArrowNameIsWrittenEmpty) {
+TEST_F(MarkingSymbolsTest, MissingBlocksTakeTheirDefaultsAndAnUnknownArrowNameIsKept) {
   auto* arrow = Item<TArrowRazmetItem>({{0, 0, 0}, {10, 0, 0}});
   auto* island = Item<TOstrovokItem>({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}});
   auto* zebra = Item<TZebraItem>({{0, 0, 0}, {4, 0, 0}});
@@ -114,9 +114,19 @@ TEST_F(MarkingSymbolsTest, MissingBlocksTakeTheirDefaultsAndAnUnknownArrowNameIs
   TArrowRazmetItem* unknown =
       Load<TArrowRazmetItem>(CommonRecord(*arrow, "ARRAZMET").Ident("ARRMNAME").Str("Нет такой"));
   EXPECT_EQ(unknown->ArrowType, -1);
+  EXPECT_EQ(unknown->Def(), nullptr) << "drawn as nothing";
   unknown->Id = arrow->Id;
-  EXPECT_EQ(SaveItem(*unknown),
-            CommonRecord(*arrow, "ARRAZMET").Ident("ARRMNAME").Str("").Ident("ARRMCONN").Ident("CONNECTD").I32(0).Data);
+  EXPECT_EQ(SaveItem(*unknown), CommonRecord(*arrow, "ARRAZMET")
+                                    .Ident("ARRMNAME")
+                                    .Str("Нет такой")
+                                    .Ident("ARRMCONN")
+                                    .Ident("CONNECTD")
+                                    .I32(0)
+                                    .Data)
+      << "a street opened without the library loses nothing";
+  // A library that gains the type later knows it by the name kept.
+  SetArrowDefs(ReadArrowDefsText("[Нет такой]\nLineLoop1=0&0#5&0#5&1#\n"));
+  EXPECT_EQ(Load<TArrowRazmetItem>(CommonRecord(*arrow, "ARRAZMET").Ident("ARRMNAME").Str("Нет такой"))->ArrowType, 0);
 
   TOstrovokItem* bare = Load<TOstrovokItem>(PolygonRecord(*island, "OSTROVOK"));
   EXPECT_EQ(bare->MainPoint, 1);
