@@ -41,6 +41,10 @@ bool ArrangeArrowInLane(TArrowRazmetItem& arrow) {
 
 namespace {
 
+// The images of the commands in Img24x24.
+constexpr int kArrowTypeImage = 180, kArrangeImage = 181, kIslandTypeImage = 182, kNoOutlineImage = 183,
+              kMainPointImage = 184, kZebraWidthImage = 185, kCalcAreaViewImage = 186;
+
 template <class T>
 std::vector<T*> SelectedOf(const TConnectedItems* sel) {
   std::vector<T*> out;
@@ -61,6 +65,8 @@ bool TArrowRazmetEditorModule::IsContextActive(TPlanHost& host) {
 TArrowRazmetEditorModule::TArrowRazmetEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host), ArrowRazmet(this, kCategory, "Тип стрелки."),
       ArrowRazmetArrange(this, kCategory, "Выравнивание по середине полосы"), Ui_(services.MarkingSymbolsEditor) {
+  ArrowRazmet.SetImage(Img24x24, kArrowTypeImage);
+  ArrowRazmetArrange.SetImage(Img24x24, kArrangeImage);
   ArrowRazmet.ShortCut = kTypeKey;
   ArrowRazmet.OnUpdateState = [this](TFloatingAction& a) { a.Visible = a.Enabled = !SelectedArrows().empty(); };
   ArrowRazmet.OnExecute = [this](TFloatingAction&) { EditArrowType(); };
@@ -118,6 +124,9 @@ TOstrovokEditorModule::TOstrovokEditorModule(TPlanHost& host, const TEditorServi
       Ui_(services.MarkingSymbolsEditor) {
   for (TFloatingAction* a : {&Ostrovok, &OstrovokNoOutline, &OstrovokMainP})
     a->OnUpdateState = [this](TFloatingAction& self) { self.Visible = self.Enabled = CurrentIsland() != nullptr; };
+  Ostrovok.SetImage(Img24x24, kIslandTypeImage);
+  OstrovokNoOutline.SetImage(Img24x24, kNoOutlineImage);
+  OstrovokMainP.SetImage(Img24x24, kMainPointImage);
   Ostrovok.ShortCut = kTypeKey;
   Ostrovok.OnExecute = [this](TFloatingAction&) { EditIslandType(); };
   OstrovokNoOutline.OnExecute = [this](TFloatingAction&) { ToggleNoOutline(); };
@@ -177,6 +186,7 @@ bool TZebraEditorModule::IsContextActive(TPlanHost& host) {
 TZebraEditorModule::TZebraEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host), Zebra(this, kCategory), Ui_(services.MarkingSymbolsEditor) {
   Zebra.Caption = "Ширина зебры";
+  Zebra.SetImage(Img24x24, kZebraWidthImage);
   Zebra.ShortCut = kWidthKey;
   Zebra.OnUpdateState = [this](TFloatingAction& a) {
     a.Visible = a.Enabled = dynamic_cast<TZebraItem*>(CurrentItem()) != nullptr;
@@ -207,6 +217,7 @@ bool TCalcAreaEditorModule::IsContextActive(TPlanHost& host) {
 TCalcAreaEditorModule::TCalcAreaEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host), CalcAreaView(this, kCategory, "Отчет"), Ui_(services.MarkingSymbolsEditor) {
   CalcAreaView.Caption = "Отчет";
+  CalcAreaView.SetImage(Img24x24, kCalcAreaViewImage);
   CalcAreaView.OnUpdateState = [this](TFloatingAction& a) {
     const TConnectedItems* sel = CurrentSelection();
     a.Visible = true;

@@ -107,44 +107,42 @@ void Connections(TCheckRun& run) {
 // 32 whose boxes are kept for the whole check, so that long lines are not scanned whole.
 class TNearTest {
  public:
-  bool Within(const TPointList& c, const TXYZ& p, double d) {
+  struct TRunBox {
+    double X0, Y0, X1, Y1;
+  };
+  // Boxes of the polyline's runs of kRun segments, and boxes of runs of kRun such boxes.
+  struct TRuns {
+    std::vector<TRunBox> Inner, Outer;
+  };
+  const TRuns& RunsOf(const TPointList& c) {
+    TRuns& runs = Runs[&c];
     const TXYZArray& pl = c.Polyline;
-    std::vector<TRunBox>& boxes = Boxes[&c];
-    if (boxes.empty() && pl.size() >= 2) {
+    if (runs.Inner.empty() && pl.size() >= 2) {
       for (size_t k = 0; k + 1 < pl.size(); k += kRun) {
         TRunBox b{pl[k].X, pl[k].Y, pl[k].X, pl[k].Y};
-        for (size_t i = k; i <= std::min(k + kRun, pl.size() - 1); ++i) {
-          b.X0 = std::min(b.X0, pl[i].X);
-          b.Y0 = std::min(b.Y0, pl[i].Y);
-          b.X1 = std::max(b.X1, pl[i].X);
-          b.Y1 = std::max(b.Y1, pl[i].Y);
-        }
-        boxes.push_back(b);
+        for (size_t i = k; i <= std::min(k + kRun, pl.size() - 1); ++i) Grow(b, {pl[i].X, pl[i].Y, pl[i].X, pl[i].Y});
+        runs.Inner.push_back(b);
       }
-      std::vector<TRunBox>& outer = Outer[&c];
-      for (size_t g = 0; g < boxes.size(); g += kRun) {
-        TRunBox o = boxes[g];
-        for (size_t r = g; r < std::min(g + kRun, boxes.size()); ++r) {
-          o.X0 = std::min(o.X0, boxes[r].X0);
-          o.Y0 = std::min(o.Y0, boxes[r].Y0);
-          o.X1 = std::max(o.X1, boxes[r].X1);
-          o.Y1 = std::max(o.Y1, boxes[r].Y1);
-        }
-        outer.push_back(o);
+      for (size_t g = 0; g < runs.Inner.size(); g += kRun) {
+        TRunBox o = runs.Inner[g];
+        for (size_t r = g; r < std::min(g + kRun, runs.Inner.size()); ++r) Grow(o, runs.Inner[r]);
+        runs.Outer.push_back(o);
       }
     }
-    // Runs of kRun boxes first, then the boxes, then the segments.
-    for (size_t g = 0; g < boxes.size(); g += kRun) {
-      const TRunBox& outer = Outer[&c][g / kRun];
-      if (!Near(outer, p, d)) continue;
-      for (size_t r = g; r < std::min(g + kRun, boxes.size()); ++r) {
-        if (!Near(boxes[r], p, d)) continue;
+    return runs;
+  }
+  static bool Within(const TRuns& runs, const TXYZArray& pl, const TXYZ& p, double d) {
+    for (size_t g = 0; g < runs.Outer.size(); ++g) {
+      if (!Near(runs.Outer[g], p, d)) continue;
+      for (size_t r = g * kRun; r < std::min((g + 1) * kRun, runs.Inner.size()); ++r) {
+        if (!Near(runs.Inner[r], p, d)) continue;
         for (size_t k = r * kRun; k < std::min((r + 1) * kRun, pl.size() - 1); ++k) {
           const TXYZ& a = pl[k];
           const TXYZ& q = pl[k + 1];
           const double dx = q.X - a.X, dy = q.Y - a.Y, len2 = dx * dx + dy * dy;
           const double t = std::clamp(len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0.0, 0.0, 1.0);
-          if (std::hypot(a.X + t * dx - p.X, a.Y + t * dy - p.Y) < d) return true;
+          const double ex = a.X + t * dx - p.X, ey = a.Y + t * dy - p.Y;
+          if (ex * ex + ey * ey < d * d) return true;
         }
       }
     }
@@ -153,14 +151,23 @@ class TNearTest {
 
  private:
   static constexpr size_t kRun = 32;
-  struct TRunBox {
-    double X0, Y0, X1, Y1;
-  };
+  static void Grow(TRunBox& b, const TRunBox& o) {
+    b.X0 = std::min(b.X0, o.X0);
+    b.Y0 = std::min(b.Y0, o.Y0);
+    b.X1 = std::max(b.X1, o.X1);
+    b.Y1 = std::max(b.Y1, o.Y1);
+  }
   static bool Near(const TRunBox& b, const TXYZ& p, double d) {
     return p.X >= b.X0 - d && p.X <= b.X1 + d && p.Y >= b.Y0 - d && p.Y <= b.Y1 + d;
   }
-  std::unordered_map<const TPointList*, std::vector<TRunBox>> Boxes, Outer;
+  std::unordered_map<const TPointList*, TRuns> Runs;
 };
+
+bool Owns(const TPointRecord& r, const TPointList* c) {
+  for (const TPointList* o : r.Owners)
+    if (o == c) return true;
+  return false;
+}
 
 void NearContour(TCheckRun& run) {
   std::unordered_set<const TAbstractItem*> listed;
@@ -177,23 +184,30 @@ void NearContour(TCheckRun& run) {
         for (const TPointList* c : r->Owners)
           if (TAbstractItem* o = ItemOf(c); o && std::find(sharing.begin(), sharing.end(), o) == sharing.end())
             sharing.push_back(o);
-      bool found = false;
-      for (int i = 0; i < item->Points.Count() && !found; ++i) {
-        const TPointRecord* r = item->Points.Record(i);
-        for (TAbstractItem* x : sharing) {
-          if (!x->Active || x->KindTag() == axisTag || x->Points.IndexOf(r) >= 0) continue;
-          x->Points.UpdatePolyline();
-          if (!near.Within(x->Points, r->P, 0.1)) continue;
+      // The first point (then the first neighbour) in the order of the points: each neighbour is asked
+      // only about the points before the best found so far.
+      int bestPoint = item->Points.Count();
+      const TAbstractItem* bestItem = nullptr;
+      for (TAbstractItem* x : sharing) {
+        if (!x->Active || x->KindTag() == axisTag || x == item) continue;
+        x->Points.UpdatePolyline();
+        const TNearTest::TRuns& runs = near.RunsOf(x->Points);
+        for (int i = 0; i < bestPoint; ++i) {
+          const TPointRecord* r = item->Points.Record(i);
+          if (Owns(*r, &x->Points) || !TNearTest::Within(runs, x->Points.Polyline, r->P, 0.1)) continue;
           const std::optional<double> t = x->Points.ParamOfPoint(r->P);
           const double high = static_cast<double>(x->Points.Polyline.size()) - 1;
           if (!t || !(*t > 0 && *t < high)) continue;
           const TXYZ q = x->Points.PointAtParam(*t);
           if (std::hypot(q.X - r->P.X, q.Y - r->P.Y) >= 0.1) continue;
-          run.Row(item->KindName() + " & " + x->KindName(), item, i);
-          listed.insert(item);
-          found = true;
+          bestPoint = i;
+          bestItem = x;
           break;
         }
+      }
+      if (bestItem) {
+        run.Row(item->KindName() + " & " + bestItem->KindName(), item, bestPoint);
+        listed.insert(item);
       }
     }
   }
