@@ -10,6 +10,7 @@
 #include "base/BinaryStream.h"
 #include "base/Numbers.h"
 #include "base/PngWriter.h"
+#include "database/StreetDatabase.h"
 #include "demo/DemoStreet.h"
 #include "demo/SurveyGenerator.h"
 #include "items/AreaItems.h"
@@ -479,6 +480,64 @@ int CheckCommand(const TArgs& args, std::ostream& out) {
   const TReportList report = RunPasspCheck(street, def->Check);
   WithFile(p.Positional[2], [&] { report.SaveToFile(p.Positional[2]); });
   out << p.Positional[2] << ": " << def->Title << ", " << report.RowCount() << " rows\n";
+  return 0;
+}
+
+// ---- the street database: the connection the libpq way, or --db CONNECTION ----
+
+namespace {
+
+std::string DatabaseConnection(const TParsed& p) { return Option(p, "--db").value_or(""); }
+
+}  // namespace
+
+int DbInitCommand(const TArgs& args, std::ostream& out) {
+  TParsed p = Parse(args, {"--db"});
+  ExpectPositional(p, 0, "no files");
+  TStreetDatabase db(DatabaseConnection(p));
+  const int before = db.SchemaVersion();
+  db.Init();
+  out << "schema: " << TStreetDatabase::kSchemaVersion
+      << (before == TStreetDatabase::kSchemaVersion ? "" : " (created)") << "\n";
+  return 0;
+}
+
+int DbPublishCommand(const TArgs& args, std::ostream& out) {
+  TParsed p = Parse(args, {"--db"});
+  if (p.Positional.empty()) throw TUsageError("expected FILE.pdr...");
+  TStreetDatabase db(DatabaseConnection(p));
+  for (const std::string& path : p.Positional) {
+    TStreetStructure street;
+    ReadStreet(path, street);
+    // A street without a name is published under its file's name.
+    const std::string name =
+        street.StreetName.empty() ? std::filesystem::path(path).stem().string() : street.StreetName;
+    WithFile(path, [&] { db.Publish(street, name); });
+    out << name << ": version 1\n";
+  }
+  return 0;
+}
+
+int DbListCommand(const TArgs& args, std::ostream& out) {
+  TParsed p = Parse(args, {"--db"});
+  if (p.Positional.size() > 1) throw TUsageError("expected at most a SEARCH text");
+  TStreetDatabase db(DatabaseConnection(p));
+  for (const TDbStreet& s : db.List(p.Positional.empty() ? "" : p.Positional[0])) {
+    out << s.Name << "\tversion " << s.Version << "\tsaved by " << s.SavedBy << " " << s.SavedAt;
+    if (!s.LockHolder.empty()) out << "\tlocked by " << s.LockHolder << " since " << s.LockSince;
+    out << "\n";
+  }
+  return 0;
+}
+
+int DbFetchCommand(const TArgs& args, std::ostream& out) {
+  TParsed p = Parse(args, {"--db"});
+  ExpectPositional(p, 2, "NAME OUT.pdr");
+  TStreetDatabase db(DatabaseConnection(p));
+  int64_t version = 0;
+  const std::vector<uint8_t> bytes = db.Fetch(p.Positional[0], &version);
+  WithFile(p.Positional[1], [&] { WriteFileAtomic(p.Positional[1], bytes); });
+  out << p.Positional[0] << ": version " << version << "\n";
   return 0;
 }
 
