@@ -147,6 +147,14 @@ class TCalcAreaItem::TFillIndex {
 
   const TXYZ& OriginPoint() const { return Origin; }
 
+  // The box of the points meets the box of the fill.
+  bool MeetsBoxOf(std::span<const TXYZ> pts) const {
+    if (Local.empty() || pts.empty()) return false;
+    TBox b;
+    for (const TXYZ& p : pts) b.Add(p.X - Origin.X, p.Y - Origin.Y);
+    return b.Meets(Box);
+  }
+
   // The closed cell and the triangle have a point in common (no separating axis among the cell's two and
   // the triangle's three edge normals). Cells are widened by a margin, so that rounding never loses one.
   bool TriangleMeetsCell(const TLocalTriangle& t, size_t c) const {
@@ -171,13 +179,35 @@ class TCalcAreaItem::TFillIndex {
   double OverlapArea(std::span<const TXYZ> fill) {
     double sum = 0;
     std::vector<TP2> poly, scratch;
-    for (const TLocalTriangle& s : LocalTriangles(fill, Origin))
+    for (const TLocalTriangle& s : LocalTriangles(fill, Origin)) {
+      bool whole = false;  // s lies in one triangle of the fill, which no other one overlaps
       Candidates(s.Box, [&](const TLocalTriangle& c) {
-        if (!s.Box.Meets(c.Box)) return;
+        if (whole || !s.Box.Meets(c.Box)) return;
+        // Quick answers before clipping: an edge of c with s wholly on its outer side, or s wholly inside.
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+          const TP2 &a = c.P[i], &b = c.P[(i + 1) % 3];
+          int left = 0, right = 0;
+          for (const TP2& q : s.P) {
+            const double side = (b.X - a.X) * (q.Y - a.Y) - (b.Y - a.Y) * (q.X - a.X);
+            left += side > 0;
+            right += side < 0;
+          }
+          if (left == 0) return;  // on or beyond this edge: nothing in common
+          if (right > 0) inside = false;
+        }
+        if (inside) {
+          sum +=
+              std::fabs((s.P[1].X - s.P[0].X) * (s.P[2].Y - s.P[0].Y) - (s.P[2].X - s.P[0].X) * (s.P[1].Y - s.P[0].Y)) /
+              2;
+          whole = true;
+          return;
+        }
         poly.assign(s.P, s.P + 3);
         for (int i = 0; i < 3 && poly.size() >= 3; ++i) ClipLeft(poly, scratch, c.P[i], c.P[(i + 1) % 3]);
         if (poly.size() >= 3) sum += PolygonAreaOf(poly);
       });
+    }
     return sum;
   }
 
@@ -321,13 +351,14 @@ void TCalcAreaItem::RebuildPrimitives() {
 namespace {
 
 // The fill of a polygon item: an area kind's own, otherwise its drawn polyline tesselated.
-TXYZArray ItemFill(TAbstractItem& it) {
+// (`scratch` holds the fill of a kind that keeps none.)
+const TXYZArray& ItemFill(TAbstractItem& it, TXYZArray& scratch) {
   if (auto* area = dynamic_cast<TAreaItem*>(&it)) return area->FillTriangles();
   if (auto* calc = dynamic_cast<TCalcAreaItem*>(&it)) return calc->FillTriangles();
   it.Points.UpdatePolyline();
-  TXYZArray fill;
-  if (it.Points.Count() >= 3 && !TDxTesselator3::Tesselate(it.Points.Polyline, fill)) fill.clear();
-  return fill;
+  scratch.clear();
+  if (it.Points.Count() >= 3 && !TDxTesselator3::Tesselate(it.Points.Polyline, scratch)) scratch.clear();
+  return scratch;
 }
 
 std::string Material(bool yellow, bool plastic) { return PaintKindNames()[(yellow ? 2u : 0u) + (plastic ? 1u : 0u)]; }
@@ -337,8 +368,14 @@ std::string Material(bool yellow, bool plastic) { return PaintKindNames()[(yello
 double TCalcAreaItem::KindOverlapArea(int tag) {
   TFillIndex& index = Indexed();
   double sum = 0;
-  for (TAbstractItem* it : Street().ItemList(tag).All())
-    if (it != this) sum += index.OverlapArea(ItemFill(*it));
+  TXYZArray scratch;
+  for (TAbstractItem* it : Street().ItemList(tag).All()) {
+    if (it == this) continue;
+    // Items wholly beside the area are passed over before their fill is looked at.
+    it->Points.UpdatePolyline();
+    if (!index.MeetsBoxOf(it->Points.Polyline)) continue;
+    sum += index.OverlapArea(ItemFill(*it, scratch));
+  }
   return sum;
 }
 
