@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "geom/Tesselator.h"
 #include "items/AreaItems.h"
@@ -131,12 +132,18 @@ class TCalcAreaItem::TFillIndex {
     Box = BoxOf(Local);
     if (Local.empty()) return;
     const double w = std::max(Box.X1 - Box.X0, 1e-9), h = std::max(Box.Y1 - Box.Y0, 1e-9);
+    // Cells about the size of a triangle, so that a query meets few of them; only the cells that hold a
+    // triangle are kept (a long curved strip covers little of its box).
     const double n = static_cast<double>(Local.size());
-    NX = static_cast<int>(std::clamp(std::ceil(std::sqrt(n * w / h)), 1.0, 2048.0));
-    NY = static_cast<int>(std::clamp(std::ceil(n / NX), 1.0, 2048.0));
+    double area = 0;
+    for (const TLocalTriangle& t : Local)
+      area +=
+          std::fabs((t.P[1].X - t.P[0].X) * (t.P[2].Y - t.P[0].Y) - (t.P[2].X - t.P[0].X) * (t.P[1].Y - t.P[0].Y)) / 2;
+    const double side = std::max({1.5 * std::sqrt(area / n), std::max(w, h) / (1 << 20), 1e-9});
+    NX = static_cast<int>(std::clamp(std::ceil(w / side), 1.0, static_cast<double>(1 << 20)));
+    NY = static_cast<int>(std::clamp(std::ceil(h / side), 1.0, static_cast<double>(1 << 20)));
     CW = w / NX;
     CH = h / NY;
-    Cells.resize(static_cast<size_t>(NX) * static_cast<size_t>(NY));
     // A triangle goes into the cells it meets, not every cell of its box: fills have long thin triangles.
     for (size_t i = 0; i < Local.size(); ++i)
       ForCells(Local[i].Box, [&](size_t c) {
@@ -262,13 +269,30 @@ class TCalcAreaItem::TFillIndex {
       std::fill(Seen.begin(), Seen.end(), 0);
       Stamp = 1;
     }
-    ForCells(b, [&](size_t c) {
-      for (uint32_t i : Cells[c])
+    const auto visit = [&](const std::vector<uint32_t>& cell) {
+      for (uint32_t i : cell)
         if (Seen[i] != Stamp) {
           Seen[i] = Stamp;
           f(Local[i]);
         }
+    };
+    // A box over more cells than are kept looks at the kept ones instead.
+    if (CellsIn(b) > static_cast<double>(Cells.size())) {
+      for (const auto& [c, cell] : Cells) visit(cell);
+      return;
+    }
+    ForCells(b, [&](size_t c) {
+      if (const auto at = Cells.find(c); at != Cells.end()) visit(at->second);
     });
+  }
+
+  double CellsIn(const TBox& b) const {
+    if (!b.Meets(Box)) return 0;
+    const auto cell = [](double v, double v0, double size, int n) {
+      return std::clamp(static_cast<int>(std::floor((v - v0) / size)), 0, n - 1);
+    };
+    return (cell(b.X1, Box.X0, CW, NX) - cell(b.X0, Box.X0, CW, NX) + 1.0) *
+           (cell(b.Y1, Box.Y0, CH, NY) - cell(b.Y0, Box.Y0, CH, NY) + 1.0);
   }
 
   const TXYZArray& World;
@@ -278,7 +302,7 @@ class TCalcAreaItem::TFillIndex {
   TBox Box;
   int NX = 1, NY = 1;
   double CW = 1, CH = 1;
-  std::vector<std::vector<uint32_t>> Cells;
+  std::unordered_map<size_t, std::vector<uint32_t>> Cells;
   std::vector<uint32_t> Seen;
   uint32_t Stamp = 0;
 };
