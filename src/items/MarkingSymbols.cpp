@@ -485,7 +485,7 @@ std::optional<TZebraItem::TLayout> TZebraItem::Layout() {
 
 double TZebraItem::ZebraArea() {
   const std::optional<TLayout> l = Layout();
-  if (!l || !(Width > 0)) return 0;
+  if (!l || !(Width > 0) || !std::isfinite(Width)) return 0;
   return l->Count * 0.4 * Width;
 }
 
@@ -498,7 +498,8 @@ TXYZArray TZebraItem::StripeTriangles() {
   TXYZ w = Rotate90(l->S, 1) * 0.4;
   const TXYZ base = Points.GetPoint(Points.Count() == 2 ? 1 : Points.Count() - 2) - Points.GetPoint(0);
   if (w.X * base.X + w.Y * base.Y < 0) w = w * -1.0;
-  const double W = Width;
+  // A width read as a non-number or beyond reason draws as none (the borders only).
+  const double W = std::isfinite(Width) && std::fabs(Width) < 1e4 ? Width : 0.0;
   const auto quad = [&](const TXYZ& p0, const TXYZ& p1, const TXYZ& p2, const TXYZ& p3) {
     out.insert(out.end(), {p0, p1, p3, p2, p3, p0});
   };

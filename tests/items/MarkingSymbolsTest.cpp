@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "base/Error.h"
@@ -278,6 +279,7 @@ TEST_F(MarkingSymbolsTest, ZebraStripesAndArea) {
       {{{0, 0, 0}, {10, 0, 0}, {14, 4, 0}}, 4, 7, 7 * 0.4 * 4, false},  // slanted 45 degrees: sqrt(2) m apart
       {{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}, 4, 0, 0, false},            // stripes along the base line: none
       {{{0, 0, 0}, {5, 0, 0}}, 0, 5, 0, true},                          // no width: borders only, no area
+      {{{0, 0, 0}, {5, 0, 0}}, std::numeric_limits<float>::infinity(), 5, 0, true},  // a broken width: as none
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Points.size() << " points, width " << c.Width);
@@ -286,8 +288,9 @@ TEST_F(MarkingSymbolsTest, ZebraStripesAndArea) {
     z->Width = c.Width;
     EXPECT_NEAR(z->ZebraArea(), c.Area, 1e-9);
     const TXYZArray tris = z->StripeTriangles();
-    EXPECT_EQ(tris.size(), static_cast<size_t>(c.Stripes) * (c.Width > 0 ? 6 : 12));
-    if (c.Width > 0 && c.Stripes > 0) {
+    const bool striped = c.Width > 0 && std::isfinite(c.Width);  // else the two borders of each stripe
+    EXPECT_EQ(tris.size(), static_cast<size_t>(c.Stripes) * (striped ? 6 : 12));
+    if (striped && c.Stripes > 0) {
       EXPECT_NEAR(TrianglesArea(tris), c.Area, 1e-9) << "what is painted is what is counted";
     }
     if (c.Across) {
