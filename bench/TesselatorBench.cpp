@@ -3,6 +3,9 @@
 // polygons), the same with about n / 4 self-crossings, and spiky random stars (thousands of edges cut by the
 // sweep line). GLU is given the rings at the origin, where it works best; ours also runs on the smooth ring
 // at survey coordinates.
+//
+// Small rings of 10, 30, 100 and 500 vertices, what a street is made of: building outlines, roadway
+// sections and lawns with a hole, ours at survey coordinates against GLU at the origin.
 #include <benchmark/benchmark.h>
 
 #include "../tests/geom/GluOracle.h"
@@ -51,6 +54,50 @@ void Glu(benchmark::State& state, TShape shape) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+enum TSmallShape { Building, Roadway, Lawn };
+
+std::vector<TXYZArray> SmallRings(TSmallShape shape, int n, const TXYZ& origin = {}) {
+  switch (shape) {
+    case Building: return {BuildingOutline(n, 3, origin)};
+    case Roadway: return {RoadwaySection(n, 3, origin)};
+    default: return LawnWithHole(n, 3, origin);
+  }
+}
+
+void OursSmall(benchmark::State& state, TSmallShape shape) {
+  const std::vector<TXYZArray> rings = SmallRings(shape, static_cast<int>(state.range(0)), kCity);
+  size_t triangles = 0;
+  for (auto _ : state) {
+    TDxTesselator3 t;
+    for (const TXYZArray& r : rings) t.AddContour(r);
+    if (!t.Proceed()) state.SkipWithError("Proceed failed");
+    triangles = t.TriangleIndices().size() / 3;
+    benchmark::DoNotOptimize(triangles);
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void GluSmall(benchmark::State& state, TSmallShape shape) {
+  const std::vector<TXYZArray> rings = SmallRings(shape, static_cast<int>(state.range(0)));
+  size_t triangles = 0;
+  for (auto _ : state) {
+    const TGluResult r = GluTesselate(rings, TGluRule::Odd);
+    if (r.Error) state.SkipWithError("GLU failed");
+    triangles = r.Triangles.size() / 3;
+    benchmark::DoNotOptimize(triangles);
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Ours_Building(benchmark::State& s) { OursSmall(s, Building); }
+void BM_Glu_Building(benchmark::State& s) { GluSmall(s, Building); }
+void BM_Ours_Roadway(benchmark::State& s) { OursSmall(s, Roadway); }
+void BM_Glu_Roadway(benchmark::State& s) { GluSmall(s, Roadway); }
+void BM_Ours_Lawn(benchmark::State& s) { OursSmall(s, Lawn); }
+void BM_Glu_Lawn(benchmark::State& s) { GluSmall(s, Lawn); }
+
 void BM_Ours_Smooth(benchmark::State& s) { Ours(s, Smooth, {}); }
 void BM_Glu_Smooth(benchmark::State& s) { Glu(s, Smooth); }
 void BM_Ours_Crossing(benchmark::State& s) { Ours(s, Crossing, {}); }
@@ -61,6 +108,13 @@ void BM_Ours_SmoothAtSurveyCoordinates(benchmark::State& s) { Ours(s, Smooth, kC
 
 }  // namespace
 
+#define ULITSA_SMALL_RINGS(b) BENCHMARK(b)->Arg(10)->Arg(30)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)
+ULITSA_SMALL_RINGS(BM_Ours_Building);
+ULITSA_SMALL_RINGS(BM_Glu_Building);
+ULITSA_SMALL_RINGS(BM_Ours_Roadway);
+ULITSA_SMALL_RINGS(BM_Glu_Roadway);
+ULITSA_SMALL_RINGS(BM_Ours_Lawn);
+ULITSA_SMALL_RINGS(BM_Glu_Lawn);
 BENCHMARK(BM_Ours_Smooth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Glu_Smooth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_SmoothAtSurveyCoordinates)->Arg(100000)->Unit(benchmark::kMillisecond);
