@@ -27,45 +27,7 @@ TXYZArray MakeRing(TShape shape, int n, const TXYZ& origin = {}) {
   }
 }
 
-void Ours(benchmark::State& state, TShape shape, const TXYZ& origin) {
-  const TXYZArray ring = MakeRing(shape, static_cast<int>(state.range(0)), origin);
-  size_t triangles = 0;
-  for (auto _ : state) {
-    TDxTesselator3 t;
-    t.AddContour(ring);
-    if (!t.Proceed()) state.SkipWithError("Proceed failed");
-    triangles = t.TriangleIndices().size() / 3;
-    benchmark::DoNotOptimize(triangles);
-  }
-  state.counters["triangles"] = static_cast<double>(triangles);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void Glu(benchmark::State& state, TShape shape) {
-  const std::vector<TXYZArray> rings = {MakeRing(shape, static_cast<int>(state.range(0)))};
-  size_t triangles = 0;
-  for (auto _ : state) {
-    const TGluResult r = GluTesselate(rings, TGluRule::Odd);
-    if (r.Error) state.SkipWithError("GLU failed");
-    triangles = r.Triangles.size() / 3;
-    benchmark::DoNotOptimize(triangles);
-  }
-  state.counters["triangles"] = static_cast<double>(triangles);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-enum TSmallShape { Building, Roadway, Lawn };
-
-std::vector<TXYZArray> SmallRings(TSmallShape shape, int n, const TXYZ& origin = {}) {
-  switch (shape) {
-    case Building: return {BuildingOutline(n, 3, origin)};
-    case Roadway: return {RoadwaySection(n, 3, origin)};
-    default: return LawnWithHole(n, 3, origin);
-  }
-}
-
-void OursSmall(benchmark::State& state, TSmallShape shape) {
-  const std::vector<TXYZArray> rings = SmallRings(shape, static_cast<int>(state.range(0)), kCity);
+void RunOurs(benchmark::State& state, const std::vector<TXYZArray>& rings) {
   size_t triangles = 0;
   for (auto _ : state) {
     TDxTesselator3 t;
@@ -78,8 +40,7 @@ void OursSmall(benchmark::State& state, TSmallShape shape) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void GluSmall(benchmark::State& state, TSmallShape shape) {
-  const std::vector<TXYZArray> rings = SmallRings(shape, static_cast<int>(state.range(0)));
+void RunGlu(benchmark::State& state, const std::vector<TXYZArray>& rings) {
   size_t triangles = 0;
   for (auto _ : state) {
     const TGluResult r = GluTesselate(rings, TGluRule::Odd);
@@ -89,6 +50,28 @@ void GluSmall(benchmark::State& state, TSmallShape shape) {
   }
   state.counters["triangles"] = static_cast<double>(triangles);
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Ours(benchmark::State& state, TShape shape, const TXYZ& origin) {
+  RunOurs(state, {MakeRing(shape, static_cast<int>(state.range(0)), origin)});
+}
+void Glu(benchmark::State& state, TShape shape) { RunGlu(state, {MakeRing(shape, static_cast<int>(state.range(0)))}); }
+
+enum TSmallShape { Building, Roadway, Lawn };
+
+std::vector<TXYZArray> SmallRings(TSmallShape shape, int n, const TXYZ& origin = {}) {
+  switch (shape) {
+    case Building: return {BuildingOutline(n, 3, origin)};
+    case Roadway: return {RoadwaySection(n, 3, origin)};
+    default: return LawnWithHole(n, 3, origin);
+  }
+}
+
+void OursSmall(benchmark::State& state, TSmallShape shape) {
+  RunOurs(state, SmallRings(shape, static_cast<int>(state.range(0)), kCity));
+}
+void GluSmall(benchmark::State& state, TSmallShape shape) {
+  RunGlu(state, SmallRings(shape, static_cast<int>(state.range(0))));
 }
 
 void BM_Ours_Building(benchmark::State& s) { OursSmall(s, Building); }
