@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+
+#include "geom/LineSimplify.h"
 
 namespace ulitsa {
 
@@ -268,7 +271,14 @@ void TDxPrimCollection::Recull(const TXYZ& center, double radius) {
   for (uint32_t i : passed) Visible_.push_back(All_[i].Rec);
 }
 
-void TDxPrimCollection::FillBuffer() {
+void TDxPrimCollection::FillBuffer(int level) {
+  BufferMask_ = Mask_;
+  BufferLevel_ = level;
+  BufferValid_ = true;
+  if (level >= 0) {
+    FillThinnedLines(level);
+    return;
+  }
   const size_t n = static_cast<size_t>(VertsPerPrim());
   if (Buffer_.size() < Visible_.size() * n) Buffer_.resize(Visible_.size() * n);
   TDxVertex* out = Buffer_.data();
@@ -278,8 +288,77 @@ void TDxPrimCollection::FillBuffer() {
     out += n;
   }
   BufferVertices_ = static_cast<size_t>(out - Buffer_.data());
-  BufferMask_ = Mask_;
-  BufferValid_ = true;
+}
+
+int TDxPrimCollection::LodLevel(const TdxRenderer& r) const {
+  if (!Thinning || PrimKind() != TPrimitiveKind::LineList || Texture_.Get()) return -1;
+  const TViewport& v = r.Viewport();
+  if (v.Width <= 0 || v.Height <= 0) return -1;
+  const double x0 = v.X, y0 = v.Y, x1 = v.X + v.Width - 1.0, y1 = v.Y + v.Height - 1.0;
+  // Only a plan seen from above: a height must not move a point on the screen.
+  const TXYZ c = r.ScreenToPlan((x0 + x1) / 2, (y0 + y1) / 2);
+  const TXYZ a = r.WorldToScreenExact(c), b = r.WorldToScreenExact(TXYZ{c.X, c.Y, c.Z + 100});
+  if (!(std::fabs(a.X - b.X) < 1e-3 && std::fabs(a.Y - b.Y) < 1e-3)) return -1;
+  double px = r.PixelSize((x0 + x1) / 2, (y0 + y1) / 2);
+  for (double x : {x0, x1})
+    for (double y : {y0, y1}) px = std::min(px, r.PixelSize(x, y));
+  if (!(px >= LodMinPixel)) return -1;
+  return static_cast<int>(std::min(40.0, std::floor(std::log2(px / LodMinPixel))));
+}
+
+void TDxPrimCollection::FillThinnedLines(int level) {
+  const double tolerance = std::ldexp(LodMinPixel, level) / 2;
+  // The chains: runs of visible lines of one owner and colour, each starting where the last one ended.
+  std::vector<TDxVertex> pts;
+  std::vector<size_t> starts;
+  const TPrimRecord* owner = nullptr;
+  auto same = [](const TDxVertex& a, const TDxVertex& b) {
+    return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.Color == b.Color;
+  };
+  for (TRecord* r : Visible_) {
+    if (r->Deleted || (r->Mask != 0 && (r->Mask & Mask_) == 0)) continue;
+    const TDxVertex* v = Verts(r);
+    if (!(starts.empty() || owner == nullptr || r->Owner != owner->Owner || !same(pts.back(), v[0]) ||
+          v[1].Color != v[0].Color)) {
+      pts.push_back(v[1]);
+    } else {
+      starts.push_back(pts.size());
+      pts.push_back(v[0]);
+      pts.push_back(v[1]);
+    }
+    owner = r;
+  }
+  starts.push_back(pts.size());
+  // Points two chains share (or one chain twice) stay where they are.
+  auto key = [](const TDxVertex& v) {
+    uint32_t x, y;
+    std::memcpy(&x, &v.X, 4);
+    std::memcpy(&y, &v.Y, 4);
+    return static_cast<uint64_t>(x) << 32 | y;
+  };
+  std::unordered_map<uint64_t, uint32_t> uses;
+  uses.reserve(pts.size());
+  for (const TDxVertex& v : pts) ++uses[key(v)];
+
+  Buffer_.clear();
+  TXYZArray line;
+  std::vector<uint8_t> keep;
+  for (size_t c = 0; c + 1 < starts.size(); ++c) {
+    const size_t first = starts[c], count = starts[c + 1] - first;
+    line.resize(count);
+    keep.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const TDxVertex& v = pts[first + i];
+      line[i] = TXYZ{v.X, v.Y, v.Z};
+      keep[i] = uses[key(v)] > 1;
+    }
+    const std::vector<int32_t> kept = SimplifiedIndices(line, tolerance, keep);
+    for (size_t i = 0; i + 1 < kept.size(); ++i) {
+      Buffer_.push_back(pts[first + kept[i]]);
+      Buffer_.push_back(pts[first + kept[i + 1]]);
+    }
+  }
+  BufferVertices_ = Buffer_.size();
 }
 
 void TDxPrimCollection::Draw(const TDxDrawParams& params) {
@@ -293,7 +372,8 @@ void TDxPrimCollection::Draw(const TDxDrawParams& params) {
   if (std::fabs(params.ViewRadius - CullRadius_) + Distance(params.Center, CullCenter_) >= CullMargin)
     Recull(params.Center, params.ViewRadius);
   if (Visible_.empty()) return;
-  if (!BufferValid_ || BufferMask_ != Mask_) FillBuffer();
+  const int level = params.Renderer ? LodLevel(*params.Renderer) : -1;
+  if (!BufferValid_ || BufferMask_ != Mask_ || BufferLevel_ != level) FillBuffer(level);
   if (Counters_) Counters_->DrawnPoints += BufferVertices_;
   if (!params.Renderer || BufferVertices_ == 0) return;
 

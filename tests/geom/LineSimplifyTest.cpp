@@ -9,26 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "geom/SegmentDistance.h"
 #include "geom/TessShapes.h"
 
 using namespace ulitsa;
 
 namespace {
 
-// Distance from q to the segment ab, worked out apart from the code under test: the nearer end, or the
-// height over the segment when q's foot falls inside it.
-double Oracle(const TXYZ& q, const TXYZ& a, const TXYZ& b) {
-  const double ux = b.X - a.X, uy = b.Y - a.Y, len = std::hypot(ux, uy);
-  const double da = std::hypot(q.X - a.X, q.Y - a.Y), db = std::hypot(q.X - b.X, q.Y - b.Y);
-  if (len == 0) return da;
-  const double along = ((q.X - a.X) * ux + (q.Y - a.Y) * uy) / len;
-  if (along <= 0 || along >= len) return std::min(da, db);
-  return std::fabs((q.X - a.X) * uy - (q.Y - a.Y) * ux) / len;
-}
+using test::SegmentDistance;
 
 double ToPolyline(const TXYZ& q, const TXYZArray& p, int from, int to) {
   double d = INFINITY;
-  for (int k = from; k < to; ++k) d = std::min(d, Oracle(q, p[k], p[k + 1]));
+  for (int k = from; k < to; ++k) d = std::min(d, SegmentDistance(q, p[k], p[k + 1]));
   return d;
 }
 
@@ -107,7 +99,8 @@ TEST(LineSimplify, NeverMoreThanHalfAPixelOffAndSharedPointsStay) {
         const TXYZ &a = p[k[s]], &b = p[k[s + 1]];
         // The line's points and pieces between the two kept ones, against the thinned segment...
         for (int i = k[s]; i < k[s + 1]; ++i)
-          for (double t : {0.0, 0.25, 0.5, 0.75}) worst = std::max(worst, Oracle(LerpXYZ(p[i], p[i + 1], t), a, b));
+          for (double t : {0.0, 0.25, 0.5, 0.75})
+            worst = std::max(worst, SegmentDistance(LerpXYZ(p[i], p[i + 1], t), a, b));
         // ...and the thinned segment against the line.
         for (double t : {0.1, 0.3, 0.5, 0.7, 0.9})
           worst = std::max(worst, ToPolyline(LerpXYZ(a, b, t), p, k[s], k[s + 1]));
