@@ -274,9 +274,15 @@ void TDxPrimCollection::Recull(const TXYZ& center, double radius) {
 void TDxPrimCollection::FillBuffer(int level) {
   BufferMask_ = Mask_;
   BufferLevel_ = level;
+  BufferMap_ = PixelMap_;
   BufferValid_ = true;
-  if (level >= 0) {
+  Points_.clear();
+  if (level >= 0 && PrimKind() == TPrimitiveKind::LineList) {
     FillThinnedLines(level);
+    return;
+  }
+  if (level >= 0 && PrimKind() == TPrimitiveKind::TriangleList) {
+    FillTinyTriangles();
     return;
   }
   const size_t n = static_cast<size_t>(VertsPerPrim());
@@ -291,7 +297,8 @@ void TDxPrimCollection::FillBuffer(int level) {
 }
 
 int TDxPrimCollection::LodLevel(const TdxRenderer& r) const {
-  if (!Thinning || PrimKind() != TPrimitiveKind::LineList || Texture_.Get()) return -1;
+  if (!Thinning || Texture_.Get()) return -1;
+  if (PrimKind() != TPrimitiveKind::LineList && PrimKind() != TPrimitiveKind::TriangleList) return -1;
   const TViewport& v = r.Viewport();
   if (v.Width <= 0 || v.Height <= 0) return -1;
   const double x0 = v.X, y0 = v.Y, x1 = v.X + v.Width - 1.0, y1 = v.Y + v.Height - 1.0;
@@ -361,6 +368,56 @@ void TDxPrimCollection::FillThinnedLines(int level) {
   BufferVertices_ = Buffer_.size();
 }
 
+void TDxPrimCollection::FillTinyTriangles() {
+  const TPixelMap& m = PixelMap_;
+  const double det = m.A * m.E - m.B * m.D;
+  Buffer_.clear();
+  std::unordered_map<uint64_t, size_t> pixelAt;  // pixel -> its point in Points_
+  for (TRecord* r : Visible_) {
+    if (r->Deleted || (r->Mask != 0 && (r->Mask & Mask_) == 0)) continue;
+    const TDxVertex* v = Verts(r);
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+      x[i] = m.A * v[i].X + m.B * v[i].Y + m.C;
+      y[i] = m.D * v[i].X + m.E * v[i].Y + m.F;
+    }
+    const double x0 = std::min({x[0], x[1], x[2]}), x1 = std::max({x[0], x[1], x[2]});
+    const double y0 = std::min({y[0], y[1], y[2]}), y1 = std::max({y[0], y[1], y[2]});
+    if (!(x1 - x0 <= TinyPixels && y1 - y0 <= TinyPixels) || det == 0) {
+      Buffer_.insert(Buffer_.end(), v, v + 3);
+      continue;
+    }
+    // The pixel centres (whole numbers) inside the triangle or on its edges.
+    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (area == 0) continue;
+    for (double py = std::ceil(y0); py <= y1; ++py)
+      for (double px = std::ceil(x0); px <= x1; ++px) {
+        bool inside = true;
+        for (int i = 0; i < 3 && inside; ++i) {
+          const int j = (i + 1) % 3;
+          const double e = (x[j] - x[i]) * (py - y[i]) - (y[j] - y[i]) * (px - x[i]);
+          inside = area > 0 ? e >= 0 : e <= 0;
+        }
+        if (!inside) continue;
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(px))) << 32 |
+                             static_cast<uint32_t>(static_cast<int32_t>(py));
+        const auto [it, fresh] = pixelAt.try_emplace(key, Points_.size());
+        if (!fresh) {
+          Points_[it->second].Color = v[0].Color;
+          continue;
+        }
+        // The pixel centre back in batch offsets.
+        const double dx = px - m.C, dy = py - m.F;
+        TDxVertex p;
+        p.X = static_cast<float>((m.E * dx - m.B * dy) / det);
+        p.Y = static_cast<float>((m.A * dy - m.D * dx) / det);
+        p.Color = v[0].Color;
+        Points_.push_back(p);
+      }
+  }
+  BufferVertices_ = Buffer_.size();
+}
+
 void TDxPrimCollection::Draw(const TDxDrawParams& params) {
   if (DeletedCount_ > 0 && DeletedCount_ >= All_.size() / 10) {
     Purge([](const TPrimRecord* r) { return r->Deleted; });
@@ -373,9 +430,17 @@ void TDxPrimCollection::Draw(const TDxDrawParams& params) {
     Recull(params.Center, params.ViewRadius);
   if (Visible_.empty()) return;
   const int level = params.Renderer ? LodLevel(*params.Renderer) : -1;
-  if (!BufferValid_ || BufferMask_ != Mask_ || BufferLevel_ != level) FillBuffer(level);
-  if (Counters_) Counters_->DrawnPoints += BufferVertices_;
-  if (!params.Renderer || BufferVertices_ == 0) return;
+  if (level >= 0 && PrimKind() == TPrimitiveKind::TriangleList) {
+    const TdxRenderer& r = *params.Renderer;
+    const TXYZ s0 = r.WorldToScreenExact(Origin_), sx = r.WorldToScreenExact(Origin_ + TXYZ{1, 0, 0}),
+               sy = r.WorldToScreenExact(Origin_ + TXYZ{0, 1, 0});
+    PixelMap_ = TPixelMap{sx.X - s0.X, sy.X - s0.X, s0.X, sx.Y - s0.Y, sy.Y - s0.Y, s0.Y};
+  } else {
+    PixelMap_ = TPixelMap{};
+  }
+  if (!BufferValid_ || BufferMask_ != Mask_ || BufferLevel_ != level || !(BufferMap_ == PixelMap_)) FillBuffer(level);
+  if (Counters_) Counters_->DrawnPoints += BufferVertices_ + Points_.size();
+  if (!params.Renderer || BufferVertices_ + Points_.size() == 0) return;
 
   TdxRenderer& r = *params.Renderer;
   TVertexOriginScope origin(r, Origin_);
@@ -386,11 +451,17 @@ void TDxPrimCollection::Draw(const TDxDrawParams& params) {
     }
   } unbind{Texture_.Get() ? &r : nullptr};
   if (Texture_.Get()) Texture_.Get()->Bind(r);
-  const TPrimitiveKind kind = PrimKind();
+  DrawBuffer(r, PrimKind(), Buffer_, BufferVertices_);
+  DrawBuffer(r, TPrimitiveKind::PointList, Points_, Points_.size());
+}
+
+void TDxPrimCollection::DrawBuffer(TdxRenderer& r, TPrimitiveKind kind, const std::vector<TDxVertex>& buffer,
+                                   size_t count) {
+  if (count == 0) return;
   size_t at = 0;
-  for (; BufferVertices_ - at > ChunkVertices; at += ChunkVertices)
-    r.DrawVertices(kind, PrimitivesForVertices(kind, ChunkVertices), &Buffer_[at]);
-  r.DrawVertices(kind, PrimitivesForVertices(kind, BufferVertices_ - at), &Buffer_[at]);
+  for (; count - at > ChunkVertices; at += ChunkVertices)
+    r.DrawVertices(kind, PrimitivesForVertices(kind, ChunkVertices), &buffer[at]);
+  r.DrawVertices(kind, PrimitivesForVertices(kind, count - at), &buffer[at]);
 }
 
 }  // namespace ulitsa

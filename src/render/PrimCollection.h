@@ -15,7 +15,10 @@
 // batch fills its buffer with its chains (the lines of one item joined end to end in one colour, in the
 // order added) thinned to within half a pixel (SimplifiedIndices), keeping the ends of every chain and
 // every point that two chains of the batch share. The thinning is redone only when the pixel size passes a
-// power of two; below LodMinPixel every primitive is drawn as added.
+// power of two; below LodMinPixel every primitive is drawn as added. An untextured triangle batch in such
+// a view draws each triangle whose extent on the screen is within TinyPixels as the pixels whose centres
+// it covers (one point a pixel, the colour of the last triangle covering it), and the others as they are;
+// this is redone whenever the view changes.
 //
 // Precision: records keep their vertices as 32-bit offsets from a batch origin taken at the first
 // primitive (whole metres), their centres in double; drawing sets the renderer's vertex origin to the batch
@@ -43,8 +46,10 @@ class TDxPrimCollection : public IPrimBatch {
   static constexpr double CullMargin = 20;
   // Vertices per draw call.
   static constexpr size_t ChunkVertices = 3000;
-  // Metres a pixel from which line batches draw thinned chains.
+  // Metres a pixel from which line batches draw thinned chains and triangle batches tiny triangles as pixels.
   static constexpr double LodMinPixel = 0.05;
+  // The most pixels a triangle spans across and down to be drawn as the pixels it covers.
+  static constexpr double TinyPixels = 2;
 
   // Empty, LocalMatrix identity, no texture, an empty mask, opaque black. Counters (optional) receive
   // the frame's point counts.
@@ -121,6 +126,16 @@ class TDxPrimCollection : public IPrimBatch {
   int LodLevel(const TdxRenderer& r) const;
   void FillBuffer(int level);
   void FillThinnedLines(int level);
+  void FillTinyTriangles();
+  void DrawBuffer(TdxRenderer& r, TPrimitiveKind kind, const std::vector<TDxVertex>& buffer, size_t count);
+
+  // Batch offsets to pixels in the view of a frame: x' = A x + B y + C, y' = D x + E y + F.
+  struct TPixelMap {
+    double A = 0, B = 0, C = 0, D = 0, E = 0, F = 0;
+    bool operator==(const TPixelMap&) const = default;
+  };
+  TPixelMap PixelMap_, BufferMap_;
+  std::vector<TDxVertex> Points_;  // the pixels of tiny triangles
 
   std::shared_ptr<TDxFrameCounters> Counters_;
   std::unique_ptr<TPool> Pool_;    // where the records live

@@ -107,3 +107,50 @@ TEST(LineLod, ZoomedOutLinesStayWithinHalfAPixelAndKeepSharedPoints) {
     EXPECT_TRUE(shared) << what;
   }
 }
+
+// A lawn of tiny triangles (10 cm squares cut in two) over a 30 x 20 m block: zoomed in every triangle is
+// drawn as added; at a metre a pixel each tiny triangle becomes the pixels whose centres it covers, so the
+// block's pixels are lit exactly once each and nothing outside it.
+TEST(LineLod, TinyTrianglesBecomeThePixelsTheyCover) {
+  TDxTriangleCollection batch;
+  const TXYZ corner = kCentre + MakeXYZ(-15.03, -10.07);
+  for (int i = 0; i < 300; ++i)
+    for (int j = 0; j < 200; ++j) {
+      const TXYZ a = corner + MakeXYZ(0.1 * i, 0.1 * j), b = a + MakeXYZ(0.1, 0), c = a + MakeXYZ(0.1, 0.1),
+                 d = a + MakeXYZ(0, 0.1);
+      const TXYZ tri[6] = {a, b, c, a, c, d};
+      batch.AddPrimitives(Owner(3), tri, 2);
+    }
+  for (double pixel : {0.01, 1.0}) {
+    TRecordingRenderer r(800, 600);
+    ulitsa::testing::SetPlanView(r, kCentre, 2 / (800 * pixel), 0);
+    r.BeginDraw();
+    batch.Draw(TDxDrawParams{&r, kCentre, 1e4});
+    r.EndDraw();
+    if (pixel < TDxPrimCollection::LodMinPixel) {
+      EXPECT_EQ(r.PrimitiveCount(TPrimitiveKind::TriangleList), 120000u);
+      EXPECT_EQ(r.PrimitiveCount(TPrimitiveKind::PointList), 0u);
+      continue;
+    }
+    EXPECT_EQ(r.PrimitiveCount(TPrimitiveKind::TriangleList), 0u);
+    std::vector<std::pair<int, int>> lit;
+    for (const TRecordedDraw& d : r.Draws)
+      for (size_t i = 0; i < d.VertexCount; ++i) {
+        const TXYZ s = r.WorldToScreenExact(d.WorldPoint(i));
+        EXPECT_NEAR(s.X, std::round(s.X), 1e-3);
+        EXPECT_NEAR(s.Y, std::round(s.Y), 1e-3);
+        lit.emplace_back(static_cast<int>(std::lround(s.X)), static_cast<int>(std::lround(s.Y)));
+      }
+    std::sort(lit.begin(), lit.end());
+    EXPECT_EQ(std::adjacent_find(lit.begin(), lit.end()), lit.end()) << "a pixel drawn twice";
+    // The pixel centres inside the block, as the full drawing fills them.
+    std::vector<std::pair<int, int>> expected;
+    for (int x = 0; x < 800; ++x)
+      for (int y = 0; y < 600; ++y) {
+        const TXYZ p = r.ScreenToPlan(x, y);
+        if (p.X > corner.X + 1e-6 && p.X < corner.X + 30 - 1e-6 && p.Y > corner.Y + 1e-6 && p.Y < corner.Y + 20 - 1e-6)
+          expected.emplace_back(x, y);
+      }
+    EXPECT_EQ(lit, expected);
+  }
+}
