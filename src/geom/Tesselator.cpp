@@ -160,7 +160,9 @@ struct TPiece {
 class TDxTesselator3::TSweep {
  public:
   explicit TSweep(TDxTesselator3& t)
-      : Tess(t), P(t.Pts), Active(TEdgeLess{&t.Pts}, &Arena), Crossings(TCrossLater{}, TCrossQueue(&Arena)) {}
+      : Tess(t), P(t.Pts), Mem(t.Verts.size() <= kArenaVertices ? static_cast<std::pmr::memory_resource*>(&Small)
+                                                                : std::pmr::new_delete_resource()),
+        Active(TEdgeLess{&t.Pts}, Mem), Crossings(TCrossLater{}, TCrossQueue(Mem)) {}
 
   void Run() {
     Build();
@@ -198,22 +200,25 @@ class TDxTesselator3::TSweep {
 
   TDxTesselator3& Tess;
   TXYZArray& P;
-  // The sweep's nodes and edges come from one arena, released as a whole at the end: a small ring
-  // needs no allocation of its own for them.
+  // A small input's nodes, edges and chains come from one arena, released as a whole at the end, so that
+  // it needs almost no allocation of its own. A large one allocates as usual: freed nodes are reused and
+  // its memory stays compact.
+  static constexpr size_t kArenaVertices = 2048;
   std::array<std::byte, 16384> FirstBlock;
-  std::pmr::monotonic_buffer_resource Arena{FirstBlock.data(), FirstBlock.size()};
+  std::pmr::monotonic_buffer_resource Small{FirstBlock.data(), FirstBlock.size()};
+  std::pmr::memory_resource* const Mem;
   TActive Active;
-  std::pmr::deque<TEdge> Edges{&Arena};
-  std::pmr::vector<TEdge*> StartHead{&Arena}, EndHead{&Arena};  // by point index
-  std::pmr::vector<int32_t> Order{&Arena};                      // sweep nodes of the input, in sweep order
+  std::pmr::deque<TEdge> Edges{Mem};
+  std::pmr::vector<TEdge*> StartHead{Mem}, EndHead{Mem};  // by point index
+  std::pmr::vector<int32_t> Order{Mem};                   // sweep nodes of the input, in sweep order
   std::priority_queue<TCross, TCrossQueue, TCrossLater> Crossings;
-  std::pmr::deque<TPiece> Pieces{&Arena};
-  std::pmr::vector<int32_t> FreePieces{&Arena};
+  std::pmr::deque<TPiece> Pieces{Mem};
+  std::pmr::vector<int32_t> FreePieces{Mem};
   // The node being processed.
   int32_t CurIdx = -1;
   TXYZ Cur;
   // Work lists reused from node to node.
-  std::pmr::vector<TEdge*> Seeds{&Arena}, Group{&Arena}, Starting{&Arena}, Kept{&Arena};
+  std::pmr::vector<TEdge*> Seeds{Mem}, Group{Mem}, Starting{Mem}, Kept{Mem};
 
   bool Inside(int32_t w) const { return Tess.Rule == TFillRule::EvenOdd ? (w & 1) != 0 : w != 0; }
   bool IsBoundary(const TEdge* e) const { return Inside(e->WindAbove) != Inside(e->WindAbove - e->Wind); }
@@ -250,14 +255,14 @@ class TDxTesselator3::TSweep {
       double X, Y;
       int32_t V;
     };
-    std::pmr::vector<TKey> byPos(n, &Arena);
+    std::pmr::vector<TKey> byPos(n, Mem);
     for (size_t v = 0; v < n; ++v) {
       const TXYZ& pt = P[verts[v].Point];
       byPos[v] = {pt.X, pt.Y, static_cast<int32_t>(v)};
     }
     std::sort(byPos.begin(), byPos.end(),
               [](const TKey& a, const TKey& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
-    std::pmr::vector<int32_t> node(n, &Arena);
+    std::pmr::vector<int32_t> node(n, Mem);
     Order.reserve(n);
     for (size_t k = 0; k < n; ++k) {
       const int32_t v = byPos[k].V;
@@ -288,7 +293,7 @@ class TDxTesselator3::TSweep {
       FreePieces.pop_back();
     } else {
       id = static_cast<int32_t>(Pieces.size());
-      Pieces.push_back(TPiece{TStack(&Arena), TStack(&Arena)});
+      Pieces.push_back(TPiece{TStack(Mem), TStack(Mem)});
     }
     TPiece& pc = Pieces[id];
     pc.Stack.assign(1, TStackEntry{pt, 0});
