@@ -297,8 +297,11 @@ void TDxPrimCollection::FillBuffer(int level) {
 }
 
 int TDxPrimCollection::LodLevel(const TdxRenderer& r) const {
-  if (!Thinning || Texture_.Get()) return -1;
-  if (PrimKind() != TPrimitiveKind::LineList && PrimKind() != TPrimitiveKind::TriangleList) return -1;
+  if (!Thinning) return -1;
+  // Textured lines keep every line (their texture runs along them); textured triangles become points
+  // that sample the texture where the triangle would at the pixel centre.
+  if (!(PrimKind() == TPrimitiveKind::LineList && !Texture_.Get()) && PrimKind() != TPrimitiveKind::TriangleList)
+    return -1;
   const TViewport& v = r.Viewport();
   if (v.Width <= 0 || v.Height <= 0) return -1;
   const double x0 = v.X, y0 = v.Y, x1 = v.X + v.Width - 1.0, y1 = v.Y + v.Height - 1.0;
@@ -314,7 +317,7 @@ int TDxPrimCollection::LodLevel(const TdxRenderer& r) const {
 }
 
 void TDxPrimCollection::FillThinnedLines(int level) {
-  const double tolerance = std::ldexp(LodMinPixel, level) / 2;
+  const double tolerance = std::ldexp(LodMinPixel, level) / 8;
   // The chains: runs of visible lines of one owner and colour, each starting where the last one ended.
   std::vector<TDxVertex> pts;
   std::vector<size_t> starts;
@@ -393,17 +396,24 @@ void TDxPrimCollection::FillTinyTriangles() {
     for (double py = std::ceil(y0); py <= y1; ++py)
       for (double px = std::ceil(x0); px <= x1; ++px) {
         bool inside = true;
+        double w[3];  // the weight of each vertex at the pixel centre
         for (int i = 0; i < 3 && inside; ++i) {
           const int j = (i + 1) % 3;
           const double e = (x[j] - x[i]) * (py - y[i]) - (y[j] - y[i]) * (px - x[i]);
           inside = area > 0 ? e >= 0 : e <= 0;
+          w[(i + 2) % 3] = e / area;
         }
         if (!inside) continue;
+        const float u = static_cast<float>(w[0] * v[0].U + w[1] * v[1].U + w[2] * v[2].U);
+        const float tv = static_cast<float>(w[0] * v[0].V + w[1] * v[1].V + w[2] * v[2].V);
         const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(px))) << 32 |
                              static_cast<uint32_t>(static_cast<int32_t>(py));
         const auto [it, fresh] = pixelAt.try_emplace(key, Points_.size());
         if (!fresh) {
-          Points_[it->second].Color = v[0].Color;
+          TDxVertex& q = Points_[it->second];
+          q.Color = v[0].Color;
+          q.U = u;
+          q.V = tv;
           continue;
         }
         // The pixel centre back in batch offsets.
@@ -412,6 +422,8 @@ void TDxPrimCollection::FillTinyTriangles() {
         p.X = static_cast<float>((m.E * dx - m.B * dy) / det);
         p.Y = static_cast<float>((m.A * dy - m.D * dx) / det);
         p.Color = v[0].Color;
+        p.U = u;
+        p.V = tv;
         Points_.push_back(p);
       }
   }

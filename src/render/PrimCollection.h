@@ -13,12 +13,13 @@
 //
 // Level of detail: in a plan seen from above at LodMinPixel metres a pixel or more, an untextured line
 // batch fills its buffer with its chains (the lines of one item joined end to end in one colour, in the
-// order added) thinned to within half a pixel (SimplifiedIndices), keeping the ends of every chain and
+// order added) thinned to within an eighth of a pixel (SimplifiedIndices: well inside the half pixel that
+// would still look the same, and few rasterised pixels move), keeping the ends of every chain and
 // every point that two chains of the batch share. The thinning is redone only when the pixel size passes a
-// power of two; below LodMinPixel every primitive is drawn as added. An untextured triangle batch in such
-// a view draws each triangle whose extent on the screen is within TinyPixels as the pixels whose centres
-// it covers (one point a pixel, the colour of the last triangle covering it), and the others as they are;
-// this is redone whenever the view changes.
+// power of two; below LodMinPixel every primitive is drawn as added. A triangle batch in such a view draws
+// each triangle whose extent on the screen is within TinyPixels as the pixels whose centres it covers (one
+// point a pixel with the colour and the texture coordinates of the last triangle covering it there), and
+// the others as they are; this is redone whenever the view changes.
 //
 // Precision: records keep their vertices as 32-bit offsets from a batch origin taken at the first
 // primitive (whole metres), their centres in double; drawing sets the renderer's vertex origin to the batch
@@ -121,8 +122,8 @@ class TDxPrimCollection : public IPrimBatch {
   template <class Pred>
   void Purge(Pred pred);
   void Recull(const TXYZ& center, double radius);
-  // The thinning level of a frame: -1 for none, else the tolerance is LodMinPixel x 2^level / 2, no more
-  // than half the smallest pixel of the view.
+  // The thinning level of a frame: -1 for none, else the tolerance is LodMinPixel x 2^level / 8, no more
+  // than an eighth of the smallest pixel of the view.
   int LodLevel(const TdxRenderer& r) const;
   void FillBuffer(int level);
   void FillThinnedLines(int level);
