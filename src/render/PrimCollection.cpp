@@ -450,7 +450,8 @@ void TDxPrimCollection::Draw(const TDxDrawParams& params) {
   } else {
     PixelMap_ = TPixelMap{};
   }
-  if (!BufferValid_ || BufferMask_ != Mask_ || BufferLevel_ != level || !(BufferMap_ == PixelMap_)) FillBuffer(level);
+  if (!BufferValid_ || BufferMask_ != Mask_ || BufferLevel_ != level || !BufferMap_.SameShape(PixelMap_))
+    FillBuffer(level);
   if (Counters_) Counters_->DrawnPoints += BufferVertices_ + Points_.size();
   if (!params.Renderer || BufferVertices_ + Points_.size() == 0) return;
 

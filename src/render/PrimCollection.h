@@ -19,7 +19,8 @@
 // power of two; below LodMinPixel every primitive is drawn as added. A triangle batch in such a view draws
 // each triangle whose extent on the screen is within TinyPixels as the pixels whose centres it covers (one
 // point a pixel with the colour and the texture coordinates of the last triangle covering it there), and
-// the others as they are; this is redone whenever the view changes.
+// the others as they are; this is redone when the zoom or the turn of the view changes, not when it only
+// moves (the points keep their places in the street and each still lights one pixel).
 //
 // Precision: records keep their vertices as 32-bit offsets from a batch origin taken at the first
 // primitive (whole metres), their centres in double; drawing sets the renderer's vertex origin to the batch
@@ -133,7 +134,8 @@ class TDxPrimCollection : public IPrimBatch {
   // Batch offsets to pixels in the view of a frame: x' = A x + B y + C, y' = D x + E y + F.
   struct TPixelMap {
     double A = 0, B = 0, C = 0, D = 0, E = 0, F = 0;
-    bool operator==(const TPixelMap&) const = default;
+    // The same scale and turn: only the position may differ.
+    bool SameShape(const TPixelMap& o) const { return A == o.A && B == o.B && D == o.D && E == o.E; }
   };
   TPixelMap PixelMap_, BufferMap_;
   std::vector<TDxVertex> Points_;  // the pixels of tiny triangles
