@@ -311,7 +311,10 @@ class TDxTesselator3::TSweep {
     const double o = Orient(P[a], P[b], P[c]);
     if (o == 0) return;
     if (o < 0) std::swap(b, c);
-    Tess.Indices.insert(Tess.Indices.end(), {a, b, c});
+    std::vector<int32_t>& out = Tess.Indices;
+    out.push_back(a);
+    out.push_back(b);
+    out.push_back(c);
   }
 
   // The next vertex v of a piece's boundary on the given side.
@@ -644,6 +647,7 @@ void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   if (count < 3) return;
 
   const int32_t first = static_cast<int32_t>(Verts.size());
+  Verts.reserve(Verts.size() + count);
   int32_t v = cur;
   for (size_t k = 0; k < count; ++k, v = next[v]) slot[v] = first + static_cast<int32_t>(k);
   for (size_t k = 0; k < count; ++k, v = next[v]) Verts.push_back(TVertex{base + v, slot[prev[v]], slot[next[v]]});
@@ -658,6 +662,8 @@ bool TDxTesselator3::Proceed() {
     if (!(std::fabs(pt.X) <= kMaxCoordinate && std::fabs(pt.Y) <= kMaxCoordinate)) return Result = false;
   }
   if (Verts.size() <= 2) return Result = true;
+  // n - 2 triangles for each ring, two more for each hole's join; crossings add their own.
+  Indices.reserve(Indices.size() + 3 * (Verts.size() + 2 * static_cast<size_t>(Contours)));
   try {
     TSweep sweep(*this);
     sweep.Run();
