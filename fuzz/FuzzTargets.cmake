@@ -7,4 +7,8 @@ set(ULITSA_FUZZ_TARGETS
     frame_decoder:FrameDecoderFuzz
     fvideo_reader:FVideoReaderFuzz
     marking_template:MarkingTemplateFuzz
-    packed_print:PackedPrintFuzz)
+    packed_print:PackedPrintFuzz
+    metafile:MetafileFuzz
+    name_values:NameValuesFuzz
+    sheet_format:SheetFormatFuzz
+    arrow_library:ArrowLibraryFuzz)

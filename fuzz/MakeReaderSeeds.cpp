@@ -1,0 +1,129 @@
+// Writes seeds for the fuzz targets of the picture, sheet format and packed print readers: MakeReaderSeeds
+// DIR makes DIR/metafile (metafiles of every shape the sign library's writer makes, a placeable WMF, an SVG),
+// DIR/sheet_format (format files of two sheets) and DIR/packed_print (a sheet of four tiles: flat, striped,
+// noisy and partial).
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "items/AllKinds.h"
+#include "items/PlanDefineItem.h"
+#include "model/StreetStructure.h"
+#include "print/PackedSheet.h"
+#include "print/SheetGeometry.h"
+#include "render/Metafile.h"
+
+using namespace ulitsa;
+
+namespace {
+
+void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(v & 0xFF);
+  out.push_back(v >> 8);
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+// A placeable WMF of a filled triangle: the placeable header, the metafile header, a polygon, the end.
+std::vector<uint8_t> TriangleWmf() {
+  std::vector<uint8_t> out;
+  Put32(out, 0x9AC6CDD7u);
+  Put16(out, 0);
+  for (uint16_t v : {0, 0, 1000, 1000}) Put16(out, v);
+  Put16(out, 1440);
+  Put32(out, 0);
+  uint16_t sum = 0;
+  for (size_t i = 0; i < out.size(); i += 2) sum ^= static_cast<uint16_t>(out[i] | out[i + 1] << 8);
+  Put16(out, sum);
+  const uint32_t polygonWords = 3 + 1 + 6, eofWords = 3, totalWords = 9 + polygonWords + eofWords;
+  for (uint16_t v : {1, 9, 0x0300}) Put16(out, v);
+  Put32(out, totalWords);
+  Put16(out, 0);
+  Put32(out, polygonWords);
+  Put16(out, 0);
+  Put32(out, polygonWords);
+  Put16(out, 0x0324);
+  Put16(out, 3);
+  for (uint16_t v : {0, 0, 1000, 0, 500, 1000}) Put16(out, v);
+  Put32(out, eofWords);
+  Put16(out, 0);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  RegisterAllKinds();
+  const std::filesystem::path dir = argv[1];
+  std::filesystem::create_directories(dir / "metafile");
+  std::filesystem::create_directories(dir / "sheet_format");
+  std::filesystem::create_directories(dir / "packed_print");
+
+  using P = TEmfWriter::TPoint;
+  TEmfWriter shapes(600, 400);
+  shapes.SetFill(EmfColor(200, 0, 0));
+  shapes.SetStroke(EmfColor(0, 0, 0), 8);
+  shapes.Polygon({P{0, 0}, P{600, 0}, P{300, 400}});
+  shapes.SetFill(std::nullopt);
+  shapes.Polyline({P{10, 10}, P{590, 390}, P{10, 390}});
+  shapes.SetFill(EmfColor(255, 255, 255));
+  shapes.SetStroke(std::nullopt, 0);
+  shapes.Ellipse(100, 50, 500, 350);
+  Write(dir / "metafile" / "shapes.emf", shapes.Finish());
+  TEmfWriter ring(300, 300);
+  ring.SetFill(EmfColor(0, 0, 200));
+  ring.PolyPolygon({{P{0, 0}, P{300, 0}, P{300, 300}, P{0, 300}}, {P{100, 100}, P{200, 100}, P{200, 200}}});
+  Write(dir / "metafile" / "ring.emf", ring.Finish());
+  Write(dir / "metafile" / "empty.emf", TEmfWriter(1, 1).Finish());
+  Write(dir / "metafile" / "triangle.wmf", TriangleWmf());
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 600 600" width="600" height="600">)"
+                          R"(<circle cx="300" cy="300" r="280" fill="#c00"/></svg>)";
+  Write(dir / "metafile" / "circle.svg", std::vector<uint8_t>(svg.begin(), svg.end()));
+
+  TStreetStructure street;
+  auto* sheet = static_cast<TPlanDefineItem*>(street.ItemList(TPlanDefineItem::kTag).AddNew());
+  sheet->InitNew();
+  WriteSheetFormatFile(*sheet, dir / "sheet_format" / "a4.pd_format");
+  sheet->FormatWidth = 420;
+  sheet->FormatHeight = 297;
+  sheet->DPI = 600;
+  sheet->Scale = 0.001;
+  sheet->IndentLeft = sheet->IndentRight = sheet->IndentTop = sheet->IndentBottom = 5;
+  sheet->Layers = TTagSet::Of({TKind::Gazon});
+  WriteSheetFormatFile(*sheet, dir / "sheet_format" / "a3-landscape.pd_format");
+
+  const TPackedSheetHeader printed{297, 210, 20, 10, 10, 20, 600, 530};
+  TPackedSheetWriter writer(dir / "packed_print" / "four-tiles.PdrPrint", printed);
+  uint32_t noise = 7;
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) {
+      const int w = column == 0 ? kPackedTileSide : printed.WidthPx - kPackedTileSide;
+      const int h = row == 0 ? kPackedTileSide : printed.HeightPx - kPackedTileSide;
+      TTileBitmap tile(kPackedTileSide, kPackedTileSide);
+      for (int y = 0; y < kPackedTileSide; ++y)
+        for (int x = 0; x < kPackedTileSide * 3; ++x) {
+          noise = noise * 1664525u + 1013904223u;
+          const int pattern = row * 2 + column;
+          tile.Row(y)[x] = pattern == 0   ? 255
+                           : pattern == 1 ? ((y / 8) % 2 ? 0 : 200)
+                           : pattern == 2 ? noise >> 24
+                                          : (x + y) % 256;
+        }
+      writer.AddTile(tile, row, column, w, h);
+    }
+  writer.Finish();
+  return 0;
+}
