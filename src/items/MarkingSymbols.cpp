@@ -88,6 +88,8 @@ TArrowLibrary& Library() {
 TArrowDefs ReadArrowDefsText(std::string_view bytes) {
   TArrowDefs defs;
   for (const TIniSection& s : ParseIni(TextFileToUtf8(bytes))) {
+    // A type is chosen and stored by its name: a section without one ("[]") is no type an arrow can have.
+    if (s.Name.empty()) continue;
     TArrowDef d;
     d.Name = s.Name;
     d.SmallOutline = ParseArrowOutline(Value(s, "LineLoop1"));

@@ -88,10 +88,12 @@ std::pair<int, int> PictureSize(const std::vector<uint8_t>& bytes) {
       static const std::regex viewBox(
           R"re(viewBox\s*=\s*"\s*[-0-9.eE]+[ ,]+[-0-9.eE]+[ ,]+([0-9.eE]+)[ ,]+([0-9.eE]+))re");
       std::smatch m;
-      if (std::regex_search(text, m, viewBox))
-        return {static_cast<int>(std::strtod(m[1].str().c_str(), nullptr)),
-                static_cast<int>(std::strtod(m[2].str().c_str(), nullptr))};
-      return {0, 0};
+      if (!std::regex_search(text, m, viewBox)) return {0, 0};
+      const double w = std::strtod(m[1].str().c_str(), nullptr), h = std::strtod(m[2].str().c_str(), nullptr);
+      // Like an EMF's, a size that does not fit an int is no picture a plate can show.
+      const auto fits = [](double v) { return v >= 0 && v <= std::numeric_limits<int>::max(); };
+      if (!fits(w) || !fits(h)) return {0, 0};
+      return {static_cast<int>(w), static_cast<int>(h)};
     }
     case TPictureFormat::Unknown: break;
   }
@@ -111,8 +113,37 @@ bool EmfRecordsAreWhole(const uint8_t* data, size_t size) {
 
 namespace {
 
+uint16_t Half(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+// The records of a WMF (after its placeable header, when it has one) follow one another inside the sizes
+// its header gives: the header of 9 words, a whole size no larger than the bytes, records of at least 3
+// words and no longer than the header's longest, the last one the end record. libwmf takes the header's
+// sizes on trust (it allocates what they say), so a picture that fails it is not converted.
+bool WmfRecordsAreWhole(const std::vector<uint8_t>& bytes) {
+  size_t at = bytes.size() >= 22 && Word(bytes.data()) == 0x9AC6CDD7u ? 22 : 0;
+  if (bytes.size() < at + 18) return false;
+  const uint8_t* h = bytes.data() + at;
+  const uint64_t total = uint64_t{Word(h + 6)} * 2, longest = uint64_t{Word(h + 12)} * 2;
+  if (Half(h + 2) != 9 || total < 18 || total > bytes.size() - at || longest < 6 || longest > total) return false;
+  const size_t end = at + static_cast<size_t>(total);
+  at += 18;
+  while (at + 6 <= end) {
+    const uint64_t length = uint64_t{Word(bytes.data() + at)} * 2;
+    if (length < 6 || length > longest || length > end - at) return false;
+    const uint16_t function = Half(bytes.data() + at + 4);
+    at += static_cast<size_t>(length);
+    if (function == 0) return true;
+  }
+  return false;
+}
+
 // A WMF through libwmf's SVG device, drawn into width x height.
 std::string WmfToSvg(const std::vector<uint8_t>& bytes, int width, int height) {
+  if (!WmfRecordsAreWhole(bytes)) return {};
   wmfAPI* api = nullptr;
   wmfAPI_Options options{};
   options.function = wmf_svg_function;
