@@ -11,4 +11,5 @@ set(ULITSA_FUZZ_TARGETS
     metafile:MetafileFuzz
     name_values:NameValuesFuzz
     sheet_format:SheetFormatFuzz
-    arrow_library:ArrowLibraryFuzz)
+    arrow_library:ArrowLibraryFuzz
+    bitmap:BitmapFuzz)
