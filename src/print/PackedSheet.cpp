@@ -238,10 +238,12 @@ TPackedSheetFile::TPackedSheetFile(std::vector<uint8_t> bytes, std::string sourc
     for (int32_t* v : {&e.Offset, &e.SrcLeft, &e.SrcTop, &e.SrcRight, &e.SrcBottom, &e.DstLeft, &e.DstTop, &e.DstRight,
                        &e.DstBottom})
       *v = tail.ReadInt32();
+    // Extents in 64 bits: an entry's corners may be anywhere in the int32 range.
+    const auto extent = [](int32_t from, int32_t to) { return int64_t{to} - from; };
     if (e.Offset < 0 || e.Offset >= listPos || e.SrcLeft < 0 || e.SrcTop < 0 || e.SrcRight < e.SrcLeft ||
-        e.SrcBottom < e.SrcTop || e.DstRight - e.DstLeft != e.SrcRight - e.SrcLeft ||
-        e.DstBottom - e.DstTop != e.SrcBottom - e.SrcTop || e.DstLeft < 0 || e.DstTop < 0 || e.DstRight > h.WidthPx ||
-        e.DstBottom > h.HeightPx)
+        e.SrcBottom < e.SrcTop || extent(e.DstLeft, e.DstRight) != extent(e.SrcLeft, e.SrcRight) ||
+        extent(e.DstTop, e.DstBottom) != extent(e.SrcTop, e.SrcBottom) || e.DstLeft < 0 || e.DstTop < 0 ||
+        e.DstRight > h.WidthPx || e.DstBottom > h.HeightPx)
       tail.Fail("a tile entry lies outside the sheet");
   }
 }
