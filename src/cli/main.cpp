@@ -38,6 +38,11 @@ const char* const kUsage =
     "      print what a survey run holds, one \"name: value\" a line\n"
     "  frame FILE.FVideo STREAM INDEX OUT.png\n"
     "      decode one frame (stream and frame counted from 0) into a PNG picture\n"
+    "  project RUN.FVideo STREAM INDEX X Y Z\n"
+    "      print the frame pixel \"u v\" (from the picture's top-left corner) where the frame shows the\n"
+    "      street point, or \"behind\" when it is behind the camera\n"
+    "  overlay RUN.FVideo STREAM INDEX STREET.pdr OUT.png\n"
+    "      write the frame with the street drawn over it, as the video view shows it, as PNG\n"
     "  help\n"
     "      print this text\n";
 
@@ -63,6 +68,8 @@ int Run(int argc, char** argv) {
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
     if (command == "survey-info") return SurveyInfoCommand(args, std::cout);
     if (command == "frame") return FrameCommand(args, std::cout);
+    if (command == "project") return ProjectCommand(args, std::cout);
+    if (command == "overlay") return OverlayCommand(args, std::cout);
     throw TUsageError("unknown command " + command);
   } catch (const TUsageError& e) {
     std::cerr << "ulitsa-cli " << command << ": " << e.what() << "\n\n" << kUsage;

@@ -9,10 +9,13 @@
 #include "cli/Commands.h"
 #include "model/StreetPicture.h"
 #include "render/painter/PainterRenderer.h"
+#include "video/VideoDrawer.h"
 
 namespace ulitsa::cli {
 
-void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path) {
+namespace {
+
+std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
   // Painting text and images wants a GUI application; the offscreen platform needs no display.
   std::unique_ptr<QGuiApplication> app;
   if (!QGuiApplication::instance()) {
@@ -23,6 +26,30 @@ void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width,
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
+  return app;
+}
+
+}  // namespace
+
+void RenderOverlayPng(const std::string& run, int stream, int frame, TStreetStructure& street,
+                      const std::string& path) {
+  TVideoPlanDrawer2 drawer;
+  if (auto error = drawer.OpenVideo(run, false)) throw EUlitsaError(*error);
+  drawer.SelectStream(stream);
+  drawer.SetFrame(frame);
+  drawer.UpdateTime();
+  TFVideoFile& file = *drawer.Current();
+  const auto app = EnsureGuiApplication();
+  TPainterRenderer r(file.Width(), file.Height());
+  r.BeginDraw();
+  drawer.Paint(r, &street);
+  r.EndDraw();
+  const QImage image = r.ReadBack();
+  if (!image.save(QString::fromStdString(path), "PNG")) throw EUlitsaError("Не удается записать файл " + path);
+}
+
+void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path) {
+  const auto app = EnsureGuiApplication();
   TPainterRenderer r(width, height);
   DrawStreetPicture(r, street, view);
   const QImage image = r.ReadBack();
