@@ -19,6 +19,7 @@
 #include "items/LinearItems.h"
 #include "items/MarkingItems.h"
 #include "model/StreetStructure.h"
+#include "render/RecordingRenderer.h"
 #include "video/CameraModel.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
@@ -280,6 +281,41 @@ TEST_F(SurveyGeneratorTest, ViewProjectsTheDrawnPlanWhereTheGeneratorPutIt) {
       }
       EXPECT_GT(checked["curb"] + checked["marking"] + checked["house"], 0) << "nothing drawn in view";
     }
+}
+
+// Stereo measuring on the run: a curb point the generator drew, picked with the mouse on two frames of the
+// front camera (the frame shown ten times enlarged, picks on whole screen pixels), is placed within 5 cm;
+// the same ray twice is refused.
+TEST_F(SurveyGeneratorTest, StereoPlacesAPointPickedOnTwoFrames) {
+  TFVideoFile file(Dir / "run.FVideo", false);
+  const int w = file.Width(), h = file.Height();
+  TRecordingRenderer r(w * 10, h * 10);
+  auto pick = [&](int frame, const TXYZ& p) -> std::optional<TRay> {
+    SetupVideoTransforms(r, file.Stream(0).GetTelemetry(frame), file.GetPlatform(), file.Stream(0).GetCamParams(),
+                         ComputeFrameRect(w, h, r.Width(), r.Height(), 1));
+    bool behind = false;
+    const TXYZ s = r.WorldToScreenChecked(p, behind);
+    if (behind || s.X < 0 || s.Y < 0 || s.X >= r.Width() || s.Y >= r.Height()) return std::nullopt;
+    const TXYZ nearPoint = r.ScreenToWorldNear(s.X, s.Y), farPoint = r.ScreenToWorldFar(s.X, s.Y);
+    return TRay{nearPoint, UnitVectorAB(nearPoint, farPoint)};
+  };
+  int placed = 0;
+  for (TAbstractItem* item : Street->ItemList(TBortItem::kTag).All()) {
+    item->Points.UpdatePolyline();
+    for (const TXYZ& p : item->Points.Polyline) {
+      const auto a = pick(3, p), b = pick(4, p);
+      if (!a || !b || Distance(a->Origin, p) > 30) continue;
+      const TStereoResult hit = StereoIntersect(*a, *b);
+      ASSERT_TRUE(hit.Point) << hit.Refusal;
+      EXPECT_LT(Distance(*hit.Point, p), 0.05) << p.X << " " << p.Y;
+      EXPECT_LT(hit.Residual, 0.05);
+      ++placed;
+      const TStereoResult same = StereoIntersect(*a, *a);
+      EXPECT_FALSE(same.Point);
+      EXPECT_STREQ(same.Refusal, StereoParallelMessage);
+    }
+  }
+  EXPECT_GT(placed, 0) << "no curb point in both frames";
 }
 
 // The decoded front frame is bright where the view puts the centre of a marking stripe and asphalt grey
