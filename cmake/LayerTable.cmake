@@ -23,7 +23,8 @@ set(ULITSA_LAYER_TABLE
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
-  "app              | QT | editors/ui session/ui demo"
+  "video/ui         | QT | editors/ui video"
+  "app              | QT | editors/ui session/ui demo video/ui"
   "cli              | -  | demo"
   "cli/render       | QT | cli render/painter"
 )

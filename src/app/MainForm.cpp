@@ -23,7 +23,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "base/Error.h"
 #include "base/Text.h"
@@ -62,6 +64,7 @@
 #include "session/ui/DirectoryForm.h"
 #include "session/ui/GroupsEditorForm.h"
 #include "session/ui/OptionsForms.h"
+#include "video/ui/VideoView.h"
 
 namespace ulitsa {
 
@@ -148,6 +151,10 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource default
   const std::string layers = RegReadString(kSection, "VisibleLayers");
   VisibleTags_ = TextToTagSet(layers);
   if (VisibleTags_ == TTagSet{}) VisibleTags_ = TTagSet::All();
+
+  Video_ = std::make_unique<TVideoView>(this);
+  Video_->Repaint = [this] { Host_.Refresh(); };
+  Video_->ShowMessage = [this](const std::string& text) { Ui_->ShowMessage(text); };
 
   CreateActions();
   CreateMenu();
@@ -249,7 +256,16 @@ void TMainForm::SetVisibleTags(const TTagSet& tags) {
   Refresh();
 }
 
-void TMainForm::OpenFiles(const std::vector<std::string>& files) {
+void TMainForm::OpenFiles(const std::vector<std::string>& given) {
+  // Survey runs go to the video view, the rest are streets.
+  std::vector<std::string> files, runs;
+  for (const std::string& f : given) {
+    std::string ext = std::filesystem::path(f).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    (ext == ".fvideo" ? runs : files).push_back(f);
+  }
+  if (!runs.empty()) Command([&] { OpenVideoFiles(runs); });
+  if (files.empty()) return;
   Command([&] {
     if (Holder_->OpenFiles(files) >= 0) Holder_->DropPristine();
     Host_.Refresh();
@@ -298,8 +314,10 @@ void TMainForm::CreateActions() {
     m->setAttribute(Qt::WA_DeleteOnClose);
     m->popup(QCursor::pos());
   });
-  ShowPlanAction = make("Показать план", {}, [this] { Host_.Refresh(); });
+  ShowPlanAction = make("Показать план", {}, [this] { ShowView(false); });
+  ShowVideoAction = make("Показать видео", QKeySequence(Qt::Key_F4), [this] { ShowView(true); });
   UndoAction = make("Отменить", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
+    if (VideoShown_ && Video_->CanUndo()) return Video_->Undo();
     CurrentStreet().History().Undo();
     Host_.Refresh();
   });
@@ -402,6 +420,16 @@ void TMainForm::CreateMenu() {
 
   QMenu* windows = menuBar()->addMenu("Окна");
   addAs(windows, ShowPlanAction, "План");
+  addAs(windows, ShowVideoAction, "Видео");
+  windows->addAction("Открыть фильм", this, [this] {
+    Command([this] {
+      const QStringList files = QFileDialog::getOpenFileNames(this, "Открыть фильм", {}, "Видео (*.FVideo)");
+      std::vector<std::string> names;
+      for (const QString& f : files) names.push_back(f.toStdString());
+      OpenVideoFiles(names);
+    });
+  });
+  windows->addAction("Бегунок", this, [this] { Command([this] { Video_->ShowFrameSearch(DrawBox_); }); });
 
   QMenu* settings = menuBar()->addMenu("Настройки");
   settings->addAction("Каталоги", this, [this] { Command([this] { TDirectoryForm::Execute({}, this); }); });
@@ -430,6 +458,8 @@ void TMainForm::CreateMenu() {
     });
   });
   addAs(utils, MergeAllAction, "Создать карту");
+  utils->addAction("Импортировать траекторию", this, [this] { Command([this] { ImportTrajectories(false); }); });
+  utils->addAction("Импортировать все траектории", this, [this] { Command([this] { ImportTrajectories(true); }); });
 }
 
 void TMainForm::OutputPassportData() {
@@ -645,8 +675,13 @@ void TMainForm::FrameTick() {
 
 void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
   BatchFactory_.Counters->Reset();
-  PlanDrawer_->Paint(VisibleTags_);
-  Host_.CallDrawProcs(PlanDrawer_->Params);
+  if (TdxRenderer* vr = VideoShown_ ? Renderer() : nullptr) {
+    Video_->Paint(*vr, &CurrentStreet());
+    Host_.CallDrawProcs(Video_->Drawer().DrawParams(*vr));
+  } else {
+    PlanDrawer_->Paint(VisibleTags_);
+    Host_.CallDrawProcs(PlanDrawer_->Params);
+  }
   PlanDrawer_->Present();
   ++Frames_;
   // After the frame: the info grid shows its values, the caption the memory in use.
@@ -682,7 +717,7 @@ void TMainForm::AfterRefresh() {
   SaveAllAction->setEnabled(Holder_->AnyUnsaved());
   SaveAsAction->setEnabled(true);
   TUndoHistory* h = i >= 0 ? &Holder_->StreetAt(i).History() : nullptr;
-  UndoAction->setEnabled(h && h->CanUndo());
+  UndoAction->setEnabled((h && h->CanUndo()) || (VideoShown_ && Video_->CanUndo()));
   RedoAction->setEnabled(h && h->CanRedo());
   UndoAction->setToolTip(Q(h && h->CanUndo() ? "Отменить: " + h->UndoName() : std::string("Отменить")));
   RedoAction->setToolTip(Q(h && h->CanRedo() ? "Повторить: " + h->RedoName() : std::string("Повторить")));
@@ -826,6 +861,18 @@ bool TMainForm::DrawBoxEvent(QEvent* ev) {
     case QEvent::MouseMove: {
       auto* m = static_cast<QMouseEvent*>(ev);
       const TPlanMouseEvent e = MouseEventFromQt(*m, DrawBox_->devicePixelRatioF());
+      if (VideoShown_) {
+        bool taken = false;
+        Command([&] {
+          if (ev->type() == QEvent::MouseMove)
+            taken = Video_->MouseMove(e.X, e.Y, m->buttons());
+          else if (ev->type() == QEvent::MouseButtonRelease)
+            taken = Video_->MouseRelease();
+          else
+            taken = Video_->MousePress(e.X, e.Y, m->buttons());
+        });
+        if (taken) return true;
+      }
       Command([&] {
         if (ev->type() == QEvent::MouseMove)
           Host_.MouseMove(e);
@@ -863,12 +910,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     auto* k = static_cast<QKeyEvent*>(e);
     const TKeyEvent key = KeyEventFromQt(*k);
     bool taken = false;
+    if (VideoShown_ && e->type() == QEvent::KeyPress)
+      Command([&] { taken = Video_->KeyDown(k->key(), k->modifiers()); });
+    if (taken) return true;
     Command([&] { taken = e->type() == QEvent::KeyPress ? Host_.KeyDown(key) : Host_.KeyUp(key); });
     if (!taken && e->type() == QEvent::KeyPress && !key.AutoRepeat) {
       // The window's own commands by their shortcuts, letters by key position (the Russian layout too).
       const QKeySequence seq(KeyCombinationByPosition(*k));
       for (QAction* a : {NewStreetAction, OpenStreetAction, SaveStreetAction, SaveAllAction, SaveAsAction, GroupsAction,
-                         ShowPlanAction, UndoAction, RedoAction, MergePointsAction, MergeAllAction})
+                         ShowPlanAction, ShowVideoAction, UndoAction, RedoAction, MergePointsAction, MergeAllAction})
         if (a->isEnabled() && a->shortcuts().contains(seq)) {
           a->trigger();
           return true;
@@ -899,6 +949,32 @@ void TMainForm::AutoSaveTick() {
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "ulitsa: autosave: %s\n", ex.what());
   }
+}
+
+// ---- the video view ----
+
+void TMainForm::ShowView(bool video) {
+  if (video != VideoShown_) {
+    VideoShown_ = video;
+    // F4 always switches to the other view.
+    const QList<QKeySequence> plan = ShowPlanAction->shortcuts();
+    ShowPlanAction->setShortcuts(ShowVideoAction->shortcuts());
+    ShowVideoAction->setShortcuts(plan);
+    if (!video) Video_->Play(false);
+  }
+  Host_.Refresh();
+}
+
+void TMainForm::OpenVideoFiles(const std::vector<std::string>& files) {
+  Video_->OpenFiles(files, true);
+  Host_.Refresh();
+}
+
+void TMainForm::ImportTrajectories(bool all) {
+  TVideoPlanDrawer2& d = Video_->Drawer();
+  if (!d.Current()) throw EUlitsaError(NoOpenVideoMessage);
+  for (int i = 0; i < (all ? d.FileCount() : 1); ++i) ImportTrajectory(CurrentStreet(), &d.File(i));
+  Host_.Refresh();
 }
 
 }  // namespace ulitsa

@@ -47,6 +47,7 @@ class TRoadObjectEditors;
 class TGlDrawBox;
 class TInfoGrid;
 class TStreetRecovery;
+class TVideoView;
 
 // Message boxes and file dialogs of the street holder.
 class TQtHolderUi : public IHolderUi {
@@ -216,6 +217,21 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   TItemsControlQt& ItemsControl() { return *ItemsControl_; }
   TPointsEditorModule& PointsEditor() { return *PointsEditor_; }
   TContourCoordsForm& CoordsForm() { return *CoordsForm_; }
+
+  // ---- the video view ----
+  // "Показать видео" (F4 while the plan is shown; F4 then switches back to the plan).
+  QAction* ShowVideoAction = nullptr;
+  TVideoView& Video() { return *Video_; }
+  bool VideoShown() const { return VideoShown_; }
+  // Opens survey runs (writable) into the video view.
+  void OpenVideoFiles(const std::vector<std::string>& files);
+  // The trajectory of the current run, or of every open run, as design lines of the current street.
+  void ImportTrajectories(bool all);
+
+ private:
+  void ShowView(bool video);
+  std::unique_ptr<TVideoView> Video_;
+  bool VideoShown_ = false;
 };
 
 }  // namespace ulitsa

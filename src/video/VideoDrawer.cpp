@@ -7,6 +7,7 @@
 
 #include "base/Error.h"
 #include "model/StreetStructure.h"
+#include "model/Undo.h"
 #include "render/Renderer.h"
 
 namespace ulitsa {
@@ -14,6 +15,18 @@ namespace ulitsa {
 std::string OpenVideoFailedMessage(const std::string& fileName) {
   return "     Проблема с открытием файла:\r" + fileName + "\r" + "попытайтесь снять атрибут \"только чтение\"" + "\r" +
          "или поставить в программе опцию \"Видео без настроек\"";
+}
+
+TAbstractItem* ImportTrajectory(TStreetStructure& street, TFVideoFile* run) {
+  if (!run) throw EUlitsaError(NoOpenVideoMessage);
+  const TXYZArray& trajectory = run->GetTrajectory();
+  TUndoStep step(street, "Импорт траектории");
+  TAbstractItem* line = street.ItemList(TKind::DesignLine).AddNew();
+  for (const TXYZ& p : trajectory) line->Points.InsertNewPoint(line->Points.Count(), p);
+  line->SetComment(std::filesystem::path(run->FileName()).filename().string());
+  street.Selection.Clear();
+  street.Selection.AddItem(line);
+  return line;
 }
 
 TVideoPlanDrawer2::TVideoPlanDrawer2() = default;

@@ -22,6 +22,14 @@ class TdxRenderer;
 // The message shown when a run cannot be opened (lines broken by "\r").
 std::string OpenVideoFailedMessage(const std::string& fileName);
 
+class TAbstractItem;
+
+// The run's trajectory as a new design line of the street (its points appended as new points, a point
+// equal to its predecessor skipped; its comment the run's file name without folder), as one undo step; the
+// selection then holds only that line. Raises "Нет открытого видеофайла" without a run.
+TAbstractItem* ImportTrajectory(TStreetStructure& street, TFVideoFile* run);
+inline constexpr char NoOpenVideoMessage[] = "Нет открытого видеофайла";
+
 class TVideoPlanDrawer2 {
  public:
   static constexpr double kMinZoom = 0.5, kMaxZoom = 2.0, kZoomStep = 1.1;

@@ -1,0 +1,171 @@
+// The video view in the main window, under a virtual X server: F4 swaps it with the plan, it plays the run
+// on its timer, the track bar seeks, and a correction dragged over the picture moves the vehicle and is
+// undone as one step.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSlider>
+#include <cmath>
+#include <filesystem>
+
+#include "app/MainForm.h"
+#include "base/BinaryStream.h"
+#include "demo/DemoStreet.h"
+#include "demo/SurveyGenerator.h"
+#include "model/StreetStructure.h"
+#include "model/Undo.h"
+#include "render/gl/GlDrawBox.h"
+#include "session/AnsweringHolderUi.h"
+#include "session/Settings.h"
+#include "support/WaitFor.h"
+#include "video/ui/VideoView.h"
+
+using namespace ulitsa;
+namespace fs = std::filesystem;
+using ulitsa::testing::WaitFor;
+
+namespace {
+
+class VideoViewTest : public ::testing::Test {
+ protected:
+  VideoViewTest() {
+    Root = fs::temp_directory_path() / ("ulitsa-videoview-" + std::to_string(getpid()));
+    fs::remove_all(Root);
+    fs::create_directories(Root);
+    setenv("XDG_DATA_HOME", Root.c_str(), 1);
+    TStreetStructure street;
+    MakeDemoStreet(street, kSurveyStreetPoints);
+    WriteFileAtomic(Root / "demo.pdr", street.SaveToBytes());
+    TSurveyRunOptions o;
+    o.Width = 128;
+    o.Height = 96;
+    o.Frames = 30;
+    WriteSurveyRun(street, Root / "run.FVideo", Root / "run.LVideo", o);
+    Form = std::make_unique<TMainForm>(&Ui);
+    Form->resize(900, 700);
+    Form->show();
+    EXPECT_TRUE(WaitFor([this] { return Form->FramesDrawn() > 0 || !Form->DrawBox()->InitError().isEmpty(); },
+                        "the first frame of the main window"));
+    Form->OpenFiles({(Root / "demo.pdr").string(), (Root / "run.FVideo").string()});
+  }
+  ~VideoViewTest() override {
+    Ui.Answers = {THolderAnswer::No, THolderAnswer::No, THolderAnswer::No};
+    Form.reset();
+    fs::remove_all(Root);
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(Form->DrawBox(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(Form->DrawBox(), &release);
+  }
+  void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, Form->DrawBox()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(Form->DrawBox(), &e);
+  }
+  ::testing::AssertionResult FrameAfter(int frames) {
+    return WaitFor([&] { return Form->FramesDrawn() > frames; }, "a new frame of the main window");
+  }
+  TVideoPlanDrawer2& Drawer() { return Form->Video().Drawer(); }
+
+  TScopedSettingsStore Settings;
+  fs::path Root;
+  ulitsa::testing::TAnsweringHolderUi Ui;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(VideoViewTest, F4SwapsPlanAndVideoAndTheFrameIsShown) {
+  ASSERT_EQ(Drawer().FileCount(), 1);
+  ASSERT_FALSE(Form->VideoShown());
+  int frames = Form->FramesDrawn();
+  Key(Qt::Key_F4);
+  EXPECT_TRUE(Form->VideoShown());
+  ASSERT_TRUE(FrameAfter(frames));
+  // The picture fills the frame rectangle: the sky blue at the top, black bars beside a 4:3 frame.
+  const QImage img = Form->DrawBox()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(img.isNull());
+  const TFrameRect rect = Drawer().FrameRect();
+  ASSERT_GT(rect.Width(), 100);
+  const QColor sky(img.pixel((rect.Left + rect.Right) / 2, rect.Top + 5));
+  EXPECT_GT(sky.blue(), sky.red() + 30);
+  if (rect.Left > 2) {
+    EXPECT_EQ(img.pixel(rect.Left / 2, img.height() / 2) & 0xFFFFFF, 0u);
+  }
+  EXPECT_EQ(Drawer().LastLoadedFrame(), Drawer().Frame());
+  Key(Qt::Key_F4);
+  EXPECT_FALSE(Form->VideoShown()) << "F4 again shows the plan";
+  Key(Qt::Key_F4);
+  EXPECT_TRUE(Form->VideoShown());
+  // Keys of the view: frame steps and cameras.
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(Drawer().Frame(), 10);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Drawer().StreamIndex(), 1);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(Drawer().Frame(), 9);
+}
+
+TEST_F(VideoViewTest, PlaybackAdvancesOnItsTimerAndTheTrackBarSeeks) {
+  Key(Qt::Key_F4);
+  Form->Video().Play(true);
+  ASSERT_TRUE(WaitFor([this] { return Drawer().Frame() >= 3; }, "three frames played"));
+  Form->Video().Play(false);
+  const int stopped = Drawer().Frame();
+  const int frames = Form->FramesDrawn();
+  ASSERT_TRUE(FrameAfter(frames));
+  EXPECT_EQ(Drawer().Frame(), stopped);
+
+  Form->Video().ShowFrameSearch(Form->DrawBox());
+  QSlider* slider = Form->Video().FrameSlider();
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->maximum(), 29);
+  EXPECT_EQ(slider->value(), stopped);
+  slider->setValue(17);
+  EXPECT_EQ(Drawer().Frame(), 17);
+  EXPECT_EQ(Drawer().Time(), Drawer().CurrentStream()->FrameTime(17));
+}
+
+TEST_F(VideoViewTest, DraggedCorrectionMovesTheVehicleAndUndoPutsItBack) {
+  Key(Qt::Key_F4);
+  Drawer().SetFrame(8);
+  const TTelemetryRec before = *Drawer().CurrentTelemetry();
+  ASSERT_TRUE(Form->Video().AddCorrection());
+  Mouse(QEvent::MouseButtonPress, {200, 200}, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, {230, 200}, Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, {260, 200}, Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, {260, 200}, Qt::LeftButton, Qt::NoButton);
+  const double ratio = Form->DrawBox()->devicePixelRatioF();
+  ASSERT_TRUE(FrameAfter(Form->FramesDrawn()));  // the window takes its state after the drag
+  const TTelemetryRec moved = *Drawer().CurrentTelemetry();
+  EXPECT_NEAR(std::hypot(moved.X - before.X, moved.Y - before.Y), 0.6 * ratio, 1e-6) << "60 pixels, a centimetre each";
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  const TTelemetryRec undone = *Drawer().CurrentTelemetry();
+  EXPECT_NEAR(undone.X, before.X, 1e-6);
+  EXPECT_NEAR(undone.Y, before.Y, 1e-6);
+  EXPECT_EQ(Drawer().Current()->CorrectionCount(), 1) << "the drag is one step, the added correction another";
+  ASSERT_TRUE(FrameAfter(Form->FramesDrawn()));
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Drawer().Current()->CorrectionCount(), 0);
+}
+
+TEST_F(VideoViewTest, TrajectoryImportMakesADesignLineOfTheRun) {
+  Form->ImportTrajectories(false);
+  TStreetStructure& s = Form->CurrentStreet();
+  ASSERT_EQ(s.Selection.Count(), 1);
+  TAbstractItem* line = s.Selection.Items(0);
+  EXPECT_EQ(line->Comment(), "run.FVideo");
+  // Every point of the trajectory, a repeated one once.
+  const TXYZArray& t = Drawer().Current()->GetTrajectory();
+  int distinct = 0;
+  for (size_t i = 0; i < t.size(); ++i) distinct += i == 0 || !SameXYZ(t[i], t[i - 1]);
+  ASSERT_GT(distinct, 1);
+  EXPECT_EQ(line->Points.Count(), distinct);
+  EXPECT_TRUE(SameXYZ(line->Points.GetPoint(distinct - 1), t.back()));
+  s.History().Undo();
+  EXPECT_EQ(s.ItemList(TKind::DesignLine).Count(), 0);
+}
+
+}  // namespace
