@@ -216,6 +216,8 @@ void TMainForm::CreateEditors() {
   PointsEditorUi_ = std::make_unique<TQtPointsEditorUi>(this);
   PointsEditor_ = std::make_unique<TPointsEditorModule>(Host_, PointsEditorUi_.get());
   PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
+  // Stereo measuring takes its rays on the video view, through the camera model the frame was painted with.
+  PointsEditor_->IsVideoCurrent = [this] { return VideoShown_ && Video_->Drawer().Frame() >= 0; };
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
   AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());

@@ -15,8 +15,12 @@
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
 #include "demo/SurveyGenerator.h"
+#include "items/LinearItems.h"
+#include "items/MarkingItems.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
+#include "plan/PointsEditor.h"
+#include "render/Renderer.h"
 #include "render/gl/GlDrawBox.h"
 #include "session/AnsweringHolderUi.h"
 #include "session/Settings.h"
@@ -166,6 +170,69 @@ TEST_F(VideoViewTest, TrajectoryImportMakesADesignLineOfTheRun) {
   EXPECT_TRUE(SameXYZ(line->Points.GetPoint(distinct - 1), t.back()));
   s.History().Undo();
   EXPECT_EQ(s.ItemList(TKind::DesignLine).Count(), 0);
+}
+
+// The points editor's stereo measuring on the video view: a vertex moved away is put back where the
+// frames show it by a right click on one frame and a left click on the next.
+TEST_F(VideoViewTest, StereoMovePlacesAVertexPickedOnTwoFrames) {
+  Key(Qt::Key_F4);
+  TStreetStructure& s = Form->CurrentStreet();
+  TdxRenderer* r = Form->Renderer();
+  ASSERT_NE(r, nullptr);
+  auto showFrame = [&](int frame) {
+    Drawer().SetFrame(frame);
+    Drawer().UpdateTime();
+    const int frames = Form->FramesDrawn();
+    Form->Refresh();
+    return FrameAfter(frames);
+  };
+  auto onScreen = [&](const TXYZ& p) -> std::optional<TXYZ> {
+    bool behind = false;
+    r->WorldToScreenChecked(p, behind);
+    const TXYZ px = r->WorldToScreenExact(p);  // picked exactly: the mouse events carry fractions
+    const TFrameRect f = Drawer().FrameRect();
+    if (behind || px.X < f.Left + 5 || px.X > f.Right - 5 || px.Y < f.Top + 5 || px.Y > f.Bottom - 5)
+      return std::nullopt;
+    return px;
+  };
+  // A vertex of the marking or the curbs seen on two frames in a row, not too far away.
+  std::vector<std::pair<TAbstractItem*, int>> seen;
+  int first = 1;
+  for (; first < 12 && seen.empty(); ++first) {
+    ASSERT_TRUE(showFrame(first));
+    const TTelemetryRec at = Drawer().PaintedTelemetry();
+    for (int tag : {TBortItem::kTag, TLineRazmetItem::kTag})
+      for (TAbstractItem* item : s.ItemList(tag).All())
+        for (int v = 0; v < item->Points.Count(); ++v)
+          if (onScreen(item->Points.GetPoint(v)) && Distance(item->Points.GetPoint(v), {at.X, at.Y, 0}) < 30)
+            seen.push_back({item, v});
+    ASSERT_TRUE(showFrame(first + 1));
+    std::erase_if(seen, [&](const auto& c) { return !onScreen(c.first->Points.GetPoint(c.second)); });
+  }
+  --first;
+  ASSERT_FALSE(seen.empty()) << "no vertex on two frames in a row";
+  auto [item, v] = seen.front();
+  const TXYZ truth = item->Points.GetPoint(v);
+  s.Selection.Clear();
+  s.Selection.AddItem(item);
+  item->Points.SelectedIndex = v;
+  Form->Refresh();
+  ASSERT_TRUE(FrameAfter(Form->FramesDrawn()));
+  TPointsEditorModule& editor = Form->PointsEditor();
+  ASSERT_TRUE(editor.StereoMove.Visible && editor.StereoMove.Enabled) << "offered on the video view";
+  Form->Host().SetMouseMode(&editor.StereoMode);
+
+  ASSERT_TRUE(showFrame(first));
+  const TXYZ a = *onScreen(truth);
+  Mouse(QEvent::MouseButtonPress, {a.X, a.Y}, Qt::RightButton, Qt::RightButton);
+  Mouse(QEvent::MouseButtonRelease, {a.X, a.Y}, Qt::RightButton, Qt::NoButton);
+  // The vertex is moved away before the second pick.
+  item->Points.SetPoint(v, {truth.X + 3, truth.Y - 2, 0});
+  ASSERT_TRUE(showFrame(first + 1));
+  const TXYZ b = *onScreen(truth);
+  Mouse(QEvent::MouseButtonPress, {b.X, b.Y}, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, {b.X, b.Y}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_LT(Distance(item->Points.GetPoint(v), truth), 0.05);
 }
 
 }  // namespace
