@@ -30,11 +30,8 @@ struct TScene {
   TScene() {
     fs::create_directories(Dir);
     MakeDemoStreet(Street, kSurveyStreetPoints);
-    TSurveyRunOptions o;
-    o.Width = 640;
-    o.Height = 480;
-    o.Frames = 60;
-    WriteSurveyRun(Street, Dir / "run.FVideo", Dir / "run.LVideo", o);
+    WriteSurveyRun(Street, Dir / "run.FVideo", Dir / "run.LVideo",
+                   TSurveyRunOptions{.Width = 640, .Height = 480, .Frames = 60});
     if (auto error = Drawer.OpenVideo(Dir / "run.FVideo", false)) throw std::runtime_error(*error);
   }
   ~TScene() { fs::remove_all(Dir); }
