@@ -64,6 +64,7 @@
 #include "session/ui/DirectoryForm.h"
 #include "session/ui/GroupsEditorForm.h"
 #include "session/ui/OptionsForms.h"
+#include "video/VideoControls.h"
 #include "video/ui/VideoView.h"
 
 namespace ulitsa {
@@ -145,7 +146,7 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource default
   Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_, std::move(defaultMarking));
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
-  Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_);
+  Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_, [this] { return !VideoShown_; });
   Recovery_ = std::make_unique<TStreetRecovery>();
 
   const std::string layers = RegReadString(kSection, "VisibleLayers");
@@ -218,6 +219,32 @@ void TMainForm::CreateEditors() {
   PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
   // Stereo measuring takes its rays on the video view, through the camera model the frame was painted with.
   PointsEditor_->IsVideoCurrent = [this] { return VideoShown_ && Video_->Drawer().Frame() >= 0; };
+  TVideoControlHooks video;
+  video.IsVideoCurrent = [this] { return VideoShown_; };
+  video.ShowVideo = [this] { ShowView(true); };
+  video.ShowPlan = [this] { ShowView(false); };
+  video.CentrePlan = [this](const TXYZ& p) { PlanDrawer().SetCenter(p); };
+  video.PlanPixelSize = [this] {
+    const double ppm = PlanDrawer().PixelsPerMetre();
+    return ppm > 0 ? 1 / ppm : 0.1;
+  };
+  video.AskOpenVideo = [this] {
+    std::vector<std::string> names;
+    for (const QString& f : QFileDialog::getOpenFileNames(this, "Открыть фильм", {}, "Видео (*.FVideo)"))
+      names.push_back(f.toStdString());
+    return names;
+  };
+  video.AskLoadCorrections = [this]() -> std::optional<std::string> {
+    const QString f = QFileDialog::getOpenFileName(this, "Загрузить привязки", {}, "*.VRef (*.VRef)");
+    return f.isEmpty() ? std::nullopt : std::optional(f.toStdString());
+  };
+  video.AskSaveCorrections = [this](const std::string& proposed) -> std::optional<std::string> {
+    const QString f = QFileDialog::getSaveFileName(this, "Сохранить привязки", Q(proposed), "*.VRef (*.VRef)");
+    return f.isEmpty() ? std::nullopt : std::optional(f.toStdString());
+  };
+  video.ShowFrameSearch = [this] { Video_->ShowFrameSearch(DrawBox_); };
+  video.ShowMessage = [this](const std::string& text) { Ui_->ShowMessage(text); };
+  VideoControls_ = std::make_unique<TVideoPlanControls2>(Host_, Video_->Drawer(), std::move(video));
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
   AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());
@@ -319,7 +346,7 @@ void TMainForm::CreateActions() {
   ShowPlanAction = make("Показать план", {}, [this] { ShowView(false); });
   ShowVideoAction = make("Показать видео", QKeySequence(Qt::Key_F4), [this] { ShowView(true); });
   UndoAction = make("Отменить", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
-    if (VideoShown_ && Video_->CanUndo()) return Video_->Undo();
+    if (VideoShown_ && VideoControls_->CanUndo()) return VideoControls_->Undo();
     CurrentStreet().History().Undo();
     Host_.Refresh();
   });
@@ -425,9 +452,9 @@ void TMainForm::CreateMenu() {
   addAs(windows, ShowVideoAction, "Видео");
   windows->addAction("Открыть фильм", this, [this] {
     Command([this] {
-      const QStringList files = QFileDialog::getOpenFileNames(this, "Открыть фильм", {}, "Видео (*.FVideo)");
       std::vector<std::string> names;
-      for (const QString& f : files) names.push_back(f.toStdString());
+      for (const QString& f : QFileDialog::getOpenFileNames(this, "Открыть фильм", {}, "Видео (*.FVideo)"))
+        names.push_back(f.toStdString());
       OpenVideoFiles(names);
     });
   });
@@ -719,7 +746,7 @@ void TMainForm::AfterRefresh() {
   SaveAllAction->setEnabled(Holder_->AnyUnsaved());
   SaveAsAction->setEnabled(true);
   TUndoHistory* h = i >= 0 ? &Holder_->StreetAt(i).History() : nullptr;
-  UndoAction->setEnabled((h && h->CanUndo()) || (VideoShown_ && Video_->CanUndo()));
+  UndoAction->setEnabled((h && h->CanUndo()) || (VideoShown_ && VideoControls_->CanUndo()));
   RedoAction->setEnabled(h && h->CanRedo());
   UndoAction->setToolTip(Q(h && h->CanUndo() ? "Отменить: " + h->UndoName() : std::string("Отменить")));
   RedoAction->setToolTip(Q(h && h->CanRedo() ? "Повторить: " + h->RedoName() : std::string("Повторить")));
@@ -863,18 +890,6 @@ bool TMainForm::DrawBoxEvent(QEvent* ev) {
     case QEvent::MouseMove: {
       auto* m = static_cast<QMouseEvent*>(ev);
       const TPlanMouseEvent e = MouseEventFromQt(*m, DrawBox_->devicePixelRatioF());
-      if (VideoShown_) {
-        bool taken = false;
-        Command([&] {
-          if (ev->type() == QEvent::MouseMove)
-            taken = Video_->MouseMove(e.X, e.Y, m->buttons());
-          else if (ev->type() == QEvent::MouseButtonRelease)
-            taken = Video_->MouseRelease();
-          else
-            taken = Video_->MousePress(e.X, e.Y, m->buttons());
-        });
-        if (taken) return true;
-      }
       Command([&] {
         if (ev->type() == QEvent::MouseMove)
           Host_.MouseMove(e);
@@ -968,7 +983,7 @@ void TMainForm::ShowView(bool video) {
 }
 
 void TMainForm::OpenVideoFiles(const std::vector<std::string>& files) {
-  Video_->OpenFiles(files, true);
+  VideoControls_->OpenFiles(files, PlanDrawer_->GetCenter());
   Host_.Refresh();
 }
 

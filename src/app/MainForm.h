@@ -48,6 +48,7 @@ class TGlDrawBox;
 class TInfoGrid;
 class TStreetRecovery;
 class TVideoView;
+class TVideoPlanControls2;
 
 // Message boxes and file dialogs of the street holder.
 class TQtHolderUi : public IHolderUi {
@@ -222,6 +223,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   // "Показать видео" (F4 while the plan is shown; F4 then switches back to the plan).
   QAction* ShowVideoAction = nullptr;
   TVideoView& Video() { return *Video_; }
+  TVideoPlanControls2& VideoControls() { return *VideoControls_; }
   bool VideoShown() const { return VideoShown_; }
   // Opens survey runs (writable) into the video view.
   void OpenVideoFiles(const std::vector<std::string>& files);
@@ -231,6 +233,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
  private:
   void ShowView(bool video);
   std::unique_ptr<TVideoView> Video_;
+  std::unique_ptr<TVideoPlanControls2> VideoControls_;
   bool VideoShown_ = false;
 };
 

@@ -25,6 +25,7 @@
 #include "session/AnsweringHolderUi.h"
 #include "session/Settings.h"
 #include "support/WaitFor.h"
+#include "video/VideoControls.h"
 #include "video/ui/VideoView.h"
 
 using namespace ulitsa;
@@ -136,7 +137,12 @@ TEST_F(VideoViewTest, DraggedCorrectionMovesTheVehicleAndUndoPutsItBack) {
   Key(Qt::Key_F4);
   Drawer().SetFrame(8);
   const TTelemetryRec before = *Drawer().CurrentTelemetry();
-  ASSERT_TRUE(Form->Video().AddCorrection());
+  TFloatingAction& add = Form->VideoControls().AddCorrection;
+  ASSERT_TRUE(FrameAfter(Form->FramesDrawn()));
+  add.UpdateState();
+  ASSERT_TRUE(add.Visible && add.Enabled) << "offered on a writable run in the video view";
+  add.Button().Click();
+  EXPECT_EQ(Form->Host().ActiveMode(), &Form->VideoControls().MoveCorrectionMode);
   Mouse(QEvent::MouseButtonPress, {200, 200}, Qt::LeftButton, Qt::LeftButton);
   Mouse(QEvent::MouseMove, {230, 200}, Qt::NoButton, Qt::LeftButton);
   Mouse(QEvent::MouseMove, {260, 200}, Qt::NoButton, Qt::LeftButton);
