@@ -65,6 +65,7 @@
 #include "session/ui/GroupsEditorForm.h"
 #include "session/ui/OptionsForms.h"
 #include "video/VideoControls.h"
+#include "video/ui/CamControlForm.h"
 #include "video/ui/VideoView.h"
 
 namespace ulitsa {
@@ -244,6 +245,29 @@ void TMainForm::CreateEditors() {
   };
   video.ShowFrameSearch = [this] { Video_->ShowFrameSearch(DrawBox_); };
   video.ShowMessage = [this](const std::string& text) { Ui_->ShowMessage(text); };
+  video.ShowCamControl = [this] {
+    if (!CamControl_) {
+      CamControl_ = new TCamControlForm(Video_->Drawer(), this);
+      CamControl_->setAttribute(Qt::WA_DeleteOnClose);
+      CamControl_->Changed = [this] { Host_.Refresh(); };
+      const QString folder = Q(RegReadString("CamConsts", "InitialDir"));
+      CamControl_->AskOpen = [this, folder](const std::string& filter) -> std::optional<std::string> {
+        const QString f = QFileDialog::getOpenFileName(this, "Параметры камеры", folder, Q(filter));
+        if (f.isEmpty()) return std::nullopt;
+        RegWriteString("CamConsts", "InitialDir", std::filesystem::path(f.toStdString()).parent_path().string());
+        return f.toStdString();
+      };
+      CamControl_->AskSave = [this](const std::string& proposed,
+                                    const std::string& filter) -> std::optional<std::string> {
+        const QString f = QFileDialog::getSaveFileName(this, "Параметры камеры", Q(proposed), Q(filter));
+        if (f.isEmpty()) return std::nullopt;
+        RegWriteString("CamConsts", "InitialDir", std::filesystem::path(f.toStdString()).parent_path().string());
+        return f.toStdString();
+      };
+    }
+    CamControl_->ShowParams();
+    CamControl_->show();
+  };
   VideoControls_ = std::make_unique<TVideoPlanControls2>(Host_, Video_->Drawer(), std::move(video));
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());

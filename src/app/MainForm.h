@@ -23,6 +23,7 @@
 #include "render/PrimCollection.h"
 #include "session/StreetsHolder.h"
 #include "session/dialogs/OptionsDialogModels.h"
+#include "video/ui/CamControlForm.h"
 
 class QAction;
 class QLabel;
@@ -224,6 +225,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   QAction* ShowVideoAction = nullptr;
   TVideoView& Video() { return *Video_; }
   TVideoPlanControls2& VideoControls() { return *VideoControls_; }
+  // The camera dialog once it was asked for (nullptr before).
+  TCamControlForm* CamControl() const { return CamControl_; }
   bool VideoShown() const { return VideoShown_; }
   // Opens survey runs (writable) into the video view.
   void OpenVideoFiles(const std::vector<std::string>& files);
@@ -234,6 +237,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void ShowView(bool video);
   std::unique_ptr<TVideoView> Video_;
   std::unique_ptr<TVideoPlanControls2> VideoControls_;
+  QPointer<TCamControlForm> CamControl_;
   bool VideoShown_ = false;
 };
 

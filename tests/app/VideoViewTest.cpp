@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSlider>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include "app/MainForm.h"
 #include "base/BinaryStream.h"
@@ -26,6 +28,7 @@
 #include "session/Settings.h"
 #include "support/WaitFor.h"
 #include "video/VideoControls.h"
+#include "video/ui/CamControlForm.h"
 #include "video/ui/VideoView.h"
 
 using namespace ulitsa;
@@ -33,6 +36,13 @@ namespace fs = std::filesystem;
 using ulitsa::testing::WaitFor;
 
 namespace {
+
+std::vector<uint8_t> ReadFileBytes(const fs::path& p) {
+  TReadStream in = TReadStream::FromFile(p);
+  std::vector<uint8_t> out;
+  while (in.Remaining() > 0) out.push_back(in.ReadByte());
+  return out;
+}
 
 class VideoViewTest : public ::testing::Test {
  protected:
@@ -239,6 +249,65 @@ TEST_F(VideoViewTest, StereoMovePlacesAVertexPickedOnTwoFrames) {
   Mouse(QEvent::MouseButtonPress, {b.X, b.Y}, Qt::LeftButton, Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, {b.X, b.Y}, Qt::LeftButton, Qt::NoButton);
   EXPECT_LT(Distance(item->Points.GetPoint(v), truth), 0.05);
+}
+
+// "Параметры камеры": degrees in the edits, radians in the run; only the edited value changes; the 28 and
+// 24 byte parameter files, a short one changing only what it holds.
+TEST_F(VideoViewTest, CameraDialogStoresTheEditedValueAndReadsAndWritesParameterFiles) {
+  Key(Qt::Key_F4);
+  Key(Qt::Key_Right);  // the left camera, turned a quarter to the left
+  ASSERT_EQ(Drawer().StreamIndex(), 1);
+  TFloatingAction& open = Form->VideoControls().CamControl;
+  open.UpdateState();
+  ASSERT_TRUE(open.Visible && open.Enabled);
+  open.Button().Click();
+  TCamControlForm* form = Form->CamControl();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->windowTitle(), "Параметры камеры");
+  TFVideoStream& s = *Drawer().CurrentStream();
+  const TCamParams before = s.GetCamParams();
+  EXPECT_NEAR(form->CamEdit(3)->value(), 90, 1e-4) << "the heading in degrees";
+  form->CamEdit(3)->setValue(45);
+  EXPECT_NEAR(s.GetCamParams().Heading, std::numbers::pi / 4, 1e-7);
+  // The others as the run stores them (32-bit floats), not as the edits show them.
+  const TCamParams asStored = *CamParamsFromBytes(CamParamsToBytes(before));
+  EXPECT_EQ(s.GetCamParams().ViewAngle, asStored.ViewAngle);
+  EXPECT_EQ(s.GetCamParams().Pitch, asStored.Pitch);
+  EXPECT_EQ(s.GetCamParams().X, asStored.X);
+  form->PlatformEdit(2)->setValue(0.5);
+  EXPECT_NEAR(Drawer().Current()->GetPlatform().Z, 0.5, 1e-7);
+
+  const fs::path camFile = Root / "cam.CamParams";
+  std::string proposed;
+  form->AskSave = [&](const std::string& p, const std::string&) -> std::optional<std::string> {
+    proposed = p;
+    return camFile.string();
+  };
+  form->SaveCam();
+  EXPECT_EQ(proposed, (Root / "run2.CamParams").string()) << "the run's name and the stream's number";
+  const std::array<uint8_t, CamParamsSize> stored = CamParamsToBytes(s.GetCamParams());
+  EXPECT_EQ(ReadFileBytes(camFile), std::vector<uint8_t>(stored.begin(), stored.end()));
+  // A short file: the first three values (offsets and height) only.
+  TCamParams other = before;
+  other.X = 3;
+  other.Y = -1;
+  other.Z = 4;
+  const std::array<uint8_t, CamParamsSize> all = CamParamsToBytes(other);
+  const fs::path shortFile = Root / "short.CamParams";
+  WriteFileAtomic(shortFile, std::vector<uint8_t>(all.begin(), all.begin() + 12));
+  form->AskOpen = [&](const std::string&) -> std::optional<std::string> { return shortFile.string(); };
+  form->LoadCam();
+  EXPECT_EQ(s.GetCamParams().Z, 4);
+  EXPECT_EQ(s.GetCamParams().X, 3);
+  EXPECT_NEAR(s.GetCamParams().Heading, std::numbers::pi / 4, 1e-7);
+  EXPECT_EQ(form->CamEdit(2)->value(), 4);
+  form->AskSave = [&](const std::string& p, const std::string&) -> std::optional<std::string> {
+    proposed = p;
+    return (Root / "rig.PlatformParams").string();
+  };
+  form->SavePlatform();
+  EXPECT_EQ(proposed, (Root / "run.PlatformParams").string());
+  EXPECT_EQ(ReadFileBytes(Root / "rig.PlatformParams").size(), PlatformParamsSize);
 }
 
 }  // namespace
