@@ -245,6 +245,14 @@ void TMainForm::CreateEditors() {
   };
   video.ShowFrameSearch = [this] { Video_->ShowFrameSearch(DrawBox_); };
   video.ShowMessage = [this](const std::string& text) { Ui_->ShowMessage(text); };
+  video.ShowVideoOptions = [this] {
+    auto* form = new TVideoOptionsForm(Video_->Drawer(), this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->Changed = [this] { Host_.Refresh(); };
+    form->move(QCursor::pos());
+    form->show();
+  };
   video.ShowCamControl = [this] {
     if (!CamControl_) {
       CamControl_ = new TCamControlForm(Video_->Drawer(), this);
@@ -482,6 +490,7 @@ void TMainForm::CreateMenu() {
       OpenVideoFiles(names);
     });
   });
+  windows->addAction("Видео панорама", this, [this] { Command([this] { VideoPanorama().show(); }); });
   windows->addAction("Бегунок", this, [this] { Command([this] { Video_->ShowFrameSearch(DrawBox_); }); });
 
   QMenu* settings = menuBar()->addMenu("Настройки");
@@ -1004,6 +1013,17 @@ void TMainForm::ShowView(bool video) {
     if (!video) Video_->Play(false);
   }
   Host_.Refresh();
+}
+
+TVideoPanForm& TMainForm::VideoPanorama() {
+  if (!Panorama_) {
+    Panorama_ = new TVideoPanForm(Video_->Drawer(), this);
+    Panorama_->Changed = [this] {
+      Host_.Refresh();
+      activateWindow();
+    };
+  }
+  return *Panorama_;
 }
 
 void TMainForm::OpenVideoFiles(const std::vector<std::string>& files) {

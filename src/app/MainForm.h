@@ -24,6 +24,7 @@
 #include "session/StreetsHolder.h"
 #include "session/dialogs/OptionsDialogModels.h"
 #include "video/ui/CamControlForm.h"
+#include "video/ui/VideoForms.h"
 
 class QAction;
 class QLabel;
@@ -227,6 +228,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   TVideoPlanControls2& VideoControls() { return *VideoControls_; }
   // The camera dialog once it was asked for (nullptr before).
   TCamControlForm* CamControl() const { return CamControl_; }
+  // "Видео панорама" (made on first use).
+  TVideoPanForm& VideoPanorama();
   bool VideoShown() const { return VideoShown_; }
   // Opens survey runs (writable) into the video view.
   void OpenVideoFiles(const std::vector<std::string>& files);
@@ -238,6 +241,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TVideoView> Video_;
   std::unique_ptr<TVideoPlanControls2> VideoControls_;
   QPointer<TCamControlForm> CamControl_;
+  QPointer<TVideoPanForm> Panorama_;
   bool VideoShown_ = false;
 };
 

@@ -29,6 +29,7 @@
 #include "support/WaitFor.h"
 #include "video/VideoControls.h"
 #include "video/ui/CamControlForm.h"
+#include "video/ui/VideoForms.h"
 #include "video/ui/VideoView.h"
 
 using namespace ulitsa;
@@ -308,6 +309,41 @@ TEST_F(VideoViewTest, CameraDialogStoresTheEditedValueAndReadsAndWritesParameter
   form->SavePlatform();
   EXPECT_EQ(proposed, (Root / "run.PlatformParams").string());
   EXPECT_EQ(ReadFileBytes(Root / "rig.PlatformParams").size(), PlatformParamsSize);
+}
+
+// The panorama shows every camera's preview at the current moment in eight places; a click on a camera's
+// place shows that camera, one on an empty place nothing. The picture window's sharpness reaches the run and
+// has the frame decoded again.
+TEST_F(VideoViewTest, PanoramaAndSharpness) {
+  Key(Qt::Key_F4);
+  Drawer().SetFrame(12);
+  Drawer().UpdateTime();
+  TVideoPanForm& pan = Form->VideoPanorama();
+  pan.Tick();
+  const QImage& strip = pan.Strip();
+  ASSERT_EQ(strip.size(), QSize(640, 60));
+  auto lit = [&](int place) {
+    int n = 0;
+    for (int y = 10; y < 50; ++y)
+      for (int x = place * 80 + 10; x < place * 80 + 70; ++x) n += (strip.pixel(x, y) & 0xFFFFFF) != 0;
+    return n;
+  };
+  for (int place : {0, 1, 2}) EXPECT_GT(lit(place), 2000) << "camera " << place;
+  for (int place : {3, 5, 7}) EXPECT_EQ(lit(place), 0) << "place " << place;
+  EXPECT_EQ(QColor(strip.pixel(40, 1)), QColor(Qt::red)) << "the current camera framed";
+  pan.ClickAt(5 * 80 + 30);
+  EXPECT_EQ(Drawer().StreamIndex(), 0) << "the sixth place of three cameras";
+  pan.ClickAt(2 * 80 + 30);
+  EXPECT_EQ(Drawer().StreamIndex(), 2);
+  EXPECT_EQ(Drawer().Frame(), 12);
+
+  ASSERT_TRUE(FrameAfter(Form->FramesDrawn()));
+  ASSERT_EQ(Drawer().LastLoadedFrame(), 12);
+  TVideoOptionsForm options(Drawer());
+  EXPECT_EQ(options.Sharpness()->value(), TVideoPlanDrawer2::kDefaultSharpness);
+  options.Sharpness()->setValue(35);
+  EXPECT_EQ(Drawer().Current()->Sharpness(), 35);
+  EXPECT_EQ(Drawer().LastLoadedFrame(), -1) << "decoded again at the next paint";
 }
 
 }  // namespace
