@@ -245,6 +245,13 @@ void TMainForm::CreateEditors() {
   };
   video.ShowFrameSearch = [this] { Video_->ShowFrameSearch(DrawBox_); };
   video.ShowMessage = [this](const std::string& text) { Ui_->ShowMessage(text); };
+  video.Dialogs = &Services_->Dialogs();
+  video.AskSelectVideo = [this](const std::vector<std::string>& names) -> std::optional<int> {
+    QMenu menu(this);
+    for (size_t i = 0; i < names.size(); ++i) menu.addAction(Q(names[i]))->setData(int(i));
+    const QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? std::optional(chosen->data().toInt()) : std::nullopt;
+  };
   video.ShowVideoOptions = [this] {
     auto* form = new TVideoOptionsForm(Video_->Drawer(), this);
     form->setAttribute(Qt::WA_DeleteOnClose);

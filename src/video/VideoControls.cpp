@@ -284,6 +284,31 @@ TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TVideoPlanDrawer2& dra
     s = Fixed(Drawer_.Current()->Correction(SelectedCorrection).Y, 5, 2);
   };
 
+  // Clicking the path sets what the current frame shows; clicking a correction's X or Y edits it.
+  VideoPathInfo.OnClick = [this](TInfoStringAction&) {
+    const std::optional<TTelemetryRec> t = Drawer_.CurrentTelemetry();
+    if (!Hooks_.Dialogs || !t) return;
+    double shown = t->Path - PathOffset;
+    if (AskFloat(*Hooks_.Dialogs, "Установить путь", TDialogPlace::AtMouse(), shown)) PathOffset = t->Path - shown;
+    Done();
+  };
+  auto editCorrection = [this](const char* prompt, bool x) {
+    return [this, prompt, x](TInfoStringAction&) {
+      TFVideoFile* f = Drawer_.Current();
+      if (!Hooks_.Dialogs || !f || SelectedCorrection < 0 || SelectedCorrection >= f->CorrectionCount()) return;
+      TCorrectionRec& c = f->Correction(SelectedCorrection);
+      double v = x ? c.X : c.Y;
+      const double was = v;
+      if (!AskFloat(*Hooks_.Dialogs, prompt, TDialogPlace::AtMouse(), v) || v == was) return;
+      Remember();
+      (x ? c.X : c.Y) = v;
+      f->InvalidateTrajectory();
+      Done();
+    };
+  };
+  CorrectionX.OnClick = editCorrection("Точка коррекции, X", true);
+  CorrectionY.OnClick = editCorrection("Точка коррекции, Y", false);
+
   // ---- mouse modes ----
   for (TMouseEvents* m : {&CarPosMode, &VertSizeMode, &MoveCorrectionMode}) Host_.LeaveWhenDestroyed(*m);
   CarPosMode.OnCheckContext = [this](TMouseEvents&) { return !VideoCurrent() && HasVideo(); };

@@ -15,6 +15,7 @@
 #include "plan/InfoStringAction.h"
 #include "plan/MouseEvents.h"
 #include "plan/PlanComponent.h"
+#include "session/dialogs/InputDialogs.h"
 #include "video/VideoDrawer.h"
 
 namespace ulitsa {
@@ -38,6 +39,8 @@ struct TVideoControlHooks {
   std::function<std::optional<int>(const std::vector<std::string>& names)> AskSelectVideo;
   std::function<void()> ShowFrameSearch, ShowVideoOptions, ShowCamControl;
   std::function<void(const std::string&)> ShowMessage;
+  // The value editors of the path and correction cells.
+  IInputDialogs* Dialogs = nullptr;
   // Whether runs open writable (the "FVideoReadOnly" setting off).
   std::function<bool()> Writable;
 };

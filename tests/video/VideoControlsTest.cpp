@@ -11,12 +11,19 @@
 #include "demo/DemoStreet.h"
 #include "demo/SurveyGenerator.h"
 #include "plan/PlanTestSupport.h"
+#include "session/dialogs/DialogFakes.h"
 
 namespace ulitsa {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace ulitsa::testing;
+
+std::string Fixed(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%5.1f", v);
+  return buf;
+}
 
 class VideoControlsTest : public PlanHostFixture {
  protected:
@@ -39,6 +46,7 @@ class VideoControlsTest : public PlanHostFixture {
     h.IsVideoCurrent = [this] { return VideoShown; };
     h.ShowVideo = [this] { VideoShown = true; };
     h.PlanPixelSize = [] { return 0.25; };
+    h.Dialogs = &Dialogs;
     return h;
   }
   void Refresh() {
@@ -53,6 +61,7 @@ class VideoControlsTest : public PlanHostFixture {
   TXYZ Px(const TXYZ& p) const { return Window.Render.WorldToScreenExact(p); }
 
   static inline fs::path Dir;
+  TScriptedInputDialogs Dialogs;
   bool VideoShown = false;
   TVideoPlanDrawer2 Drawer;
   TVideoPlanControls2 Controls;
@@ -155,6 +164,42 @@ TEST_F(VideoControlsTest, CorrectionMovedOnThePlanAndUndone) {
   Controls.Undo();
   EXPECT_EQ(Drawer.Current()->CorrectionCount(), 0);
   EXPECT_FALSE(Controls.CanUndo());
+}
+
+// Clicking the path cell sets the path the current frame shows; the correction cells edit the selected
+// correction (an unchanged answer changes nothing, not even the undo list).
+TEST_F(VideoControlsTest, CellClicksSetThePathAndEditTheCorrection) {
+  VideoShown = true;
+  Drawer.SetFrame(10);
+  auto text = [](TInfoStringAction& c) {
+    std::string s;
+    c.OnGetInfo(c, s);
+    return s;
+  };
+  Dialogs.Answers = {"100"};
+  Controls.VideoPathInfo.OnClick(Controls.VideoPathInfo);
+  EXPECT_EQ(Dialogs.Prompts.back(), "Установить путь");
+  EXPECT_EQ(text(Controls.VideoPathInfo), "100.0");
+  Drawer.SetFrame(11);
+  const double step = Drawer.CurrentTelemetry()->Path - Drawer.CurrentStream()->GetTelemetry(10).Path;
+  EXPECT_EQ(text(Controls.VideoPathInfo), Fixed(100 + step));
+
+  Refresh();
+  Host.RunEvent([&] { Controls.AddCorrection.Button().Click(); });
+  ASSERT_EQ(Controls.SelectedCorrection, 0);
+  const double x = Drawer.Current()->Correction(0).X;
+  const size_t steps = Controls.CanUndo() ? 1 : 0;
+  Dialogs.Answers = {std::nullopt};
+  Controls.CorrectionX.OnClick(Controls.CorrectionX);  // cancelled
+  EXPECT_EQ(Drawer.Current()->Correction(0).X, x);
+  Dialogs.Answers = {std::to_string(x + 2.5)};
+  Controls.CorrectionX.OnClick(Controls.CorrectionX);
+  EXPECT_EQ(Dialogs.Prompts.back(), "Точка коррекции, X");
+  EXPECT_NEAR(Drawer.Current()->Correction(0).X, x + 2.5, 1e-6);
+  EXPECT_NEAR(Drawer.CurrentTelemetry()->X, Drawer.Current()->Correction(0).X, 1e-6) << "the vehicle follows";
+  Controls.Undo();
+  EXPECT_EQ(Drawer.Current()->Correction(0).X, x);
+  EXPECT_EQ(steps, 1u);
 }
 
 }  // namespace
