@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -230,9 +231,18 @@ void TMainForm::CreateEditors() {
     return ppm > 0 ? 1 / ppm : 0.1;
   };
   video.AskOpenVideo = [this] {
+    // The last run chosen is kept for each street file.
+    std::string key = "VideoPlanControls2";
+    if (const std::string street = Holder_->CurrentFileName(); !street.empty()) {
+      std::string name = street;
+      std::replace(name.begin(), name.end(), '\\', '#');
+      key += "\\" + name;
+    }
     std::vector<std::string> names;
-    for (const QString& f : QFileDialog::getOpenFileNames(this, "Открыть фильм", {}, "Видео (*.FVideo)"))
+    for (const QString& f :
+         QFileDialog::getOpenFileNames(this, "Открыть фильм", Q(RegReadString(key, "LastAVI")), "Видео (*.FVideo)"))
       names.push_back(f.toStdString());
+    if (!names.empty()) RegWriteString(key, "LastAVI", names.back());
     return names;
   };
   video.AskLoadCorrections = [this]() -> std::optional<std::string> {
@@ -246,6 +256,7 @@ void TMainForm::CreateEditors() {
   video.ShowFrameSearch = [this] { Video_->ShowFrameSearch(DrawBox_); };
   video.ShowMessage = [this](const std::string& text) { Ui_->ShowMessage(text); };
   video.Dialogs = &Services_->Dialogs();
+  video.Writable = [] { return FVideoOpensWritable(); };
   video.AskSelectVideo = [this](const std::vector<std::string>& names) -> std::optional<int> {
     QMenu menu(this);
     for (size_t i = 0; i < names.size(); ++i) menu.addAction(Q(names[i]))->setData(int(i));
@@ -491,10 +502,9 @@ void TMainForm::CreateMenu() {
   addAs(windows, ShowVideoAction, "Видео");
   windows->addAction("Открыть фильм", this, [this] {
     Command([this] {
-      std::vector<std::string> names;
-      for (const QString& f : QFileDialog::getOpenFileNames(this, "Открыть фильм", {}, "Видео (*.FVideo)"))
-        names.push_back(f.toStdString());
-      OpenVideoFiles(names);
+      ShowView(true);
+      VideoControls_->OpenVideo.UpdateState();
+      VideoControls_->OpenVideo.Button().Click();
     });
   });
   windows->addAction("Видео панорама", this, [this] { Command([this] { VideoPanorama().show(); }); });
