@@ -86,10 +86,17 @@ TTexSphereCorrector3::TTexSphereCorrector3(int textureWidth, int textureHeight)
 
 void TTexSphereCorrector3::LoadBitmap(const TFrameImage& frame) {
   if (frame.Width <= 0 || frame.Height <= 0) return;
-  TRgbaImage img(frame.Width, frame.Height);
-  for (int y = 0; y < frame.Height; ++y)
-    for (int x = 0; x < frame.Width; ++x) img.SetArgb(x, y, frame.At(x, y) | 0xFF000000u);
-  Texture_.Assign(img);
+  // Into the picture kept from the last frame: R, G, B, A bytes from the decoder's 0xAARRGGBB, opaque.
+  if (Rgba_.Width != frame.Width || Rgba_.Height != frame.Height) Rgba_ = TRgbaImage(frame.Width, frame.Height);
+  uint8_t* out = Rgba_.Pixels.data();
+  for (const uint32_t p : frame.Pixels) {
+    out[0] = static_cast<uint8_t>(p >> 16);
+    out[1] = static_cast<uint8_t>(p >> 8);
+    out[2] = static_cast<uint8_t>(p);
+    out[3] = 255;
+    out += 4;
+  }
+  Texture_.Assign(Rgba_);
   const bool resized = frame.Width != Frame_.BitmapWidth || frame.Height != Frame_.BitmapHeight;
   Frame_.BitmapWidth = frame.Width;
   Frame_.BitmapHeight = frame.Height;
