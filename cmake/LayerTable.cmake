@@ -11,6 +11,7 @@ set(ULITSA_LAYER_TABLE
   "model            | -  | render"
   "session          | -  | model"
   "items            | -  | session"
+  "database         | -  | items"
   "reports          | -  | items"
   "plan             | -  | reports"
   "editors          | -  | plan"
@@ -24,8 +25,9 @@ set(ULITSA_LAYER_TABLE
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
   "video/ui         | QT | editors/ui video"
-  "app              | QT | editors/ui session/ui demo video/ui"
-  "cli              | -  | demo"
+  "database/ui      | QT | gui database"
+  "app              | QT | editors/ui session/ui demo database/ui video/ui"
+  "cli              | -  | demo database"
   "cli/render       | QT | cli render/painter"
 )
 

@@ -43,6 +43,16 @@ const char* const kUsage =
     "      street point, or \"behind\" when it is behind the camera\n"
     "  overlay RUN.FVideo STREAM INDEX STREET.pdr OUT.png\n"
     "      write the frame with the street drawn over it, as the video view shows it, as PNG\n"
+    "  db-init [--db CONNECTION]\n"
+    "      create the street database's schema, or upgrade an older one\n"
+    "  db-publish FILE.pdr... [--db CONNECTION]\n"
+    "      add each street to the street database under its name (its file's name when it has none)\n"
+    "  db-list [SEARCH] [--db CONNECTION]\n"
+    "      list the database's streets whose name holds SEARCH, with their versions and edit locks\n"
+    "  db-fetch NAME OUT.pdr [--db CONNECTION]\n"
+    "      write a street of the database as a street file\n"
+    "      (the database is reached the libpq way: a service, PG* variables and ~/.pgpass, or --db with a\n"
+    "      libpq connection string; no password is ever stored)\n"
     "  help\n"
     "      print this text\n";
 
@@ -70,6 +80,10 @@ int Run(int argc, char** argv) {
     if (command == "frame") return FrameCommand(args, std::cout);
     if (command == "project") return ProjectCommand(args, std::cout);
     if (command == "overlay") return OverlayCommand(args, std::cout);
+    if (command == "db-init") return DbInitCommand(args, std::cout);
+    if (command == "db-publish") return DbPublishCommand(args, std::cout);
+    if (command == "db-list") return DbListCommand(args, std::cout);
+    if (command == "db-fetch") return DbFetchCommand(args, std::cout);
     throw TUsageError("unknown command " + command);
   } catch (const TUsageError& e) {
     std::cerr << "ulitsa-cli " << command << ": " << e.what() << "\n\n" << kUsage;
