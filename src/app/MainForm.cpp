@@ -221,6 +221,18 @@ void TMainForm::CreateEditors() {
   PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
   // Stereo measuring takes its rays on the video view, through the camera model the frame was painted with.
   PointsEditor_->IsVideoCurrent = [this] { return VideoShown_ && Video_->Drawer().Frame() >= 0; };
+  // In the video view the vertex goes to the closest approach of the two viewing rays; the gap between the
+  // rays is shown, and rays that cannot fix a point are refused with the reason.
+  PointsEditor_->StereoSolve = [this](const TXYZ& n1, const TXYZ& f1, const TXYZ& n2,
+                                      const TXYZ& f2) -> std::optional<TXYZ> {
+    const TStereoResult r = StereoIntersect({n1, UnitVectorAB(n1, f1)}, {n2, UnitVectorAB(n2, f2)});
+    if (!r.Point) {
+      Ui_->ShowMessage(r.Refusal);
+      return std::nullopt;
+    }
+    StereoResidual_ = r.Residual;
+    return r.Point;
+  };
   TVideoControlHooks video;
   video.IsVideoCurrent = [this] { return VideoShown_; };
   video.ShowVideo = [this] { ShowView(true); };
@@ -941,7 +953,11 @@ void TMainForm::ShowPointerStatus(double x, double y) {
   // A passive line: a street it cannot be measured on shows nothing rather than a message at every move.
   try {
     const TPointerStatus s = PointerStatusAt(CurrentStreet(), Host_.ScreenToPlan(x, y), metresPerPixel, ScreenDpi());
-    PointerStatus_->setText(QString::fromStdString(PointerStatusText(s)));
+    QString text = QString::fromStdString(PointerStatusText(s));
+    // While measuring on the video, the gap between the last two rays.
+    if (StereoResidual_ && VideoShown_ && Host_.ActiveMode() == &PointsEditor_->StereoMode)
+      text += QString("  Стерео: расхождение лучей %1 м").arg(*StereoResidual_, 0, 'f', 3);
+    PointerStatus_->setText(text);
   } catch (const std::exception&) {
     PointerStatus_->clear();
   }

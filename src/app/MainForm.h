@@ -249,6 +249,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TVideoPlanControls2> VideoControls_;
   QPointer<TCamControlForm> CamControl_;
   QPointer<TVideoPanForm> Panorama_;
+  // The gap between the rays of the last stereo measurement, m.
+  std::optional<double> StereoResidual_;
   bool VideoShown_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
 #include <cmath>
@@ -250,6 +251,17 @@ TEST_F(VideoViewTest, StereoMovePlacesAVertexPickedOnTwoFrames) {
   Mouse(QEvent::MouseButtonPress, {b.X, b.Y}, Qt::LeftButton, Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, {b.X, b.Y}, Qt::LeftButton, Qt::NoButton);
   EXPECT_LT(Distance(item->Points.GetPoint(v), truth), 0.05);
+  EXPECT_TRUE(Form->PointerStatusLabel()->text().contains("Стерео: расхождение лучей 0.0"))
+      << Form->PointerStatusLabel()->text().toStdString();
+  // Both rays from the same frame and pixel are parallel: refused with the reason, the vertex stays.
+  const TXYZ placed = item->Points.GetPoint(v);
+  Mouse(QEvent::MouseButtonPress, {b.X, b.Y}, Qt::RightButton, Qt::RightButton);
+  Mouse(QEvent::MouseButtonRelease, {b.X, b.Y}, Qt::RightButton, Qt::NoButton);
+  Mouse(QEvent::MouseButtonPress, {b.X, b.Y}, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, {b.X, b.Y}, Qt::LeftButton, Qt::NoButton);
+  ASSERT_FALSE(Ui.Messages.empty());
+  EXPECT_EQ(Ui.Messages.back(), StereoParallelMessage);
+  EXPECT_TRUE(SameXYZ(item->Points.GetPoint(v), placed));
 }
 
 // "Параметры камеры": degrees in the edits, radians in the run; only the edited value changes; the 28 and
