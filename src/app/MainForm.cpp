@@ -816,6 +816,12 @@ void TMainForm::ArrangeButtons(const TButtonArrangement& arrangement) {
 }
 
 void TMainForm::AfterRefresh() {
+  // The camera dialog follows the run and the camera shown.
+  if (CamControl_ && CamControl_->isVisible()) {
+    const std::pair<const void*, int> shown{Video_->Drawer().Current(), Video_->Drawer().StreamIndex()};
+    if (shown != CamShownFor_) CamControl_->ShowParams();
+    CamShownFor_ = shown;
+  }
   if (Holder_->NoteActivity()) WorkTimer_.start();
   UpdateTabs();
   const int i = Holder_->Current();

@@ -248,6 +248,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TVideoView> Video_;
   std::unique_ptr<TVideoPlanControls2> VideoControls_;
   QPointer<TCamControlForm> CamControl_;
+  std::pair<const void*, int> CamShownFor_{nullptr, -1};
   QPointer<TVideoPanForm> Panorama_;
   // The gap between the rays of the last stereo measurement, m.
   std::optional<double> StereoResidual_;

@@ -321,6 +321,12 @@ TEST_F(VideoViewTest, CameraDialogStoresTheEditedValueAndReadsAndWritesParameter
   form->SavePlatform();
   EXPECT_EQ(proposed, (Root / "run.PlatformParams").string());
   EXPECT_EQ(ReadFileBytes(Root / "rig.PlatformParams").size(), PlatformParamsSize);
+  // Switching to the front camera shows its values.
+  form->show();
+  Key(Qt::Key_Left);
+  ASSERT_TRUE(FrameAfter(Form->FramesDrawn()));
+  EXPECT_NEAR(form->CamEdit(3)->value(), 0, 1e-6) << "the front camera looks ahead";
+  EXPECT_NEAR(form->CamEdit(0)->value(), Drawer().CurrentStream()->GetCamParams().X, 1e-6);
 }
 
 // The panorama shows every camera's preview at the current moment in eight places; a click on a camera's
