@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <numbers>
 
+#include "base/Error.h"
 #include "demo/DemoStreet.h"
 #include "demo/SurveyGenerator.h"
 #include "model/StreetStructure.h"
+#include "model/Undo.h"
 
 namespace ulitsa {
 namespace {
@@ -128,6 +130,51 @@ TEST_F(VideoDrawerTest, CorrectionsMoveTheVehicleAndAreKeptOnClose) {
   TVideoPlanDrawer2 ro;
   ASSERT_FALSE(ro.OpenVideo(Dir / "run.FVideo", false));
   EXPECT_EQ(ro.AddCorrection(), -1);
+}
+
+}  // namespace
+}  // namespace ulitsa
+
+namespace ulitsa {
+namespace {
+
+// A stream's "TextureGrid" replaces the mesh's grid when it is exactly the grid's size; a stream without one
+// (or with one of another size) keeps the grid of the stream before.
+TEST_F(VideoDrawerTest, StreamsBringTheirLensGridOrKeepThePreviousOne) {
+  TVideoPlanDrawer2 d;
+  ASSERT_FALSE(d.OpenVideo(Copy("grids"), true));
+  TLensGrid moved = TLensGrid::Identity({64, 48, 64, 48});
+  moved.At(5, -3).X = 0.9f;
+  const std::vector<uint8_t> bytes = moved.ToBytes();
+  d.Current()->Stream(1).Sections().Set(fvsections::TextureGrid, bytes);
+  d.Current()->Stream(2).Sections().Set(fvsections::TextureGrid, std::span(bytes).first(bytes.size() - 1));
+  const std::vector<uint8_t> identity = d.Mesh().Grid().ToBytes();
+  d.SelectStream(1);
+  EXPECT_EQ(d.Mesh().Grid().ToBytes(), bytes);
+  d.SelectStream(2);
+  EXPECT_EQ(d.Mesh().Grid().ToBytes(), bytes) << "one byte short: ignored";
+  d.SelectStream(0);
+  EXPECT_EQ(d.Mesh().Grid().ToBytes(), bytes) << "no grid: the previous one stays";
+  EXPECT_NE(identity, bytes);
+}
+
+TEST_F(VideoDrawerTest, TrajectoryImportNeedsARunAndIsOneUndoStep) {
+  TStreetStructure street;
+  try {
+    ImportTrajectory(street, nullptr);
+    ADD_FAILURE() << "no run: refused";
+  } catch (const EUlitsaError& e) {
+    EXPECT_STREQ(e.what(), NoOpenVideoMessage);
+  }
+  TVideoPlanDrawer2 d;
+  ASSERT_FALSE(d.OpenVideo(Dir / "run.FVideo", false));
+  TAbstractItem* line = ImportTrajectory(street, d.Current());
+  EXPECT_EQ(street.ItemList(TKind::DesignLine).Count(), 1);
+  EXPECT_EQ(line->Comment(), "run.FVideo");
+  EXPECT_GT(line->Points.Count(), 1);
+  EXPECT_EQ(street.Selection.Count(), 1);
+  street.History().Undo();
+  EXPECT_EQ(street.ItemList(TKind::DesignLine).Count(), 0);
 }
 
 }  // namespace
