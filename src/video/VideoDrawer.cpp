@@ -225,6 +225,8 @@ TDxDrawParams TVideoPlanDrawer2::DrawParams(TdxRenderer& r) const {
 }
 
 void TVideoPlanDrawer2::Paint(TdxRenderer& r, TStreetStructure* street) {
+  // The picture and the plan at their own colours, whatever tint the plan view left.
+  r.SetTint(OpaqueWhite);
   r.Clear(OpaqueBlack);
   TFVideoStream* s = CurrentStream();
   if (!s || Frame_ < 0) return;
