@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "model/StreetPicture.h"
 #include "render/painter/PainterRenderer.h"
+#include "render/painter/SvgRasterizer.h"
 #include "video/VideoDrawer.h"
 
 namespace ulitsa::cli {
@@ -40,6 +41,7 @@ void RenderOverlayPng(const std::string& run, int stream, int frame, TStreetStru
   drawer.UpdateTime();
   TFVideoFile& file = *drawer.Current();
   const auto app = EnsureGuiApplication();
+  InstallQtPictureRasterizer();
   TPainterRenderer r(file.Width(), file.Height());
   r.BeginDraw();
   drawer.Paint(r, &street);
@@ -50,6 +52,7 @@ void RenderOverlayPng(const std::string& run, int stream, int frame, TStreetStru
 
 void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path) {
   const auto app = EnsureGuiApplication();
+  InstallQtPictureRasterizer();  // sign plates are drawn from their pictures
   TPainterRenderer r(width, height);
   DrawStreetPicture(r, street, view);
   const QImage image = r.ReadBack();
