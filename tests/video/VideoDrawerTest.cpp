@@ -14,6 +14,8 @@
 #include "demo/SurveyGenerator.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
+#include "video/FVideoWriter.h"
+#include "video/FrameEncoder.h"
 
 namespace ulitsa {
 namespace {
@@ -175,6 +177,51 @@ TEST_F(VideoDrawerTest, TrajectoryImportNeedsARunAndIsOneUndoStep) {
   EXPECT_EQ(street.Selection.Count(), 1);
   street.History().Undo();
   EXPECT_EQ(street.ItemList(TKind::DesignLine).Count(), 0);
+}
+
+}  // namespace
+}  // namespace ulitsa
+
+namespace ulitsa {
+namespace {
+
+// Cameras switch at the current moment: a stream whose nearest frame is more than 10 s away is skipped, unless
+// the current time is 0 (any stream then).
+TEST_F(VideoDrawerTest, CameraSwitchSkipsStreamsTooFarInTime) {
+  const fs::path run = Dir / "late.FVideo";
+  {
+    TFVideoWriterOptions o;
+    o.Width = o.Height = 16;
+    o.Quality = 2;
+    TFVideoWriter w(run, Dir / "late.LVideo", o);
+    for (int s = 0; s < 3; ++s) w.AddStream(SurveyCameras()[size_t(s)].Params);
+    const std::vector<uint8_t> block = TBrelPegEncoder(16, 16, 2).PackImage(TFrameImage(16, 16, 0xFF808080u));
+    // Streams 0 and 2 every second from 0 s; stream 1 only from 30 s on.
+    for (int s = 0; s < 3; ++s)
+      for (int k = 0; k < 20; ++k) {
+        TTelemetryRec t;
+        t.Time = (s == 1 ? 30000 : 0) + 1000 * k;
+        t.X = k;
+        t.Path = k;
+        w.AddFrame(s, block, t);
+      }
+    w.Finish();
+  }
+  TVideoPlanDrawer2 d;
+  ASSERT_FALSE(d.OpenVideo(run, false));
+  d.SetFrame(5);  // 5 s
+  d.UpdateTime();
+  EXPECT_FALSE(d.CanSelectCamera(1)) << "25 s away";
+  EXPECT_TRUE(d.CamRight());
+  EXPECT_EQ(d.StreamIndex(), 2) << "stream 1 skipped";
+  EXPECT_EQ(d.Frame(), 5);
+  EXPECT_TRUE(d.CamLeft());
+  EXPECT_EQ(d.StreamIndex(), 0) << "and back over it";
+  d.SetFrame(0);  // time 0: any stream
+  d.UpdateTime();
+  ASSERT_EQ(d.Time(), 0);
+  EXPECT_TRUE(d.CamRight());
+  EXPECT_EQ(d.StreamIndex(), 1);
 }
 
 }  // namespace
