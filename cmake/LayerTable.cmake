@@ -16,6 +16,7 @@ set(ULITSA_LAYER_TABLE
   "plan             | -  | reports"
   "editors          | -  | plan"
   "video            | -  | editors"
+  "print            | -  | editors"
   "demo             | -  | video"
   "render/gl        | QT | render"
   "render/painter   | QT | render"
@@ -25,10 +26,12 @@ set(ULITSA_LAYER_TABLE
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
   "video/ui         | QT | editors/ui video"
+  "print/painter    | QT | print render/painter"
+  "print/ui         | QT | editors/ui print/painter"
   "database/ui      | QT | gui database"
-  "app              | QT | editors/ui session/ui demo database/ui video/ui"
-  "cli              | -  | demo database"
-  "cli/render       | QT | cli render/painter"
+  "app              | QT | editors/ui session/ui demo database/ui print/ui video/ui"
+  "cli              | -  | demo database print"
+  "cli/render       | QT | cli render/painter print/painter"
 )
 
 # Reads the table into ULITSA_UNITS (in the table's order), ULITSA_UNIT_QT_<unit> and

@@ -347,6 +347,10 @@ ACTIONS = {
     164: sheet(False) + rect(9, 11, 5, 5, RED, None) + arrow(12, 9, 12, 3, BLUE),  # save the corrections
     # the plan draws every street
     95: rect(2, 4, 12, 10, PAVE, INK, 1) + rect(6, 7, 12, 10, ASPHALT, INK, 1) + rect(10, 10, 12, 10, GREEN, INK, 1),
+    # plan sheets: the sheet editor (a sheet with its frame and stamp), a quarter turn of the sheet
+    190: rect(3, 5, 18, 14, WHITE) + rect(5.5, 7, 13.5, 10, "none", INK, 1) + rect(13, 13.5, 6, 3.5, BLUE, None),
+    191: rect(3, 9, 12, 10, WHITE) + rect(5, 11, 8, 6, "none", INK, 1) + turn(15, 9, 5, BLUE),
+    192: rect(3, 9, 12, 10, WHITE) + rect(5, 11, 8, 6, "none", INK, 1) + turn(15, 9, 5, BLUE) + pointer(14, 13),
 }
 
 

@@ -7,6 +7,7 @@
 
 #include "base/Error.h"
 #include "cli/Commands.h"
+#include "cli/render/PaintingApplication.h"
 #include "model/StreetPicture.h"
 #include "render/painter/PainterRenderer.h"
 #include "render/painter/SvgRasterizer.h"
@@ -14,9 +15,7 @@
 
 namespace ulitsa::cli {
 
-namespace {
-
-std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
+std::unique_ptr<QGuiApplication> PaintingApplication() {
   // Painting text and images wants a GUI application; the offscreen platform needs no display.
   std::unique_ptr<QGuiApplication> app;
   if (!QGuiApplication::instance()) {
@@ -27,10 +26,9 @@ std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
+  InstallQtPictureRasterizer();  // sign plates are drawn from their pictures
   return app;
 }
-
-}  // namespace
 
 void RenderOverlayPng(const std::string& run, int stream, int frame, TStreetStructure& street,
                       const std::string& path) {
@@ -40,8 +38,7 @@ void RenderOverlayPng(const std::string& run, int stream, int frame, TStreetStru
   drawer.SetFrame(frame);
   drawer.UpdateTime();
   TFVideoFile& file = *drawer.Current();
-  const auto app = EnsureGuiApplication();
-  InstallQtPictureRasterizer();
+  const std::unique_ptr<QGuiApplication> app = PaintingApplication();
   TPainterRenderer r(file.Width(), file.Height());
   r.BeginDraw();
   drawer.Paint(r, &street);
@@ -51,8 +48,7 @@ void RenderOverlayPng(const std::string& run, int stream, int frame, TStreetStru
 }
 
 void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path) {
-  const auto app = EnsureGuiApplication();
-  InstallQtPictureRasterizer();  // sign plates are drawn from their pictures
+  const std::unique_ptr<QGuiApplication> app = PaintingApplication();
   TPainterRenderer r(width, height);
   DrawStreetPicture(r, street, view);
   const QImage image = r.ReadBack();
