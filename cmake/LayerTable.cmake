@@ -25,10 +25,11 @@ set(ULITSA_LAYER_TABLE
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
+  "video/ui         | QT | editors/ui video"
   "print/painter    | QT | print render/painter"
   "print/ui         | QT | editors/ui print/painter"
   "database/ui      | QT | gui database"
-  "app              | QT | editors/ui session/ui demo database/ui print/ui"
+  "app              | QT | editors/ui session/ui demo database/ui print/ui video/ui"
   "cli              | -  | demo database print"
   "cli/render       | QT | cli render/painter print/painter"
 )

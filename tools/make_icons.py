@@ -194,6 +194,12 @@ def report_table(head):
         line([(3, 14.5), (21, 14.5)], INK, 1) + line([(10, 8.5), (10, 21)], INK, 1)
 
 
+def film(extra=""):
+    # A survey frame: a strip of film with its sprocket holes.
+    holes = "".join(rect(x, y, 2, 1.5, WHITE, None) for x in (5, 9, 13, 17) for y in (4.5, 18))
+    return rect(3, 3, 18, 18, INK, None) + rect(4, 7, 16, 10, "#b8d4f0", None) + holes + extra
+
+
 ACTIONS = {
     # navigation
     0: arrow(12, 3, 12, 21),  # shift down
@@ -312,6 +318,33 @@ ACTIONS = {
     137: rect(3, 3, 18, 18, BLUE, INK, 1) + rect(6, 3.5, 12, 7, WHITE, None) + rect(7, 14, 10, 7, PAVE, None) +
          circle(12, 7, 2.5, RED, None),
     138: report_table(RED),
+    # the video view
+    140: film(badge("+", GREEN)),  # open a run
+    141: film(pointer(10, 8)),  # choose a run
+    142: film(badge("x", RED)),  # close the run
+    143: film(arrow(16, 12, 6, 12, RED)),  # the camera on the left
+    144: film(arrow(8, 12, 18, 12, RED)),  # the camera on the right
+    145: film(text(12, 15, "1", 8, INK)),  # a camera by number
+    146: film() + badge("+", BLUE),  # zoom in
+    147: film() + badge("-", BLUE),  # zoom out
+    148: film(poly([(17, 8), (11, 12), (17, 16)], RED, None) + poly([(11, 8), (5, 12), (11, 16)], RED, None)),
+    149: film(poly([(15, 8), (8, 12), (15, 16)], RED, None)),  # a frame back
+    150: film(poly([(9, 8), (16, 12), (9, 16)], RED, None)),  # a frame on
+    151: film(poly([(7, 8), (13, 12), (7, 16)], RED, None) + poly([(13, 8), (19, 12), (13, 16)], RED, None)),
+    152: film(line([(5, 12), (19, 12)], WHITE, 1.5) + rect(10, 9, 3, 6, RED, None)),  # the track bar
+    153: line([(12, 3), (12, 21)], RED, 2) + "".join(line([(9, y), (15, y)], RED, 1) for y in (5, 9, 13, 17)),
+    154: rect(3, 8, 18, 8, BLUE, INK, 1) + circle(7, 17, 2.5, INK, None) + circle(17, 17, 2.5, INK, None),  # vehicle
+    155: film(line([(6, 9), (18, 15)], RED, 1.8) + line([(18, 9), (6, 15)], RED, 1.8)),  # nothing over the frame
+    156: film(circle(12, 12, 3.5, YELLOW, None)),  # the picture's settings
+    157: film(circle(12, 12, 3, WHITE, INK, 1) + rect(9, 8, 6, 1.5, INK, None)),  # the camera's parameters
+    158: path("M3,20 C8,14 14,14 21,4", "none", "#8000ff", 2),  # the trajectory
+    159: line([(3, 20), (21, 8)], INK, 1.5) + poly([(12, 11), (16, 11), (14, 8)], "#8000ff", None),  # the slopes
+    160: path("M3,20 C8,14 14,14 21,4", "none", "#8000ff", 1.2) + badge("+", GREEN),  # add a correction
+    161: path("M3,20 C8,14 14,14 21,4", "none", "#8000ff", 1.2) + rect(9, 11, 5, 5, RED, None) +
+         arrow(12, 13, 20, 20, BLUE),  # move a correction
+    162: path("M3,20 C8,14 14,14 21,4", "none", "#8000ff", 1.2) + badge("x", RED),  # delete a correction
+    163: sheet(False) + rect(9, 11, 5, 5, RED, None) + arrow(12, 3, 12, 9, BLUE),  # load the corrections
+    164: sheet(False) + rect(9, 11, 5, 5, RED, None) + arrow(12, 9, 12, 3, BLUE),  # save the corrections
     # the plan draws every street
     95: rect(2, 4, 12, 10, PAVE, INK, 1) + rect(6, 7, 12, 10, ASPHALT, INK, 1) + rect(10, 10, 12, 10, GREEN, INK, 1),
     # plan sheets: the sheet editor (a sheet with its frame and stamp), a quarter turn of the sheet

@@ -25,6 +25,8 @@
 #include "render/PrimCollection.h"
 #include "session/StreetsHolder.h"
 #include "session/dialogs/OptionsDialogModels.h"
+#include "video/ui/CamControlForm.h"
+#include "video/ui/VideoForms.h"
 
 class QAction;
 class QLabel;
@@ -50,6 +52,8 @@ class TPlanSheetEditors;
 class TGlDrawBox;
 class TInfoGrid;
 class TStreetRecovery;
+class TVideoView;
+class TVideoPlanControls2;
 
 // Message boxes and file dialogs of the street holder.
 class TQtHolderUi : public IHolderUi {
@@ -225,6 +229,32 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   TItemsControlQt& ItemsControl() { return *ItemsControl_; }
   TPointsEditorModule& PointsEditor() { return *PointsEditor_; }
   TContourCoordsForm& CoordsForm() { return *CoordsForm_; }
+
+  // ---- the video view ----
+  // "Показать видео" (F4 while the plan is shown; F4 then switches back to the plan).
+  QAction* ShowVideoAction = nullptr;
+  TVideoView& Video() { return *Video_; }
+  TVideoPlanControls2& VideoControls() { return *VideoControls_; }
+  // The camera dialog once it was asked for (nullptr before).
+  TCamControlForm* CamControl() const { return CamControl_; }
+  // "Видео панорама" (made on first use).
+  TVideoPanForm& VideoPanorama();
+  bool VideoShown() const { return VideoShown_; }
+  // Opens survey runs (writable) into the video view.
+  void OpenVideoFiles(const std::vector<std::string>& files);
+  // The trajectory of the current run, or of every open run, as design lines of the current street.
+  void ImportTrajectories(bool all);
+
+ private:
+  void ShowView(bool video);
+  std::unique_ptr<TVideoView> Video_;
+  std::unique_ptr<TVideoPlanControls2> VideoControls_;
+  QPointer<TCamControlForm> CamControl_;
+  std::pair<const void*, int> CamShownFor_{nullptr, -1};
+  QPointer<TVideoPanForm> Panorama_;
+  // The gap between the rays of the last stereo measurement, m.
+  std::optional<double> StereoResidual_;
+  bool VideoShown_ = false;
 };
 
 }  // namespace ulitsa

@@ -48,6 +48,11 @@ const char* const kUsage =
     "      print what a survey run holds, one \"name: value\" a line\n"
     "  frame FILE.FVideo STREAM INDEX OUT.png\n"
     "      decode one frame (stream and frame counted from 0) into a PNG picture\n"
+    "  project RUN.FVideo STREAM INDEX X Y Z\n"
+    "      print the frame pixel \"u v\" (from the picture's top-left corner) where the frame shows the\n"
+    "      street point, or \"behind\" when it is behind the camera\n"
+    "  overlay RUN.FVideo STREAM INDEX STREET.pdr OUT.png\n"
+    "      write the frame with the street drawn over it, as the video view shows it, as PNG\n"
     "  db-init [--db CONNECTION]\n"
     "      create the street database's schema, or upgrade an older one\n"
     "  db-publish FILE.pdr... [--db CONNECTION]\n"
@@ -86,6 +91,8 @@ int Run(int argc, char** argv) {
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
     if (command == "survey-info") return SurveyInfoCommand(args, std::cout);
     if (command == "frame") return FrameCommand(args, std::cout);
+    if (command == "project") return ProjectCommand(args, std::cout);
+    if (command == "overlay") return OverlayCommand(args, std::cout);
     if (command == "db-init") return DbInitCommand(args, std::cout);
     if (command == "db-publish") return DbPublishCommand(args, std::cout);
     if (command == "db-list") return DbListCommand(args, std::cout);
