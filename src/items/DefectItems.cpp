@@ -13,11 +13,11 @@ void DefectCollections(TStreetStructure& street, int tag) {
   for (auto& batch : b) batch->SetColor(kDefectColor);
 }
 
-void DrawDefect(TAbstractItem* item, std::vector<std::unique_ptr<IPrimBatch>>& b, bool closed) {
+void DrawDefect(TAbstractItem* item, std::vector<std::unique_ptr<IPrimBatch>>& b) {
   item->Points.UpdatePolyline();
   if (b.size() < 2 || item->Points.Count() < 2 || item->Points.Polyline.size() < 2) return;
-  TXYZArray line = item->Points.Polyline;
-  if (closed) line.push_back(line.front());
+  // A closed kind's polyline ends with its first point again.
+  const TXYZArray& line = item->Points.Polyline;
   for (auto& batch : b) {
     batch->SetMask(DrawClassOrdinary);
     batch->SetColor(kDefectColor);
@@ -29,9 +29,9 @@ void DrawDefect(TAbstractItem* item, std::vector<std::unique_ptr<IPrimBatch>>& b
 }  // namespace
 
 void TLnDefectItem::CreateKindCollections(TStreetStructure& street) { DefectCollections(street, kTag); }
-void TLnDefectItem::RebuildPrimitives() { DrawDefect(this, KindBatches(), false); }
+void TLnDefectItem::RebuildPrimitives() { DrawDefect(this, KindBatches()); }
 
 void TSqDefectItem::CreateKindCollections(TStreetStructure& street) { DefectCollections(street, kTag); }
-void TSqDefectItem::RebuildPrimitives() { DrawDefect(this, KindBatches(), true); }
+void TSqDefectItem::RebuildPrimitives() { DrawDefect(this, KindBatches()); }
 
 }  // namespace ulitsa

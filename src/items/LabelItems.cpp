@@ -268,8 +268,8 @@ void TRazmerItem::MakeAutoDimention(const TTagSet& tags) {
       if ((left || right || below || above) && !pl.Spline) continue;
       pl.UpdatePolyline();
       if (pl.Polyline.size() < 2) continue;
-      TXYZArray line = pl.Polyline;
-      if (it->IsClosed()) line.push_back(line.front());
+      // A closed kind's polyline ends with its first point again.
+      const TXYZArray& line = pl.Polyline;
       // Every crossing of the drawn polyline: one per segment it crosses, a shared vertex once.
       for (size_t k = 0; k + 1 < line.size(); ++k) {
         const auto hit = LineParamsDet(a, b, line[k], line[k + 1]);

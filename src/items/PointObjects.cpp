@@ -237,9 +237,8 @@ TStopItem::TRoadwayDistance TStopItem::DistanceFromRoadway() {
   const TXYZ bEnd = a + SetVecLength(Rotate90(Points.GetPoint(1) - a, -1), 100);
   for (TAbstractItem* it : Street().ItemList(TRoadWayItem::kTag).All()) {
     it->Points.UpdatePolyline();
-    TXYZArray line = it->Points.Polyline;
+    const TXYZArray& line = it->Points.Polyline;  // closed: it ends with its first point again
     if (line.size() < 2) continue;
-    line.push_back(line.front());
     for (size_t k = 0; k + 1 < line.size(); ++k) {
       const auto hit = LineParamsDet(a, bEnd, line[k], line[k + 1]);
       if (!hit || hit->t < 0 || hit->t > 1 || hit->s < 0 || hit->s > 1) continue;
