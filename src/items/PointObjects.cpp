@@ -35,6 +35,19 @@ double AxisDirectionAt(TAbstractItem& item, const TXYZ& p) {
   return t ? axis->Points.DirectionAtParam(*t) : 0.0;
 }
 
+// On one of the polyline's segments, to a billionth of the coordinates' size.
+bool OnOutline(const TXYZArray& line, const TXYZ& p) {
+  const double tol = 1e-9 * std::max(1.0, std::fabs(p.X) + std::fabs(p.Y));
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const TXYZ a = line[i], b = line[i + 1];
+    const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    if (std::hypot(a.X + t * dx - p.X, a.Y + t * dy - p.Y) <= tol) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::pair<double, double> AlignOffsets(int a) {
@@ -350,13 +363,13 @@ TAbstractItem* TAreaIndex::HostArea(const TXYZ& p) const {
     const TEntry& e = Entries[i];
     if (p.X < e.X0 || p.X > e.X1 || p.Y < e.Y0 || p.Y > e.Y1) continue;
     if (auto d = e.Item->DistanceTo(p); d && *d == 0) return e.Item;
-    // A point on the area's outline (an edge shared with a neighbour) belongs to it too: the fill
-    // triangles leave their edges out.
-    auto* poly = dynamic_cast<TPolygonItem*>(e.Item);
-    if (poly) {
-      const auto edge = poly->TPolygonItem::DistanceTo(p);
-      if (edge && *edge <= 1e-9 * std::max(1.0, std::fabs(p.X) + std::fabs(p.Y))) return e.Item;
+    // The fill triangles of an area leave out their own edges, the diagonals inside the area too: the
+    // polygon's own containment test and its outline (an edge shared with a neighbour) decide those.
+    if (auto* poly = dynamic_cast<TPolygonItem*>(e.Item)) {
+      const auto inside = poly->TPolygonItem::DistanceTo(p);
+      if (inside && *inside == 0) return e.Item;
     }
+    if (OnOutline(e.Item->Points.Polyline, p)) return e.Item;
   }
   return nullptr;
 }
