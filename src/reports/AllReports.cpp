@@ -3,6 +3,7 @@
 #include "reports/AreaReports.h"
 #include "reports/LinearReports.h"
 #include "reports/MarkingReports.h"
+#include "reports/PointReports.h"
 
 namespace ulitsa {
 
@@ -11,6 +12,7 @@ void RegisterReports() {
   RegisterAreaReports();
   RegisterLinearReports();
   RegisterMarkingReports();
+  RegisterPointReports();
 }
 
 }  // namespace ulitsa
