@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -275,4 +276,27 @@ TEST(BusStop, BayAreaSumsTheBayRoadwaysThatShareTheNearestOnesPoints) {
   EXPECT_NEAR(stop->BayArea(), 50 + 30 * 5 / 2.0, 1e-9);
   bay->PasspCategory = "Проезжая";
   EXPECT_EQ(stop->BayArea(), 0) << "the nearest roadway is no bay";
+}
+
+TEST(PointSymbols, ManholeAndGrateSymbolsLoadFromTheDataTree) {
+  const char* old = getenv("ULITSA_DATA");
+  const std::string saved = old ? old : "";
+  setenv("ULITSA_DATA", (std::string(ULITSA_SOURCE_DIR) + "/data").c_str(), 1);
+  {
+    TStreetStructure s;
+    Make<TKolodItem>(s, {{0, 0, 0}});
+    Make<TReshetItem>(s, {{0, 0, 0}, {1, 0, 0}});
+    const TTextureSurface* lid = s.KindBatches(TKolodItem::kTag).at(0)->Texture();
+    const TTextureSurface* grate = s.KindBatches(TReshetItem::kTag).at(0)->Texture();
+    ASSERT_TRUE(lid && grate);
+    EXPECT_EQ(lid->Image().Width, 64);
+    EXPECT_EQ(lid->Image().Height, 64);
+    EXPECT_EQ(grate->Image().Width, 64) << "the grate's picture runs along its direction";
+    EXPECT_EQ(grate->Image().Height, 32);
+    EXPECT_EQ(lid->MinFilter, TTextureSurface::FilterLinear);
+  }
+  if (old)
+    setenv("ULITSA_DATA", saved.c_str(), 1);
+  else
+    unsetenv("ULITSA_DATA");
 }
