@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Numbers.h"
+#include "demo/DemoStreet.h"
 #include "items/AreaItems.h"
 #include "items/DefectItems.h"
 #include "items/LabelItems.h"
@@ -117,4 +118,42 @@ TEST(PointReports, RadiusAndSlopeReadAlongTheAxis) {
   EXPECT_EQ(Row(sl, 1), (std::vector<std::string>{"А", "    0", "  100", "-",
                                                   FormatFixedWidth(crest->VerticalRadius(), 5, 0), "Выпуклый", ""}));
   EXPECT_GT(crest->VerticalRadius(), 0);
+}
+
+TEST(PointReports, RowsOfTheDemoStreet) {
+  TStreetStructure s;
+  MakeDemoStreet(s, 6000);
+  auto all = [&](int tag) { return s.ItemList(tag).All(); };
+  TReportList kolod = KolodReport(s, all(TKolodItem::kTag));
+  ASSERT_GT(kolod.RowCount(), 3);
+  for (int i = 0; i < kolod.RowCount(); ++i) {
+    const auto row = Row(kolod, size_t(i));
+    EXPECT_EQ(row[0], "Основная ось");
+    EXPECT_EQ(row[4], "Проезжая часть") << "every manhole lies in a carriageway";
+    EXPECT_FALSE(row[6].empty()) << "and has its owner";
+  }
+  TReportList stops = StopReport(s, all(TStopItem::kTag));
+  ASSERT_GT(stops.RowCount(), 0);
+  for (int i = 0; i < stops.RowCount(); ++i) {
+    const auto row = Row(stops, size_t(i));
+    EXPECT_EQ(row[6], "1.4") << "the stop stands 1.4 m behind the curb";
+    EXPECT_FALSE(row[4].empty());
+    EXPECT_NEAR(std::stod(row[3]) - std::stod(row[2]), 4, 0.15) << "a 4 m pavilion along the axis (cells to 0.1 m)";
+  }
+  TReportList radius = RadiusReport(s, all(TRadiusMeasureItem::kTag));
+  ASSERT_GT(radius.RowCount(), 0);
+  EXPECT_EQ(Row(radius, 0)[3], "  6");
+  EXPECT_EQ(Row(radius, 0)[4], "Правый");
+  TReportList slope = SlopeReport(s, all(TSlopeMeasureItem::kTag));
+  ASSERT_GT(slope.RowCount(), 0);
+  EXPECT_EQ(Row(slope, 0)[3], " 12");
+  EXPECT_EQ(Row(slope, 0)[5], "Подъем");
+  EXPECT_GT(LnDefectReport(s, all(TLnDefectItem::kTag)).RowCount(), 0);
+  EXPECT_GT(SqDefectReport(s, all(TSqDefectItem::kTag)).RowCount(), 0);
+  TReportList labels = TextLabelReport(s, all(TTextLabelItem::kTag));
+  ASSERT_GT(labels.RowCount(), 0);
+  EXPECT_EQ(Row(labels, 0)[4], "проспект Мира");
+  // The dimension lines cross the street at the edges of the strip, the carriageways, sidewalks and lawns
+  // (at 1.5, 9, 12 and 18 m on each side), each shared edge once.
+  for (TAbstractItem* it : all(TRazmerItem::kTag)) EXPECT_EQ(it->Points.Count(), 2 + 8) << it->Id;
 }
