@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "items/KindDefinition.h"
+#include "model/ConnectedItems.h"
 #include "model/TagSet.h"
 #include "render/Renderer.h"
 
 namespace ulitsa {
-
-class TConnectedItems;
 
 // The box of a label in its own frame (origin at point 0, X along the label's direction), metres.
 struct TLabelBox {

@@ -6,6 +6,7 @@
 
 #include "editors/EditorServices.h"
 #include "editors/ui/AreaEditorUi.h"
+#include "editors/ui/PointEditorsUi.h"
 #include "editors/ui/RoadObjectEditors.h"
 #include "gui/QtInputDialogs.h"
 
@@ -27,6 +28,7 @@ class TQtEditorServices {
   TQtInputDialogs Dialogs_;
   TQtAreaEditorUi AreaUi_;
   TQtRoadEditorsUi RoadUi_;
+  TQtPointEditorsUi PointUi_;
   TEditorServices Services_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "editors/ui/AxisEditorForm.h"
 #include "editors/ui/QtColorChooser.h"
+#include "editors/PointEditors.h"
 
 namespace ulitsa {
 
@@ -49,12 +50,14 @@ TRoadObjectEditors::TRoadObjectEditors(TPlanHost& host, const TEditorServices& s
   RegisterBortEditorModule(host, services);
   RegisterAxisEditorModules(host, services);
   RegisterMarkingEditorModule(host, services);
+  RegisterPointEditorModules(host, services);
 }
 
 TRoadObjectEditors::~TRoadObjectEditors() {
   UnregisterBortEditorModule(Host_);
   UnregisterAxisEditorModules(Host_);
   UnregisterMarkingEditorModule(Host_);
+  UnregisterPointEditorModules(Host_);
 }
 
 }  // namespace ulitsa
