@@ -301,9 +301,7 @@ void TRulerEditorModule::EditColor() {
 
 // ---- radius and slope measures ----
 
-bool TRadiusMeasureEditorModule::IsContextActive(TPlanHost& host) {
-  return AllOfKind(host, TRadiusMeasureItem::kTag);
-}
+bool TRadiusMeasureEditorModule::IsContextActive(TPlanHost& host) { return AllOfKind(host, TRadiusMeasureItem::kTag); }
 
 TRadiusMeasureEditorModule::TRadiusMeasureEditorModule(TPlanHost& host, const TEditorServices& services)
     : TPointEditorModuleBase(host, services), RadiusInfo(this, "Info", "Радиус"),
@@ -492,8 +490,7 @@ TEditorField<TStopItem, float> StopFloat(float (TStopItem::*get)() const, void (
 }
 TEditorField<TStopItem, std::string> StopText(const std::string& (TStopItem::*get)() const,
                                               void (TStopItem::*set)(const std::string&)) {
-  return {[get](const TStopItem& s) { return (s.*get)(); },
-          [set](TStopItem& s, const std::string& v) { (s.*set)(v); }};
+  return {[get](const TStopItem& s) { return (s.*get)(); }, [set](TStopItem& s, const std::string& v) { (s.*set)(v); }};
 }
 }  // namespace
 
@@ -546,19 +543,24 @@ TStopEditorModule::TStopEditorModule(TPlanHost& host, const TEditorServices& ser
     }
   };
   DistanceRWInfo.OnGetInfo = [measure](TInfoStringAction& a, std::string& info) {
-    measure(a, info, [](T& s) { return FormatFixedWidth(s.DistanceFromRoadway().Distance, 3, 1); }, "-1.0");
+    measure(
+        a, info, [](T& s) { return FormatFixedWidth(s.DistanceFromRoadway().Distance, 3, 1); }, "-1.0");
   };
   AxSideInfo.OnGetInfo = [measure](TInfoStringAction& a, std::string& info) {
-    measure(a, info, [](T& s) { return s.StopSide(); }, "???");
+    measure(
+        a, info, [](T& s) { return s.StopSide(); }, "???");
   };
   AxStartInfo.OnGetInfo = [measure](TInfoStringAction& a, std::string& info) {
-    measure(a, info, [](T& s) { return FormatFixedWidth(s.StopStart(), 3, 1); }, "-1.0");
+    measure(
+        a, info, [](T& s) { return FormatFixedWidth(s.StopStart(), 3, 1); }, "-1.0");
   };
   AxFinInfo.OnGetInfo = [measure](TInfoStringAction& a, std::string& info) {
-    measure(a, info, [](T& s) { return FormatFixedWidth(s.StopFinish(), 3, 1); }, "-1.0");
+    measure(
+        a, info, [](T& s) { return FormatFixedWidth(s.StopFinish(), 3, 1); }, "-1.0");
   };
   KarmanSqInfo.OnGetInfo = [measure](TInfoStringAction& a, std::string& info) {
-    measure(a, info, [](T& s) { return FormatFixedWidth(s.BayArea(), 4, 1); }, "-1.0");
+    measure(
+        a, info, [](T& s) { return FormatFixedWidth(s.BayArea(), 4, 1); }, "-1.0");
   };
   OwnTrotSqInfo.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
     ShowCommon(
@@ -643,11 +645,11 @@ void RegisterPointEditorModules(TPlanHost& host, const TEditorServices& services
 }
 
 void UnregisterPointEditorModules(TPlanHost& host) {
-  for (const char* name : {TTextLabelEditorModule::kClassName, TRazmerEditorModule::kClassName,
-                           TRulerEditorModule::kClassName, TRadiusMeasureEditorModule::kClassName,
-                           TSlopeEditorModule::kClassName, TLnDefectEditorModule::kClassName,
-                           TSqDefectEditorModule::kClassName, TKolodEditorModule::kClassName,
-                           TReshetEditorModule::kClassName, TStopEditorModule::kClassName})
+  for (const char* name :
+       {TTextLabelEditorModule::kClassName, TRazmerEditorModule::kClassName, TRulerEditorModule::kClassName,
+        TRadiusMeasureEditorModule::kClassName, TSlopeEditorModule::kClassName, TLnDefectEditorModule::kClassName,
+        TSqDefectEditorModule::kClassName, TKolodEditorModule::kClassName, TReshetEditorModule::kClassName,
+        TStopEditorModule::kClassName})
     host.UnregisterContextModule(name);
 }
 

@@ -54,8 +54,7 @@ bool TQtPointEditorsUi::ChooseFont(std::string& name, uint8_t& style) {
   initial.setUnderline(style & fsUnderline);
   initial.setStrikeOut(style & fsStrikeOut);
   bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, initial, Parent, QString::fromUtf8("Шрифт"),
-                                       QFontDialog::ScalableFonts);
+  const QFont f = QFontDialog::getFont(&ok, initial, Parent, QString::fromUtf8("Шрифт"), QFontDialog::ScalableFonts);
   if (!ok) return false;
   name = f.family().toStdString();
   style = static_cast<uint8_t>((f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) |

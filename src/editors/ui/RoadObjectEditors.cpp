@@ -4,9 +4,9 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include "editors/PointEditors.h"
 #include "editors/ui/AxisEditorForm.h"
 #include "editors/ui/QtColorChooser.h"
-#include "editors/PointEditors.h"
 
 namespace ulitsa {
 
