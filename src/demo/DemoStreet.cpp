@@ -115,7 +115,10 @@ class TDemoBuilder {
   // Each side's rows at the last station of the section before: [side][line], side 0 left, 1 right.
   std::array<std::array<TPointRecord*, kLineCount>, 2> Carry{};
   int Houses = 0, Stops = 0, Labels = 0;
-  std::vector<TRazmerItem*> Dimensions;
+  // The number of items of each kind when the section began.
+  std::array<size_t, kKindCount> SectionStart{};
+  static constexpr std::array<int, 4> kDimensionTags{TRazdPolItem::kTag, TRoadWayItem::kTag, TTrotuarItem::kTag,
+                                                     TGazonItem::kTag};
 
   static double Sign(int side) { return side == 0 ? 1 : -1; }
 
@@ -153,6 +156,8 @@ class TDemoBuilder {
 
   void Section(int j) {
     const double s0 = j * kDemoSectionLength;
+    for (int tag = 0; tag < kKindCount; ++tag)
+      SectionStart[static_cast<size_t>(tag)] = static_cast<size_t>(Street.ItemList(tag).Count());
     // The lawn's back edge widens in a smooth bulge where a curve guides it (every fifth section, left).
     const bool curve = j % 5 == 2;
     std::array<std::array<TRow, kLineCount>, 2> rows;
@@ -255,13 +260,20 @@ class TDemoBuilder {
     stop.SetPlatformArea(12);
   }
 
-  // Measures and defects: a dimension line across the street (its crossings collected once the street is
-  // laid), reference points, a radius measure, a slope measure in a lane, and defects in
-  // the carriageways.
+  // Measures and defects: a dimension line across the street (its crossings with the section's areas), reference
+  // points, a radius measure, a slope measure in a lane, and defects in the carriageways.
   void Measures(int j, double s0) {
     if (j % 5 == 0) {
-      TAbstractItem* dim = PointObject(TRazmerItem::kTag, {Axis.At(s0 + 7.3, 20), Axis.At(s0 + 7.3, -20)});
-      Dimensions.push_back(static_cast<TRazmerItem*>(dim));
+      auto* dim =
+          static_cast<TRazmerItem*>(PointObject(TRazmerItem::kTag, {Axis.At(s0 + 7.3, 20), Axis.At(s0 + 7.3, -20)}));
+      // The section's own areas: the line crosses no other.
+      std::vector<TAbstractItem*> near;
+      for (int tag : kDimensionTags) {
+        const auto& all = Street.ItemList(tag).All();
+        near.insert(near.end(), all.begin() + static_cast<ptrdiff_t>(SectionStart[static_cast<size_t>(tag)]),
+                    all.end());
+      }
+      dim->MakeAutoDimention(TTagSet::Of({TKind::RazdPol, TKind::RoadWay, TKind::Trotuar, TKind::Gazon}), &near);
     }
     if (j % 7 == 1)
       PointObject(TRulerItem::kTag, {Axis.At(s0 + 12, 10.5), Axis.At(s0 + 16, 10.5), Axis.At(s0 + 20, 10.5)});
@@ -327,8 +339,6 @@ class TDemoBuilder {
     for (int j = 0; j <= sections; ++j) AppendNew(calc, Axis.At(j * kDemoSectionLength, kCalcOffset));
     for (int j = sections; j >= 0; --j) AppendNew(calc, Axis.At(j * kDemoSectionLength, -kCalcOffset));
     calc->SetComment("Область обсчета");
-    for (TRazmerItem* dim : Dimensions)
-      dim->MakeAutoDimention(TTagSet::Of({TKind::RazdPol, TKind::RoadWay, TKind::Trotuar, TKind::Gazon}));
 
     const TXYZ mid = Axis.At(std::min(end, 200.0) / 2, 0);
     Street.ViewDef.CX = NarrowToFloat(mid.X);

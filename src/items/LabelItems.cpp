@@ -224,7 +224,7 @@ void TRazmerItem::SaveToStream(TWriteStream& s) const {
   s.WriteString(all);
 }
 
-void TRazmerItem::MakeAutoDimention(const TTagSet& tags) {
+void TRazmerItem::MakeAutoDimention(const TTagSet& tags, const std::vector<TAbstractItem*>* candidates) {
   if (Points.Count() < 2) throw EUlitsaError("TRazmerItem.MakeAutoDimention: Points.Count<2");
   while (Points.Count() > 2) Points.DeletePoint(Points.Count() - 1);
   const TXYZ a = Points.GetPoint(0), b = Points.GetPoint(1);
@@ -249,27 +249,33 @@ void TRazmerItem::MakeAutoDimention(const TTagSet& tags) {
   };
   const double minX = std::min(a.X, b.X), maxX = std::max(a.X, b.X);
   const double minY = std::min(a.Y, b.Y), maxY = std::max(a.Y, b.Y);
-  for (int tag = 0; tag < kKindCount; ++tag) {
-    if (!tags.Has(tag)) continue;
-    for (TAbstractItem* it : Street().ItemList(tag).All()) {
-      if (it == this) continue;
+  std::vector<TAbstractItem*> order;
+  if (candidates) {
+    order = *candidates;
+  } else {
+    for (int tag = 0; tag < kKindCount; ++tag)
+      if (tags.Has(tag))
+        order.insert(order.end(), Street().ItemList(tag).All().begin(), Street().ItemList(tag).All().end());
+  }
+  {
+    for (TAbstractItem* it : order) {
+      if (it == this || !it || !tags.Has(it->KindTag())) continue;
       TPointList& pl = it->Points;
       if (pl.Count() < 2) continue;
-      // Items whose points lie wholly to one side of the segment's box cannot cross it (unless a curve
-      // bends their edges out, which the drawn polyline shows).
-      bool left = true, right = true, below = true, above = true;
-      for (int i = 0; i < pl.Count(); ++i) {
-        const TXYZ& q = pl.GetPoint(i);
-        left = left && q.X < minX - 1;
-        right = right && q.X > maxX + 1;
-        below = below && q.Y < minY - 1;
-        above = above && q.Y > maxY + 1;
-      }
-      if ((left || right || below || above) && !pl.Spline) continue;
       pl.UpdatePolyline();
-      if (pl.Polyline.size() < 2) continue;
       // A closed kind's polyline ends with its first point again.
       const TXYZArray& line = pl.Polyline;
+      if (line.size() < 2) continue;
+      // A polyline wholly to one side of the segment's box cannot cross it.
+      bool left = true, right = true, below = true, above = true;
+      for (const TXYZ& q : line) {
+        left = left && q.X < minX;
+        right = right && q.X > maxX;
+        below = below && q.Y < minY;
+        above = above && q.Y > maxY;
+        if (!(left || right || below || above)) break;
+      }
+      if (left || right || below || above) continue;
       // Every crossing of the drawn polyline: one per segment it crosses, a shared vertex once.
       for (size_t k = 0; k + 1 < line.size(); ++k) {
         const auto hit = LineParamsDet(a, b, line[k], line[k + 1]);

@@ -78,8 +78,10 @@ class TRazmerItem : public TAbstractItem {
 
   // Cuts the contour to its points 0 and 1 and inserts at index 2 every crossing of the segment between
   // them with the drawn polylines of the items of `tags`, each once: a crossing within 0.1 m of a point
-  // already inserted is left out. Raises "TRazmerItem.MakeAutoDimention: Points.Count<2".
-  void MakeAutoDimention(const TTagSet& tags);
+  // already inserted is left out. Raises "TRazmerItem.MakeAutoDimention: Points.Count<2". With
+  // `candidates`, only those items (of the kinds of `tags`, in their order) are looked at: a caller that
+  // knows which items lie near the line saves the walk over the whole street.
+  void MakeAutoDimention(const TTagSet& tags, const std::vector<TAbstractItem*>* candidates = nullptr);
 
   std::optional<double> DistanceTo(const TXYZ& p) override;
   void LoadFromStream(TReadStream& s) override;

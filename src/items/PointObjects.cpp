@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/Text.h"
+#include "geom/Tesselator.h"
 #include "items/AreaItems.h"
 #include "items/AxisReferencing.h"
 #include "items/KindDrawing.h"
@@ -33,19 +34,6 @@ double AxisDirectionAt(TAbstractItem& item, const TXYZ& p) {
   axis->Points.UpdatePolyline();
   const auto t = axis->Points.ParamOfPoint(p);
   return t ? axis->Points.DirectionAtParam(*t) : 0.0;
-}
-
-// On one of the polyline's segments, to a billionth of the coordinates' size.
-bool OnOutline(const TXYZArray& line, const TXYZ& p) {
-  const double tol = 1e-9 * std::max(1.0, std::fabs(p.X) + std::fabs(p.Y));
-  for (size_t i = 0; i + 1 < line.size(); ++i) {
-    const TXYZ a = line[i], b = line[i + 1];
-    const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    if (std::hypot(a.X + t * dx - p.X, a.Y + t * dy - p.Y) <= tol) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -309,69 +297,84 @@ std::string TStopItem::StopSide() {
 
 // ---- host areas ----
 
+uint64_t TAreaIndex::Key(int64_t cx, int64_t cy) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(cx + 0x80000000ll)) << 32 |
+         static_cast<uint32_t>(cy + 0x80000000ll);
+}
+
 TAreaIndex::TAreaIndex(TStreetStructure& street) {
-  double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
   for (int tag = 0; tag < kKindCount; ++tag) {
     if (!KindByTag(tag).Closed) continue;
     for (TAbstractItem* it : street.ItemList(tag).All()) {
       it->Points.UpdatePolyline();
-      const TXYZArray& pl = it->Points.Polyline;
-      if (pl.size() < 3) continue;
-      TEntry e{it, pl[0].X, pl[0].Y, pl[0].X, pl[0].Y};
-      for (const TXYZ& p : pl) {
-        e.X0 = std::min(e.X0, p.X);
-        e.Y0 = std::min(e.Y0, p.Y);
-        e.X1 = std::max(e.X1, p.X);
-        e.Y1 = std::max(e.Y1, p.Y);
+      if (it->Points.Polyline.size() < 4) continue;  // closed: the first point stands again at the end
+      TXYZArray fill;
+      if (auto* area = dynamic_cast<TAreaItem*>(it)) {
+        fill = area->FillTriangles();
+      } else {
+        TDxTesselator3 tess;
+        tess.AddContour(it->Points.Polyline);
+        if (tess.Proceed()) tess.GetTriangles(fill);
       }
-      x0 = std::min(x0, e.X0);
-      y0 = std::min(y0, e.Y0);
-      x1 = std::max(x1, e.X1);
-      y1 = std::max(y1, e.Y1);
-      Entries.push_back(e);
+      const auto index = static_cast<uint32_t>(Areas.size());
+      Areas.push_back(it);
+      for (size_t i = 0; i + 3 <= fill.size(); i += 3) Triangles.push_back({index, fill[i], fill[i + 1], fill[i + 2]});
     }
   }
-  if (Entries.empty()) return;
-  // About one area per cell on average, over the street's box.
-  const double w = std::max(x1 - x0, 1.0), h = std::max(y1 - y0, 1.0);
-  Cell = std::max(std::sqrt(w * h / static_cast<double>(Entries.size())), 1.0);
-  OriginX = x0;
-  OriginY = y0;
-  Cols = std::min(static_cast<int>(w / Cell) + 1, 4096);
-  Rows = std::min(static_cast<int>(h / Cell) + 1, 4096);
-  Cell = std::max(w / Cols, h / Rows);
-  Cols = static_cast<int>(w / Cell) + 1;
-  Rows = static_cast<int>(h / Cell) + 1;
-  Cells.resize(static_cast<size_t>(Cols) * static_cast<size_t>(Rows));
-  auto col = [&](double x) { return std::clamp(static_cast<int>((x - OriginX) / Cell), 0, Cols - 1); };
-  auto row = [&](double y) { return std::clamp(static_cast<int>((y - OriginY) / Cell), 0, Rows - 1); };
-  for (uint32_t i = 0; i < Entries.size(); ++i) {
-    const TEntry& e = Entries[i];
-    for (int r = row(e.Y0); r <= row(e.Y1); ++r)
-      for (int c = col(e.X0); c <= col(e.X1); ++c)
-        Cells[static_cast<size_t>(r) * static_cast<size_t>(Cols) + static_cast<size_t>(c)].push_back(i);
+  if (Triangles.empty()) return;
+  // Cells of twice the median triangle's size.
+  std::vector<double> sizes;
+  sizes.reserve(Triangles.size());
+  for (const TTriangle& t : Triangles)
+    sizes.push_back(std::max({std::fabs(t.A.X - t.B.X), std::fabs(t.B.X - t.C.X), std::fabs(t.A.Y - t.B.Y),
+                              std::fabs(t.B.Y - t.C.Y), std::fabs(t.A.X - t.C.X), std::fabs(t.A.Y - t.C.Y)}));
+  std::nth_element(sizes.begin(), sizes.begin() + static_cast<ptrdiff_t>(sizes.size() / 2), sizes.end());
+  Cell = std::max(2 * sizes[sizes.size() / 2], 0.5);
+  for (uint32_t i = 0; i < Triangles.size(); ++i) {
+    const TTriangle& t = Triangles[i];
+    const auto c0 = static_cast<int64_t>(std::floor(std::min({t.A.X, t.B.X, t.C.X}) / Cell));
+    const auto c1 = static_cast<int64_t>(std::floor(std::max({t.A.X, t.B.X, t.C.X}) / Cell));
+    const auto r0 = static_cast<int64_t>(std::floor(std::min({t.A.Y, t.B.Y, t.C.Y}) / Cell));
+    const auto r1 = static_cast<int64_t>(std::floor(std::max({t.A.Y, t.B.Y, t.C.Y}) / Cell));
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > 1024) {
+      Oversize.push_back(i);
+      continue;
+    }
+    for (int64_t r = r0; r <= r1; ++r)
+      for (int64_t c = c0; c <= c1; ++c) Cells.emplace_back(Key(c, r), i);
   }
+  std::sort(Cells.begin(), Cells.end());
+}
+
+bool TAreaIndex::Contains(const TTriangle& t, const TXYZ& p) const {
+  // Relative to the first corner, so that survey coordinates keep their precision.
+  const TXYZ b = t.B - t.A, c = t.C - t.A, q = p - t.A;
+  const double area = b.X * c.Y - b.Y * c.X;
+  if (area == 0) return false;
+  const double scale = std::max({b.X * b.X + b.Y * b.Y, c.X * c.X + c.Y * c.Y});
+  const double tol = 1e-12 * scale;
+  const double d1 = b.X * q.Y - b.Y * q.X;                                  // a->b
+  const double d2 = (c.X - b.X) * (q.Y - b.Y) - (c.Y - b.Y) * (q.X - b.X);  // b->c
+  const double d3 = -c.X * (q.Y - c.Y) + c.Y * (q.X - c.X);                 // c->a
+  const double s = area > 0 ? 1.0 : -1.0;
+  return s * d1 >= -tol && s * d2 >= -tol && s * d3 >= -tol;
 }
 
 TAbstractItem* TAreaIndex::HostArea(const TXYZ& p) const {
-  if (Entries.empty() || !FiniteXY(p)) return nullptr;
-  const double cx = (p.X - OriginX) / Cell, cy = (p.Y - OriginY) / Cell;
-  if (cx < 0 || cy < 0 || cx >= Cols || cy >= Rows) return nullptr;
-  const auto& cell =
-      Cells[static_cast<size_t>(static_cast<int>(cy)) * static_cast<size_t>(Cols) + static_cast<size_t>(cx)];
-  for (uint32_t i : cell) {
-    const TEntry& e = Entries[i];
-    if (p.X < e.X0 || p.X > e.X1 || p.Y < e.Y0 || p.Y > e.Y1) continue;
-    if (auto d = e.Item->DistanceTo(p); d && *d == 0) return e.Item;
-    // The fill triangles of an area leave out their own edges, the diagonals inside the area too: the
-    // polygon's own containment test and its outline (an edge shared with a neighbour) decide those.
-    if (auto* poly = dynamic_cast<TPolygonItem*>(e.Item)) {
-      const auto inside = poly->TPolygonItem::DistanceTo(p);
-      if (inside && *inside == 0) return e.Item;
-    }
-    if (OnOutline(e.Item->Points.Polyline, p)) return e.Item;
+  if (Triangles.empty() || !FiniteXY(p)) return nullptr;
+  uint32_t best = UINT32_MAX;
+  auto look = [&](uint32_t i) {
+    const TTriangle& t = Triangles[i];
+    if (t.Area < best && Contains(t, p)) best = t.Area;
+  };
+  const double cx = std::floor(p.X / Cell), cy = std::floor(p.Y / Cell);
+  if (std::fabs(cx) < 2e9 && std::fabs(cy) < 2e9) {
+    const uint64_t key = Key(static_cast<int64_t>(cx), static_cast<int64_t>(cy));
+    auto it = std::lower_bound(Cells.begin(), Cells.end(), std::make_pair(key, uint32_t{0}));
+    for (; it != Cells.end() && it->first == key; ++it) look(it->second);
   }
-  return nullptr;
+  for (uint32_t i : Oversize) look(i);
+  return best == UINT32_MAX ? nullptr : Areas[best];
 }
 
 std::vector<TAbstractItem*> ManholeHostAreas(TStreetStructure& street) {

@@ -106,24 +106,31 @@ class TStopItem : public TOrientPointItem {
 
 // ---- host areas ----
 
-// The areas of a street (kinds that derive from the polygon base, tag order, list order), indexed by
-// their boxes in a grid, so that finding the first area that contains a point looks only at the areas
-// near it. The index is made from the street as it is and is not kept up to date.
+// The areas of a street (the closed kinds, tag order, then list order) as the triangles that fill them,
+// indexed by their boxes in a grid of cells about the size of a triangle, so that finding the area that
+// contains a point looks only at the triangles near it, however large the areas are. A point on a
+// triangle's edge counts as inside it: points on an area's outline (an edge shared with a neighbour) and on
+// the inner edges of its fill belong to the area. The index is made from the street as it is and is not
+// kept up to date.
 class TAreaIndex {
  public:
   explicit TAreaIndex(TStreetStructure& street);
-  // The first area (tag order, then list order) whose DistanceTo the point is exactly 0; nullptr when none.
+  // The first area (tag order, then list order) that contains the point; nullptr when none does.
   TAbstractItem* HostArea(const TXYZ& p) const;
 
  private:
-  struct TEntry {
-    TAbstractItem* Item;
-    double X0, Y0, X1, Y1;
+  struct TTriangle {
+    uint32_t Area;  // index into Areas: the order of the areas
+    TXYZ A, B, C;
   };
-  std::vector<TEntry> Entries;  // in tag and list order
-  double OriginX = 0, OriginY = 0, Cell = 1;
-  int Cols = 0, Rows = 0;
-  std::vector<std::vector<uint32_t>> Cells;  // entry indexes, ascending
+  bool Contains(const TTriangle& t, const TXYZ& p) const;
+  std::vector<TAbstractItem*> Areas;
+  std::vector<TTriangle> Triangles;
+  double Cell = 1;
+  // (cell key, triangle index) for every cell a triangle's box covers, sorted.
+  std::vector<std::pair<uint64_t, uint32_t>> Cells;
+  std::vector<uint32_t> Oversize;  // triangles too large for the cells
+  static uint64_t Key(int64_t cx, int64_t cy);
 };
 
 // The host area of every manhole of the street, in list order (nullptr for one outside every area).
