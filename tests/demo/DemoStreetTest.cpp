@@ -44,17 +44,17 @@ TStreetStructure* DemoStreetTest::Street = nullptr;
 
 TEST_F(DemoStreetTest, HoldsEveryKindItClaimsWithUsableContours) {
   // Dividing strip, roadway, sidewalk, lawn, house, curb, fence, marking line, tram line, trees, label, sign,
-  // curve, manhole, grate, stop, calc area, axis, dimension lines, reference points, radius and slope
-  // measures, defects.
-  const TTagSet claimed =
-      TTagSet::Of({TKind::RazdPol,       TKind::RoadWay,      TKind::Trotuar,    TKind::Gazon,   TKind::House,
-                   TKind::Bort,          TKind::RoadWall,     TKind::LineRazmet, TKind::TramWay, TKind::DesignBlock,
-                   TKind::TextLabel,     TKind::Znak,         TKind::ArcCoords,  TKind::Kolod,   TKind::Reshet,
-                   TKind::Stop,          TKind::CalcArea,     TKind::Axis,       TKind::Razmer,  TKind::Ruler,
-                   TKind::RadiusMeasure, TKind::SlopeMeasure, TKind::LnDefect,   TKind::SqDefect});
+  // curve, manhole, grate, stop, calc area, axis.
+  const TTagSet claimed = TTagSet::Of({TKind::RazdPol, TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::House,
+                                       TKind::Bort, TKind::RoadWall, TKind::LineRazmet, TKind::TramWay,
+                                       TKind::DesignBlock, TKind::TextLabel, TKind::Znak, TKind::ArcCoords,
+                                       TKind::Kolod, TKind::Reshet, TKind::Stop, TKind::CalcArea, TKind::Axis});
+  // Dimension lines, reference points, radius and slope measures, defects.
+  const TTagSet measures = TTagSet::Of(
+      {TKind::Razmer, TKind::Ruler, TKind::RadiusMeasure, TKind::SlopeMeasure, TKind::LnDefect, TKind::SqDefect});
   for (int tag = 0; tag < kKindCount; ++tag) {
     const TItemList& list = Street->ItemList(tag);
-    EXPECT_EQ(!list.Empty(), claimed.Has(tag)) << KindByTag(tag).Name;
+    EXPECT_EQ(!list.Empty(), claimed.Has(tag) || measures.Has(tag)) << KindByTag(tag).Name;
     for (const TAbstractItem* it : list.All()) {
       EXPECT_GE(it->Points.Count(), it->MinPointCount()) << it->KindName() << " " << it->Id;
       EXPECT_LE(it->Points.Count(), it->MaxPointCount()) << it->KindName() << " " << it->Id;
