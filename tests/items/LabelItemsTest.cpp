@@ -13,6 +13,8 @@
 #include "items/LinearItems.h"
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
+#include "render/PlanView.h"
+#include "render/RecordingRenderer.h"
 #include "support/ByteBuilder.h"
 #include "support/ItemRecords.h"
 
@@ -421,4 +423,41 @@ TEST(Defects, LineAndBandInDarkRedAreaAlongItsClosedOutline) {
   for (const TRecordedPrim* t : Live(s, line, 1)) band += TriAreaAbs(t->Verts[0].P, t->Verts[1].P, t->Verts[2].P);
   EXPECT_NEAR(band, 15 * 0.2, 0.05) << "0.2 m wide";
   EXPECT_NEAR(area->Area(), 16, 1e-9);
+}
+
+TEST(TextLabel, TooSmallToReadIsDrawnAsItsFrameOtherwiseInGlyphs) {
+  TStreetStructure s;
+  const TXYZ at{452000, 6163000, 0};
+  auto* label = Make<TTextLabelItem>(s, {at, {at.X + 1, at.Y, 0}});
+  label->Text = "Мира";
+  struct TCase {
+    double MetresPerPixel;
+    bool Frame;
+  };
+  // One glyph unit is 20 / 100 / 15.625 = 0.0128 m: the frame from 0.256 m per pixel on.
+  for (const TCase& c : {TCase{1.0, true}, TCase{0.3, true}, TCase{0.2, false}, TCase{0.01, false}}) {
+    SCOPED_TRACE(c.MetresPerPixel);
+    TRecordingRenderer r(200, 200);
+    SetupPlanView(r, PixelSizeView(at, c.MetresPerPixel, 200));
+    r.BeginDraw();
+    label->DrawOverlay({&r, at, 1000}, 0);
+    r.EndDraw();
+    ASSERT_FALSE(r.Draws.empty());
+    bool triangles = false;
+    for (const TRecordedDraw& d : r.Draws) triangles = triangles || d.Kind == TPrimitiveKind::TriangleList;
+    EXPECT_EQ(triangles, !c.Frame);
+    if (c.Frame) {
+      ASSERT_EQ(r.Draws.size(), 1u);
+      EXPECT_EQ(r.Draws[0].Kind, TPrimitiveKind::LineStrip);
+      EXPECT_EQ(r.Draws[0].VertexCount, 5u);
+    }
+    EXPECT_EQ(r.World.StackDepth(), 0) << "the world matrix is as it was";
+  }
+  // Far outside the view radius nothing is drawn.
+  TRecordingRenderer far(200, 200);
+  SetupPlanView(far, PixelSizeView(at, 0.01, 200));
+  far.BeginDraw();
+  label->DrawOverlay({&far, {at.X + 5000, at.Y, 0}, 100}, 0);
+  far.EndDraw();
+  EXPECT_TRUE(far.Draws.empty());
 }
