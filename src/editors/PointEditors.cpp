@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "base/Error.h"
 #include "base/Numbers.h"
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
@@ -192,7 +193,8 @@ bool TRazmerEditorModule::IsContextActive(TPlanHost& host) {
 
 TRazmerEditorModule::TRazmerEditorModule(TPlanHost& host, const TEditorServices& services)
     : TPointEditorModuleBase(host, services), RazmerAutoDimention(this, "Редактор", "Автоматические размеры"),
-      ExtContour(this, "Редактор", "Размер вдоль линии"), CustomTexts(this, "Редактор", "Свои тексты") {
+      ExtContour(this, "Редактор", "Размер вдоль линии"), CustomTexts(this, "Редактор", "Свои тексты"),
+      PickContourMode(this, "Размер вдоль линии") {
   auto enabled = [this](TFloatingAction& a) {
     TRazmerItem* r = Current();
     a.Enabled = r && r->Points.Count() > 1;
@@ -208,6 +210,40 @@ TRazmerEditorModule::TRazmerEditorModule(TPlanHost& host, const TEditorServices&
     a.SetPressed(r && r->CustomTexts);
   };
   CustomTexts.OnExecute = [this](TFloatingAction&) { ToggleCustomTexts(); };
+  PickContourMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
+    if (e.Button == TMouseButton::Left) PickExtContour(e.Plan, Host().PixelSize(e.X, e.Y));
+  };
+  PickContourMode.OnCheckContext = [this](TMouseEvents&) { return Current() != nullptr; };
+  PickContourMode.OnKeyDown = [this](TMouseEvents&, const TKeyEvent& e) {
+    if (e.Key != vk::Escape) return false;
+    EndPick();
+    return true;
+  };
+  Host().LeaveWhenDestroyed(PickContourMode);
+}
+
+TRazmerEditorModule::~TRazmerEditorModule() { Host().ReleaseMode(PickContourMode); }
+
+void TRazmerEditorModule::EndPick() {
+  TMouseEvents* before = ModeBefore.Get();
+  ModeBefore.Reset();
+  Host().SetMouseMode(before);
+}
+
+void TRazmerEditorModule::PickExtContour(const TXYZ& p, double pixel) {
+  TRazmerItem* r = Current();
+  if (r) {
+    TTagSet tags = TTagSet::Of({TKind::LineRazmet, TKind::DesignLine, TKind::ArcCoords, TKind::Axis});
+    if (TItemsControlModule* control = Host().ItemsControl()) {
+      const TTagSet visible = control->VisibleTags();
+      for (int tag = 0; tag < kKindCount; ++tag)
+        if (!visible.Has(tag)) tags.Exclude(tag);
+    }
+    TAbstractItem* line = r->Street().NearestItem(p, tags, nullptr, pixel * 10);
+    ChangeOne(*r, "Размер вдоль линии", [&] { r->SetExtContour(line); });
+  }
+  EndPick();
+  editor_rule::Refresh(&Host());
 }
 
 TRazmerItem* TRazmerEditorModule::Current() const { return dynamic_cast<TRazmerItem*>(CurrentItem()); }
@@ -226,6 +262,8 @@ void TRazmerEditorModule::ClearExtContour() {
   TRazmerItem* r = Current();
   if (!r) return;
   ChangeOne(*r, "Размер вдоль линии", [&] { r->SetExtContour(nullptr); });
+  if (Host().ActiveMode() != &PickContourMode) ModeBefore = Host().ActiveMode();
+  Host().SetMouseMode(&PickContourMode);
   editor_rule::Refresh(&Host());
 }
 
@@ -250,7 +288,9 @@ bool TRulerEditorModule::IsContextActive(TPlanHost& host) {
 
 TRulerEditorModule::TRulerEditorModule(TPlanHost& host, const TEditorServices& services)
     : TPointEditorModuleBase(host, services), RulerArrange(this, "Редактор", "Выстроить в линию"),
-      RulerEdgeLen(this, "Редактор", "Редактор расстояния."), RulerColor(this, "Редактор", "Цвет") {
+      RulerEdgeLen(this, "Редактор", "Редактор расстояния."),
+      RulerOrto(this, "Редактор", "Выстроить перпендикулярно к линии"), RulerColor(this, "Редактор", "Цвет"),
+      OrtoMode(this, "Выстроить перпендикулярно к линии") {
   auto hasPoint = [this](TFloatingAction& a) { a.Enabled = SelectedPoint() > 0; };
   RulerArrange.OnUpdateState = hasPoint;
   RulerArrange.OnExecute = [this](TFloatingAction&) { Arrange(); };
@@ -259,6 +299,61 @@ TRulerEditorModule::TRulerEditorModule(TPlanHost& host, const TEditorServices& s
   RulerEdgeLen.OnExecute = [this](TFloatingAction&) { EditEdgeLength(); };
   RulerColor.ShortCut = 'E';
   RulerColor.OnExecute = [this](TFloatingAction&) { EditColor(); };
+  RulerOrto.ShortCut = 'O';
+  RulerOrto.OnUpdateState = [this](TFloatingAction& a) {
+    const auto items = SelectionItems(CurrentSelection());
+    a.Enabled = items.size() == 2 && !items[1]->IsPointLike() && Current() && Current()->Points.Count() > 1;
+  };
+  RulerOrto.OnExecute = [this](TFloatingAction&) { StartOrto(); };
+  auto drag = [this](TMouseEvents& m, const TPlanMouseEvent& e) {
+    if (m.Pressed(TMouseButton::Left) || e.Button == TMouseButton::Left) OrtoAt(e.Plan);
+  };
+  OrtoMode.OnMouseDown = drag;
+  OrtoMode.OnMouseMove = [this](TMouseEvents& m, const TPlanMouseEvent& e) {
+    if (m.Pressed(TMouseButton::Left)) OrtoAt(e.Plan);
+  };
+  OrtoMode.OnMouseUp = drag;
+  OrtoMode.OnCheckContext = [this](TMouseEvents&) { return Current() != nullptr; };
+  OrtoMode.OnKeyDown = [this](TMouseEvents&, const TKeyEvent& e) {
+    if (e.Key != vk::Escape) return false;
+    TMouseEvents* before = ModeBefore.Get();
+    ModeBefore.Reset();
+    Host().SetMouseMode(before);
+    return true;
+  };
+  Host().LeaveWhenDestroyed(OrtoMode);
+}
+
+TRulerEditorModule::~TRulerEditorModule() { Host().ReleaseMode(OrtoMode); }
+
+void TRulerEditorModule::StartOrto() {
+  const auto items = SelectionItems(CurrentSelection());
+  if (items.size() != 2 || !Current()) return;
+  items[1]->Points.UpdatePolyline();
+  OrtoLine = items[1]->Points.Polyline;  // a closed kind's polyline ends with its first point again
+  if (OrtoLine.empty()) throw EUlitsaError("TCustomEditorsDataModule.RulerOrtoExecute: Empty contour");
+  if (Host().ActiveMode() != &OrtoMode) ModeBefore = Host().ActiveMode();
+  Host().SetMouseMode(&OrtoMode);
+}
+
+void TRulerEditorModule::OrtoAt(const TXYZ& p) {
+  TRulerItem* r = Current();
+  if (!r || OrtoLine.size() < 2) return;
+  std::optional<double> bestD;
+  double angle = 0;
+  for (size_t i = 0; i + 1 < OrtoLine.size(); ++i) {
+    const TLineProjection pr = ProjectOnLine(p, OrtoLine[i], OrtoLine[i + 1]);
+    if (!(pr.t > 0 && pr.t < 1)) continue;
+    if (!bestD || pr.d < *bestD) {
+      bestD = pr.d;
+      angle = VecAngle(OrtoLine[i + 1] - OrtoLine[i]);
+    }
+  }
+  if (!bestD) return;
+  const int s =
+      r->Points.SelectedIndex >= 0 && r->Points.SelectedIndex < r->Points.Count() ? r->Points.SelectedIndex : 0;
+  ChangeOne(*r, "Выстроить перпендикулярно к линии", [&] { r->LineUp(s, angle + kPi / 2); });
+  editor_rule::Refresh(&Host());
 }
 
 TRulerItem* TRulerEditorModule::Current() const { return dynamic_cast<TRulerItem*>(CurrentItem()); }

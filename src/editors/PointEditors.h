@@ -13,6 +13,7 @@
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"
+#include "plan/MouseEvents.h"
 
 namespace ulitsa {
 
@@ -71,16 +72,25 @@ class TRazmerEditorModule : public TPointEditorModuleBase {
   static constexpr char kClassName[] = "TRazmerEditorModule";
   static bool IsContextActive(TPlanHost& host);
   TRazmerEditorModule(TPlanHost& host, const TEditorServices& services);
+  ~TRazmerEditorModule() override;
 
   TRazmerItem* Current() const;
   // The crossings with the visible kinds but dimension lines.
   void AutoDimention();
   // Sets or clears custom texts; setting them opens the list of texts.
   void ToggleCustomTexts();
-  // Follows no line any more (straight again).
+  // Follows no line any more, and the contour-picking mode starts.
   void ClearExtContour();
+  // The picking mode's press: the nearest visible marking line, design line, curve or axis within ten
+  // pixels becomes the line followed (none when nothing is hit); the mode ends.
+  void PickExtContour(const TXYZ& p, double pixel);
 
   TFloatingAction RazmerAutoDimention, ExtContour, CustomTexts;
+  TMouseEvents PickContourMode;
+
+ private:
+  void EndPick();
+  TWeakRef<TMouseEvents> ModeBefore;
 };
 
 class TRulerEditorModule : public TPointEditorModuleBase {
@@ -88,6 +98,7 @@ class TRulerEditorModule : public TPointEditorModuleBase {
   static constexpr char kClassName[] = "TRulerEditorModule";
   static bool IsContextActive(TPlanHost& host);
   TRulerEditorModule(TPlanHost& host, const TEditorServices& services);
+  ~TRulerEditorModule() override;
 
   TRulerItem* Current() const;
   // The selected point S when it is a valid index other than 0; -1 otherwise.
@@ -95,8 +106,20 @@ class TRulerEditorModule : public TPointEditorModuleBase {
   void Arrange();
   void EditEdgeLength();
   void EditColor();
+  // Two items selected, the second a line or an area: its drawn polyline is remembered and the
+  // perpendicular mode starts. Raises "TCustomEditorsDataModule.RulerOrtoExecute: Empty contour" for a
+  // line that is not drawn.
+  void StartOrto();
+  // The perpendicular mode at plan point p: among the remembered segments onto which p projects strictly
+  // inside, the one with the smallest signed offset; the points line up across it.
+  void OrtoAt(const TXYZ& p);
 
-  TFloatingAction RulerArrange, RulerEdgeLen, RulerColor;
+  TFloatingAction RulerArrange, RulerEdgeLen, RulerOrto, RulerColor;
+  TMouseEvents OrtoMode;
+
+ private:
+  TXYZArray OrtoLine;
+  TWeakRef<TMouseEvents> ModeBefore;
 };
 
 class TRadiusMeasureEditorModule : public TPointEditorModuleBase {

@@ -6,6 +6,7 @@
 
 #include "editors/PointEditors.h"
 #include "items/AreaTestSupport.h"
+#include "items/LinearItems.h"
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
 #include "session/dialogs/DialogFakes.h"
@@ -206,4 +207,40 @@ TEST_F(PointEditorsTest, MeasuresDimensionLinesAndReferencePoints) {
   lm.EditEdgeLength();
   EXPECT_NEAR(ruler->Points.GetPoint(1).X, 6, 1e-9);
   EXPECT_NEAR(ruler->Points.GetPoint(1).Y, 8, 1e-9);
+}
+
+TEST_F(PointEditorsTest, DimensionLineFollowsTheLinePickedAndReferencePointsLineUpAcrossOne) {
+  auto* curve = Make<TArcCoordsItem>({{0, 0, 0}, {50, 10, 0}, {100, 0, 0}});
+  auto* dim = Make<TRazmerItem>({{0, 2, 0}, {100, 2, 0}, {10, 3, 0}, {20, 3, 0}});
+  TRazmerEditorModule rm(Host, Services);
+  Select({dim});
+  rm.ClearExtContour();
+  EXPECT_EQ(Host.ActiveMode(), &rm.PickContourMode);
+  rm.PickExtContour({49, 9.5, 0}, 0.2);  // within 2 m of the curve
+  EXPECT_EQ(dim->ExtContourItem(), curve);
+  EXPECT_NE(Host.ActiveMode(), &rm.PickContourMode) << "the mode ends with the press";
+  rm.ClearExtContour();
+  rm.PickExtContour({49, 40, 0}, 0.2);
+  EXPECT_EQ(dim->ExtContourItem(), nullptr) << "nothing near: no line";
+
+  // Across the segment of a lawn edge nearest on its left: the segment runs east, so the points line up
+  // north-south through the selected point, each keeping its distance and side.
+  auto* ruler = Make<TRulerItem>({{10, 5, 0}, {13, 9, 0}, {7, 1, 0}});
+  auto* edge = Make<TBortItem>({{0, 0, 0}, {30, 0, 0}});
+  TRulerEditorModule lm(Host, Services);
+  Select({ruler, edge});
+  lm.RulerOrto.UpdateState();
+  ASSERT_TRUE(lm.RulerOrto.Enabled);
+  lm.StartOrto();
+  EXPECT_EQ(Host.ActiveMode(), &lm.OrtoMode);
+  ruler->Points.SelectedIndex = 0;
+  lm.OrtoAt({12, 3, 0});
+  EXPECT_NEAR(ruler->Points.GetPoint(1).X, 10, 1e-9);
+  EXPECT_NEAR(ruler->Points.GetPoint(1).Y, 10, 1e-9);
+  EXPECT_NEAR(ruler->Points.GetPoint(2).X, 10, 1e-9);
+  EXPECT_NEAR(ruler->Points.GetPoint(2).Y, 0, 1e-9);
+
+  auto* empty = Make<TBortItem>({});
+  Select({ruler, empty});
+  EXPECT_THROW(lm.StartOrto(), EUlitsaError);
 }
