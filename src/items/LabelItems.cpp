@@ -478,8 +478,9 @@ void TRulerItem::RebuildPrimitives() {
   }
 }
 
-void TRulerItem::DrawOverlay(const TDxDrawParams& params, int) {
-  if (!params.Renderer) return;
+void TRulerItem::DrawOverlay(const TDxDrawParams& params, int mode) {
+  // A technical detail, like the batch's crosses.
+  if (!params.Renderer || !(static_cast<uint32_t>(mode) & DrawClassTechnical)) return;
   TXYZArray lines;
   for (int i = 0; i < Points.Count(); ++i) {
     const TXYZ p = Points.GetPoint(i);

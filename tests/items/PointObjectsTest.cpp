@@ -49,6 +49,12 @@ std::vector<const TRecordedPrim*> Live(TStreetStructure& s, TAbstractItem* it, s
   return dynamic_cast<TRecordingBatch&>(*s.KindBatches(it->KindTag()).at(batch)).LivePrimitives(it);
 }
 
+TAbstractItem* MakeItemOfKind(TStreetStructure& s, TKind kind, std::initializer_list<TXYZ> pts) {
+  TAbstractItem* it = s.ItemList(TagOf(kind)).AddNew();
+  for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
+  return it;
+}
+
 void Rebuild(TStreetStructure& s) { s.Draw({}, TTagSet::All(), DrawClassOrdinary | DrawClassTechnical); }
 
 }  // namespace
@@ -299,4 +305,39 @@ TEST(PointSymbols, ManholeAndGrateSymbolsLoadFromTheDataTree) {
     setenv("ULITSA_DATA", saved.c_str(), 1);
   else
     unsetenv("ULITSA_DATA");
+}
+
+TEST(BusStop, YellowPavilionsAreFilledOthersCrossed) {
+  TStreetStructure s;
+  auto* stop = Make<TStopItem>(s, {{0, 0, 0}, {1, 0, 0}});
+  Rebuild(s);
+  EXPECT_TRUE(Live(s, stop, 0).empty());
+  ASSERT_EQ(Live(s, stop, 1).size(), 6u) << "outline and both diagonals";
+  EXPECT_EQ(Live(s, stop, 1)[0]->Color, TStopItem::kRed);
+  s.SetOptionBool("StopsYellow", true);
+  stop->Points.MarkChanged(true);
+  Rebuild(s);
+  ASSERT_EQ(Live(s, stop, 0).size(), 2u);
+  EXPECT_EQ(Live(s, stop, 0)[0]->Color, TStopItem::kYellow);
+  ASSERT_EQ(Live(s, stop, 1).size(), 4u);
+  EXPECT_EQ(Live(s, stop, 1)[0]->Color, TStopItem::kDark);
+}
+
+TEST(Manhole, OwnerLabelTurnsWithTheReferenceAxis) {
+  TStreetStructure s;
+  auto* axis = MakeItemOfKind(s, TKind::Axis, {{0, 0, 0}, {0, 100, 0}});  // running north
+  s.SetMainAxis(axis);
+  auto* k = Make<TKolodItem>(s, {{5, 50, 0}});
+  k->Owner = "Связь";
+  Rebuild(s);
+  const auto text = Live(s, k, 1);
+  ASSERT_FALSE(text.empty());
+  // Turned a quarter to the left: the label starts at (0.5, 0.4) of the symbol's side (0.99 m) in the
+  // axis's frame, that is 0.396 m west and 0.495 m north of the manhole, and runs north with its glyphs
+  // rising westwards.
+  for (const TRecordedPrim* t : text)
+    for (const auto& v : t->Verts) {
+      EXPECT_LE(v.P.X, 5 - 0.396 + 1e-9);
+      EXPECT_GE(v.P.Y, 50.495 - 1e-9);
+    }
 }
