@@ -578,6 +578,10 @@ void TSlopeMeasureItem::TakeHeights(const std::function<std::optional<TPathHeigh
 
 void TSlopeMeasureItem::TakeHeightsFromPoints() {
   if (Points.Count() < 2) return;
+  // Street files keep no heights (a plan read back is flat): a point at height 0 has none, and the
+  // measure keeps the heights it has rather than losing them to an edit.
+  for (int i = 0; i < Points.Count(); ++i)
+    if (Points.GetPoint(i).Z == 0) return;
   const TXYZ p0 = Points.GetPoint(0);
   double run = 0;
   TXYZ prev = p0;

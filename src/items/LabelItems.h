@@ -154,7 +154,8 @@ class TSlopeMeasureItem : public TAbstractItem {
     double Path = 0, Height = 0;
   };
   void TakeHeights(const std::function<std::optional<TPathHeight>(const TXYZ&)>& heightAt);
-  // Without a survey height source: the run along the plan from point 0 and each point's Z.
+  // Without a survey height source: the run along the plan from point 0 and each point's Z; nothing
+  // changes when a point is at height 0 (no height: street files keep none).
   void TakeHeightsFromPoints();
 
   // Per mille; 0 when the paths are equal.

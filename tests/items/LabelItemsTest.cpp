@@ -461,3 +461,39 @@ TEST(TextLabel, TooSmallToReadIsDrawnAsItsFrameOtherwiseInGlyphs) {
   far.EndDraw();
   EXPECT_TRUE(far.Draws.empty());
 }
+
+TEST(LabelItemsRecord, StreetFileKeepsTheLineADimensionFollows) {
+  TStreetStructure s;
+  auto* curve = Make<TArcCoordsItem>(s, {{0, -5, 0}, {50, 5, 0}, {100, -5, 0}});
+  auto* dim = Make<TRazmerItem>(s, {{0, 0, 0}, {100, 0, 0}, {20, 1, 0}, {60, 1, 0}});
+  dim->SetExtContour(curve);
+  dim->CustomTexts = true;
+  dim->Texts = {"40", ""};
+  Make<TTextLabelItem>(s, {{5, 5, 0}, {6, 6, 0}})->Text = "Сквер «Юность»";
+  // The plan is flat (street files keep no heights): the measure's own heights are what it keeps.
+  auto* slope = Make<TSlopeMeasureItem>(s, {{0, 30, 0}, {10, 30, 0}, {20, 30, 0}});
+  slope->Path0 = 0, slope->Path1 = 10, slope->Path2 = 20, slope->Height1 = 0.5f;
+  const auto bytes = s.SaveToBytes();
+  TStreetStructure back;
+  TReadStream in(bytes.data(), bytes.size());
+  back.LoadFromStream(in);
+  auto* backDim = static_cast<TRazmerItem*>(back.ItemList(TRazmerItem::kTag).Items(0));
+  ASSERT_NE(backDim->ExtContourItem(), nullptr);
+  EXPECT_EQ(backDim->ExtContourItem()->Id, curve->Id);
+  EXPECT_EQ(backDim->ExtContourItem()->KindTag(), TArcCoordsItem::kTag);
+  const auto again = back.SaveToBytes();
+  size_t at = 0;
+  while (at < again.size() && at < bytes.size() && again[at] == bytes[at]) ++at;
+  EXPECT_EQ(at, bytes.size()) << "the first difference";
+  EXPECT_EQ(again.size(), bytes.size());
+}
+
+TEST(SlopeMeasure, AFlatPointLeavesTheHeightsAsTheyWere) {
+  TStreetStructure s;
+  auto* m = Make<TSlopeMeasureItem>(s, {{0, 0, 0}, {50, 0, 0}});
+  m->Path0 = 3, m->Height0 = 140, m->Path2 = 53, m->Height2 = 141;
+  m->Points.SetPoint(1, {60, 0, 0});
+  m->ContourChanged();
+  EXPECT_EQ(m->Path2, 53.0f);
+  EXPECT_EQ(m->Height2, 141.0f);
+}
