@@ -145,6 +145,11 @@ std::string RazmerValueText(double length, double step) {
   return buf;
 }
 
+TColor RazmerDrawColor(int32_t option) {
+  const auto c = static_cast<uint32_t>(option);
+  return MakeColor(static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16), 255);
+}
+
 void TRazmerItem::CreateKindCollections(TStreetStructure& street) {
   auto& b = street.KindBatches(kTag);
   b.push_back(street.BatchFactory().CreateLineBatch());
@@ -293,7 +298,7 @@ void TRazmerItem::RebuildPrimitives() {
   Outline.clear();
   if (kb.size() < 3 || Points.Count() < 2) return;
   std::vector<IPrimBatch*> b{kb[0].get(), kb[1].get(), kb[2].get()};
-  const TColor color = static_cast<TColor>(Street().RazmerColor());
+  const TColor color = RazmerDrawColor(Street().RazmerColor());
   for (IPrimBatch* batch : b) {
     batch->SetMask(DrawClassOrdinary);
     batch->SetColor(color);

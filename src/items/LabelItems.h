@@ -59,6 +59,10 @@ class TTextLabelItem : public TOrientPointItem {
 // general form (up to 15 significant digits); a step that is not positive shows L itself.
 std::string RazmerValueText(double length, double step);
 
+// The colour of dimension lines from the street option "RazmerColor": a colour value of the system's form,
+// red in the low byte, then green and blue; always opaque (the option's default 0 is black).
+TColor RazmerDrawColor(int32_t option);
+
 class TRazmerItem : public TAbstractItem {
   ULITSA_KIND(TRazmerItem, TAbstractItem, TKind::Razmer)
   static constexpr TColor kDefaultColor = MakeColor(5, 5, 5, 255);

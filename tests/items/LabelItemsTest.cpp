@@ -249,6 +249,12 @@ TEST(DimensionLine, StraightIntervalsDrawArrowsAndValuesShortOnesFromOutside) {
   EXPECT_NEAR(*dim->DistanceTo({6, 0.5, 0}), 0.5, 1e-9);
   EXPECT_FALSE(dim->DistanceTo({20, 0, 0})) << "beyond the drawn line";
 
+  for (size_t b : {0u, 1u, 2u})
+    for (const TRecordedPrim* p : Live(s, dim, b)) EXPECT_EQ(p->Color, MakeColor(0, 0, 0, 255)) << "opaque black";
+  s.SetRazmerColor(0x0000FF);  // red in the low byte
+  Rebuild(s);
+  EXPECT_EQ(Live(s, dim, 1).front()->Color, MakeColor(255, 0, 0, 255));
+
   dim->CustomTexts = true;
   dim->Texts = {"А"};
   dim->Points.MarkChanged(true);
