@@ -11,6 +11,7 @@ set(ULITSA_LAYER_TABLE
   "model            | -  | render"
   "session          | -  | model"
   "items            | -  | session"
+  "database         | -  | items"
   "reports          | -  | items"
   "plan             | -  | reports"
   "editors          | -  | plan"
@@ -23,8 +24,9 @@ set(ULITSA_LAYER_TABLE
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
-  "app              | QT | editors/ui session/ui demo"
-  "cli              | -  | demo"
+  "database/ui      | QT | gui database"
+  "app              | QT | editors/ui session/ui demo database/ui"
+  "cli              | -  | demo database"
   "cli/render       | QT | cli render/painter"
 )
 
