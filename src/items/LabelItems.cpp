@@ -233,6 +233,10 @@ void TRazmerItem::MakeAutoDimention(const TTagSet& tags, const std::vector<TAbst
   if (Points.Count() < 2) throw EUlitsaError("TRazmerItem.MakeAutoDimention: Points.Count<2");
   while (Points.Count() > 2) Points.DeletePoint(Points.Count() - 1);
   const TXYZ a = Points.GetPoint(0), b = Points.GetPoint(1);
+  if (!FiniteXY(a) || !FiniteXY(b)) {
+    Points.MarkChanged(true);
+    return;
+  }
   const double len = Distance(a, b);
   // The points kept so far, bucketed by their place along a-b in 0.1 m cells: a new crossing is compared
   // with the kept points of its own cell and the two beside it, so that the search does not grow with the
@@ -241,6 +245,7 @@ void TRazmerItem::MakeAutoDimention(const TTagSet& tags, const std::vector<TAbst
   std::unordered_map<int64_t, std::vector<TXYZ>> cells;
   std::vector<TXYZ> kept;
   auto keep = [&](const TXYZ& x) {
+    if (!FiniteXY(x)) return;
     const double along = len > 0 ? ProjectOnLine(x, a, b).t * len : 0.0;
     const auto cell = static_cast<int64_t>(std::floor(along / kNear));
     for (int64_t c = cell - 1; c <= cell + 1; ++c) {
@@ -362,17 +367,24 @@ void TRazmerItem::RebuildStraight(std::vector<IPrimBatch*>& b) {
   const TXYZ a = Points.GetPoint(0), bb = Points.GetPoint(1);
   if (Points.Count() < 4) {
     const TXYZ ab[2] = {a, bb};
-    b[0]->AddPrimitive(this, ab);
     Outline = {a, bb};
+    b[0]->AddPrimitive(this, ab);
     return;
   }
   std::vector<double> ts;
   for (int i = 2; i < Points.Count(); ++i) {
     const TXYZ m = Points.GetPoint(i);
     const double t = ProjectOnLine(m, a, bb).t;
+    if (!std::isfinite(t)) continue;
     const TXYZ ext[2] = {m, LerpXYZ(a, bb, t)};
     b[0]->AddPrimitive(this, ext);
     ts.push_back(t);
+  }
+  if (ts.size() < 2) {
+    const TXYZ ab[2] = {a, bb};
+    b[0]->AddPrimitive(this, ab);
+    Outline = {a, bb};
+    return;
   }
   std::sort(ts.begin(), ts.end());
   const double r = VecAngle(bb - a);
@@ -400,7 +412,7 @@ void TRazmerItem::RebuildAlong(std::vector<IPrimBatch*>& b, TAbstractItem& ext) 
   for (int i = 2; i < Points.Count(); ++i) {
     const TXYZ m = Points.GetPoint(i);
     const auto p = e.ParamOfPoint(m);
-    if (!p) continue;
+    if (!p || !std::isfinite(*p)) continue;
     const TXYZ line[2] = {m, e.OffsetPointAtParam(o, *p)};
     b[0]->AddPrimitive(this, line);
     ps.push_back(*p);
@@ -507,7 +519,9 @@ std::optional<TXYZ> CircleCentre(const TXYZ& a, const TXYZ& b, const TXYZ& c) {
   if (uu == 0 || vv == 0 || std::fabs(det) <= 1e-12 * std::sqrt(uu * vv)) return std::nullopt;
   const double x = (uu * v.Y - vv * u.Y) / det;
   const double y = (vv * u.X - uu * v.X) / det;
-  return TXYZ{b.X + x, b.Y + y, b.Z};
+  const TXYZ centre{b.X + x, b.Y + y, b.Z};
+  if (!FiniteXY(centre)) return std::nullopt;
+  return centre;
 }
 
 double TRadiusMeasureItem::Radius() const {
@@ -535,6 +549,7 @@ TXYZArray TRadiusMeasureItem::ArcPoints() const {
   if (!c) return {};
   double a = AngleOfLines(*c, p0, *c, p2);
   if (a > kPi) a -= 2 * kPi;
+  if (!std::isfinite(a)) return {};
   const int n = static_cast<int>(RoundEven(std::fabs(a) * 180 / kPi)) + 2;
   TXYZArray arc;
   const TXYZ r0 = p0 - *c;

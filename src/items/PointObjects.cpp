@@ -318,7 +318,11 @@ TAreaIndex::TAreaIndex(TStreetStructure& street) {
       }
       const auto index = static_cast<uint32_t>(Areas.size());
       Areas.push_back(it);
-      for (size_t i = 0; i + 3 <= fill.size(); i += 3) Triangles.push_back({index, fill[i], fill[i + 1], fill[i + 2]});
+      // Coordinates beyond any survey (or not numbers) cannot be put into cells.
+      auto usable = [](const TXYZ& q) { return FiniteXY(q) && std::fabs(q.X) < 1e12 && std::fabs(q.Y) < 1e12; };
+      for (size_t i = 0; i + 3 <= fill.size(); i += 3)
+        if (usable(fill[i]) && usable(fill[i + 1]) && usable(fill[i + 2]))
+          Triangles.push_back({index, fill[i], fill[i + 1], fill[i + 2]});
     }
   }
   if (Triangles.empty()) return;
@@ -368,7 +372,9 @@ TAbstractItem* TAreaIndex::HostArea(const TXYZ& p) const {
     if (t.Area < best && Contains(t, p)) best = t.Area;
   };
   const double cx = std::floor(p.X / Cell), cy = std::floor(p.Y / Cell);
-  if (std::fabs(cx) < 2e9 && std::fabs(cy) < 2e9) {
+  // Cells of triangles lie within 1e12 m; keys of far cells may share a key (they are told apart by the
+  // containment test).
+  if (std::fabs(cx) < 4e12 && std::fabs(cy) < 4e12) {
     const uint64_t key = Key(static_cast<int64_t>(cx), static_cast<int64_t>(cy));
     auto it = std::lower_bound(Cells.begin(), Cells.end(), std::make_pair(key, uint32_t{0}));
     for (; it != Cells.end() && it->first == key; ++it) look(it->second);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -502,4 +503,19 @@ TEST(SlopeMeasure, AFlatPointLeavesTheHeightsAsTheyWere) {
   m->ContourChanged();
   EXPECT_EQ(m->Path2, 53.0f);
   EXPECT_EQ(m->Height2, 141.0f);
+}
+
+TEST(DimensionLine, PointsThatAreNoNumbersAreLeftOut) {
+  TStreetStructure s;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto* dim = Make<TRazmerItem>(s, {{0, 0, 0}, {10, 0, 0}, {2, 1, 0}, {nan, 1, 0}, {6, 1, 0}});
+  Rebuild(s);
+  EXPECT_EQ(dim->Texts, std::vector<std::string>{"4"}) << "one interval between the two measured points";
+  auto* radius = Make<TRadiusMeasureItem>(s, {{0, 0, 0}, {nan, 5, 0}, {10, 0, 0}});
+  EXPECT_EQ(radius->Radius(), 0);
+  EXPECT_TRUE(radius->ArcPoints().empty());
+  auto* bad = Make<TRazmerItem>(s, {{nan, 0, 0}, {10, 0, 0}, {3, 3, 0}});
+  Make<TRoadWayItem>(s, {{0, -1, 0}, {10, -1, 0}, {10, 1, 0}});
+  bad->MakeAutoDimention(TTagSet::All());
+  EXPECT_EQ(bad->Points.Count(), 2);
 }
