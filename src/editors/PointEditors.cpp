@@ -689,7 +689,7 @@ TStopEditorModule::TStopEditorModule(TPlanHost& host, const TEditorServices& ser
   LengthInfo.OnClick = [this](TInfoStringAction&) { EditLength(); };
   WidthInfo.OnClick = [this](TInfoStringAction&) { EditWidth(); };
   OwnTrotSqInfo.OnClick = [this](TInfoStringAction&) { EditPlatform(); };
-  SaveReport.SetImage(Img24x24, 190);
+  SaveReport.SetImage(Img24x24, 169);
   SaveReport.OnExecute = [this](TFloatingAction&) {
     auto s = Selected<T>();
     if (!s.empty()) Show(kStopReportTitle, StopReport(s.front()->Street(), Items(s)));

@@ -8,6 +8,7 @@
 #include "editors/ui/AreaEditorUi.h"
 #include "editors/ui/PointEditorsUi.h"
 #include "editors/ui/RoadObjectEditors.h"
+#include "editors/ui/ZnakEditorUi.h"
 #include "gui/QtInputDialogs.h"
 
 namespace ulitsa {
@@ -29,6 +30,7 @@ class TQtEditorServices {
   TQtAreaEditorUi AreaUi_;
   TQtRoadEditorsUi RoadUi_;
   TQtPointEditorsUi PointUi_;
+  TQtZnakEditorUi ZnakUi_;
   TEditorServices Services_;
 };
 

@@ -51,6 +51,7 @@ TRoadObjectEditors::TRoadObjectEditors(TPlanHost& host, const TEditorServices& s
   RegisterAxisEditorModules(host, services);
   RegisterMarkingEditorModule(host, services);
   RegisterPointEditorModules(host, services);
+  RegisterZnakEditorModule(host, services);
 }
 
 TRoadObjectEditors::~TRoadObjectEditors() {
@@ -58,6 +59,7 @@ TRoadObjectEditors::~TRoadObjectEditors() {
   UnregisterAxisEditorModules(Host_);
   UnregisterMarkingEditorModule(Host_);
   UnregisterPointEditorModules(Host_);
+  UnregisterZnakEditorModule(Host_);
 }
 
 }  // namespace ulitsa
