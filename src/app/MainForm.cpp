@@ -56,6 +56,8 @@
 #include "reports/AllReports.h"
 #include "reports/PassportOutput.h"
 #include "reports/ReportTables.h"
+#include "reports/ui/CalcAreaViewForm.h"
+#include "reports/ui/PasspChecksForm.h"
 #include "reports/ui/TablePreviewForm.h"
 #include "session/Directories.h"
 #include "session/Recovery.h"
@@ -371,6 +373,7 @@ void TMainForm::CreateMenu() {
       Host_.Refresh();
     });
   });
+  street->addAction("Сводка", this, [this] { Command([this] { TStreetInfoForm::Execute(CurrentStreet(), this); }); });
   QMenu* drawing = street->addMenu("Прорисовка");
   drawing->addAction("Разное", this, [this] {
     Command([this] {
@@ -435,6 +438,12 @@ void TMainForm::CreateMenu() {
     });
   });
   addAs(utils, MergeAllAction, "Создать карту");
+  utils->addAction(kPasspChecksTitle, this, [this] {
+    Command([this] {
+      TPasspChecksForm::Open([this] { return Holder_->Current() >= 0 ? &CurrentStreet() : nullptr; }, TablePlan_.get(),
+                             this);
+    });
+  });
 }
 
 void TMainForm::OutputPassportData() {

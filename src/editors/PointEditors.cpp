@@ -108,12 +108,12 @@ TTextLabelEditorModule::TTextLabelEditorModule(TPlanHost& host, const TEditorSer
   OutLineInfo.OnClick = [this](TInfoStringAction&) { EditOutline(); };
   ColorInfo.OnClick = [this](TInfoStringAction&) { EditColor(); };
   SizeInfo.OnClick = [this](TInfoStringAction&) { EditSize(); };
-  AlignEditor.SetImage(Img24x24, 170);
+  AlignEditor.SetImage(Img24x24, 200);
   AlignEditor.ShortCut = 'E';
   AlignEditor.OnExecute = [this](TFloatingAction&) { EditAlign(); };
-  TextRot90.SetImage(Img24x24, 171);
+  TextRot90.SetImage(Img24x24, 201);
   TextRot90.OnExecute = [this](TFloatingAction&) { Rotate90(); };
-  TextLabelReport.SetImage(Img24x24, 172);
+  TextLabelReport.SetImage(Img24x24, 202);
   TextLabelReport.OnExecute = [this](TFloatingAction&) {
     auto labels = Selected<T>();
     if (!labels.empty()) Show(kTextLabelReportTitle, ulitsa::TextLabelReport(labels.front()->Street(), Items(labels)));
@@ -203,14 +203,14 @@ TRazmerEditorModule::TRazmerEditorModule(TPlanHost& host, const TEditorServices&
     TRazmerItem* r = Current();
     a.Enabled = r && r->Points.Count() > 1;
   };
-  RazmerAutoDimention.SetImage(Img24x24, 173);
+  RazmerAutoDimention.SetImage(Img24x24, 203);
   RazmerAutoDimention.ShortCut = 'F';
   RazmerAutoDimention.OnUpdateState = enabled;
   RazmerAutoDimention.OnExecute = [this](TFloatingAction&) { AutoDimention(); };
-  ExtContour.SetImage(Img24x24, 174);
+  ExtContour.SetImage(Img24x24, 204);
   ExtContour.OnUpdateState = enabled;
   ExtContour.OnExecute = [this](TFloatingAction&) { ClearExtContour(); };
-  CustomTexts.SetImage(Img24x24, 175);
+  CustomTexts.SetImage(Img24x24, 205);
   CustomTexts.Toggle = true;
   CustomTexts.OnUpdateState = [this](TFloatingAction& a) {
     TRazmerItem* r = Current();
@@ -299,17 +299,17 @@ TRulerEditorModule::TRulerEditorModule(TPlanHost& host, const TEditorServices& s
       RulerOrto(this, "Редактор", "Выстроить перпендикулярно к линии"), RulerColor(this, "Редактор", "Цвет"),
       OrtoMode(this, "Выстроить перпендикулярно к линии") {
   auto hasPoint = [this](TFloatingAction& a) { a.Enabled = SelectedPoint() > 0; };
-  RulerArrange.SetImage(Img24x24, 176);
+  RulerArrange.SetImage(Img24x24, 206);
   RulerArrange.OnUpdateState = hasPoint;
   RulerArrange.OnExecute = [this](TFloatingAction&) { Arrange(); };
-  RulerEdgeLen.SetImage(Img24x24, 177);
+  RulerEdgeLen.SetImage(Img24x24, 207);
   RulerEdgeLen.ShortCut = '1';
   RulerEdgeLen.OnUpdateState = hasPoint;
   RulerEdgeLen.OnExecute = [this](TFloatingAction&) { EditEdgeLength(); };
-  RulerColor.SetImage(Img24x24, 179);
+  RulerColor.SetImage(Img24x24, 209);
   RulerColor.ShortCut = 'E';
   RulerColor.OnExecute = [this](TFloatingAction&) { EditColor(); };
-  RulerOrto.SetImage(Img24x24, 178);
+  RulerOrto.SetImage(Img24x24, 208);
   RulerOrto.ShortCut = 'O';
   RulerOrto.OnUpdateState = [this](TFloatingAction& a) {
     const auto items = SelectionItems(CurrentSelection());
@@ -421,7 +421,7 @@ TRadiusMeasureEditorModule::TRadiusMeasureEditorModule(TPlanHost& host, const TE
     auto m = Selected<T>();
     info = m.size() == 1 ? FormatFixedWidth(m.front()->TurnAngle() * 180 / kPi, 3, 1) : kDiffersText;
   };
-  RadiusReport.SetImage(Img24x24, 180);
+  RadiusReport.SetImage(Img24x24, 210);
   RadiusReport.OnExecute = [this](TFloatingAction&) {
     auto m = Selected<T>();
     if (!m.empty()) Show(kRadiusReportTitle, ulitsa::RadiusReport(m.front()->Street(), Items(m)));
@@ -446,7 +446,7 @@ TSlopeEditorModule::TSlopeEditorModule(TPlanHost& host, const TEditorServices& s
   RadiusInfo.OnGetInfo = [one](TInfoStringAction&, std::string& info) {
     if (T* m = one(3)) info = m->Path0 == m->Path2 ? "неопред." : FormatFixedWidth(m->VerticalRadius(), 5, 0);
   };
-  SlopeReport.SetImage(Img24x24, 181);
+  SlopeReport.SetImage(Img24x24, 211);
   SlopeReport.OnExecute = [this](TFloatingAction&) {
     auto m = Selected<T>();
     if (!m.empty()) Show(kSlopeReportTitle, ulitsa::SlopeReport(m.front()->Street(), Items(m)));
@@ -459,7 +459,7 @@ bool TLnDefectEditorModule::IsContextActive(TPlanHost& host) { return AllOfKind(
 
 TLnDefectEditorModule::TLnDefectEditorModule(TPlanHost& host, const TEditorServices& services)
     : TPointEditorModuleBase(host, services), Report(this, "Редактор", kLnDefectReportTitle) {
-  Report.SetImage(Img24x24, 182);
+  Report.SetImage(Img24x24, 212);
   Report.OnExecute = [this](TFloatingAction&) {
     auto d = Selected<TLnDefectItem>();
     if (!d.empty()) Show(kLnDefectReportTitle, LnDefectReport(d.front()->Street(), Items(d)));
@@ -470,7 +470,7 @@ bool TSqDefectEditorModule::IsContextActive(TPlanHost& host) { return AllOfKind(
 
 TSqDefectEditorModule::TSqDefectEditorModule(TPlanHost& host, const TEditorServices& services)
     : TPointEditorModuleBase(host, services), Report(this, "Редактор", kSqDefectReportTitle) {
-  Report.SetImage(Img24x24, 183);
+  Report.SetImage(Img24x24, 213);
   Report.OnExecute = [this](TFloatingAction&) {
     auto d = Selected<TSqDefectItem>();
     if (!d.empty()) Show(kSqDefectReportTitle, SqDefectReport(d.front()->Street(), Items(d)));
@@ -497,23 +497,23 @@ TKolodEditorModule::TKolodEditorModule(TPlanHost& host, const TEditorServices& s
     ShowCommon(a, info, Selected<T>(), [](const T& k) { return k.Owner; });
   };
   KolodOwnerInfo.OnClick = [this](TInfoStringAction&) { EditOwner(); };
-  TextAlign.SetImage(Img24x24, 184);
+  TextAlign.SetImage(Img24x24, 214);
   TextAlign.ShortCut = scCtrl | 'T';
   TextAlign.OnExecute = [this](TFloatingAction&) { StepTextAlign(); };
-  OwnerFromText.SetImage(Img24x24, 185);
+  OwnerFromText.SetImage(Img24x24, 215);
   OwnerFromText.ShortCut = '2';
   OwnerFromText.OnUpdateState = [this](TFloatingAction& a) {
     const auto items = SelectionItems(CurrentSelection());
     a.Enabled = items.size() == 2 && items[0]->KindTag() == T::kTag && items[1]->KindTag() == TTextLabelItem::kTag;
   };
   OwnerFromText.OnExecute = [this](TFloatingAction&) { OwnerFromLabel(); };
-  AutoOwner.SetImage(Img24x24, 186);
+  AutoOwner.SetImage(Img24x24, 216);
   AutoOwner.OnUpdateState = all;
   AutoOwner.OnExecute = [this](TFloatingAction&) { AutoAssignOwners(); };
-  Check_Owner.SetImage(Img24x24, 187);
+  Check_Owner.SetImage(Img24x24, 217);
   Check_Owner.OnUpdateState = all;
   Check_Owner.OnExecute = [this](TFloatingAction&) { CheckOwners(); };
-  SaveReport.SetImage(Img24x24, 188);
+  SaveReport.SetImage(Img24x24, 218);
   SaveReport.OnUpdateState = all;
   SaveReport.OnExecute = [this](TFloatingAction&) {
     auto k = Selected<T>();
@@ -587,7 +587,7 @@ bool TReshetEditorModule::IsContextActive(TPlanHost& host) {
 
 TReshetEditorModule::TReshetEditorModule(TPlanHost& host, const TEditorServices& services)
     : TPointEditorModuleBase(host, services), SaveReport(this, "Редактор", kReshetReportTitle) {
-  SaveReport.SetImage(Img24x24, 189);
+  SaveReport.SetImage(Img24x24, 219);
   SaveReport.OnExecute = [this](TFloatingAction&) {
     auto g = Selected<TReshetItem>();
     if (!g.empty()) Show(kReshetReportTitle, ReshetReport(g.front()->Street(), Items(g)));
@@ -689,7 +689,7 @@ TStopEditorModule::TStopEditorModule(TPlanHost& host, const TEditorServices& ser
   LengthInfo.OnClick = [this](TInfoStringAction&) { EditLength(); };
   WidthInfo.OnClick = [this](TInfoStringAction&) { EditWidth(); };
   OwnTrotSqInfo.OnClick = [this](TInfoStringAction&) { EditPlatform(); };
-  SaveReport.SetImage(Img24x24, 169);
+  SaveReport.SetImage(Img24x24, 220);
   SaveReport.OnExecute = [this](TFloatingAction&) {
     auto s = Selected<T>();
     if (!s.empty()) Show(kStopReportTitle, StopReport(s.front()->Street(), Items(s)));

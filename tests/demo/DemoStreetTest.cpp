@@ -44,12 +44,12 @@ TStreetStructure* DemoStreetTest::Street = nullptr;
 
 TEST_F(DemoStreetTest, HoldsEveryKindItClaimsWithUsableContours) {
   // Dividing strip, roadway, sidewalk, lawn, house, curb, fence, marking line, tram line, trees, label, sign,
-  // curve, manhole, grate, stop, calc area, axis, plan sheets.
-  const TTagSet claimed = TTagSet::Of({TKind::RazdPol, TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::House,
-                                       TKind::Bort, TKind::RoadWall, TKind::LineRazmet, TKind::TramWay,
-                                       TKind::DesignBlock, TKind::TextLabel, TKind::Znak, TKind::ArcCoords,
-                                       TKind::Kolod, TKind::Reshet, TKind::Stop, TKind::CalcArea, TKind::Axis,
-                                       TKind::PlanDefine});
+  // curve, manhole, grate, stop, calc area, axis, arrows, island, stop zigzag, zebra, plan sheets.
+  const TTagSet claimed = TTagSet::Of(
+      {TKind::RazdPol,     TKind::RoadWay,    TKind::Trotuar,    TKind::Gazon,       TKind::House,     TKind::Bort,
+       TKind::RoadWall,    TKind::LineRazmet, TKind::TramWay,    TKind::DesignBlock, TKind::TextLabel, TKind::Znak,
+       TKind::ArcCoords,   TKind::Kolod,      TKind::Reshet,     TKind::Stop,        TKind::CalcArea,  TKind::Axis,
+       TKind::ArrowRazmet, TKind::Ostrovok,   TKind::RazmetStop, TKind::Zebra,       TKind::PlanDefine});
   // Dimension lines, reference points, radius and slope measures, defects.
   const TTagSet measures = TTagSet::Of(
       {TKind::Razmer, TKind::Ruler, TKind::RadiusMeasure, TKind::SlopeMeasure, TKind::LnDefect, TKind::SqDefect});

@@ -129,8 +129,11 @@ TEST(PointReports, RowsOfTheDemoStreet) {
   for (int i = 0; i < kolod.RowCount(); ++i) {
     const auto row = Row(kolod, size_t(i));
     EXPECT_EQ(row[0], "Основная ось");
-    EXPECT_EQ(row[4], "Проезжая часть") << "every manhole lies in a carriageway";
-    EXPECT_FALSE(row[6].empty()) << "and has its owner";
+    EXPECT_EQ(row[4], "Проезжая часть") << "every manhole lies in a carriageway (or on its curb)";
+    // The demo's deliberate faults for the checks (a manhole on a curb point) carry a note and no owner.
+    if (row[7].rfind("Ошибка", 0) != 0) {
+      EXPECT_FALSE(row[6].empty()) << "and has its owner";
+    }
   }
   TReportList stops = StopReport(s, all(TStopItem::kTag));
   ASSERT_GT(stops.RowCount(), 0);
