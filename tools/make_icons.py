@@ -345,6 +345,37 @@ ACTIONS = {
     162: path("M3,20 C8,14 14,14 21,4", "none", "#8000ff", 1.2) + badge("x", RED),  # delete a correction
     163: sheet(False) + rect(9, 11, 5, 5, RED, None) + arrow(12, 3, 12, 9, BLUE),  # load the corrections
     164: sheet(False) + rect(9, 11, 5, 5, RED, None) + arrow(12, 9, 12, 3, BLUE),  # save the corrections
+    # labels, measures, defects and point objects
+    200: rect(3, 3, 18, 18, WHITE) + "".join(circle(x, y, 1.6, BLUE if (x, y) == (12, 12) else PAVE, None)
+                                             for x in (7, 12, 17) for y in (7, 12, 17)),  # the label's anchor
+    201: text(10, 17, "A", 12) + path("M18,14 A6,6 0 0,0 12,6", "none", BLUE) + arrowhead(11.5, 6, -1, 0, 3, BLUE),
+    202: report_table(WHITE) + text(15.5, 19, "T", 7, BLUE),  # the table of labels
+    203: line([(12, 2), (12, 22)], INK, 1) + line([(2, 8), (22, 8)], ASPHALT, 3) + line([(2, 16), (22, 16)], GREEN, 3)
+         + "".join(circle(12, y, 1.8, RED, None) for y in (8, 16)),  # automatic dimension
+    204: path("M3,18 C8,6 16,6 21,18", "none", BLUE) + path("M5,14 C9,5 15,5 19,14", "none", INK, 1) +
+         pointer(12, 12),  # the dimension follows a line
+    205: line([(3, 16), (21, 16)], INK, 1) + arrowhead(3, 16, -1, 0, 3) + arrowhead(21, 16, 1, 0, 3) +
+         text(12, 12, "abc", 8, BLUE),  # own texts
+    206: line([(3, 12), (21, 12)], BLUE, 1, "2,2") + "".join(line([(x - 2, 10), (x + 2, 14)], RED, 1.2) +
+                                                             line([(x - 2, 14), (x + 2, 10)], RED, 1.2)
+                                                             for x in (5, 12, 19)),  # line up the points
+    207: line([(4, 12), (20, 12)], INK, 1) + text(12, 9, "1", 8, BLUE) + "".join(
+        line([(x - 2, 10), (x + 2, 14)], RED, 1.2) + line([(x - 2, 14), (x + 2, 10)], RED, 1.2) for x in (4, 20)),
+    208: line([(3, 20), (21, 20)], INK, 2) + line([(12, 3), (12, 20)], BLUE, 1, "2,2") +
+         rect(12, 16, 4, 4, "none", INK, 1) + "".join(line([(10, y - 2), (14, y + 2)], RED, 1.2) +
+                                                      line([(10, y + 2), (14, y - 2)], RED, 1.2) for y in (5, 11)),
+    209: circle(12, 12, 8, "#f3b0a8", RED) + line([(8, 12), (16, 12)], RED, 1.2) + line([(12, 8), (12, 16)], RED, 1.2),
+    210: report_table(WHITE) + path("M12,20 A7,7 0 0,1 19,13", "none", BLUE, 1.2),  # curves in plan
+    211: report_table(WHITE) + line([(11, 20), (20, 12)], BLUE, 1.2),  # slopes
+    212: report_table(WHITE) + line([(12, 17), (19, 17)], "#800000", 2),  # linear defects
+    213: report_table(WHITE) + rect(12, 11, 7, 7, "#d9a0a0", "#800000", 1),  # area defects
+    214: rect(3, 9, 8, 8, ASPHALT) + text(17, 9, "T", 9, BLUE) + arrow(13, 20, 20, 13, BLUE),  # label position
+    215: rect(3, 9, 8, 8, ASPHALT) + text(17, 11, "A", 9, BLUE) + arrow(17, 14, 11, 14, BLUE),  # owner from text
+    216: rect(3, 9, 8, 8, ASPHALT) + text(17, 11, "A", 9, GREEN) + badge("+", GREEN),  # owners automatically
+    217: rect(3, 9, 8, 8, ASPHALT) + text(17, 11, "?", 10, RED),  # check the owners
+    218: report_table(ASPHALT) + circle(15.5, 15, 3, ASPHALT, INK, 1),  # the table of manholes
+    219: report_table(ASPHALT) + rect(12, 12, 7, 5, INK, None),  # the table of grates
+    220: report_table(YELLOW) + rect(12, 12, 7, 5, RED, None),  # the table of stops
     # the plan draws every street
     95: rect(2, 4, 12, 10, PAVE, INK, 1) + rect(6, 7, 12, 10, ASPHALT, INK, 1) + rect(10, 10, 12, 10, GREEN, INK, 1),
     # plan sheets: the sheet editor (a sheet with its frame and stamp), a quarter turn of the sheet

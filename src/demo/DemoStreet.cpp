@@ -14,6 +14,7 @@
 #include "items/AreaItems.h"
 #include "items/AxisItems.h"
 #include "items/CalcAreaItem.h"
+#include "items/DefectItems.h"
 #include "items/DesignItems.h"
 #include "items/LabelItems.h"
 #include "items/LinearItems.h"
@@ -117,6 +118,10 @@ class TDemoBuilder {
   // Each side's rows at the last station of the section before: [side][line], side 0 left, 1 right.
   std::array<std::array<TPointRecord*, kLineCount>, 2> Carry{};
   int Houses = 0, Stops = 0, Labels = 0;
+  // The number of items of each kind when the section began.
+  std::array<size_t, kKindCount> SectionStart{};
+  static constexpr std::array<int, 4> kDimensionTags{TRazdPolItem::kTag, TRoadWayItem::kTag, TTrotuarItem::kTag,
+                                                     TGazonItem::kTag};
 
   static double Sign(int side) { return side == 0 ? 1 : -1; }
 
@@ -154,6 +159,8 @@ class TDemoBuilder {
 
   void Section(int j) {
     const double s0 = j * kDemoSectionLength;
+    for (int tag = 0; tag < kKindCount; ++tag)
+      SectionStart[static_cast<size_t>(tag)] = static_cast<size_t>(Street.ItemList(tag).Count());
     // The lawn's back edge widens in a smooth bulge where a curve guides it (every fifth section, left).
     const bool curve = j % 5 == 2;
     std::array<std::array<TRow, kLineCount>, 2> rows;
@@ -210,7 +217,9 @@ class TDemoBuilder {
     {
       const double sg = Sign(Rnd.Below(2));
       const double s = s0 + kStep * (1 + Rnd.Below(kStations - 2)) + Rnd.Range(1, 4);
-      PointObject(TKolodItem::kTag, {Axis.At(s, sg * Rnd.Range(2.8, 4.3))});
+      auto* manhole = static_cast<TKolodItem*>(PointObject(TKolodItem::kTag, {Axis.At(s, sg * Rnd.Range(2.8, 4.3))}));
+      static const char* const kOwners[] = {"Водоканал", "Теплосеть", "Горгаз"};
+      manhole->Owner = kOwners[j % 3];
     }
     // A sign on alternate sidewalks every other section: its position and the two ends of its plate.
     if (j % 2 == 0) {
@@ -225,21 +234,75 @@ class TDemoBuilder {
       const int side = j / 4 % 2;
       const double sg = Sign(side);
       const double s = s0 + 27.5;
-      TAbstractItem* stop = PointObject(TStopItem::kTag, {Axis.At(s, sg * 10.4), Axis.At(s - sg * 1.0, sg * 10.4)});
+      // Facing so that the carriageway lies to its right, the pavilion standing on the sidewalk.
+      auto* stop = static_cast<TStopItem*>(
+          PointObject(TStopItem::kTag, {Axis.At(s, sg * 10.4), Axis.At(s + sg * 1.0, sg * 10.4)}));
       if (Stops++ == 0) stop->SetComment("Остановка «Школа»");
+      StopFields(*stop);
     }
     // The street's name in the outer lane of the left carriageway every sixth section.
     if (j % 6 == 3) {
       const double s = s0 + 20;
       TAbstractItem* label = PointObject(TTextLabelItem::kTag, {Axis.At(s, 7), Axis.At(s + 1, 7)});
       if (Labels++ == 0) label->SetComment("проспект Мира");
+      static_cast<TTextLabelItem*>(label)->Text = "проспект Мира";
     }
+    Measures(j, s0);
     // A row of trees on the lawn every third section, alternating sides.
     if (j % 3 == 0) {
       const double sg = Sign(j / 3 % 2);
       TAbstractItem* trees = NewItem(TDesignBlockItem::kTag);
       for (int k = 0; k < 4; ++k) AppendNew(trees, Axis.At(s0 + 2.5 + 10 * k, sg * 15));
       trees->SetGroupName(kTreesGroup);
+    }
+  }
+
+  // The stop's name, routes and platform.
+  void StopFields(TStopItem& stop) {
+    static const char* const kNames[] = {"Школа", "Рынок", "Поликлиника"};
+    stop.SetStopName(kNames[Stops % 3]);
+    stop.SetRoutes(Stops % 2 ? "5, 12, 35А" : "7");
+    stop.SetPlatformArea(12);
+  }
+
+  // Measures and defects: a dimension line across the street (its crossings with the section's areas), reference
+  // points, a radius measure, a slope measure in a lane, and defects in the carriageways.
+  void Measures(int j, double s0) {
+    if (j % 5 == 0) {
+      auto* dim =
+          static_cast<TRazmerItem*>(PointObject(TRazmerItem::kTag, {Axis.At(s0 + 7.3, 20), Axis.At(s0 + 7.3, -20)}));
+      // The section's own areas: the line crosses no other.
+      std::vector<TAbstractItem*> near;
+      for (int tag : kDimensionTags) {
+        const auto& all = Street.ItemList(tag).All();
+        near.insert(near.end(), all.begin() + static_cast<ptrdiff_t>(SectionStart[static_cast<size_t>(tag)]),
+                    all.end());
+      }
+      dim->MakeAutoDimention(TTagSet::Of({TKind::RazdPol, TKind::RoadWay, TKind::Trotuar, TKind::Gazon}), &near);
+    }
+    if (j % 7 == 1)
+      PointObject(TRulerItem::kTag, {Axis.At(s0 + 12, 10.5), Axis.At(s0 + 16, 10.5), Axis.At(s0 + 20, 10.5)});
+    // The radius of a flower bed's rim on the lawn, 6 m around its centre.
+    if (j % 8 == 2)
+      PointObject(TRadiusMeasureItem::kTag, {Axis.At(s0 + 14, 15), Axis.At(s0 + 20, 21), Axis.At(s0 + 26, 15)});
+    if (j % 8 == 6) {
+      auto* slope = static_cast<TSlopeMeasureItem*>(
+          PointObject(TSlopeMeasureItem::kTag, {Axis.At(s0 + 5, 3), Axis.At(s0 + 35, 3)}));
+      // Heights as the survey run gave them: a gentle grade of 12 per mille.
+      slope->Path0 = NarrowToFloat(s0 + 5);
+      slope->Height0 = NarrowToFloat(140 + 0.012 * (s0 + 5));
+      slope->Path2 = NarrowToFloat(s0 + 35);
+      slope->Height2 = NarrowToFloat(140 + 0.012 * (s0 + 35));
+    }
+    if (j % 4 == 2) {
+      TAbstractItem* crack =
+          PointObject(TLnDefectItem::kTag, {Axis.At(s0 + 8, -3), Axis.At(s0 + 14, -3.5), Axis.At(s0 + 21, -3.2)});
+      crack->SetComment("Трещина");
+    }
+    if (j % 4 == 0) {
+      TAbstractItem* patch = PointObject(
+          TSqDefectItem::kTag, {Axis.At(s0 + 30, 3), Axis.At(s0 + 34, 3), Axis.At(s0 + 34, 5), Axis.At(s0 + 30, 5)});
+      patch->SetComment("Выбоина");
     }
   }
 

@@ -9,6 +9,7 @@ class IAreaEditorUi;
 class IAxisEditorUi;
 class IBortEditorUi;
 class IMarkingEditorUi;
+class IPointEditorsUi;
 class IZnakEditorUi;
 class IMarkingSymbolsUi;
 
@@ -18,6 +19,7 @@ struct TEditorServices : TPlanServices {
   IAxisEditorUi* AxisEditor = nullptr;
   IBortEditorUi* BortEditor = nullptr;
   IMarkingEditorUi* MarkingEditor = nullptr;
+  IPointEditorsUi* PointEditors = nullptr;
   IZnakEditorUi* ZnakEditor = nullptr;
   IMarkingSymbolsUi* MarkingSymbolsEditor = nullptr;
 };

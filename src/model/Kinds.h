@@ -139,9 +139,9 @@ inline constexpr std::array<TKindTraits, kKindCount> kKindTraits = [] {
       Row(TramWay,          "TRAMWAY ", "TTramWayItem",          "Трам. линия",           1,     Line,  Directed | Creatable,          2,   any),
       Row(DesignLine,       "DSGNLINE", "TDesignLineItem",       "Оформительская линия",  5,     Line,  Directed | Creatable,          2,   any),
       Row(DesignBlock,      "DSNBLOCK", "TDesignBlockItem",      "Оформительский блок",   5,     Point, PointLike | Creatable,         1,   any),
-      Row(TextLabel,        "TXTLABEL", "TTextLabelItem",        "Текст",                 5,     Point, PointLike | Creatable,         1,   2),
+      Row(TextLabel,        "TXTLABEL", "TTextLabelItem",        "Текст",                 5,     Point, PointLike | Creatable | DrawsOverlay, 1,   2),
       Row(Znak,             "ZNAK    ", "TZnakItem",             "Дорожный знак",         2,     Point, PointLike | Creatable | DrawsOverlay, 3, 3),
-      Row(Ruler,            "RULER   ", "TRulerItem",            "Привязочные точки",     3,     Point, PointLike | Creatable,         1,   any),
+      Row(Ruler,            "RULER   ", "TRulerItem",            "Привязочные точки",     3,     Point, PointLike | Creatable | DrawsOverlay, 1,   any),
       Row(ArcCoords,        "ARCCOORD", "TArcCoordsItem",        "Кривая",                3,     Line,  Directed | Creatable,          2,   any),
       Row(Kolod,            "KOLOD   ", "TKolodItem",            "Колодец",               1,     Point, PointLike | Creatable,         1,   1),
       Row(Reshet,           "RESHET  ", "TReshetItem",           "Решетка",               1,     Point, PointLike | Creatable,         2,   2),
@@ -154,8 +154,8 @@ inline constexpr std::array<TKindTraits, kKindCount> kKindTraits = [] {
       Row(PlanDefine,       "PLANDEF ", "TPlanDefineItem",       "План",                  3,     Point, PointLike | Creatable | DrawsOverlay, 2, 2),
       Row(LnDefect,         "LNDEFECT", "TLnDefectItem",         "Линейный дефект",       4,     Line,  Directed | Creatable,          2,   any),
       Row(SqDefect,         "SQDEFECT", "TSqDefectItem",         "Площадной дефект",      4,     Area,  Closed | Directed | Creatable, 3,   any),
-      Row(RadiusMeasure,    "RAD_MEAS", "TRadiusMeasureItem",    "Измеритель радиуса",    3,     Line,  Creatable,                     3,   3),
-      Row(SlopeMeasure,     "SLOPMEAS", "TSlopeMeasureItem",     "Измеритель уклона",     3,     Line,  Creatable,                     2,   3),
+      Row(RadiusMeasure,    "RAD_MEAS", "TRadiusMeasureItem",    "Измеритель радиуса",    3,     Line,  Creatable | DrawsOverlay,      3,   3),
+      Row(SlopeMeasure,     "SLOPMEAS", "TSlopeMeasureItem",     "Измеритель уклона",     3,     Line,  Creatable | DrawsOverlay,      2,   3),
   };
   // clang-format on
 }();

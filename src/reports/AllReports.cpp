@@ -3,6 +3,7 @@
 #include "reports/AreaReports.h"
 #include "reports/LinearReports.h"
 #include "reports/MarkingReports.h"
+#include "reports/PointReports.h"
 #include "reports/ZnakReports.h"
 
 namespace ulitsa {
@@ -12,6 +13,7 @@ void RegisterReports() {
   RegisterAreaReports();
   RegisterLinearReports();
   RegisterMarkingReports();
+  RegisterPointReports();
   RegisterZnakReports();
 }
 

@@ -50,9 +50,12 @@ TEST_F(DemoStreetTest, HoldsEveryKindItClaimsWithUsableContours) {
        TKind::RoadWall,    TKind::LineRazmet, TKind::TramWay,    TKind::DesignBlock, TKind::TextLabel, TKind::Znak,
        TKind::ArcCoords,   TKind::Kolod,      TKind::Reshet,     TKind::Stop,        TKind::CalcArea,  TKind::Axis,
        TKind::ArrowRazmet, TKind::Ostrovok,   TKind::RazmetStop, TKind::Zebra,       TKind::PlanDefine});
+  // Dimension lines, reference points, radius and slope measures, defects.
+  const TTagSet measures = TTagSet::Of(
+      {TKind::Razmer, TKind::Ruler, TKind::RadiusMeasure, TKind::SlopeMeasure, TKind::LnDefect, TKind::SqDefect});
   for (int tag = 0; tag < kKindCount; ++tag) {
     const TItemList& list = Street->ItemList(tag);
-    EXPECT_EQ(!list.Empty(), claimed.Has(tag)) << KindByTag(tag).Name;
+    EXPECT_EQ(!list.Empty(), claimed.Has(tag) || measures.Has(tag)) << KindByTag(tag).Name;
     for (const TAbstractItem* it : list.All()) {
       EXPECT_GE(it->Points.Count(), it->MinPointCount()) << it->KindName() << " " << it->Id;
       EXPECT_LE(it->Points.Count(), it->MaxPointCount()) << it->KindName() << " " << it->Id;
