@@ -60,6 +60,25 @@ std::string StrokeRgb(TColor c, double w) {
   return buf;
 }
 
+// Triangles textured in the plan: U = X / periodX, V = -Y / periodY (the picture's top row up), a period
+// that is zero, negative or not finite counting as 1. Both are shifted by whole periods towards 0 (the
+// wrapping texture does not show it), from the first corner, so they keep their precision at survey
+// coordinates.
+void AddTiledTriangles(IPrimBatch& b, TAbstractItem* owner, const TXYZArray& tri, double periodX, double periodY) {
+  const auto sane = [](double p) { return std::isfinite(p) && p > 0 ? p : 1.0; };
+  const double px = sane(periodX), py = sane(periodY);
+  if (tri.size() < 3) return;
+  const double u0 = std::floor(tri[0].X / px), v0 = std::floor(-tri[0].Y / py);
+  for (size_t i = 0; i + 3 <= tri.size(); i += 3) {
+    TPrimVertex v[3];
+    for (size_t k = 0; k < 3; ++k) {
+      const TXYZ& p = tri[i + k];
+      v[k] = {p, p.X / px - u0, -p.Y / py - v0};
+    }
+    b.AddTexturedPrimitive(owner, v);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<IPrimBatch> StyleBatch(TStreetStructure& street, const TBitmapImage& picture) {
@@ -123,7 +142,7 @@ void TDesignFigureItem::RebuildPrimitives() {
     b.AddTriangleList(this, tri);
   } else {
     const TDsnFigDef& st = styles[static_cast<size_t>(f)];
-    b.AddPlanarTextured(this, tri, st.PeriodX, -static_cast<double>(st.PeriodY));
+    AddTiledTriangles(b, this, tri, st.PeriodX, st.PeriodY);
   }
 }
 
@@ -381,14 +400,17 @@ void TDesignBlockItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
     double d = 0;
     if (dir)
       if (const auto t = dir->Points.ParamOfPoint(p)) d = dir->Points.DirectionAtParam(*t);
-    r->World.PushMatrix();
-    r->World.Translate(false, p.X, p.Y, p.Z);
-    r->World.RotateZ(false, -d);
+    // The quad turned by -d about the point and moved onto it (the world matrix's rotation and
+    // translation, done here so that the vertices stand in street coordinates about their own origin).
+    const double c = std::cos(-d), sn = std::sin(-d);
+    TVertexOriginScope origin(*r, p);
     TDxVertex v[6];
-    for (size_t i = 0; i < 6; ++i)
-      v[i] = r->MakeVertex(quad[i].P, color, static_cast<float>(quad[i].U), static_cast<float>(quad[i].V));
+    for (size_t i = 0; i < 6; ++i) {
+      const TXYZ& q = quad[i].P;
+      const TXYZ at{p.X + q.X * c + q.Y * sn, p.Y - q.X * sn + q.Y * c, p.Z + q.Z};
+      v[i] = r->MakeVertex(at, color, static_cast<float>(quad[i].U), static_cast<float>(quad[i].V));
+    }
     r->DrawVertexTriangles(v, 6);
-    r->World.PopMatrix();
   }
   r->SetTexture(nullptr);
 }

@@ -106,6 +106,7 @@ TEST(AreaRecord, OtherPolygonKindsWriteTheLinkBlockToo) {
     for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{4, 0, 0}, TXYZ{4, 3, 0}}) item->Points.InsertNewPoint(item->Points.Count(), p);
     TBytes golden = CommonRecord(*item, ident);
     PolyConn(golden);
+    if (kind == TKind::DesignFigure) golden.Ident("DSFFILLC").I32(0);  // the figure's own fill colour follows
     ExpectRoundTrip(s, *item, golden);
   }
 }
