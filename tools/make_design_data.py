@@ -15,20 +15,8 @@ import struct
 import sys
 
 
-def bmp(width, height, pixel):
-    row_size = (width * 3 + 3) // 4 * 4
-    data = bytearray()
-    for y in range(height - 1, -1, -1):  # bottom-up rows
-        row = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            row += bytes((b, g, r))
-        row += b"\0" * (row_size - len(row))
-        data += row
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return header + info + bytes(data)
-
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_textures import bmp_bytes as bmp  # noqa: E402
 
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
