@@ -15,6 +15,7 @@ set(ULITSA_LAYER_TABLE
   "plan             | -  | reports"
   "editors          | -  | plan"
   "video            | -  | editors"
+  "profile          | -  | editors"
   "demo             | -  | video"
   "render/gl        | QT | render"
   "render/painter   | QT | render"
@@ -23,8 +24,8 @@ set(ULITSA_LAYER_TABLE
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
-  "app              | QT | editors/ui session/ui demo"
-  "cli              | -  | demo"
+  "app              | QT | editors/ui session/ui demo profile"
+  "cli              | -  | demo profile"
   "cli/render       | QT | cli render/painter"
 )
 

@@ -49,5 +49,9 @@ int ReportCommand(const TArgs& args, std::ostream& out);
 // the Qt side.
 inline constexpr int kRenderMarginShare = 40;
 int RenderCommand(const TArgs& args, std::ostream& out);
+// profile STREET.pdr IN.profile OUT.pdr: the measuring bar's profiles added to the street as design lines
+int ProfileCommand(const TArgs& args, std::ostream& out);
+// bar-demo OUT.profile [--profiles N]: a measuring-bar file of a session of N profiles (default 12)
+int BarDemoCommand(const TArgs& args, std::ostream& out);
 
 }  // namespace ulitsa::cli

@@ -38,6 +38,11 @@ const char* const kUsage =
     "      print what a survey run holds, one \"name: value\" a line\n"
     "  frame FILE.FVideo STREAM INDEX OUT.png\n"
     "      decode one frame (stream and frame counted from 0) into a PNG picture\n"
+    "  profile STREET.pdr IN.profile OUT.pdr\n"
+    "      add the measuring bar's cross profiles of IN.profile to the street as design lines, laid end to\n"
+    "      start, and write OUT.pdr\n"
+    "  bar-demo OUT.profile [--profiles N]\n"
+    "      write a measuring-bar file of a session of N cross profiles (default 12)\n"
     "  help\n"
     "      print this text\n";
 
@@ -63,6 +68,8 @@ int Run(int argc, char** argv) {
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
     if (command == "survey-info") return SurveyInfoCommand(args, std::cout);
     if (command == "frame") return FrameCommand(args, std::cout);
+    if (command == "profile") return ProfileCommand(args, std::cout);
+    if (command == "bar-demo") return BarDemoCommand(args, std::cout);
     throw TUsageError("unknown command " + command);
   } catch (const TUsageError& e) {
     std::cerr << "ulitsa-cli " << command << ": " << e.what() << "\n\n" << kUsage;
