@@ -10,12 +10,12 @@
 #include <string>
 
 #include "items/KindDefinition.h"
+#include "model/ConnectedItems.h"
 #include "model/DesignStyles.h"
 #include "render/Renderer.h"
 
 namespace ulitsa {
 
-class TConnectedItems;
 class TTextureSurface;
 
 class TPictureItem : public TOrientPointItem {

@@ -1,6 +1,7 @@
 #include "reports/AllReports.h"
 
 #include "reports/AreaReports.h"
+#include "reports/DesignReports.h"
 #include "reports/LinearReports.h"
 #include "reports/MarkingReports.h"
 
@@ -11,6 +12,7 @@ void RegisterReports() {
   RegisterAreaReports();
   RegisterLinearReports();
   RegisterMarkingReports();
+  RegisterDesignReports();
 }
 
 }  // namespace ulitsa
