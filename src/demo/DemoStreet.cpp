@@ -18,12 +18,18 @@
 #include "items/PointObjects.h"
 #include "items/ZnakItem.h"
 #include "model/StreetStructure.h"
+#include "session/DesignLibrary.h"
 
 namespace ulitsa {
 
 namespace {
 
 const char* const kTreesGroup = "Деревья";
+// Styles of the default design library (Оформление\Default.PdrDesign).
+const char* const kDemoTreeStyle = "Дерево";
+const char* const kDemoLampStyle = "Фонарь";
+const char* const kDemoHedgeStyle = "Живая изгородь";
+const char* const kDemoPavingStyle = "Плитка";
 
 // splitmix64: the same numbers on every platform, unlike the standard distributions.
 class TDemoRandom {
@@ -98,6 +104,7 @@ class TDemoBuilder {
     Street.StreetStart = "улица Садовая";
     Street.StreetFinish = "Заречная улица";
     Street.GroupTable = {std::string(kTreesGroup) + "=ON"};
+    LoadDefaultDesignLibrary(Street);
     // Sections are laid while one more brings the count nearer; the axis and the calc area take about
     // four points a section once the sections are laid.
     int sections = 0;
@@ -235,6 +242,30 @@ class TDemoBuilder {
       TAbstractItem* trees = NewItem(TDesignBlockItem::kTag);
       for (int k = 0; k < 4; ++k) AppendNew(trees, Axis.At(s0 + 2.5 + 10 * k, sg * 15));
       trees->SetGroupName(kTreesGroup);
+      static_cast<TDesignBlockItem*>(trees)->StyleName = kDemoTreeStyle;
+    }
+    DesignObjects(j, s0);
+  }
+
+  // Lamp posts along both sidewalks, a hedge along the lawn every fourth section, a paved square once.
+  void DesignObjects(int j, double s0) {
+    auto* lamps = static_cast<TDesignBlockItem*>(NewItem(TDesignBlockItem::kTag));
+    lamps->StyleName = kDemoLampStyle;
+    for (int side = 0; side < 2; ++side) AppendNew(lamps, Axis.At(s0 + 5, Sign(side) * 10.2));
+    if (j % 4 == 1) {
+      auto* hedge = static_cast<TDesignLineItem*>(NewItem(TDesignLineItem::kTag));
+      hedge->ExtStyle = kDemoHedgeStyle;
+      hedge->Color = MakeColor(30, 110, 30, 255);
+      hedge->Width = 0.8f;
+      for (int k = 0; k <= 4; ++k) AppendNew(hedge, Axis.At(s0 + 2 + 9 * k, 16.2));
+    }
+    if (j == 1) {
+      auto* square = static_cast<TDesignFigureItem*>(NewItem(TDesignFigureItem::kTag));
+      square->FillStyle = kDemoPavingStyle;
+      square->FillColor = MakeColor(255, 255, 255, 255);
+      for (const auto& [s, d] : {std::pair{8.0, -13.0}, {14.0, -13.0}, {14.0, -16.0}, {8.0, -16.0}})
+        AppendNew(square, Axis.At(s0 + s, d));
+      square->SetComment("площадка");
     }
   }
 
