@@ -269,20 +269,16 @@ void TDesignLineItem::RebuildPrimitives() {
     b.SetColor(Color);
     b.AddMarkingRibbon(this, path, -Disp - Width / 2.0, Width / 2.0 - Disp, WholeRepeats(Period, length), 0, 1);
   }
-}
-
-void TDesignLineItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
-  if (!params.Renderer || LineStyle()) return;
-  if (Width != 0 && Style != 0) return;
-  if (Points.Polyline.size() < 2) return;
-  const double r = params.ViewRadius;
-  const TXYZ& c = params.Center;
-  if (c.X < MinX - r || c.X > MaxX + r || c.Y < MinY - r || c.Y > MaxY + r) return;
-  if (Disp != 0) {
-    const TXYZArray shifted = Points.OffsetPolyline(-Disp);
-    params.Renderer->DrawLineStrip(shifted, Color);
-  } else {
-    params.Renderer->DrawLineStrip(Points.Polyline, Color);
+  // The one-pixel line along the shifted polyline, when the band is plain or absent: in the line batch, so
+  // that it is culled and drawn with every other line of the kind rather than one draw call a line.
+  if (Width == 0 || Style == 0) {
+    IPrimBatch& lines = *batches[0];
+    lines.SetMask(DrawClassOrdinary);
+    lines.SetColor(Color);
+    if (Disp != 0)
+      lines.AddPolyline(this, Points.OffsetPolyline(-Disp));
+    else
+      lines.AddPolyline(this, path);
   }
 }
 

@@ -63,7 +63,7 @@ class TDesignFigureItem : public TPolygonItem {
 
 class TDesignLineItem : public TLineItem {
   ULITSA_KIND(TDesignLineItem, TLineItem, TKind::DesignLine)
-  // 0: lines (left empty); 1: plain triangles; 2, 3: triangles textured with the dash and the dash-dot
+  // 0: lines (the one-pixel line); 1: plain triangles; 2, 3: triangles textured with the dash and the dash-dot
   // pictures, the texture colour added to the vertex colour; 4 + i: line style i.
   static void CreateKindCollections(TStreetStructure& street);
 
@@ -84,10 +84,9 @@ class TDesignLineItem : public TLineItem {
 
   void LoadFromStream(TReadStream& s) override;
   void SaveToStream(TWriteStream& s) const override;
+  // The band in its batch; when no line style applies and the band is plain or absent, also the one-pixel
+  // line along the shifted polyline in the line batch.
   void RebuildPrimitives() override;
-  // The one-pixel line along the shifted polyline, when no line style applies and the band is plain or
-  // absent.
-  void DrawOverlay(const TDxDrawParams& params, int mode) override;
   // The smallest |d + Disp| over the segments onto which p projects strictly inside.
   std::optional<double> DistanceTo(const TXYZ& p) override;
   void WriteSvg(std::vector<std::string>& lines) override;

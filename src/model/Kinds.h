@@ -137,7 +137,7 @@ inline constexpr std::array<TKindTraits, kKindCount> kKindTraits = [] {
       Row(Picture,          "PICTURE ", "TPictureItem",          "Картинка",              5,     Point, PointLike,                     1,   2),
       Row(DesignFigure,     "DSGNFIGR", "TDesignFigureItem",     "Оформительская фигура", 5,     Area,  Closed | Directed | Creatable, 3,   any),
       Row(TramWay,          "TRAMWAY ", "TTramWayItem",          "Трам. линия",           1,     Line,  Directed | Creatable,          2,   any),
-      Row(DesignLine,       "DSGNLINE", "TDesignLineItem",       "Оформительская линия",  5,     Line,  Directed | Creatable | DrawsOverlay, 2, any),
+      Row(DesignLine,       "DSGNLINE", "TDesignLineItem",       "Оформительская линия",  5,     Line,  Directed | Creatable,          2,   any),
       Row(DesignBlock,      "DSNBLOCK", "TDesignBlockItem",      "Оформительский блок",   5,     Point, PointLike | Creatable | DrawsOverlay, 1, any),
       Row(TextLabel,        "TXTLABEL", "TTextLabelItem",        "Текст",                 5,     Point, PointLike | Creatable,         1,   2),
       Row(Znak,             "ZNAK    ", "TZnakItem",             "Дорожный знак",         2,     Point, PointLike | Creatable,         3,   3),

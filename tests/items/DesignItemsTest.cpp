@@ -233,18 +233,12 @@ TEST_F(DesignItemsTest, OwnFieldsChooseTheBandAndTheOnePixelLine) {
       for (const TPrimVertex& v : tris[0].second->Verts) EXPECT_NEAR(v.P.Y, v.V == 0 ? -0.65 : -0.35, 1e-6);
     }
     EXPECT_EQ(line->Period, 1) << "a zero period is taken as 1";
-    TRecordingRenderer r(100, 100);
-    r.BeginDraw();
-    line->DrawOverlay({&r, {4, 0, 0}, 10}, 1);
-    ASSERT_EQ(r.Draws.size(), c.CentreLine ? 1u : 0u);
+    const auto lines = dynamic_cast<TRecordingBatch&>(*S.KindBatches(TDesignLineItem::kTag)[0]).LivePrimitives(line);
+    ASSERT_EQ(lines.size(), c.CentreLine ? 1u : 0u);
     if (c.CentreLine) {
-      EXPECT_EQ(r.Draws[0].Kind, TPrimitiveKind::LineStrip);
-      EXPECT_NEAR(r.Draws[0].WorldPoint(0).Y, -0.5, 1e-6) << "shifted 0.5 m to the right";
-      r.Draws.clear();
-      line->DrawOverlay({&r, {400, 0, 0}, 10}, 1);
-      EXPECT_TRUE(r.Draws.empty()) << "far from the view";
+      EXPECT_EQ(lines[0]->Color, MakeColor(0, 0, 200, 255));
+      for (const TPrimVertex& v : lines[0]->Verts) EXPECT_NEAR(v.P.Y, -0.5, 1e-6) << "shifted 0.5 m to the right";
     }
-    r.EndDraw();
     S.ItemList(TDesignLineItem::kTag).Delete(line);
   }
 }
