@@ -454,8 +454,10 @@ void TMainForm::CreateMenu() {
 void TMainForm::ImportProfileFile(const std::string& path) {
   TReadStream in = TReadStream::FromFile(path);
   const std::vector<uint8_t> bytes(in.Data(), in.Data() + in.Remaining());
-  TUndoStep step(CurrentStreet(), "Рейка");
-  ImportProfiles(CurrentStreet(), bytes, path);
+  {
+    TUndoStep step(CurrentStreet(), "Рейка");
+    ImportProfiles(CurrentStreet(), bytes, path);
+  }
   Host_.Refresh();
 }
 
