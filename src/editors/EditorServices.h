@@ -8,6 +8,7 @@ namespace ulitsa {
 class IAreaEditorUi;
 class IAxisEditorUi;
 class IBortEditorUi;
+class IDesignEditorUi;
 class IMarkingEditorUi;
 
 struct TEditorServices : TPlanServices {
@@ -16,6 +17,7 @@ struct TEditorServices : TPlanServices {
   IAxisEditorUi* AxisEditor = nullptr;
   IBortEditorUi* BortEditor = nullptr;
   IMarkingEditorUi* MarkingEditor = nullptr;
+  IDesignEditorUi* DesignEditor = nullptr;
 };
 
 }  // namespace ulitsa

@@ -9,6 +9,7 @@ TQtEditorServices::TQtEditorServices(QWidget* parent, TReportViewer viewer)
   Services_.AxisEditor = &RoadUi_;
   Services_.BortEditor = &RoadUi_;
   Services_.MarkingEditor = &RoadUi_;
+  Services_.DesignEditor = &RoadUi_;
 }
 
 }  // namespace ulitsa

@@ -7,6 +7,7 @@
 
 #include "editors/AxisEditor.h"
 #include "editors/BortEditor.h"
+#include "editors/DesignEditors.h"
 #include "editors/MarkingEditor.h"
 #include "gui/QtInputDialogs.h"
 #include "reports/ReportTables.h"
@@ -15,7 +16,7 @@ namespace ulitsa {
 
 // Message boxes, the value dialogs, the colour dialog, the axis dialog and the popup menu, over `parent`;
 // tables go to `viewer` (none: they are not shown).
-class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMarkingEditorUi {
+class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMarkingEditorUi, public IDesignEditorUi {
  public:
   explicit TQtRoadEditorsUi(QWidget* parent = nullptr, TReportViewer viewer = {})
       : Parent(parent), InputDialogs(parent), Viewer(std::move(viewer)) {}

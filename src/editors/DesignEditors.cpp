@@ -1,0 +1,266 @@
+#include "editors/DesignEditors.h"
+
+#include <cstdio>
+
+#include "model/ConnectedItems.h"
+#include "model/StreetStructure.h"
+#include "model/Undo.h"
+#include "plan/PlanHost.h"
+#include "reports/DesignReports.h"
+
+namespace ulitsa {
+
+namespace {
+
+template <class T>
+std::vector<T*> SelectedOfKind(const TConnectedItems* sel) {
+  std::vector<T*> out;
+  if (!sel) return out;
+  for (TAbstractItem* it : sel->All()) {
+    if (!it || it->KindTag() != T::kTag) return {};
+    out.push_back(static_cast<T*>(it));
+  }
+  return out;
+}
+
+template <class T>
+void Show(IDesignEditorUi* ui, const std::vector<T*>& items, const char* title,
+          TReportList (*build)(TStreetStructure&, const std::vector<TAbstractItem*>&)) {
+  if (items.empty() || !ui) return;
+  ui->ShowTable(title, build(items.front()->Street(), std::vector<TAbstractItem*>(items.begin(), items.end())));
+}
+
+// A choice among `names` for a text field of the items, then the rule for the others.
+template <class T>
+void ChooseName(const std::vector<T*>& items, const std::string& caption, std::vector<std::string> names,
+                IDesignEditorUi* ui, TPlanHost& host, const TEditorField<T, std::string>& field) {
+  if (items.empty() || !ui) return;
+  std::string text = field.Get(*items.front());
+  std::optional<std::string> value;
+  if (ui->Dialogs().SelectString(TDialogPlace::AtMouse(), caption, true, text, names)) value = text;
+  ApplyFieldEdit(items, caption, value, TAskOthers::AfterOk, *ui, &host, field);
+}
+
+void Reports(TFloatingAction& a, int& image) {
+  a.Images = &Img24x24;
+  a.ImageIndex = image++;
+}
+
+// The first image of these editors' buttons in Img24x24.
+constexpr int kFirstImage = 90;
+
+}  // namespace
+
+// ---- blocks ----
+
+bool TDsnBlockEditorModule::IsContextActive(TPlanHost& host) {
+  const TAbstractItem* it = host.CurrentItem();
+  return it && (it->KindTag() == TDesignBlockItem::kTag || it->KindTag() == TKernItem::kTag);
+}
+
+TDsnBlockEditorModule::TDsnBlockEditorModule(TPlanHost& host, const TEditorServices& services)
+    : TContextDataModule(host), Picture(this, kCategory, "Картинка"), BlockName(this, "Редактор", "Выбор картинки"),
+      RepTable(this, "Редактор", kDesignBlockReportTitle), Ui_(services.DesignEditor) {
+  Picture.OnGetValid = [this](TInfoStringAction&) { return !SelectedBlocks().empty(); };
+  Picture.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
+    ShowCommon(a, info, SelectedBlocks(), [](const TDesignBlockItem& b) { return b.StyleName; });
+  };
+  Picture.OnClick = [this](TInfoStringAction&) { EditBlockName(); };
+  int image = kFirstImage;
+  for (TFloatingAction* a : {&BlockName, &RepTable}) {
+    Reports(*a, image);
+    a->OnUpdateState = [this](TFloatingAction& self) { self.Visible = self.Enabled = !SelectedBlocks().empty(); };
+  }
+  BlockName.ShortCut = kBlockNameKey;
+  BlockName.OnExecute = [this](TFloatingAction&) { EditBlockName(); };
+  RepTable.OnExecute = [this](TFloatingAction&) { ShowReport(); };
+}
+
+std::vector<TDesignBlockItem*> TDsnBlockEditorModule::SelectedBlocks() const {
+  return SelectedOfKind<TDesignBlockItem>(CurrentSelection());
+}
+
+void TDsnBlockEditorModule::EditBlockName() {
+  const auto blocks = SelectedBlocks();
+  if (blocks.empty()) return;
+  std::vector<std::string> names;
+  for (const TDsnBlockDef& d : blocks.front()->Street().BlockDefs.Styles) names.push_back(d.Name);
+  ChooseName<TDesignBlockItem>(blocks, "Наименование блока", names, Ui_, Host(),
+                               {[](const TDesignBlockItem& b) { return b.StyleName; },
+                                [](TDesignBlockItem& b, const std::string& v) { b.StyleName = v; }});
+}
+
+void TDsnBlockEditorModule::ShowReport() { Show(Ui_, SelectedBlocks(), kDesignBlockReportTitle, &DesignBlockReport); }
+
+// ---- lines ----
+
+bool TDesignLineEditorModule::IsContextActive(TPlanHost& host) {
+  return !SelectedOfKind<TDesignLineItem>(host.CurrentSelection()).empty();
+}
+
+TDesignLineEditorModule::TDesignLineEditorModule(TPlanHost& host, const TEditorServices& services)
+    : TContextDataModule(host), StyleInfo(this, kCategory, "Стиль"), LineStyle(this, "Редактор", "Стиль линии"),
+      DesignLineRep(this, "Редактор", kDesignLineReportTitle), Ui_(services.DesignEditor) {
+  StyleInfo.OnGetValid = [this](TInfoStringAction&) { return !SelectedLines().empty(); };
+  StyleInfo.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
+    ShowCommon(a, info, SelectedLines(), [](const TDesignLineItem& l) { return l.TypeName(); });
+  };
+  StyleInfo.OnClick = [this](TInfoStringAction&) { EditLineStyle(); };
+  int image = kFirstImage + 2;
+  for (TFloatingAction* a : {&LineStyle, &DesignLineRep}) {
+    Reports(*a, image);
+    a->OnUpdateState = [this](TFloatingAction& self) { self.Visible = self.Enabled = !SelectedLines().empty(); };
+  }
+  LineStyle.OnExecute = [this](TFloatingAction&) { EditLineStyle(); };
+  DesignLineRep.OnExecute = [this](TFloatingAction&) { ShowReport(); };
+}
+
+std::vector<TDesignLineItem*> TDesignLineEditorModule::SelectedLines() const {
+  return SelectedOfKind<TDesignLineItem>(CurrentSelection());
+}
+
+void TDesignLineEditorModule::EditLineStyle() {
+  const auto lines = SelectedLines();
+  if (lines.empty()) return;
+  std::vector<std::string> names{""};
+  for (const TDsnLineDef& d : lines.front()->Street().LineDefs.Styles) names.push_back(d.Name);
+  ChooseName<TDesignLineItem>(lines, "Стиль линии", names, Ui_, Host(),
+                              {[](const TDesignLineItem& l) { return l.ExtStyle; },
+                               [](TDesignLineItem& l, const std::string& v) { l.ExtStyle = v; }});
+}
+
+void TDesignLineEditorModule::ShowReport() { Show(Ui_, SelectedLines(), kDesignLineReportTitle, &DesignLineReport); }
+
+// ---- figures ----
+
+bool TDesignFigureEditorModule::IsContextActive(TPlanHost& host) {
+  return !SelectedOfKind<TDesignFigureItem>(host.CurrentSelection()).empty();
+}
+
+TDesignFigureEditorModule::TDesignFigureEditorModule(TPlanHost& host, const TEditorServices& services)
+    : TContextDataModule(host), ColorInfo(this, kCategory, "Цвет"), ExtStyleInfo(this, kCategory, "Стиль"),
+      DesignFigureRep(this, "Редактор", kDesignFigureReportTitle), Ui_(services.DesignEditor) {
+  for (TInfoStringAction* cell : {&ColorInfo, &ExtStyleInfo})
+    cell->OnGetValid = [this](TInfoStringAction&) { return !SelectedFigures().empty(); };
+  ColorInfo.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
+    ShowCommon(
+        a, info, SelectedFigures(), [](const TDesignFigureItem& f) { return f.FillColor; }, &ColorCellText);
+  };
+  ExtStyleInfo.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
+    ShowCommon(a, info, SelectedFigures(), [](const TDesignFigureItem& f) { return f.FillStyle; });
+  };
+  ExtStyleInfo.OnClick = [this](TInfoStringAction&) { EditFillStyle(); };
+  int image = kFirstImage + 4;
+  Reports(DesignFigureRep, image);
+  DesignFigureRep.OnUpdateState = [this](TFloatingAction& self) {
+    self.Visible = self.Enabled = !SelectedFigures().empty();
+  };
+  DesignFigureRep.OnExecute = [this](TFloatingAction&) { ShowReport(); };
+}
+
+std::vector<TDesignFigureItem*> TDesignFigureEditorModule::SelectedFigures() const {
+  return SelectedOfKind<TDesignFigureItem>(CurrentSelection());
+}
+
+void TDesignFigureEditorModule::EditFillStyle() {
+  const auto figs = SelectedFigures();
+  if (figs.empty()) return;
+  std::vector<std::string> names{""};
+  for (const TDsnFigDef& d : figs.front()->Street().FigDefs.Styles) names.push_back(d.Name);
+  ChooseName<TDesignFigureItem>(figs, "Стиль заполнения", names, Ui_, Host(),
+                                {[](const TDesignFigureItem& f) { return f.FillStyle; },
+                                 [](TDesignFigureItem& f, const std::string& v) { f.FillStyle = v; }});
+}
+
+void TDesignFigureEditorModule::ShowReport() {
+  Show(Ui_, SelectedFigures(), kDesignFigureReportTitle, &DesignFigureReport);
+}
+
+// ---- survey cores ----
+
+bool TKernEditorModule::IsContextActive(TPlanHost& host) {
+  return FirstSelectedIsKind(host.CurrentSelection(), TKernItem::kTag);
+}
+
+TKernEditorModule::TKernEditorModule(TPlanHost& host, const TEditorServices& services)
+    : TContextDataModule(host), Label(this, kCategory, "Подпись"), Material1(this, kCategory, "Материал1"),
+      Material2(this, kCategory, "Материал2"), Material3(this, kCategory, "Материал3"),
+      Thickness1(this, kCategory, "Толщина1"), Thickness2(this, kCategory, "Толщина2"),
+      Thickness3(this, kCategory, "Толщина3"), KernTable(this, "Редактор", kKernReportTitle),
+      Ui_(services.DesignEditor) {
+  const auto one = [this](TInfoStringAction&) { return SelectedCores().size() == 1; };
+  using TText = std::string TKernItem::*;
+  using TNumber = float TKernItem::*;
+  const std::pair<TInfoStringAction*, TText> texts[] = {{&Label, &TKernItem::CoreLabel},
+                                                        {&Material1, &TKernItem::Material1},
+                                                        {&Material2, &TKernItem::Material2},
+                                                        {&Material3, &TKernItem::Material3}};
+  for (const auto& [cell, member] : texts) {
+    cell->OnGetValid = one;
+    cell->OnGetInfo = [this, m = member](TInfoStringAction&, std::string& info) {
+      if (const auto cores = SelectedCores(); !cores.empty()) info = (*cores.front()).*m;
+    };
+    const std::string prompt = cell == &Label ? "Подпись" : "Материал слоя";
+    cell->OnClick = [this, m = member, prompt](TInfoStringAction&) {
+      if (!Ui_) return;
+      EditTextField<TKernItem>(
+          SelectedCores(), prompt, TAskOthers::AfterOk, *Ui_, &Host(),
+          {[m](const TKernItem& k) { return k.*m; }, [m](TKernItem& k, const std::string& v) { k.*m = v; }});
+    };
+  }
+  const std::pair<TInfoStringAction*, TNumber> numbers[] = {{&Thickness1, &TKernItem::Thickness1},
+                                                            {&Thickness2, &TKernItem::Thickness2},
+                                                            {&Thickness3, &TKernItem::Thickness3}};
+  for (const auto& [cell, member] : numbers) {
+    cell->OnGetValid = one;
+    cell->OnGetInfo = [this, m = member](TInfoStringAction&, std::string& info) {
+      const auto cores = SelectedCores();
+      if (cores.empty()) return;
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%3.1f", static_cast<double>((*cores.front()).*m));
+      info = buf;
+    };
+    cell->OnClick = [this, m = member](TInfoStringAction&) {
+      const auto cores = SelectedCores();
+      if (cores.empty() || !Ui_) return;
+      TKernItem* core = cores.front();
+      const float old = core->*m;
+      float last = old;
+      const bool ok = Ui_->Dialogs().EditFloat(
+          TDialogPlace::AtMouse(), "Толщина слоя", [&last](double v) { last = static_cast<float>(v); }, old);
+      if (!ok || last == old) return;
+      {
+        TUndoStep step(core->Street(), "Толщина слоя");
+        NoteItemChange(core);
+        core->*m = last;
+        core->Points.MarkChanged(true);
+      }
+      Host().Refresh();
+    };
+  }
+  int image = kFirstImage + 5;
+  Reports(KernTable, image);
+  KernTable.OnUpdateState = [this](TFloatingAction& self) { self.Visible = self.Enabled = !SelectedCores().empty(); };
+  KernTable.OnExecute = [this](TFloatingAction&) { ShowReport(); };
+}
+
+std::vector<TKernItem*> TKernEditorModule::SelectedCores() const {
+  return SelectedOfKind<TKernItem>(CurrentSelection());
+}
+
+void TKernEditorModule::ShowReport() { Show(Ui_, SelectedCores(), kKernReportTitle, &KernReport); }
+
+void RegisterDesignEditorModules(TPlanHost& host, const TEditorServices& services) {
+  host.RegisterContextModule(ContextModuleClassOf<TDsnBlockEditorModule>(services));
+  host.RegisterContextModule(ContextModuleClassOf<TDesignLineEditorModule>(services));
+  host.RegisterContextModule(ContextModuleClassOf<TDesignFigureEditorModule>(services));
+  host.RegisterContextModule(ContextModuleClassOf<TKernEditorModule>(services));
+}
+
+void UnregisterDesignEditorModules(TPlanHost& host) {
+  for (const char* name : {TDsnBlockEditorModule::kClassName, TDesignLineEditorModule::kClassName,
+                           TDesignFigureEditorModule::kClassName, TKernEditorModule::kClassName})
+    host.UnregisterContextModule(name);
+}
+
+}  // namespace ulitsa

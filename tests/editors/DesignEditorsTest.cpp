@@ -1,0 +1,122 @@
+// The design editors: the block style choice and its cell, the line and fill style choices, the core's
+// cells, and the tables they show.
+#include <gtest/gtest.h>
+
+#include "editors/ChoosingDialogs.h"
+#include "editors/DesignEditors.h"
+#include "items/AreaTestSupport.h"
+#include "model/ConnectedItems.h"
+#include "model/StreetStructure.h"
+#include "plan/PlanTestSupport.h"
+
+using namespace ulitsa;
+using ulitsa::testing::TChoosingDialogs;
+
+namespace {
+
+using TScriptedDesignUi = ulitsa::testing::TScriptedTableUi<IDesignEditorUi, TChoosingDialogs>;
+
+class DesignEditorsTest : public ulitsa::testing::TEditorTest {
+ protected:
+  DesignEditorsTest() {
+    Services.DesignEditor = &Ui;
+    Street->BlockDefs.Styles = {{"Дерево", {}, 3, 3, 0, 0}, {"Фонарь", {}, 1, 1, 0, 0}};
+    Street->LineDefs.Styles = {{"Изгородь", 2, 0.8f, 0, {}}};
+    Street->FigDefs.Styles = {{"Плитка", 1, 1, {}}};
+    A = Make<TDesignBlockItem>({{0, 0, 0}});
+    B = Make<TDesignBlockItem>({{5, 0, 0}, {6, 0, 0}});
+    A->StyleName = "Дерево";
+    B->StyleName = "Дерево";
+  }
+  template <class T>
+  T* Make(std::initializer_list<TXYZ> pts) {
+    auto* it = static_cast<T*>(Street->ItemList(T::kTag).AddNew());
+    for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
+    return it;
+  }
+  TScriptedDesignUi Ui;
+  TEditorServices Services;
+  TDesignBlockItem *A = nullptr, *B = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DesignEditorsTest, BlockStyleCellChoiceAndTable) {
+  TDsnBlockEditorModule m(Host, Services);
+  Select({A, B});
+  EXPECT_TRUE(TDsnBlockEditorModule::IsContextActive(Host));
+  EXPECT_EQ(m.Picture.GetInfo(), "Дерево");
+  B->StyleName = "Фонарь";
+  EXPECT_EQ(m.Picture.GetInfo(), "***");
+  Ui.Input.Choice = "Фонарь";
+  Ui.Answers = {true};
+  m.BlockName.Button().Click();
+  EXPECT_EQ(Ui.Input.Caption, "Наименование блока");
+  EXPECT_EQ(Ui.Input.Offered, (std::vector<std::string>{"Дерево", "Фонарь"}));
+  EXPECT_EQ(A->StyleName, "Фонарь");
+  EXPECT_EQ(Ui.Questions.size(), 1u) << "two blocks: the question about the others";
+  Street->History().Undo();
+  EXPECT_EQ(A->StyleName, "Дерево") << "one undo step";
+
+  m.RepTable.Button().Click();
+  ASSERT_EQ(Ui.Tables.size(), 1u);
+  EXPECT_EQ(Ui.Tables[0].first, "Таблица: оформительские блоки");
+  EXPECT_EQ(Ui.Tables[0].second[0], "3") << "a row per point";
+
+  auto* core = Make<TKernItem>({{9, 9, 0}});
+  Select({core});
+  EXPECT_TRUE(TDsnBlockEditorModule::IsContextActive(Host)) << "cores too";
+  EXPECT_FALSE(m.Picture.IsValid()) << "but the cell is for design blocks";
+}
+
+TEST_F(DesignEditorsTest, LineAndFillStyleChoicesOfferAnEmptyEntry) {
+  auto* line = Make<TDesignLineItem>({{0, 0, 0}, {10, 0, 0}});
+  auto* fig = Make<TDesignFigureItem>({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+  fig->FillColor = MakeColor(10, 20, 30, 255);
+  TDesignLineEditorModule lines(Host, Services);
+  TDesignFigureEditorModule figs(Host, Services);
+  Select({line});
+  EXPECT_TRUE(TDesignLineEditorModule::IsContextActive(Host));
+  EXPECT_FALSE(TDesignFigureEditorModule::IsContextActive(Host));
+  EXPECT_EQ(lines.StyleInfo.GetInfo(), "Сплошная");
+  Ui.Input.Choice = "Изгородь";
+  lines.LineStyle.Button().Click();
+  EXPECT_EQ(Ui.Input.Offered, (std::vector<std::string>{"", "Изгородь"}));
+  EXPECT_EQ(line->ExtStyle, "Изгородь");
+  EXPECT_EQ(lines.StyleInfo.GetInfo(), "Изгородь");
+  lines.DesignLineRep.Button().Click();
+  ASSERT_EQ(Ui.Tables.size(), 1u);
+  EXPECT_EQ(Ui.Tables[0].first, "Таблица оформительских линий");
+
+  Select({fig});
+  EXPECT_EQ(figs.ColorInfo.GetInfo(), "R  10; G  20; B  30;");
+  Ui.Input.Choice = "Плитка";
+  figs.ExtStyleInfo.Click();
+  EXPECT_EQ(Ui.Input.Caption, "Стиль заполнения");
+  EXPECT_EQ(fig->FillStyle, "Плитка");
+  Ui.Input.Choice = "";
+  figs.EditFillStyle();
+  EXPECT_EQ(fig->FillStyle, "") << "the empty entry fills plainly";
+}
+
+TEST_F(DesignEditorsTest, CoreCellsEditTheOneSelectedCore) {
+  auto* core = Make<TKernItem>({{9, 9, 0}});
+  core->Thickness2 = 0.25f;
+  TKernEditorModule m(Host, Services);
+  Select({core});
+  EXPECT_TRUE(TKernEditorModule::IsContextActive(Host));
+  EXPECT_EQ(m.Thickness2.GetInfo(), "0.2");
+  Ui.Input.Answers = {std::string("К-12")};
+  m.Label.Click();
+  EXPECT_EQ(Ui.Input.Prompts.back(), "Подпись");
+  EXPECT_EQ(core->CoreLabel, "К-12");
+  Ui.Input.Answers = {std::string("Щебень")};
+  m.Material2.Click();
+  EXPECT_EQ(Ui.Input.Prompts.back(), "Материал слоя");
+  EXPECT_EQ(core->Material2, "Щебень");
+  m.KernTable.Button().Click();
+  ASSERT_EQ(Ui.Tables.size(), 1u);
+  EXPECT_EQ(Ui.Tables[0].first, "Таблица кернов");
+  Select({core, Make<TKernItem>({{1, 1, 0}})});
+  EXPECT_FALSE(m.Label.IsValid()) << "the cells are for one core";
+}
