@@ -1,5 +1,6 @@
 #include "editors/DesignEditors.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/ConnectedItems.h"
@@ -94,23 +95,118 @@ void TDsnBlockEditorModule::ShowReport() { Show(Ui_, SelectedBlocks(), kDesignBl
 
 // ---- lines ----
 
+TDesignLineEditModel::TDesignLineEditModel(TDesignLineItem& line, std::function<void()> refresh)
+    : Line_(line), Refresh_(std::move(refresh)), Saved_(Of(line)) {}
+
+TDesignLineEditModel::TFields TDesignLineEditModel::Of(const TDesignLineItem& l) {
+  return {l.Color, l.Width, l.Period, l.Disp, l.Style, l.ExtStyle};
+}
+
+void TDesignLineEditModel::Put(TDesignLineItem& l, const TFields& f) {
+  l.Color = f.Color;
+  l.Width = f.Width;
+  l.Period = f.Period;
+  l.Disp = f.Disp;
+  l.Style = f.Style;
+  l.ExtStyle = f.ExtStyle;
+  l.Points.MarkChanged(true);
+}
+
+std::vector<std::string> TDesignLineEditModel::StyleNames() const {
+  std::vector<std::string> names;
+  for (const TDsnLineDef& d : Line_.Street().LineDefs.Styles) names.push_back(d.Name);
+  return names;
+}
+
+bool TDesignLineEditModel::OpensOnStylesPage() const {
+  const auto names = StyleNames();
+  return std::find(names.begin(), names.end(), Line_.ExtStyle) != names.end();
+}
+
+void TDesignLineEditModel::Changed() {
+  Line_.Points.MarkChanged(true);
+  if (Refresh_) Refresh_();
+}
+
+void TDesignLineEditModel::SetWidth(double v) {
+  NoteItemChange(&Line_);
+  Line_.Width = static_cast<float>(v);
+  Changed();
+}
+
+void TDesignLineEditModel::SetPeriod(double v) {
+  if (v == 0) return;
+  NoteItemChange(&Line_);
+  Line_.Period = static_cast<float>(v);
+  Changed();
+}
+
+void TDesignLineEditModel::SetDisp(double v) {
+  NoteItemChange(&Line_);
+  Line_.Disp = static_cast<float>(v);
+  Changed();
+}
+
+void TDesignLineEditModel::SetStyle(int style) {
+  NoteItemChange(&Line_);
+  Line_.Style = style;
+  Changed();
+}
+
+void TDesignLineEditModel::SetColor(uint8_t r, uint8_t g, uint8_t b) {
+  NoteItemChange(&Line_);
+  Line_.Color = MakeColor(r, g, b, 255);
+  Changed();
+}
+
+void TDesignLineEditModel::SetExtStyle(const std::string& name) {
+  NoteItemChange(&Line_);
+  Line_.ExtStyle = name;
+  Changed();
+}
+
+void TDesignLineEditModel::Accept(bool stylesPageShown, const std::vector<TDesignLineItem*>& others,
+                                  const std::function<bool()>& copyToOthers) {
+  NoteItemChange(&Line_);
+  if (!stylesPageShown) Line_.ExtStyle.clear();
+  Line_.Points.MarkChanged(true);
+  if (others.size() > 1 && copyToOthers && copyToOthers()) {
+    const TFields f = Of(Line_);
+    for (TDesignLineItem* o : others)
+      if (o != &Line_) {
+        NoteItemChange(o);
+        Put(*o, f);
+      }
+  }
+  if (Refresh_) Refresh_();
+}
+
+void TDesignLineEditModel::Reject() {
+  NoteItemChange(&Line_);
+  Put(Line_, Saved_);
+  if (Refresh_) Refresh_();
+}
+
 bool TDesignLineEditorModule::IsContextActive(TPlanHost& host) {
   return !SelectedOfKind<TDesignLineItem>(host.CurrentSelection()).empty();
 }
 
 TDesignLineEditorModule::TDesignLineEditorModule(TPlanHost& host, const TEditorServices& services)
-    : TContextDataModule(host), StyleInfo(this, kCategory, "Стиль"), LineStyle(this, "Редактор", "Стиль линии"),
-      DesignLineRep(this, "Редактор", kDesignLineReportTitle), Ui_(services.DesignEditor) {
+    : TContextDataModule(host), StyleInfo(this, kCategory, "Стиль"), DesignLine(this, "Редактор", "Оформит.линия"),
+      LineStyle(this, "Редактор", "Стиль линии"), DesignLineRep(this, "Редактор", kDesignLineReportTitle),
+      Ui_(services.DesignEditor) {
   StyleInfo.OnGetValid = [this](TInfoStringAction&) { return !SelectedLines().empty(); };
   StyleInfo.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
     ShowCommon(a, info, SelectedLines(), [](const TDesignLineItem& l) { return l.TypeName(); });
   };
   StyleInfo.OnClick = [this](TInfoStringAction&) { EditLineStyle(); };
   int image = kFirstImage + 2;
-  for (TFloatingAction* a : {&LineStyle, &DesignLineRep}) {
+  for (TFloatingAction* a : {&DesignLine, &LineStyle, &DesignLineRep}) {
     Reports(*a, image);
     a->OnUpdateState = [this](TFloatingAction& self) { self.Visible = self.Enabled = !SelectedLines().empty(); };
   }
+  DesignLine.ShortCut = kDesignLineKey;
+  DesignLine.OnExecute = [this](TFloatingAction&) { EditDesignLine(); };
   LineStyle.OnExecute = [this](TFloatingAction&) { EditLineStyle(); };
   DesignLineRep.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
@@ -127,6 +223,17 @@ void TDesignLineEditorModule::EditLineStyle() {
   ChooseName<TDesignLineItem>(lines, "Стиль линии", names, Ui_, Host(),
                               {[](const TDesignLineItem& l) { return l.ExtStyle; },
                                [](TDesignLineItem& l, const std::string& v) { l.ExtStyle = v; }});
+}
+
+void TDesignLineEditorModule::EditDesignLine() {
+  const auto lines = SelectedLines();
+  if (lines.empty() || !Ui_) return;
+  {
+    TUndoStep step(lines.front()->Street(), "Оформит.линия");
+    TDesignLineEditModel model(*lines.front(), [this] { Host().Refresh(); });
+    Ui_->EditDesignLine(model, lines);
+  }
+  Host().Refresh();
 }
 
 void TDesignLineEditorModule::ShowReport() { Show(Ui_, SelectedLines(), kDesignLineReportTitle, &DesignLineReport); }

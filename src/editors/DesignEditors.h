@@ -1,6 +1,7 @@
 #pragma once
 // The editor modules of the design kinds and of survey cores: the style of design blocks ("Картинка"),
 // the line style of design lines, the fill style of design figures, the fields of cores, and their tables.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,55 @@
 
 namespace ulitsa {
 
+// The design line dialog ("Оформит.линия") without the window: it edits one line live, every change stored at
+// once and the line drawn anew; OK keeps the changes, Cancel reads the six fields back from what they were.
+class TDesignLineEditModel {
+ public:
+  // The line's fields are kept as they are now; `refresh` redraws the plan after each change.
+  TDesignLineEditModel(TDesignLineItem& line, std::function<void()> refresh = {});
+  TDesignLineItem& Line() { return Line_; }
+  // The street's line style names (the page "Дополнительные").
+  std::vector<std::string> StyleNames() const;
+  // The page shown on opening: "Дополнительные" when the line's ExtStyle is one of the names.
+  bool OpensOnStylesPage() const;
+
+  void SetWidth(double v);
+  // Only values other than 0 are taken.
+  void SetPeriod(double v);
+  void SetDisp(double v);
+  // 0 "Сплошная", 1 "Штриховая", 2 "Штрих-пунктир".
+  void SetStyle(int style);
+  void SetColor(uint8_t r, uint8_t g, uint8_t b);
+  void SetExtStyle(const std::string& name);
+
+  // OK: unless the page shown is "Дополнительные" the line style is emptied; then, when `others` holds more
+  // lines and `copyToOthers` says so, every one of them takes the six fields of this one.
+  void Accept(bool stylesPageShown, const std::vector<TDesignLineItem*>& others,
+              const std::function<bool()>& copyToOthers);
+  // Cancel: the six fields as they were on opening.
+  void Reject();
+
+ private:
+  struct TFields {
+    TColor Color;
+    float Width, Period, Disp;
+    int32_t Style;
+    std::string ExtStyle;
+  };
+  static TFields Of(const TDesignLineItem& l);
+  static void Put(TDesignLineItem& l, const TFields& f);
+  void Changed();
+  TDesignLineItem& Line_;
+  std::function<void()> Refresh_;
+  TFields Saved_;
+};
+
 // What the design editors ask of the user.
 class IDesignEditorUi : public IEditorModuleUi {
  public:
   virtual void ShowTable(const std::string& title, const TReportList& report) = 0;
+  // The design line dialog at the mouse pointer, modal.
+  virtual void EditDesignLine(TDesignLineEditModel& model, const std::vector<TDesignLineItem*>& selected) = 0;
 };
 // nullptr (services without DesignEditor): the cells show their values, the commands do nothing.
 
@@ -51,9 +97,12 @@ class TDesignLineEditorModule : public TContextDataModule {
   std::vector<TDesignLineItem*> SelectedLines() const;
   // "Стиль линии": an empty entry and the street's line style names; sets ExtStyle.
   void EditLineStyle();
+  // "DesignLine" (key E): the design line dialog on the current line, one undo step.
+  void EditDesignLine();
   void ShowReport();
-  TInfoStringAction StyleInfo;  // "Стиль"
-  TFloatingAction LineStyle, DesignLineRep;
+  static constexpr TKeyCode kDesignLineKey = 69;  // E
+  TInfoStringAction StyleInfo;                    // "Стиль"
+  TFloatingAction DesignLine, LineStyle, DesignLineRep;
 
  private:
   IDesignEditorUi* Ui_;

@@ -2,6 +2,8 @@
 // cells, and the tables they show.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editors/ChoosingDialogs.h"
 #include "editors/DesignEditors.h"
 #include "items/AreaTestSupport.h"
@@ -14,7 +16,14 @@ using ulitsa::testing::TChoosingDialogs;
 
 namespace {
 
-using TScriptedDesignUi = ulitsa::testing::TScriptedTableUi<IDesignEditorUi, TChoosingDialogs>;
+// The design line dialog: what the scripted "user" does with the model before OK or Cancel.
+class TScriptedDesignUi : public ulitsa::testing::TScriptedTableUi<IDesignEditorUi, TChoosingDialogs> {
+ public:
+  std::function<void(TDesignLineEditModel&, const std::vector<TDesignLineItem*>&)> LineDialog;
+  void EditDesignLine(TDesignLineEditModel& model, const std::vector<TDesignLineItem*>& selected) override {
+    if (LineDialog) LineDialog(model, selected);
+  }
+};
 
 class DesignEditorsTest : public ulitsa::testing::TEditorTest {
  protected:
@@ -119,4 +128,54 @@ TEST_F(DesignEditorsTest, CoreCellsEditTheOneSelectedCore) {
   EXPECT_EQ(Ui.Tables[0].first, "Таблица кернов");
   Select({core, Make<TKernItem>({{1, 1, 0}})});
   EXPECT_FALSE(m.Label.IsValid()) << "the cells are for one core";
+}
+
+TEST_F(DesignEditorsTest, DesignLineDialogEditsLiveKeepsOnOkAndPutsBackOnCancel) {
+  auto* a = Make<TDesignLineItem>({{0, 0, 0}, {10, 0, 0}});
+  auto* b = Make<TDesignLineItem>({{0, 5, 0}, {10, 5, 0}});
+  a->Period = 3;
+  TDesignLineEditorModule m(Host, Services);
+  Select({a, b});
+  const auto before = Street->SaveToBytes();
+
+  // Cancel after every kind of change: the line is as it was.
+  Ui.LineDialog = [](TDesignLineEditModel& d, const std::vector<TDesignLineItem*>&) {
+    EXPECT_FALSE(d.OpensOnStylesPage());
+    d.SetWidth(0.4);
+    d.SetPeriod(0);  // not taken
+    EXPECT_EQ(d.Line().Period, 3);
+    d.SetDisp(0.5);
+    d.SetStyle(2);
+    d.SetColor(1, 2, 3);
+    d.SetExtStyle("Изгородь");
+    d.Reject();
+  };
+  m.DesignLine.Button().Click();
+  EXPECT_EQ(Street->SaveToBytes(), before);
+
+  // Choosing a style, then OK on the standard page: the style is emptied; Yes copies all six fields.
+  Ui.LineDialog = [](TDesignLineEditModel& d, const std::vector<TDesignLineItem*>& selected) {
+    d.SetWidth(0.4);
+    d.SetColor(1, 2, 3);
+    d.SetExtStyle("Изгородь");
+    d.Accept(false, selected, [] { return true; });
+  };
+  m.EditDesignLine();
+  EXPECT_EQ(a->ExtStyle, "");
+  EXPECT_EQ(b->Width, 0.4f);
+  EXPECT_EQ(b->Color, MakeColor(1, 2, 3, 255));
+  EXPECT_EQ(b->Period, 3);
+
+  // OK on the styles page keeps the style; a line whose style is known opens on that page.
+  Ui.LineDialog = [](TDesignLineEditModel& d, const std::vector<TDesignLineItem*>& selected) {
+    d.SetExtStyle("Изгородь");
+    d.Accept(true, selected, [] { return false; });
+  };
+  m.EditDesignLine();
+  EXPECT_EQ(a->ExtStyle, "Изгородь");
+  EXPECT_EQ(b->ExtStyle, "") << "No: the others keep theirs";
+  TDesignLineEditModel reopened(*a);
+  EXPECT_TRUE(reopened.OpensOnStylesPage());
+  Street->History().Undo();
+  EXPECT_EQ(a->ExtStyle, "") << "the dialog is one undo step";
 }

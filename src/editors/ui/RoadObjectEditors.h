@@ -29,6 +29,8 @@ class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMar
   void EditAxis(TAxisEditorModel& model) override;
   std::optional<size_t> PopupMenu(const std::vector<std::string>& entries) override;
   void ShowTable(const std::string& title, const TReportList& report) override;
+  // The design line dialog (editors/ui/DesignLineForm.cpp).
+  void EditDesignLine(TDesignLineEditModel& model, const std::vector<TDesignLineItem*>& selected) override;
 
  private:
   QPointer<QWidget> Parent;
