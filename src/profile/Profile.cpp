@@ -183,7 +183,7 @@ void TProfileList::ReadProfiles(TReadStream& s) {
       s.Fail("measurement " + std::to_string(i + 1) + " of " + std::to_string(count) + ": a block of " +
              std::to_string(size) + " bytes does not fit");
     std::vector<uint8_t> raw(static_cast<size_t>(size));
-    s.ReadBytes(raw.data(), raw.size());
+    if (!raw.empty()) s.ReadBytes(raw.data(), raw.size());  // an empty block has no storage to copy into
     Add(raw.data(), raw.size()).ProfileDate = date;
   }
 }
