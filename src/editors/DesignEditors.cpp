@@ -8,6 +8,7 @@
 #include "model/Undo.h"
 #include "plan/PlanHost.h"
 #include "reports/DesignReports.h"
+#include "session/Settings.h"
 
 namespace ulitsa {
 
@@ -257,6 +258,7 @@ TDesignFigureEditorModule::TDesignFigureEditorModule(TPlanHost& host, const TEdi
     ShowCommon(a, info, SelectedFigures(), [](const TDesignFigureItem& f) { return f.FillStyle; });
   };
   ExtStyleInfo.OnClick = [this](TInfoStringAction&) { EditFillStyle(); };
+  ColorInfo.OnClick = [this](TInfoStringAction&) { EditFillColor(); };
   int image = kFirstImage + 4;
   Reports(DesignFigureRep, image);
   DesignFigureRep.OnUpdateState = [this](TFloatingAction& self) {
@@ -277,6 +279,23 @@ void TDesignFigureEditorModule::EditFillStyle() {
   ChooseName<TDesignFigureItem>(figs, "Стиль заполнения", names, Ui_, Host(),
                                 {[](const TDesignFigureItem& f) { return f.FillStyle; },
                                  [](TDesignFigureItem& f, const std::string& v) { f.FillStyle = v; }});
+}
+
+void TDesignFigureEditorModule::EditFillColor() {
+  const auto figs = SelectedFigures();
+  if (figs.empty() || !Ui_) return;
+  const TColor c = figs.front()->FillColor;
+  TUiColor chosen = UiRgb(ColorR(c), ColorG(c), ColorB(c));
+  std::string custom = RegReadString("CustomColors", "List");
+  std::optional<TColor> value;
+  if (Ui_->ChooseColor(chosen, custom)) {
+    RegWriteString("CustomColors", "List", custom);
+    value = MakeColor(static_cast<uint8_t>(chosen >> 16), static_cast<uint8_t>(chosen >> 8),
+                      static_cast<uint8_t>(chosen), 255);
+  }
+  ApplyFieldEdit<TDesignFigureItem, TColor>(figs, "Цвет", value, TAskOthers::AfterOk, *Ui_, &Host(),
+                                            {[](const TDesignFigureItem& f) { return f.FillColor; },
+                                             [](TDesignFigureItem& f, const TColor& v) { f.FillColor = v; }});
 }
 
 void TDesignFigureEditorModule::ShowReport() {

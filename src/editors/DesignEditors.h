@@ -64,6 +64,8 @@ class IDesignEditorUi : public IEditorModuleUi {
   virtual void ShowTable(const std::string& title, const TReportList& report) = 0;
   // The design line dialog at the mouse pointer, modal.
   virtual void EditDesignLine(TDesignLineEditModel& model, const std::vector<TDesignLineItem*>& selected) = 0;
+  // The colour dialog with the custom colours `customColors` (kept under "CustomColors", "List").
+  virtual bool ChooseColor(TUiColor& color, std::string& customColors) = 0;
 };
 // nullptr (services without DesignEditor): the cells show their values, the commands do nothing.
 
@@ -118,6 +120,8 @@ class TDesignFigureEditorModule : public TContextDataModule {
   std::vector<TDesignFigureItem*> SelectedFigures() const;
   // "Стиль заполнения": an empty entry and the fill style names; sets FillStyle.
   void EditFillStyle();
+  // The colour dialog; the choice becomes the current figure's FillColor (opaque), then the others' on Yes.
+  void EditFillColor();
   void ShowReport();
   TInfoStringAction ColorInfo, ExtStyleInfo;  // "Цвет", "Стиль"
   TFloatingAction DesignFigureRep;

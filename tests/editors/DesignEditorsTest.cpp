@@ -23,6 +23,12 @@ class TScriptedDesignUi : public ulitsa::testing::TScriptedTableUi<IDesignEditor
   void EditDesignLine(TDesignLineEditModel& model, const std::vector<TDesignLineItem*>& selected) override {
     if (LineDialog) LineDialog(model, selected);
   }
+  std::optional<TUiColor> Colour;  // nullopt: Cancel
+  bool ChooseColor(TUiColor& color, std::string&) override {
+    if (!Colour) return false;
+    color = *Colour;
+    return true;
+  }
 };
 
 class DesignEditorsTest : public ulitsa::testing::TEditorTest {
@@ -106,6 +112,12 @@ TEST_F(DesignEditorsTest, LineAndFillStyleChoicesOfferAnEmptyEntry) {
   Ui.Input.Choice = "";
   figs.EditFillStyle();
   EXPECT_EQ(fig->FillStyle, "") << "the empty entry fills plainly";
+  Ui.Colour = UiRgb(200, 100, 50);
+  figs.ColorInfo.Click();
+  EXPECT_EQ(fig->FillColor, MakeColor(200, 100, 50, 255));
+  Ui.Colour.reset();
+  figs.EditFillColor();
+  EXPECT_EQ(fig->FillColor, MakeColor(200, 100, 50, 255)) << "Cancel changes nothing";
 }
 
 TEST_F(DesignEditorsTest, CoreCellsEditTheOneSelectedCore) {

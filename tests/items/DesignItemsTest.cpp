@@ -358,3 +358,29 @@ TEST_F(DesignItemsTest, BuiltInStyleHangsThePictureBelowAndRightOfThePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignItemsTest, DirectionItemTurnsThePicturesAlongItself) {
+  S.BlockDefs.Styles = {{"Дерево", SmallPicture(), 2, 1, 0, 2}};  // anchored at the lower-left corner
+  auto* guide = Make<TDesignLineItem>({{450000, 6100000, 0}, {450000, 6100050, 0}});
+  auto* block = Make<TDesignBlockItem>({{450000, 6100010, 0}, {450000, 6100020, 0}});
+  block->StyleName = "Дерево";
+  const auto corner = [&](size_t point) {
+    TRecordingRenderer r(100, 100);
+    r.BeginDraw();
+    block->DrawOverlay({&r, {450000, 6100015, 0}, 100}, 1);
+    EXPECT_EQ(r.Draws.size(), 2u) << "one quad a point";
+    const TXYZ p = r.Draws.at(point).WorldPoint(1);  // the lower-right corner (U 1, V 1)
+    r.EndDraw();
+    return p;
+  };
+  EXPECT_NEAR(corner(0).X, 450002, 1e-6) << "no direction: the picture lies along X";
+  EXPECT_NEAR(corner(0).Y, 6100010, 1e-6);
+  block->DirectionItems().AddItem(guide);
+  const TXYZ turned = corner(1);
+  EXPECT_NEAR(turned.X, 450000, 1e-6) << "along the guide line, which runs north";
+  EXPECT_NEAR(turned.Y, 6100022, 1e-6) << "its width runs the way the guide runs";
+}
+
+}  // namespace
