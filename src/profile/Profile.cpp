@@ -148,6 +148,8 @@ void TProfile::ComputeHeights() {
 }
 
 std::string TProfile::DateText() const {
+  // Years 1 to 9999 only: a date beyond them (or not a number) has no text.
+  if (!(ProfileDate >= -693593.0 && ProfileDate < 2958466.0)) return {};
   const double days = std::floor(ProfileDate);
   int64_t secs = std::llround((ProfileDate - days) * 86400.0);
   int64_t whole = static_cast<int64_t>(days) - 25569;

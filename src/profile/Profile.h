@@ -39,7 +39,8 @@ class TProfile {
   void ParseRawData();
   // Fills Heights from what ParseRawData found.
   void ComputeHeights();
-  // "2024.05.07. 13:04:05": the year without leading zeros, then month, day, hours, minutes, seconds.
+  // "2024.05.07. 13:04:05": the year without leading zeros, then month, day, hours, minutes, seconds. Empty
+  // for a date outside the years 1 to 9999 or one that is not a number.
   std::string DateText() const;
   int HeightCount() const { return kProfileBins; }
   float Height(int i) const { return Heights[static_cast<size_t>(i)]; }

@@ -153,6 +153,12 @@ TEST(ProfileFile, DatesAndTheirText) {
   EXPECT_EQ(list.Item(0).DateText(), "2023.07.16. 18:00:00");
   EXPECT_EQ(list.Item(1).DateText(), "1900.01.01. 12:00:00");
   EXPECT_EQ(list.Item(0).RawData, raw.B);
+  for (double bad : {1e300, -1e9, std::nan("")}) {
+    list.Item(1).ProfileDate = bad;
+    EXPECT_EQ(list.Item(1).DateText(), "") << bad;
+  }
+  list.Item(1).ProfileDate = -693593;
+  EXPECT_EQ(list.Item(1).DateText(), "1.01.01. 00:00:00");
 }
 
 TEST(ProfileFile, TruncatedFileFailsAndMakesNoItem) {
