@@ -62,20 +62,68 @@ bool TDsnBlockEditorModule::IsContextActive(TPlanHost& host) {
 
 TDsnBlockEditorModule::TDsnBlockEditorModule(TPlanHost& host, const TEditorServices& services)
     : TContextDataModule(host), Picture(this, kCategory, "Картинка"), BlockName(this, "Редактор", "Выбор картинки"),
-      RepTable(this, "Редактор", kDesignBlockReportTitle), Ui_(services.DesignEditor) {
+      SelectAxis(this, "Редактор", "Выбор направляющего контура"), RepTable(this, "Редактор", kDesignBlockReportTitle),
+      SelectAxisMode(this, "Выбор направляющего контура"), Ui_(services.DesignEditor) {
   Picture.OnGetValid = [this](TInfoStringAction&) { return !SelectedBlocks().empty(); };
   Picture.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
     ShowCommon(a, info, SelectedBlocks(), [](const TDesignBlockItem& b) { return b.StyleName; });
   };
   Picture.OnClick = [this](TInfoStringAction&) { EditBlockName(); };
   int image = kFirstImage;
-  for (TFloatingAction* a : {&BlockName, &RepTable}) {
+  for (TFloatingAction* a : {&BlockName, &SelectAxis, &RepTable}) {
     Reports(*a, image);
     a->OnUpdateState = [this](TFloatingAction& self) { self.Visible = self.Enabled = !SelectedBlocks().empty(); };
   }
   BlockName.ShortCut = kBlockNameKey;
   BlockName.OnExecute = [this](TFloatingAction&) { EditBlockName(); };
   RepTable.OnExecute = [this](TFloatingAction&) { ShowReport(); };
+  SelectAxis.ShortCut = kSelectAxisKey;
+  SelectAxis.OnExecute = [this](TFloatingAction&) { StartSelectAxis(); };
+  SelectAxisMode.OnMouseDown = [this](TMouseEvents&, const TPlanMouseEvent& e) {
+    if (e.Button == TMouseButton::Left) PickDirection(e.Plan, Host().PixelSize(e.X, e.Y));
+  };
+  SelectAxisMode.OnCheckContext = [this](TMouseEvents&) { return !SelectedBlocks().empty(); };
+  SelectAxisMode.OnKeyDown = [this](TMouseEvents&, const TKeyEvent& e) {
+    if (e.Key != vk::Escape) return false;
+    TMouseEvents* before = ModeBefore.Get();
+    ModeBefore.Reset();
+    Host().SetMouseMode(before);
+    return true;
+  };
+  Host().LeaveWhenDestroyed(SelectAxisMode);
+}
+
+TDsnBlockEditorModule::~TDsnBlockEditorModule() { Host().ReleaseMode(SelectAxisMode); }
+
+void TDsnBlockEditorModule::StartSelectAxis() {
+  const auto blocks = SelectedBlocks();
+  if (blocks.empty()) return;
+  {
+    TUndoStep step(blocks.front()->Street(), SelectAxis.Hint);
+    for (TDesignBlockItem* b : blocks)
+      if (b->DirectionItem()) editor_rule::ChangeItem(*b, [b] { b->DirectionItems().Clear(); });
+  }
+  if (Host().ActiveMode() != &SelectAxisMode) ModeBefore = Host().ActiveMode();
+  Host().SetMouseMode(&SelectAxisMode);
+  Host().Refresh();
+}
+
+void TDsnBlockEditorModule::PickDirection(const TXYZ& plan, double pixelSize) {
+  const auto blocks = SelectedBlocks();
+  if (blocks.empty()) return;
+  TStreetStructure& street = blocks.front()->Street();
+  static const TTagSet guides = TTagSet::Of({TKind::DesignLine, TKind::ArcCoords, TKind::Axis});
+  TAbstractItem* guide = street.NearestItem(plan, guides, nullptr, 10 * pixelSize);
+  {
+    TUndoStep step(street, SelectAxis.Hint);
+    for (TDesignBlockItem* b : blocks)
+      if (b->DirectionItem() != guide)
+        editor_rule::ChangeItem(*b, [b, guide] {
+          b->DirectionItems().Clear();
+          if (guide) b->DirectionItems().AddItem(guide);
+        });
+  }
+  Host().Refresh();
 }
 
 std::vector<TDesignBlockItem*> TDsnBlockEditorModule::SelectedBlocks() const {

@@ -11,6 +11,8 @@
 #include "plan/ContextModule.h"
 #include "plan/FloatingAction.h"
 #include "plan/InfoStringAction.h"
+#include "plan/MouseEvents.h"
+#include "plan/PlanComponent.h"
 #include "reports/ReportList.h"
 
 namespace ulitsa {
@@ -81,12 +83,24 @@ class TDsnBlockEditorModule : public TContextDataModule {
   std::vector<TDesignBlockItem*> SelectedBlocks() const;
   // "Наименование блока" among the library's names for the current block, then the others on Yes.
   void EditBlockName();
+  // "Выбор направляющего контура" (key O): the selected blocks lose their direction items and the
+  // direction-picking mode begins.
+  void StartSelectAxis();
+  // The picking mode's press: the design line, curve or axis nearest to the plan point within ten pixels
+  // turns every selected block (none when nothing is that near). The mode stays until another is chosen
+  // (Escape goes back to the one before).
+  void PickDirection(const TXYZ& plan, double pixelSize);
   void ShowReport();
-  TInfoStringAction Picture;  // "Картинка"
-  TFloatingAction BlockName, RepTable;
+  static constexpr TKeyCode kSelectAxisKey = 79;  // O
+  TInfoStringAction Picture;                      // "Картинка"
+  TFloatingAction BlockName, SelectAxis, RepTable;
+  TMouseEvents SelectAxisMode;
+
+  ~TDsnBlockEditorModule() override;
 
  private:
   IDesignEditorUi* Ui_;
+  TWeakRef<TMouseEvents> ModeBefore;
 };
 
 // Active when every selected item is a design line.

@@ -191,3 +191,22 @@ TEST_F(DesignEditorsTest, DesignLineDialogEditsLiveKeepsOnOkAndPutsBackOnCancel)
   Street->History().Undo();
   EXPECT_EQ(a->ExtStyle, "") << "the dialog is one undo step";
 }
+
+TEST_F(DesignEditorsTest, DirectionPickingTakesTheNearestGuideWithinTenPixels) {
+  auto* guide = Make<TDesignLineItem>({{0, 2, 0}, {10, 2, 0}});
+  auto* other = Make<TDesignLineItem>({{0, 8, 0}, {10, 8, 0}});
+  A->DirectionItems().AddItem(other);
+  TDsnBlockEditorModule m(Host, Services);
+  Select({A, B});
+  m.SelectAxis.Button().Click();
+  EXPECT_EQ(Host.ActiveMode(), &m.SelectAxisMode);
+  EXPECT_EQ(A->DirectionItem(), nullptr) << "the direction items are emptied first";
+  m.PickDirection({5, 2.5, 0}, 0.1);
+  EXPECT_EQ(A->DirectionItem(), guide);
+  EXPECT_EQ(B->DirectionItem(), guide);
+  EXPECT_EQ(Host.ActiveMode(), &m.SelectAxisMode) << "the mode stays";
+  m.PickDirection({5, 5, 0}, 0.1);
+  EXPECT_EQ(A->DirectionItem(), nullptr) << "3 m away is beyond ten pixels of 0.1 m";
+  Street->History().Undo();
+  EXPECT_EQ(A->DirectionItem(), guide);
+}
