@@ -11,6 +11,7 @@ set(ULITSA_LAYER_TABLE
   "model            | -  | render"
   "session          | -  | model"
   "items            | -  | session"
+  "database         | -  | items"
   "reports          | -  | items"
   "plan             | -  | reports"
   "editors          | -  | plan"
@@ -24,8 +25,9 @@ set(ULITSA_LAYER_TABLE
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
-  "app              | QT | editors/ui session/ui demo profile"
-  "cli              | -  | demo profile"
+  "database/ui      | QT | gui database"
+  "app              | QT | editors/ui session/ui demo database/ui profile"
+  "cli              | -  | demo database profile"
   "cli/render       | QT | cli render/painter"
 )
 

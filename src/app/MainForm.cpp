@@ -433,6 +433,7 @@ void TMainForm::CreateMenu() {
 
   QMenu* interfaces = menuBar()->addMenu("Интерфейсы");
   interfaces->addAction("Вывод данных для паспорта", this, [this] { Command([this] { OutputPassportData(); }); });
+  interfaces->addAction("База улиц", this, [this] { Command([this] { ShowStreetDatabase(); }); });
   interfaces->addAction("Рейка", this, [this] {
     Command([this] {
       const QString chosen = QFileDialog::getOpenFileName(this, "Рейка", {}, "*.profile");
@@ -467,6 +468,20 @@ void TMainForm::OutputPassportData() {
   const std::string folder = RequireDirectory(kPassportOutputPurpose, DirectoryUi_ ? *DirectoryUi_ : own);
   output.WriteTo(folder, Holder_->CurrentFileName());
   if (Services_->Services().ShowReport) Services_->Services().ShowReport(kPassportOutputTitle, output.Report());
+}
+
+void TMainForm::ShowStreetDatabase() {
+  if (!DbStreets_) DbStreets_ = std::make_unique<TDatabaseStreets>(*Holder_);
+  if (!DbForm_)
+    DbForm_ = new TStreetDatabaseForm(
+        *Holder_, *DbStreets_,
+        [this] {
+          UpdateTabs();
+          Host_.Refresh();
+        },
+        this);
+  DbForm_->show();
+  DbForm_->raise();
 }
 
 void TMainForm::FillRecentMenu(QMenu* menu) {
