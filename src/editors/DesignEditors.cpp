@@ -43,13 +43,14 @@ void ChooseName(const std::vector<T*>& items, const std::string& caption, std::v
   ApplyFieldEdit(items, caption, value, TAskOthers::AfterOk, *ui, &host, field);
 }
 
-void Reports(TFloatingAction& a, int& image) {
+void SetPicture(TFloatingAction& a, int image) {
   a.Images = &Img24x24;
-  a.ImageIndex = image++;
+  a.ImageIndex = image;
 }
 
-// The first image of these editors' buttons in Img24x24.
-constexpr int kFirstImage = 90;
+// The images of these editors' buttons in Img24x24.
+constexpr int kBlockNameImage = 160, kSelectAxisImage = 161, kBlockTableImage = 162, kDesignLineImage = 163,
+              kLineStyleImage = 164, kLineTableImage = 165, kFigureTableImage = 166, kKernTableImage = 167;
 
 }  // namespace
 
@@ -69,9 +70,10 @@ TDsnBlockEditorModule::TDsnBlockEditorModule(TPlanHost& host, const TEditorServi
     ShowCommon(a, info, SelectedBlocks(), [](const TDesignBlockItem& b) { return b.StyleName; });
   };
   Picture.OnClick = [this](TInfoStringAction&) { EditBlockName(); };
-  int image = kFirstImage;
+  SetPicture(BlockName, kBlockNameImage);
+  SetPicture(SelectAxis, kSelectAxisImage);
+  SetPicture(RepTable, kBlockTableImage);
   for (TFloatingAction* a : {&BlockName, &SelectAxis, &RepTable}) {
-    Reports(*a, image);
     a->OnUpdateState = [this](TFloatingAction& self) { self.Visible = self.Enabled = !SelectedBlocks().empty(); };
   }
   BlockName.ShortCut = kBlockNameKey;
@@ -249,9 +251,10 @@ TDesignLineEditorModule::TDesignLineEditorModule(TPlanHost& host, const TEditorS
     ShowCommon(a, info, SelectedLines(), [](const TDesignLineItem& l) { return l.TypeName(); });
   };
   StyleInfo.OnClick = [this](TInfoStringAction&) { EditLineStyle(); };
-  int image = kFirstImage + 2;
+  SetPicture(DesignLine, kDesignLineImage);
+  SetPicture(LineStyle, kLineStyleImage);
+  SetPicture(DesignLineRep, kLineTableImage);
   for (TFloatingAction* a : {&DesignLine, &LineStyle, &DesignLineRep}) {
-    Reports(*a, image);
     a->OnUpdateState = [this](TFloatingAction& self) { self.Visible = self.Enabled = !SelectedLines().empty(); };
   }
   DesignLine.ShortCut = kDesignLineKey;
@@ -307,8 +310,7 @@ TDesignFigureEditorModule::TDesignFigureEditorModule(TPlanHost& host, const TEdi
   };
   ExtStyleInfo.OnClick = [this](TInfoStringAction&) { EditFillStyle(); };
   ColorInfo.OnClick = [this](TInfoStringAction&) { EditFillColor(); };
-  int image = kFirstImage + 4;
-  Reports(DesignFigureRep, image);
+  SetPicture(DesignFigureRep, kFigureTableImage);
   DesignFigureRep.OnUpdateState = [this](TFloatingAction& self) {
     self.Visible = self.Enabled = !SelectedFigures().empty();
   };
@@ -412,8 +414,7 @@ TKernEditorModule::TKernEditorModule(TPlanHost& host, const TEditorServices& ser
       Host().Refresh();
     };
   }
-  int image = kFirstImage + 5;
-  Reports(KernTable, image);
+  SetPicture(KernTable, kKernTableImage);
   KernTable.OnUpdateState = [this](TFloatingAction& self) { self.Visible = self.Enabled = !SelectedCores().empty(); };
   KernTable.OnExecute = [this](TFloatingAction&) { ShowReport(); };
 }
