@@ -1,5 +1,6 @@
 #include "editors/ui/StyleLibraryForm.h"
 
+#include <QAction>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -17,6 +18,7 @@
 #include "gui/DialogButtons.h"
 #include "gui/QtText.h"
 #include "render/Texture.h"
+#include "session/Settings.h"
 
 namespace ulitsa {
 
@@ -120,7 +122,14 @@ TStyleLibraryForm::TStyleLibraryForm(TStreetStructure& street, TStyleLibraryKind
   const QString styleFilter = Q(Model_.StyleFileFilter());
   AskStyleFiles = [this, styleFilter] { return QFileDialog::getOpenFileNames(this, {}, {}, styleFilter); };
   AskStyleFileToSave = [this, styleFilter] { return QFileDialog::getSaveFileName(this, {}, {}, styleFilter); };
-  AskBitmap = [this] { return QFileDialog::getOpenFileName(this, {}, {}, "Bitmaps (*.bmp)"); };
+  // The last picture opened is kept under "LastBMPFile" in the dialog's settings section.
+  AskBitmap = [this] {
+    const std::string section = objectName().toStdString();
+    const QString file =
+        QFileDialog::getOpenFileName(this, {}, Q(RegReadString(section, "LastBMPFile")), "Bitmaps (*.bmp)");
+    if (!file.isEmpty()) RegWriteString(section, "LastBMPFile", file.toStdString());
+    return file;
+  };
   AskBitmapToSave = [this] { return QFileDialog::getSaveFileName(this, {}, {}, "Bitmaps (*.bmp)"); };
   ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
 
@@ -183,6 +192,16 @@ TStyleLibraryForm::TStyleLibraryForm(TStreetStructure& street, TStyleLibraryKind
         ShowError(Q(e.what()));
       }
     });
+  if (kind == TStyleLibraryKind::Blocks) {
+    // The picture box's pop-up menu.
+    PictureBox->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* load = new QAction("Загрузить BMP", PictureBox);
+    connect(load, &QAction::triggered, this, [this] { LoadTexture(); });
+    auto* save = new QAction("Записать BMP", PictureBox);
+    connect(save, &QAction::triggered, SaveBmpButton, &QPushButton::click);
+    PictureBox->addAction(load);
+    PictureBox->addAction(save);
+  }
   if (kind == TStyleLibraryKind::Blocks)
     PictureBox->AnchorPicked = [this](int x, int y) {
       if (Current() < 0) return;

@@ -3,6 +3,7 @@
 // with nothing left in a freed batch, and a style file that fails keeps the styles read before it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,6 +93,14 @@ TEST_F(StyleLibraryFormTest, BlockAnchorAndStyleFiles) {
   EXPECT_EQ(S.BlockDefs.Styles[0].AnchorX, 3);
   EXPECT_EQ(S.BlockDefs.Styles[0].AnchorY, 2);
   EXPECT_EQ(form.PictureBox->pixmap().width(), 4) << "the picture at its pixel size";
+  ASSERT_EQ(form.PictureBox->actions().size(), 2);
+  EXPECT_EQ(form.PictureBox->actions()[0]->text(), "Загрузить BMP");
+  const std::string bmp = ::testing::TempDir() + "picture.bmp";
+  ulitsa::testing::WriteBytes(bmp, Pic());
+  form.AskBitmap = [&] { return QString::fromStdString(bmp); };
+  S.BlockDefs.Styles[0].Picture = MakeBitmapImage(2, 2, [](int, int, const void*) -> uint32_t { return 0; });
+  form.PictureBox->actions()[0]->trigger();
+  EXPECT_EQ(S.BlockDefs.Styles[0].Picture, Pic()) << "loaded from the pop-up menu";
 
   const std::string dir = ::testing::TempDir();
   form.AskStyleFileToSave = [&] { return QString::fromStdString(dir + "tree.PdrBlock"); };
