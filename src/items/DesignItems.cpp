@@ -351,8 +351,10 @@ const TDsnBlockDef& TDesignBlockItem::BlockStyle() const {
 const TTextureSurface* TDesignBlockItem::StyleTexture(const TDsnBlockDef& style) {
   // Keyed by the picture's bytes: a changed picture makes a new texture, and no texture outlives its use
   // by pointing into a style that was freed.
-  static std::unordered_map<std::string, std::unique_ptr<TTextureSurface>> cache;
-  auto [it, fresh] = cache.try_emplace(std::string(style.Picture.begin(), style.Picture.end()));
+  // Never destroyed: textures must not outlive the program-wide list of textures that their destructor
+  // leaves, whose static lifetime may end first.
+  static auto* cache = new std::unordered_map<std::string, std::unique_ptr<TTextureSurface>>();
+  auto [it, fresh] = cache->try_emplace(std::string(style.Picture.begin(), style.Picture.end()));
   if (fresh) {
     auto t = std::make_unique<TTextureSurface>();
     t->MinFilter = TTextureSurface::FilterPoint;
