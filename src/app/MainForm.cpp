@@ -33,6 +33,7 @@
 #include "editors/ui/MarkingParamsForm.h"
 #include "editors/ui/RoadObjectEditors.h"
 #include "editors/ui/StyleLibraryForm.h"
+#include "print/ui/PlanSheetForms.h"
 #include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtInputDialogs.h"
@@ -214,6 +215,7 @@ void TMainForm::CreateEditors() {
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
   AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());
+  SheetEditors_ = std::make_unique<TPlanSheetEditors>(Host_, this);
   CoordsForm_ = std::make_unique<TContourCoordsForm>(
       Host_, Services_->Dialogs(), [this] { return VisibleTags_; }, DrawBox_->parentWidget(), WidgetErrors());
   TItemsControlLinks& links = ItemsControl_->Module().Links;
@@ -418,6 +420,8 @@ void TMainForm::CreateMenu() {
 
   QMenu* settings = menuBar()->addMenu("Настройки");
   settings->addAction("Каталоги", this, [this] { Command([this] { TDirectoryForm::Execute({}, this); }); });
+  settings->addAction("Настройки печати", this, [this] { Command([this] { TPrintSetupForm::Execute(this); }); })
+      ->setToolTip("Настройка принтеров");
   settings->addAction("Строка состояния", this, [this] {
     Command([this] {
       TInfoActionStateForm::Execute(*this, this);

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "print/SheetOutput.h"
+
 namespace ulitsa {
 class TStreetStructure;
 struct TPlanView;
@@ -18,6 +22,10 @@ using TArgs = std::vector<std::string>;
 
 // Draws the street through the view on a width x height picture and writes it as PNG.
 void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path);
+
+// The Qt side of the print command: tile surfaces of the QPainter backend and the sheet as a vector PDF.
+TSheetSurfaceFactory PainterSheetSurfaces();
+void WriteSheetPdfFile(TPlanDefineItem& sheet, const std::filesystem::path& path, const TSheetProgressFn& progress);
 
 class TUsageError : public std::runtime_error {
  public:
@@ -53,6 +61,10 @@ int RenderCommand(const TArgs& args, std::ostream& out);
 int ProfileCommand(const TArgs& args, std::ostream& out);
 // bar-demo OUT.profile [--profiles N]: a measuring-bar file of a session of N profiles (default 12)
 int BarDemoCommand(const TArgs& args, std::ostream& out);
+// print FILE.pdr OUT [--sheet N]: the street's N-th plan sheet (from 1, default 1) with its frame and stamps
+// as a vector PDF, a PNG or BMP picture of the paper, or a packed print file, by the extension of OUT; the
+// tiles done so far on `err`. Only where the tool is built with the Qt side.
+int PrintCommand(const TArgs& args, std::ostream& out, std::ostream& err);
 
 // The street database (connected the libpq way: a service, PG* variables, ~/.pgpass; or --db CONNECTION):
 // db-init [--db C]: creates or upgrades the schema; db-publish FILE.pdr... [--db C]: adds each street

@@ -31,6 +31,10 @@ const char* const kUsage =
     "      the picture within a small margin, or the part around the plan point E,N at the scale 1:N (at\n"
     "      96 dpi; either option alone keeps the other of the whole street's view), or the box of plan\n"
     "      metres from E0,N0 (south-west) to E1,N1 (north-east)\n"
+    "  print FILE.pdr OUT [--sheet N]\n"
+    "      write the street's N-th plan sheet (default the first) with its frame and stamps: OUT.pdf a vector\n"
+    "      PDF of the paper's size, OUT.png or OUT.bmp a picture at the sheet's DPI, OUT.PdrPrint a packed\n"
+    "      print file; the tiles done so far go to standard error\n"
     "  survey-demo DIR [--size WxH] [--frames N]\n"
     "      write the demo street demo.pdr and a survey run along it, run.FVideo and run.LVideo, into DIR\n"
     "      (default 640x480, 150 frames for each of 3 cameras)\n"
@@ -75,6 +79,7 @@ int Run(int argc, char** argv) {
     if (command == "merge") return MergeCommand(args, std::cout);
     if (command == "report") return ReportCommand(args, std::cout);
     if (command == "render") return RenderCommand(args, std::cout);
+    if (command == "print") return PrintCommand(args, std::cout, std::cerr);
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
     if (command == "survey-info") return SurveyInfoCommand(args, std::cout);
     if (command == "frame") return FrameCommand(args, std::cout);

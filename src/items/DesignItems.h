@@ -18,10 +18,6 @@ namespace ulitsa {
 
 class TTextureSurface;
 
-class TPictureItem : public TOrientPointItem {
-  ULITSA_KIND(TPictureItem, TOrientPointItem, TKind::Picture)
-};
-
 // Data files of the design kinds, relative to the data tree.
 inline constexpr char kDefaultBlockPicture[] = "Текстуры\\DefaultBlock.bmp";
 inline constexpr char kDashLinePicture[] = "Текстуры\\LnStyle_Dash.bmp";

@@ -4,6 +4,7 @@
 #include "reports/DesignReports.h"
 #include "reports/LinearReports.h"
 #include "reports/MarkingReports.h"
+#include "reports/ZnakReports.h"
 
 namespace ulitsa {
 
@@ -13,6 +14,7 @@ void RegisterReports() {
   RegisterLinearReports();
   RegisterMarkingReports();
   RegisterDesignReports();
+  RegisterZnakReports();
 }
 
 }  // namespace ulitsa

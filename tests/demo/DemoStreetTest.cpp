@@ -45,12 +45,13 @@ TStreetStructure* DemoStreetTest::Street = nullptr;
 
 TEST_F(DemoStreetTest, HoldsEveryKindItClaimsWithUsableContours) {
   // Dividing strip, roadway, sidewalk, lawn, house, curb, fence, marking line, tram line, trees, label, sign,
-  // curve, manhole, grate, stop, calc area, axis, lamp posts and trees, a hedge, a paved square.
+  // curve, manhole, grate, stop, calc area, axis, lamp posts and trees, a hedge, a paved square, plan sheets.
   const TTagSet claimed =
       TTagSet::Of({TKind::RazdPol,   TKind::RoadWay,  TKind::Trotuar,    TKind::Gazon,      TKind::House,
                    TKind::Bort,      TKind::RoadWall, TKind::LineRazmet, TKind::TramWay,    TKind::DesignBlock,
                    TKind::TextLabel, TKind::Znak,     TKind::ArcCoords,  TKind::Kolod,      TKind::Reshet,
-                   TKind::Stop,      TKind::CalcArea, TKind::Axis,       TKind::DesignLine, TKind::DesignFigure});
+                   TKind::Stop,      TKind::CalcArea, TKind::Axis,       TKind::DesignLine, TKind::DesignFigure,
+                   TKind::PlanDefine});
   for (int tag = 0; tag < kKindCount; ++tag) {
     const TItemList& list = Street->ItemList(tag);
     EXPECT_EQ(!list.Empty(), claimed.Has(tag)) << KindByTag(tag).Name;

@@ -50,6 +50,7 @@ TRoadObjectEditors::TRoadObjectEditors(TPlanHost& host, const TEditorServices& s
   RegisterAxisEditorModules(host, services);
   RegisterMarkingEditorModule(host, services);
   RegisterDesignEditorModules(host, services);
+  RegisterZnakEditorModule(host, services);
 }
 
 TRoadObjectEditors::~TRoadObjectEditors() {
@@ -57,6 +58,7 @@ TRoadObjectEditors::~TRoadObjectEditors() {
   UnregisterAxisEditorModules(Host_);
   UnregisterMarkingEditorModule(Host_);
   UnregisterDesignEditorModules(Host_);
+  UnregisterZnakEditorModule(Host_);
 }
 
 }  // namespace ulitsa

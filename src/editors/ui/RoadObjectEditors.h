@@ -9,6 +9,7 @@
 #include "editors/BortEditor.h"
 #include "editors/DesignEditors.h"
 #include "editors/MarkingEditor.h"
+#include "editors/ZnakEditor.h"
 #include "gui/QtInputDialogs.h"
 #include "reports/ReportTables.h"
 
