@@ -3,6 +3,9 @@
 // polygons), the same with about n / 4 self-crossings, and spiky random stars (thousands of edges cut by the
 // sweep line). GLU is given the rings at the origin, where it works best; ours also runs on the smooth ring
 // at survey coordinates.
+//
+// Small rings of 10, 30, 100 and 500 vertices, what a street is made of: building outlines, roadway
+// sections and lawns with a hole, ours at survey coordinates against GLU at the origin.
 #include <benchmark/benchmark.h>
 
 #include "../tests/geom/GluOracle.h"
@@ -24,12 +27,11 @@ TXYZArray MakeRing(TShape shape, int n, const TXYZ& origin = {}) {
   }
 }
 
-void Ours(benchmark::State& state, TShape shape, const TXYZ& origin) {
-  const TXYZArray ring = MakeRing(shape, static_cast<int>(state.range(0)), origin);
+void RunOurs(benchmark::State& state, const std::vector<TXYZArray>& rings) {
   size_t triangles = 0;
   for (auto _ : state) {
     TDxTesselator3 t;
-    t.AddContour(ring);
+    for (const TXYZArray& r : rings) t.AddContour(r);
     if (!t.Proceed()) state.SkipWithError("Proceed failed");
     triangles = t.TriangleIndices().size() / 3;
     benchmark::DoNotOptimize(triangles);
@@ -38,8 +40,7 @@ void Ours(benchmark::State& state, TShape shape, const TXYZ& origin) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void Glu(benchmark::State& state, TShape shape) {
-  const std::vector<TXYZArray> rings = {MakeRing(shape, static_cast<int>(state.range(0)))};
+void RunGlu(benchmark::State& state, const std::vector<TXYZArray>& rings) {
   size_t triangles = 0;
   for (auto _ : state) {
     const TGluResult r = GluTesselate(rings, TGluRule::Odd);
@@ -51,6 +52,35 @@ void Glu(benchmark::State& state, TShape shape) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void Ours(benchmark::State& state, TShape shape, const TXYZ& origin) {
+  RunOurs(state, {MakeRing(shape, static_cast<int>(state.range(0)), origin)});
+}
+void Glu(benchmark::State& state, TShape shape) { RunGlu(state, {MakeRing(shape, static_cast<int>(state.range(0)))}); }
+
+enum TSmallShape { Building, Roadway, Lawn };
+
+std::vector<TXYZArray> SmallRings(TSmallShape shape, int n, const TXYZ& origin = {}) {
+  switch (shape) {
+    case Building: return {BuildingOutline(n, 3, origin)};
+    case Roadway: return {RoadwaySection(n, 3, origin)};
+    default: return LawnWithHole(n, 3, origin);
+  }
+}
+
+void OursSmall(benchmark::State& state, TSmallShape shape) {
+  RunOurs(state, SmallRings(shape, static_cast<int>(state.range(0)), kCity));
+}
+void GluSmall(benchmark::State& state, TSmallShape shape) {
+  RunGlu(state, SmallRings(shape, static_cast<int>(state.range(0))));
+}
+
+void BM_Ours_Building(benchmark::State& s) { OursSmall(s, Building); }
+void BM_Glu_Building(benchmark::State& s) { GluSmall(s, Building); }
+void BM_Ours_Roadway(benchmark::State& s) { OursSmall(s, Roadway); }
+void BM_Glu_Roadway(benchmark::State& s) { GluSmall(s, Roadway); }
+void BM_Ours_Lawn(benchmark::State& s) { OursSmall(s, Lawn); }
+void BM_Glu_Lawn(benchmark::State& s) { GluSmall(s, Lawn); }
+
 void BM_Ours_Smooth(benchmark::State& s) { Ours(s, Smooth, {}); }
 void BM_Glu_Smooth(benchmark::State& s) { Glu(s, Smooth); }
 void BM_Ours_Crossing(benchmark::State& s) { Ours(s, Crossing, {}); }
@@ -61,6 +91,13 @@ void BM_Ours_SmoothAtSurveyCoordinates(benchmark::State& s) { Ours(s, Smooth, kC
 
 }  // namespace
 
+#define ULITSA_SMALL_RINGS(b) BENCHMARK(b)->Arg(10)->Arg(30)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)
+ULITSA_SMALL_RINGS(BM_Ours_Building);
+ULITSA_SMALL_RINGS(BM_Glu_Building);
+ULITSA_SMALL_RINGS(BM_Ours_Roadway);
+ULITSA_SMALL_RINGS(BM_Glu_Roadway);
+ULITSA_SMALL_RINGS(BM_Ours_Lawn);
+ULITSA_SMALL_RINGS(BM_Glu_Lawn);
 BENCHMARK(BM_Ours_Smooth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Glu_Smooth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_SmoothAtSurveyCoordinates)->Arg(100000)->Unit(benchmark::kMillisecond);

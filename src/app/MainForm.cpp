@@ -58,6 +58,8 @@
 #include "reports/AllReports.h"
 #include "reports/PassportOutput.h"
 #include "reports/ReportTables.h"
+#include "reports/ui/CalcAreaViewForm.h"
+#include "reports/ui/PasspChecksForm.h"
 #include "reports/ui/TablePreviewForm.h"
 #include "session/Directories.h"
 #include "session/Recovery.h"
@@ -373,6 +375,7 @@ void TMainForm::CreateMenu() {
       Host_.Refresh();
     });
   });
+  street->addAction("Сводка", this, [this] { Command([this] { TStreetInfoForm::Execute(CurrentStreet(), this); }); });
   QMenu* drawing = street->addMenu("Прорисовка");
   drawing->addAction("Разное", this, [this] {
     Command([this] {
@@ -454,6 +457,12 @@ void TMainForm::CreateMenu() {
     });
   });
   addAs(utils, MergeAllAction, "Создать карту");
+  utils->addAction(kPasspChecksTitle, this, [this] {
+    Command([this] {
+      TPasspChecksForm::Open([this] { return Holder_->Current() >= 0 ? &CurrentStreet() : nullptr; }, TablePlan_.get(),
+                             this);
+    });
+  });
 }
 
 void TMainForm::ImportProfileFile(const std::string& path) {

@@ -50,6 +50,11 @@ int FrameCommand(const TArgs& args, std::ostream& out);
 // report FILE.pdr KIND OUT.txt: the kind report of every item of the kind, saved as a table window saves it;
 // report FILE.pdr --list: the reports, one "key: title" a line
 int ReportCommand(const TArgs& args, std::ostream& out);
+// summary FILE.pdr OUT.txt: every calculation area's results and the street summary (Windows-1251, CR LF)
+int SummaryCommand(const TArgs& args, std::ostream& out);
+// check FILE.pdr CHECK OUT.txt: one passport check's table as a table window saves it;
+// check FILE.pdr --list: the checks, one "key: title" a line
+int CheckCommand(const TArgs& args, std::ostream& out);
 // render FILE.pdr OUT.png [--width W] [--height H] [--center E,N] [--scale 1:N] [--bbox E0,N0,E1,N1]: the whole
 // street fitted to the picture within a margin of a kRenderMarginShare-th of its shorter side (at least 2
 // pixels); --center and --scale (1:N at kStatedDpi; either alone keeps the other of the whole street's

@@ -25,6 +25,12 @@ const char* const kUsage =
     "      write the report table of every item of a kind as a text file (Windows-1251, CR LF)\n"
     "  report FILE.pdr --list\n"
     "      name the reports, one \"KIND: title\" a line\n"
+    "  summary FILE.pdr OUT.txt\n"
+    "      write every calculation area's sums and the street summary as text (Windows-1251, CR LF)\n"
+    "  check FILE.pdr CHECK OUT.txt\n"
+    "      write the findings of one passport check as a text table (Windows-1251, CR LF)\n"
+    "  check FILE.pdr --list\n"
+    "      name the checks, one \"CHECK: title\" a line\n"
     "  render FILE.pdr OUT.png [--width W] [--height H] [--center E,N] [--scale 1:N]\n"
     "  render FILE.pdr OUT.png [--width W] [--height H] --bbox E0,N0,E1,N1\n"
     "      draw the street on a picture (default 1600x1200) and write it as PNG: the whole street filling\n"
@@ -78,6 +84,8 @@ int Run(int argc, char** argv) {
     if (command == "convert") return ConvertCommand(args, std::cout);
     if (command == "merge") return MergeCommand(args, std::cout);
     if (command == "report") return ReportCommand(args, std::cout);
+    if (command == "summary") return SummaryCommand(args, std::cout);
+    if (command == "check") return CheckCommand(args, std::cout);
     if (command == "render") return RenderCommand(args, std::cout);
     if (command == "print") return PrintCommand(args, std::cout, std::cerr);
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);

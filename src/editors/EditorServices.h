@@ -11,6 +11,7 @@ class IBortEditorUi;
 class IDesignEditorUi;
 class IMarkingEditorUi;
 class IZnakEditorUi;
+class IMarkingSymbolsUi;
 
 struct TEditorServices : TPlanServices {
   // nullptr: the editor's cells show their values, its commands that would ask do nothing.
@@ -20,6 +21,7 @@ struct TEditorServices : TPlanServices {
   IMarkingEditorUi* MarkingEditor = nullptr;
   IDesignEditorUi* DesignEditor = nullptr;
   IZnakEditorUi* ZnakEditor = nullptr;
+  IMarkingSymbolsUi* MarkingSymbolsEditor = nullptr;
 };
 
 }  // namespace ulitsa

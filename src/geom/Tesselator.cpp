@@ -1,8 +1,11 @@
 #include "geom/Tesselator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <deque>
+#include <memory_resource>
 #include <queue>
 #include <set>
 #include <utility>
@@ -63,11 +66,18 @@ double OrientExact(const TXYZ& a, const TXYZ& b, const TXYZ& c) {
 // Positive when a, b, c turn counter-clockwise (c left of a->b), negative when clockwise, 0 only when the
 // three points are exactly in line.
 inline double Orient(const TXYZ& a, const TXYZ& b, const TXYZ& c) {
-  const double l = (a.X - c.X) * (b.Y - c.Y);
-  const double r = (a.Y - c.Y) * (b.X - c.X);
+  const double ax = a.X - c.X, by = b.Y - c.Y, ay = a.Y - c.Y, bx = b.X - c.X;
+  const double l = ax * by;
+  const double r = ay * bx;
   const double det = l - r;
   const double bound = kOrientBound * (std::fabs(l) + std::fabs(r));
   if (det > bound || -det > bound) return det;
+  // A difference of two doubles is zero only when they are equal, and a rounded difference keeps the sign
+  // of the exact one: when one product has an exact zero factor (points along the axes, as building
+  // outlines have), the other product alone gives the sign. Its rounded value keeps that sign unless it
+  // underflows.
+  if ((ax == 0 || by == 0) && det != 0) return det;
+  if ((ay == 0 || bx == 0) && (l != 0 || (ax == 0 || by == 0))) return det;
   return OrientExact(a, b, c);
 }
 
@@ -84,7 +94,7 @@ struct TEdgeLess {
   bool operator()(const TEdge* a, const TEdge* b) const;
   bool operator()(const TEdge* a, const TXYZ& p) const;  // the edge passes below the point
 };
-using TActive = std::set<TEdge*, TEdgeLess>;
+using TActive = std::pmr::set<TEdge*, TEdgeLess>;
 
 // An edge between two sweep nodes, Lo before Hi in sweep order.
 struct TEdge {
@@ -135,7 +145,7 @@ struct TStackEntry {
   int32_t Pt;
   int8_t Side;  // +1 on the upper boundary, -1 on the lower, 0 the piece's first vertex
 };
-using TStack = std::vector<TStackEntry>;
+using TStack = std::pmr::vector<TStackEntry>;
 
 // A monotone piece being triangulated as the sweep passes. Stack is its reflex chain (the standard
 // monotone-polygon stack). After a merge vertex the piece has two funnels meeting at that vertex: Upper
@@ -149,7 +159,10 @@ struct TPiece {
 
 class TDxTesselator3::TSweep {
  public:
-  explicit TSweep(TDxTesselator3& t) : Tess(t), P(t.Pts), Active(TEdgeLess{&t.Pts}) {}
+  explicit TSweep(TDxTesselator3& t)
+      : Tess(t), P(t.Pts), Mem(t.Verts.size() <= kArenaVertices ? static_cast<std::pmr::memory_resource*>(&Small)
+                                                                : std::pmr::new_delete_resource()),
+        Active(TEdgeLess{&t.Pts}, Mem), Crossings(TCrossLater{}, TCrossQueue(Mem)) {}
 
   void Run() {
     Build();
@@ -183,20 +196,29 @@ class TDxTesselator3::TSweep {
   }
 
  private:
+  using TCrossQueue = std::pmr::vector<TCross>;
+
   TDxTesselator3& Tess;
   TXYZArray& P;
+  // A small input's nodes, edges and chains come from one arena, released as a whole at the end, so that
+  // it needs almost no allocation of its own. A large one allocates as usual: freed nodes are reused and
+  // its memory stays compact.
+  static constexpr size_t kArenaVertices = 2048;
+  std::array<std::byte, 16384> FirstBlock;
+  std::pmr::monotonic_buffer_resource Small{FirstBlock.data(), FirstBlock.size()};
+  std::pmr::memory_resource* const Mem;
   TActive Active;
-  std::deque<TEdge> Edges;
-  std::vector<TEdge*> StartHead, EndHead;  // by point index
-  std::vector<int32_t> Order;              // sweep nodes of the input, in sweep order
-  std::priority_queue<TCross, std::vector<TCross>, TCrossLater> Crossings;
-  std::deque<TPiece> Pieces;
-  std::vector<int32_t> FreePieces;
+  std::pmr::deque<TEdge> Edges{Mem};
+  std::pmr::vector<TEdge*> StartHead{Mem}, EndHead{Mem};  // by point index
+  std::pmr::vector<int32_t> Order{Mem};                   // sweep nodes of the input, in sweep order
+  std::priority_queue<TCross, TCrossQueue, TCrossLater> Crossings;
+  std::pmr::deque<TPiece> Pieces{Mem};
+  std::pmr::vector<int32_t> FreePieces{Mem};
   // The node being processed.
   int32_t CurIdx = -1;
   TXYZ Cur;
   // Work lists reused from node to node.
-  std::vector<TEdge*> Seeds, Group, Starting, Kept;
+  std::pmr::vector<TEdge*> Seeds{Mem}, Group{Mem}, Starting{Mem}, Kept{Mem};
 
   bool Inside(int32_t w) const { return Tess.Rule == TFillRule::EvenOdd ? (w & 1) != 0 : w != 0; }
   bool IsBoundary(const TEdge* e) const { return Inside(e->WindAbove) != Inside(e->WindAbove - e->Wind); }
@@ -233,14 +255,14 @@ class TDxTesselator3::TSweep {
       double X, Y;
       int32_t V;
     };
-    std::vector<TKey> byPos(n);
+    std::pmr::vector<TKey> byPos(n, Mem);
     for (size_t v = 0; v < n; ++v) {
       const TXYZ& pt = P[verts[v].Point];
       byPos[v] = {pt.X, pt.Y, static_cast<int32_t>(v)};
     }
     std::sort(byPos.begin(), byPos.end(),
               [](const TKey& a, const TKey& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
-    std::vector<int32_t> node(n);
+    std::pmr::vector<int32_t> node(n, Mem);
     Order.reserve(n);
     for (size_t k = 0; k < n; ++k) {
       const int32_t v = byPos[k].V;
@@ -271,7 +293,7 @@ class TDxTesselator3::TSweep {
       FreePieces.pop_back();
     } else {
       id = static_cast<int32_t>(Pieces.size());
-      Pieces.emplace_back();
+      Pieces.push_back(TPiece{TStack(Mem), TStack(Mem)});
     }
     TPiece& pc = Pieces[id];
     pc.Stack.assign(1, TStackEntry{pt, 0});
@@ -289,7 +311,10 @@ class TDxTesselator3::TSweep {
     const double o = Orient(P[a], P[b], P[c]);
     if (o == 0) return;
     if (o < 0) std::swap(b, c);
-    Tess.Indices.insert(Tess.Indices.end(), {a, b, c});
+    std::vector<int32_t>& out = Tess.Indices;
+    out.push_back(a);
+    out.push_back(b);
+    out.push_back(c);
   }
 
   // The next vertex v of a piece's boundary on the given side.
@@ -596,7 +621,10 @@ void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   if (n < 3) return;
 
   // A ring of the points; a point equal to its successor, or in line with its two neighbours, goes.
-  std::vector<int32_t> prev(n), next(n);
+  std::vector<int32_t> links(3 * n);
+  int32_t* const prev = links.data();
+  int32_t* const next = prev + n;
+  int32_t* const slot = next + n;
   for (size_t i = 0; i < n; ++i) {
     prev[i] = static_cast<int32_t>((i + n - 1) % n);
     next[i] = static_cast<int32_t>((i + 1) % n);
@@ -619,7 +647,7 @@ void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   if (count < 3) return;
 
   const int32_t first = static_cast<int32_t>(Verts.size());
-  std::vector<int32_t> slot(n, -1);
+  Verts.reserve(Verts.size() + count);
   int32_t v = cur;
   for (size_t k = 0; k < count; ++k, v = next[v]) slot[v] = first + static_cast<int32_t>(k);
   for (size_t k = 0; k < count; ++k, v = next[v]) Verts.push_back(TVertex{base + v, slot[prev[v]], slot[next[v]]});
@@ -634,6 +662,8 @@ bool TDxTesselator3::Proceed() {
     if (!(std::fabs(pt.X) <= kMaxCoordinate && std::fabs(pt.Y) <= kMaxCoordinate)) return Result = false;
   }
   if (Verts.size() <= 2) return Result = true;
+  // n - 2 triangles for each ring, two more for each hole's join; crossings add their own.
+  Indices.reserve(Indices.size() + 3 * (Verts.size() + 2 * static_cast<size_t>(Contours)));
   try {
     TSweep sweep(*this);
     sweep.Run();

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+
+#include "geom/LineSimplify.h"
 
 namespace ulitsa {
 
@@ -268,7 +271,20 @@ void TDxPrimCollection::Recull(const TXYZ& center, double radius) {
   for (uint32_t i : passed) Visible_.push_back(All_[i].Rec);
 }
 
-void TDxPrimCollection::FillBuffer() {
+void TDxPrimCollection::FillBuffer(int level) {
+  BufferMask_ = Mask_;
+  BufferLevel_ = level;
+  BufferMap_ = PixelMap_;
+  BufferValid_ = true;
+  Points_.clear();
+  if (level >= 0 && PrimKind() == TPrimitiveKind::LineList) {
+    FillThinnedLines(level);
+    return;
+  }
+  if (level >= 0 && PrimKind() == TPrimitiveKind::TriangleList) {
+    FillTinyTriangles();
+    return;
+  }
   const size_t n = static_cast<size_t>(VertsPerPrim());
   if (Buffer_.size() < Visible_.size() * n) Buffer_.resize(Visible_.size() * n);
   TDxVertex* out = Buffer_.data();
@@ -278,8 +294,140 @@ void TDxPrimCollection::FillBuffer() {
     out += n;
   }
   BufferVertices_ = static_cast<size_t>(out - Buffer_.data());
-  BufferMask_ = Mask_;
-  BufferValid_ = true;
+}
+
+int TDxPrimCollection::LodLevel(const TdxRenderer& r) const {
+  if (!Thinning) return -1;
+  // Textured lines keep every line (their texture runs along them); textured triangles become points
+  // that sample the texture where the triangle would at the pixel centre.
+  if (!(PrimKind() == TPrimitiveKind::LineList && !Texture_.Get()) && PrimKind() != TPrimitiveKind::TriangleList)
+    return -1;
+  const TViewport& v = r.Viewport();
+  if (v.Width <= 0 || v.Height <= 0) return -1;
+  const double x0 = v.X, y0 = v.Y, x1 = v.X + v.Width - 1.0, y1 = v.Y + v.Height - 1.0;
+  // Only a plan seen from above: a height must not move a point on the screen.
+  const TXYZ c = r.ScreenToPlan((x0 + x1) / 2, (y0 + y1) / 2);
+  const TXYZ a = r.WorldToScreenExact(c), b = r.WorldToScreenExact(TXYZ{c.X, c.Y, c.Z + 100});
+  if (!(std::fabs(a.X - b.X) < 1e-3 && std::fabs(a.Y - b.Y) < 1e-3)) return -1;
+  double px = r.PixelSize((x0 + x1) / 2, (y0 + y1) / 2);
+  for (double x : {x0, x1})
+    for (double y : {y0, y1}) px = std::min(px, r.PixelSize(x, y));
+  if (!(px >= LodMinPixel)) return -1;
+  return static_cast<int>(std::min(40.0, std::floor(std::log2(px / LodMinPixel))));
+}
+
+void TDxPrimCollection::FillThinnedLines(int level) {
+  const double tolerance = std::ldexp(LodMinPixel, level) / 8;
+  // The chains: runs of visible lines of one owner and colour, each starting where the last one ended.
+  std::vector<TDxVertex> pts;
+  std::vector<size_t> starts;
+  const TPrimRecord* owner = nullptr;
+  auto same = [](const TDxVertex& a, const TDxVertex& b) {
+    return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.Color == b.Color;
+  };
+  for (TRecord* r : Visible_) {
+    if (r->Deleted || (r->Mask != 0 && (r->Mask & Mask_) == 0)) continue;
+    const TDxVertex* v = Verts(r);
+    if (!(starts.empty() || owner == nullptr || r->Owner != owner->Owner || !same(pts.back(), v[0]) ||
+          v[1].Color != v[0].Color)) {
+      pts.push_back(v[1]);
+    } else {
+      starts.push_back(pts.size());
+      pts.push_back(v[0]);
+      pts.push_back(v[1]);
+    }
+    owner = r;
+  }
+  starts.push_back(pts.size());
+  // Points two chains share (or one chain twice) stay where they are.
+  auto key = [](const TDxVertex& v) {
+    uint32_t x, y;
+    std::memcpy(&x, &v.X, 4);
+    std::memcpy(&y, &v.Y, 4);
+    return static_cast<uint64_t>(x) << 32 | y;
+  };
+  std::unordered_map<uint64_t, uint32_t> uses;
+  uses.reserve(pts.size());
+  for (const TDxVertex& v : pts) ++uses[key(v)];
+
+  Buffer_.clear();
+  TXYZArray line;
+  std::vector<uint8_t> keep;
+  for (size_t c = 0; c + 1 < starts.size(); ++c) {
+    const size_t first = starts[c], count = starts[c + 1] - first;
+    line.resize(count);
+    keep.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const TDxVertex& v = pts[first + i];
+      line[i] = TXYZ{v.X, v.Y, v.Z};
+      keep[i] = uses[key(v)] > 1;
+    }
+    const std::vector<int32_t> kept = SimplifiedIndices(line, tolerance, keep);
+    for (size_t i = 0; i + 1 < kept.size(); ++i) {
+      Buffer_.push_back(pts[first + kept[i]]);
+      Buffer_.push_back(pts[first + kept[i + 1]]);
+    }
+  }
+  BufferVertices_ = Buffer_.size();
+}
+
+void TDxPrimCollection::FillTinyTriangles() {
+  const TPixelMap& m = PixelMap_;
+  const double det = m.A * m.E - m.B * m.D;
+  Buffer_.clear();
+  std::unordered_map<uint64_t, size_t> pixelAt;  // pixel -> its point in Points_
+  for (TRecord* r : Visible_) {
+    if (r->Deleted || (r->Mask != 0 && (r->Mask & Mask_) == 0)) continue;
+    const TDxVertex* v = Verts(r);
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+      x[i] = m.A * v[i].X + m.B * v[i].Y + m.C;
+      y[i] = m.D * v[i].X + m.E * v[i].Y + m.F;
+    }
+    const double x0 = std::min({x[0], x[1], x[2]}), x1 = std::max({x[0], x[1], x[2]});
+    const double y0 = std::min({y[0], y[1], y[2]}), y1 = std::max({y[0], y[1], y[2]});
+    if (!(x1 - x0 <= TinyPixels && y1 - y0 <= TinyPixels) || det == 0) {
+      Buffer_.insert(Buffer_.end(), v, v + 3);
+      continue;
+    }
+    // The pixel centres (whole numbers) inside the triangle or on its edges.
+    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (area == 0) continue;
+    for (double py = std::ceil(y0); py <= y1; ++py)
+      for (double px = std::ceil(x0); px <= x1; ++px) {
+        bool inside = true;
+        double w[3];  // the weight of each vertex at the pixel centre
+        for (int i = 0; i < 3 && inside; ++i) {
+          const int j = (i + 1) % 3;
+          const double e = (x[j] - x[i]) * (py - y[i]) - (y[j] - y[i]) * (px - x[i]);
+          inside = area > 0 ? e >= 0 : e <= 0;
+          w[(i + 2) % 3] = e / area;
+        }
+        if (!inside) continue;
+        const float u = static_cast<float>(w[0] * v[0].U + w[1] * v[1].U + w[2] * v[2].U);
+        const float tv = static_cast<float>(w[0] * v[0].V + w[1] * v[1].V + w[2] * v[2].V);
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(px))) << 32 |
+                             static_cast<uint32_t>(static_cast<int32_t>(py));
+        const auto [it, fresh] = pixelAt.try_emplace(key, Points_.size());
+        if (!fresh) {
+          TDxVertex& q = Points_[it->second];
+          q.Color = v[0].Color;
+          q.U = u;
+          q.V = tv;
+          continue;
+        }
+        // The pixel centre back in batch offsets.
+        const double dx = px - m.C, dy = py - m.F;
+        TDxVertex p;
+        p.X = static_cast<float>((m.E * dx - m.B * dy) / det);
+        p.Y = static_cast<float>((m.A * dy - m.D * dx) / det);
+        p.Color = v[0].Color;
+        p.U = u;
+        p.V = tv;
+        Points_.push_back(p);
+      }
+  }
+  BufferVertices_ = Buffer_.size();
 }
 
 void TDxPrimCollection::Draw(const TDxDrawParams& params) {
@@ -293,9 +441,19 @@ void TDxPrimCollection::Draw(const TDxDrawParams& params) {
   if (std::fabs(params.ViewRadius - CullRadius_) + Distance(params.Center, CullCenter_) >= CullMargin)
     Recull(params.Center, params.ViewRadius);
   if (Visible_.empty()) return;
-  if (!BufferValid_ || BufferMask_ != Mask_) FillBuffer();
-  if (Counters_) Counters_->DrawnPoints += BufferVertices_;
-  if (!params.Renderer || BufferVertices_ == 0) return;
+  const int level = params.Renderer ? LodLevel(*params.Renderer) : -1;
+  if (level >= 0 && PrimKind() == TPrimitiveKind::TriangleList) {
+    const TdxRenderer& r = *params.Renderer;
+    const TXYZ s0 = r.WorldToScreenExact(Origin_), sx = r.WorldToScreenExact(Origin_ + TXYZ{1, 0, 0}),
+               sy = r.WorldToScreenExact(Origin_ + TXYZ{0, 1, 0});
+    PixelMap_ = TPixelMap{sx.X - s0.X, sy.X - s0.X, s0.X, sx.Y - s0.Y, sy.Y - s0.Y, s0.Y};
+  } else {
+    PixelMap_ = TPixelMap{};
+  }
+  if (!BufferValid_ || BufferMask_ != Mask_ || BufferLevel_ != level || !BufferMap_.SameShape(PixelMap_))
+    FillBuffer(level);
+  if (Counters_) Counters_->DrawnPoints += BufferVertices_ + Points_.size();
+  if (!params.Renderer || BufferVertices_ + Points_.size() == 0) return;
 
   TdxRenderer& r = *params.Renderer;
   TVertexOriginScope origin(r, Origin_);
@@ -306,11 +464,17 @@ void TDxPrimCollection::Draw(const TDxDrawParams& params) {
     }
   } unbind{Texture_.Get() ? &r : nullptr};
   if (Texture_.Get()) Texture_.Get()->Bind(r);
-  const TPrimitiveKind kind = PrimKind();
+  DrawBuffer(r, PrimKind(), Buffer_, BufferVertices_);
+  DrawBuffer(r, TPrimitiveKind::PointList, Points_, Points_.size());
+}
+
+void TDxPrimCollection::DrawBuffer(TdxRenderer& r, TPrimitiveKind kind, const std::vector<TDxVertex>& buffer,
+                                   size_t count) {
+  if (count == 0) return;
   size_t at = 0;
-  for (; BufferVertices_ - at > ChunkVertices; at += ChunkVertices)
-    r.DrawVertices(kind, PrimitivesForVertices(kind, ChunkVertices), &Buffer_[at]);
-  r.DrawVertices(kind, PrimitivesForVertices(kind, BufferVertices_ - at), &Buffer_[at]);
+  for (; count - at > ChunkVertices; at += ChunkVertices)
+    r.DrawVertices(kind, PrimitivesForVertices(kind, ChunkVertices), &buffer[at]);
+  r.DrawVertices(kind, PrimitivesForVertices(kind, count - at), &buffer[at]);
 }
 
 }  // namespace ulitsa

@@ -11,6 +11,17 @@
 //   4. draws the buffer in chunks of 3000 vertices (a multiple of 2 and 3: no primitive is split), with the
 //      batch's texture bound when it has one.
 //
+// Level of detail: in a plan seen from above at LodMinPixel metres a pixel or more, an untextured line
+// batch fills its buffer with its chains (the lines of one item joined end to end in one colour, in the
+// order added) thinned to within an eighth of a pixel (SimplifiedIndices: well inside the half pixel that
+// would still look the same, and few rasterised pixels move), keeping the ends of every chain and
+// every point that two chains of the batch share. The thinning is redone only when the pixel size passes a
+// power of two; below LodMinPixel every primitive is drawn as added. A triangle batch in such a view draws
+// each triangle whose extent on the screen is within TinyPixels as the pixels whose centres it covers (one
+// point a pixel with the colour and the texture coordinates of the last triangle covering it there), and
+// the others as they are; this is redone when the zoom or the turn of the view changes, not when it only
+// moves (the points keep their places in the street and each still lights one pixel).
+//
 // Precision: records keep their vertices as 32-bit offsets from a batch origin taken at the first
 // primitive (whole metres), their centres in double; drawing sets the renderer's vertex origin to the batch
 // origin, so survey coordinates do not jitter.
@@ -37,6 +48,10 @@ class TDxPrimCollection : public IPrimBatch {
   static constexpr double CullMargin = 20;
   // Vertices per draw call.
   static constexpr size_t ChunkVertices = 3000;
+  // Metres a pixel from which line batches draw thinned chains and triangle batches tiny triangles as pixels.
+  static constexpr double LodMinPixel = 0.05;
+  // The most pixels a triangle spans across and down to be drawn as the pixels it covers.
+  static constexpr double TinyPixels = 2;
 
   // Empty, LocalMatrix identity, no texture, an empty mask, opaque black. Counters (optional) receive
   // the frame's point counts.
@@ -70,6 +85,8 @@ class TDxPrimCollection : public IPrimBatch {
 
   uint32_t Mask() const { return Mask_; }
   uint32_t Color() const { return Color_; }
+  // Off: lines are drawn as added at every zoom (the full drawing, which the thinned one is compared with).
+  bool Thinning = true;
   bool OwnsTexture() const { return Texture_.Owned(); }
 
   // ---- state, for the frame report and tests ----
@@ -106,7 +123,22 @@ class TDxPrimCollection : public IPrimBatch {
   template <class Pred>
   void Purge(Pred pred);
   void Recull(const TXYZ& center, double radius);
-  void FillBuffer();
+  // The thinning level of a frame: -1 for none, else the tolerance is LodMinPixel x 2^level / 8, no more
+  // than an eighth of the smallest pixel of the view.
+  int LodLevel(const TdxRenderer& r) const;
+  void FillBuffer(int level);
+  void FillThinnedLines(int level);
+  void FillTinyTriangles();
+  void DrawBuffer(TdxRenderer& r, TPrimitiveKind kind, const std::vector<TDxVertex>& buffer, size_t count);
+
+  // Batch offsets to pixels in the view of a frame: x' = A x + B y + C, y' = D x + E y + F.
+  struct TPixelMap {
+    double A = 0, B = 0, C = 0, D = 0, E = 0, F = 0;
+    // The same scale and turn: only the position may differ.
+    bool SameShape(const TPixelMap& o) const { return A == o.A && B == o.B && D == o.D && E == o.E; }
+  };
+  TPixelMap PixelMap_, BufferMap_;
+  std::vector<TDxVertex> Points_;  // the pixels of tiny triangles
 
   std::shared_ptr<TDxFrameCounters> Counters_;
   std::unique_ptr<TPool> Pool_;    // where the records live
@@ -130,6 +162,7 @@ class TDxPrimCollection : public IPrimBatch {
   std::vector<TDxVertex> Buffer_;
   size_t BufferVertices_ = 0;
   uint32_t BufferMask_ = 0;
+  int BufferLevel_ = -1;
   bool BufferValid_ = false;
 };
 
@@ -156,11 +189,17 @@ using TDxPrimCollections = std::vector<std::unique_ptr<TDxPrimCollection>>;
 // Makes the renderer's batches for streets; every batch it makes counts its points in Counters.
 class TDxBatchFactory : public IBatchFactory {
  public:
-  std::unique_ptr<IPrimBatch> CreateLineBatch() override { return std::make_unique<TDxLineCollection>(Counters); }
+  std::unique_ptr<IPrimBatch> CreateLineBatch() override {
+    auto b = std::make_unique<TDxLineCollection>(Counters);
+    b->Thinning = Thinning;
+    return b;
+  }
   std::unique_ptr<IPrimBatch> CreateTriangleBatch() override {
     return std::make_unique<TDxTriangleCollection>(Counters);
   }
   std::shared_ptr<TDxFrameCounters> Counters = std::make_shared<TDxFrameCounters>();
+  // Given to every line batch made.
+  bool Thinning = true;
 };
 
 }  // namespace ulitsa

@@ -45,13 +45,14 @@ TStreetStructure* DemoStreetTest::Street = nullptr;
 
 TEST_F(DemoStreetTest, HoldsEveryKindItClaimsWithUsableContours) {
   // Dividing strip, roadway, sidewalk, lawn, house, curb, fence, marking line, tram line, trees, label, sign,
-  // curve, manhole, grate, stop, calc area, axis, lamp posts and trees, a hedge, a paved square, plan sheets.
+  // curve, manhole, grate, stop, calc area, axis, arrows, island, stop zigzag, zebra, plan sheets, lamp posts and
+  // trees, a hedge, a paved square.
   const TTagSet claimed =
-      TTagSet::Of({TKind::RazdPol,   TKind::RoadWay,  TKind::Trotuar,    TKind::Gazon,      TKind::House,
-                   TKind::Bort,      TKind::RoadWall, TKind::LineRazmet, TKind::TramWay,    TKind::DesignBlock,
-                   TKind::TextLabel, TKind::Znak,     TKind::ArcCoords,  TKind::Kolod,      TKind::Reshet,
-                   TKind::Stop,      TKind::CalcArea, TKind::Axis,       TKind::DesignLine, TKind::DesignFigure,
-                   TKind::PlanDefine});
+      TTagSet::Of({TKind::RazdPol,    TKind::RoadWay,  TKind::Trotuar,    TKind::Gazon,       TKind::House,
+                   TKind::Bort,       TKind::RoadWall, TKind::LineRazmet, TKind::TramWay,     TKind::DesignBlock,
+                   TKind::TextLabel,  TKind::Znak,     TKind::ArcCoords,  TKind::Kolod,       TKind::Reshet,
+                   TKind::Stop,       TKind::CalcArea, TKind::Axis,       TKind::ArrowRazmet, TKind::Ostrovok,
+                   TKind::RazmetStop, TKind::Zebra,    TKind::PlanDefine, TKind::DesignLine,  TKind::DesignFigure});
   for (int tag = 0; tag < kKindCount; ++tag) {
     const TItemList& list = Street->ItemList(tag);
     EXPECT_EQ(!list.Empty(), claimed.Has(tag)) << KindByTag(tag).Name;

@@ -1,0 +1,156 @@
+// Level of detail of line batches: zoomed in every line is drawn as added; zoomed out the lines of an item
+// are thinned to within half a pixel, the points two lines share staying where they are.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geom/SegmentDistance.h"
+#include "render/PrimCollection.h"
+#include "render/RecordingRenderer.h"
+#include "render/RenderTestViews.h"
+
+using namespace ulitsa;
+
+namespace {
+
+TAbstractItem* Owner(int k) {
+  static char owners[8];
+  return reinterpret_cast<TAbstractItem*>(&owners[k]);
+}
+
+const TXYZ kCentre{6543210, 543210, 0};
+
+// A curb of 2001 points along a gentle wave, and a crossing path of another item that shares one point of
+// it (its 1000th) and otherwise bends within a few centimetres.
+struct TScene {
+  TXYZArray Curb, Path;
+  TDxLineCollection Batch;
+  TScene() {
+    for (int i = 0; i <= 2000; ++i) Curb.push_back(kCentre + MakeXYZ(0.1 * i - 100, 3 * std::sin(0.05 * i)));
+    for (int i = -50; i <= 50; ++i) Path.push_back(Curb[1000] + MakeXYZ(0.013 * (i % 2), 0.2 * i));
+    Batch.AddPolyline(Owner(1), Curb);
+    Batch.AddPolyline(Owner(2), Path);
+  }
+};
+
+// The drawn segments of a frame at the given metres a pixel, in street coordinates.
+std::vector<TXYZ> Frame(TScene& s, double pixel) {
+  TRecordingRenderer r(800, 600);
+  ulitsa::testing::SetPlanView(r, kCentre, 2 / (800 * pixel), 0);
+  r.BeginDraw();
+  s.Batch.Draw(TDxDrawParams{&r, kCentre, 1e4});
+  r.EndDraw();
+  std::vector<TXYZ> out;
+  for (const TRecordedDraw& d : r.Draws)
+    for (size_t i = 0; i < d.VertexCount; ++i) out.push_back(d.WorldPoint(i));
+  return out;
+}
+
+double ToLines(const TXYZ& q, const std::vector<TXYZ>& segs) {
+  double d = INFINITY;
+  for (size_t i = 0; i + 1 < segs.size(); i += 2) d = std::min(d, test::SegmentDistance(q, segs[i], segs[i + 1]));
+  return d;
+}
+
+std::vector<TXYZ> Segments(const TXYZArray& line) {
+  std::vector<TXYZ> s;
+  for (size_t i = 0; i + 1 < line.size(); ++i) s.insert(s.end(), {line[i], line[i + 1]});
+  return s;
+}
+
+}  // namespace
+
+TEST(LineLod, ZoomedInEveryLineIsDrawnAsAdded) {
+  TScene s;
+  const std::vector<TXYZ> full = Frame(s, 0.01);
+  std::vector<TXYZ> added = Segments(s.Curb);
+  const std::vector<TXYZ> path = Segments(s.Path);
+  added.insert(added.end(), path.begin(), path.end());
+  ASSERT_EQ(full.size(), added.size());
+  for (size_t i = 0; i < full.size(); ++i) {
+    EXPECT_NEAR(full[i].X, added[i].X, 1e-3) << i;
+    EXPECT_NEAR(full[i].Y, added[i].Y, 1e-3) << i;
+  }
+  // Zooming out and back in again brings every line back.
+  EXPECT_LT(Frame(s, 1).size(), full.size());
+  EXPECT_EQ(Frame(s, 0.01).size(), full.size());
+}
+
+// For a table of zooms: fewer lines, none more than half a pixel off the lines added and none of those
+// more than half a pixel off the drawing, and the shared point drawn where it is.
+TEST(LineLod, ZoomedOutLinesStayWithinHalfAPixelAndKeepSharedPoints) {
+  TScene s;
+  const std::vector<TXYZ> curb = Segments(s.Curb), path = Segments(s.Path);
+  std::vector<TXYZ> added = curb;
+  added.insert(added.end(), path.begin(), path.end());
+  for (double pixel : {0.06, 0.2, 1.0, 5.0}) {
+    const std::string what = std::to_string(pixel) + " m/px";
+    const std::vector<TXYZ> drawn = Frame(s, pixel);
+    EXPECT_LT(drawn.size(), added.size() / 2) << what;
+    // Vertices are kept as 32-bit offsets: a millimetre over half a pixel is rounding.
+    const double tol = pixel / 2 + 1e-3;
+    double worst = 0;
+    for (size_t i = 0; i + 1 < added.size(); i += 2)
+      for (double t : {0.0, 0.5}) worst = std::max(worst, ToLines(LerpXYZ(added[i], added[i + 1], t), drawn));
+    for (size_t i = 0; i + 1 < drawn.size(); i += 2)
+      for (double t : {0.0, 0.3, 0.7}) {
+        const TXYZ q = LerpXYZ(drawn[i], drawn[i + 1], t);
+        worst = std::max(worst, std::min(ToLines(q, curb), ToLines(q, path)));
+      }
+    EXPECT_LE(worst, tol) << what;
+    const bool shared = std::any_of(drawn.begin(), drawn.end(), [&](const TXYZ& p) {
+      return std::hypot(p.X - s.Curb[1000].X, p.Y - s.Curb[1000].Y) < 1e-3;
+    });
+    EXPECT_TRUE(shared) << what;
+  }
+}
+
+// A lawn of tiny triangles (10 cm squares cut in two) over a 30 x 20 m block: zoomed in every triangle is
+// drawn as added; at a metre a pixel each tiny triangle becomes the pixels whose centres it covers, so the
+// block's pixels are lit exactly once each and nothing outside it.
+TEST(LineLod, TinyTrianglesBecomeThePixelsTheyCover) {
+  TDxTriangleCollection batch;
+  const TXYZ corner = kCentre + MakeXYZ(-15.03, -10.07);
+  for (int i = 0; i < 300; ++i)
+    for (int j = 0; j < 200; ++j) {
+      const TXYZ a = corner + MakeXYZ(0.1 * i, 0.1 * j), b = a + MakeXYZ(0.1, 0), c = a + MakeXYZ(0.1, 0.1),
+                 d = a + MakeXYZ(0, 0.1);
+      const TXYZ tri[6] = {a, b, c, a, c, d};
+      batch.AddPrimitives(Owner(3), tri, 2);
+    }
+  for (double pixel : {0.01, 1.0}) {
+    TRecordingRenderer r(800, 600);
+    ulitsa::testing::SetPlanView(r, kCentre, 2 / (800 * pixel), 0);
+    r.BeginDraw();
+    batch.Draw(TDxDrawParams{&r, kCentre, 1e4});
+    r.EndDraw();
+    if (pixel < TDxPrimCollection::LodMinPixel) {
+      EXPECT_EQ(r.PrimitiveCount(TPrimitiveKind::TriangleList), 120000u);
+      EXPECT_EQ(r.PrimitiveCount(TPrimitiveKind::PointList), 0u);
+      continue;
+    }
+    EXPECT_EQ(r.PrimitiveCount(TPrimitiveKind::TriangleList), 0u);
+    std::vector<std::pair<int, int>> lit;
+    for (const TRecordedDraw& d : r.Draws)
+      for (size_t i = 0; i < d.VertexCount; ++i) {
+        const TXYZ s = r.WorldToScreenExact(d.WorldPoint(i));
+        EXPECT_NEAR(s.X, std::round(s.X), 1e-3);
+        EXPECT_NEAR(s.Y, std::round(s.Y), 1e-3);
+        lit.emplace_back(static_cast<int>(std::lround(s.X)), static_cast<int>(std::lround(s.Y)));
+      }
+    std::sort(lit.begin(), lit.end());
+    EXPECT_EQ(std::adjacent_find(lit.begin(), lit.end()), lit.end()) << "a pixel drawn twice";
+    // The pixel centres inside the block, as the full drawing fills them.
+    std::vector<std::pair<int, int>> expected;
+    for (int x = 0; x < 800; ++x)
+      for (int y = 0; y < 600; ++y) {
+        const TXYZ p = r.ScreenToPlan(x, y);
+        if (p.X > corner.X + 1e-6 && p.X < corner.X + 30 - 1e-6 && p.Y > corner.Y + 1e-6 && p.Y < corner.Y + 20 - 1e-6)
+          expected.emplace_back(x, y);
+      }
+    EXPECT_EQ(lit, expected);
+  }
+}
