@@ -16,6 +16,7 @@ set(ULITSA_LAYER_TABLE
   "plan             | -  | reports"
   "editors          | -  | plan"
   "video            | -  | editors"
+  "profile          | -  | editors"
   "print            | -  | editors"
   "demo             | -  | video"
   "render/gl        | QT | render"
@@ -29,8 +30,8 @@ set(ULITSA_LAYER_TABLE
   "print/painter    | QT | print render/painter"
   "print/ui         | QT | editors/ui print/painter"
   "database/ui      | QT | gui database"
-  "app              | QT | editors/ui session/ui demo database/ui print/ui video/ui"
-  "cli              | -  | demo database print"
+  "app              | QT | editors/ui session/ui demo database/ui print/ui video/ui profile"
+  "cli              | -  | demo database print profile"
   "cli/render       | QT | cli render/painter print/painter"
 )
 

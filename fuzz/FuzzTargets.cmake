@@ -7,4 +7,5 @@ set(ULITSA_FUZZ_TARGETS
     frame_decoder:FrameDecoderFuzz
     fvideo_reader:FVideoReaderFuzz
     marking_template:MarkingTemplateFuzz
+    profile_reader:ProfileReaderFuzz
     packed_print:PackedPrintFuzz)

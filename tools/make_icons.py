@@ -378,6 +378,17 @@ ACTIONS = {
     220: report_table(YELLOW) + rect(12, 12, 7, 5, RED, None),  # the table of stops
     # the plan draws every street
     95: rect(2, 4, 12, 10, PAVE, INK, 1) + rect(6, 7, 12, 10, ASPHALT, INK, 1) + rect(10, 10, 12, 10, GREEN, INK, 1),
+    # the design editors: the block's picture, its guide line, the design line dialog, the line's style, and
+    # the tables of design blocks, lines, figures and survey cores
+    230: rect(3, 3, 18, 18, WHITE) + circle(12, 10, 5.5, GREEN) + line([(12, 15.5), (12, 20)], BROWN, 2),
+    231: path("M3,20 C8,12 14,10 21,4", "none", BLUE, 2) + circle(8, 8, 3.5, GREEN) + pointer(14, 13),
+    233: line([(3, 18), (21, 6)], GREEN, 4) + rect(14, 14, 7, 7, RED, INK, 1),
+    234: line([(3, 7), (21, 7)], INK, 2.5) + line([(3, 12), (21, 12)], INK, 2.5, "4,2") +
+         line([(3, 17), (21, 17)], GREEN, 3.5),
+    232: report_table(GREEN) + circle(17, 17, 3, GREEN, INK),
+    235: report_table(GREEN) + line([(5, 19), (19, 15)], GREEN, 2.5),
+    236: report_table(PAVE) + rect(13, 14, 7, 6, PAVE, INK, 1),
+    237: report_table(WHITE) + circle(17, 17, 3, YELLOW, INK),
     # plan sheets: the sheet editor (a sheet with its frame and stamp), a quarter turn of the sheet
     190: rect(3, 5, 18, 14, WHITE) + rect(5.5, 7, 13.5, 10, "none", INK, 1) + rect(13, 13.5, 6, 3.5, BLUE, None),
     191: rect(3, 9, 12, 10, WHITE) + rect(5, 11, 8, 6, "none", INK, 1) + turn(15, 9, 5, BLUE),

@@ -35,6 +35,7 @@
 #include "editors/ui/EditorWindows.h"
 #include "editors/ui/MarkingParamsForm.h"
 #include "editors/ui/RoadObjectEditors.h"
+#include "editors/ui/StyleLibraryForm.h"
 #include "print/ui/PlanSheetForms.h"
 #include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
@@ -55,6 +56,7 @@
 #include "plan/ui/ItemsControlQt.h"
 #include "plan/ui/PointsEditorUi.h"
 #include "plan/ui/QtPlanInput.h"
+#include "profile/Profile.h"
 #include "render/gl/GlDrawBox.h"
 #include "reports/AllReports.h"
 #include "reports/PassportOutput.h"
@@ -493,6 +495,17 @@ void TMainForm::CreateMenu() {
       Host_.Refresh();
     });
   });
+  for (const auto& [caption, kind] : {std::pair{"Оформительские блоки", TStyleLibraryKind::Blocks},
+                                      {"Стили оформительских линий", TStyleLibraryKind::Lines},
+                                      {"Стили оформительских фигур", TStyleLibraryKind::Fills}}) {
+    drawing->addAction(caption, this, [this, caption, kind] {
+      Command([this, caption, kind] {
+        TUndoStep step(CurrentStreet(), caption);
+        TStyleLibraryForm::Execute(CurrentStreet(), kind, this);
+        Host_.Refresh();
+      });
+    });
+  }
 
   QMenu* clip = menuBar()->addMenu("Буфер");
   clip->addAction("Копировать", this, [this] {
@@ -547,6 +560,12 @@ void TMainForm::CreateMenu() {
   QMenu* interfaces = menuBar()->addMenu("Интерфейсы");
   interfaces->addAction("Вывод данных для паспорта", this, [this] { Command([this] { OutputPassportData(); }); });
   interfaces->addAction("База улиц", this, [this] { Command([this] { ShowStreetDatabase(); }); });
+  interfaces->addAction("Рейка", this, [this] {
+    Command([this] {
+      const QString chosen = QFileDialog::getOpenFileName(this, "Рейка", {}, "*.profile");
+      if (!chosen.isEmpty()) ImportProfileFile(chosen.toStdString());
+    });
+  });
 
   QMenu* utils = menuBar()->addMenu("Утилиты");
   addAs(utils, MergePointsAction, "Присоединение равных точек");
@@ -565,6 +584,16 @@ void TMainForm::CreateMenu() {
   });
   utils->addAction("Импортировать траекторию", this, [this] { Command([this] { ImportTrajectories(false); }); });
   utils->addAction("Импортировать все траектории", this, [this] { Command([this] { ImportTrajectories(true); }); });
+}
+
+void TMainForm::ImportProfileFile(const std::string& path) {
+  TReadStream in = TReadStream::FromFile(path);
+  const std::vector<uint8_t> bytes(in.Data(), in.Data() + in.Remaining());
+  {
+    TUndoStep step(CurrentStreet(), "Рейка");
+    ImportProfiles(CurrentStreet(), bytes, path);
+  }
+  Host_.Refresh();
 }
 
 void TMainForm::OutputPassportData() {

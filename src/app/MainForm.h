@@ -74,6 +74,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   Q_OBJECT
 
  public:
+  // "Рейка": the measuring bar's profiles of a ".profile" file as design lines of the current street (one
+  // undo step); an error leaves the street as it was.
+  void ImportProfileFile(const std::string& path);
   static constexpr int kFrameIntervalMs = 10;
   static constexpr const char* kSection = "MainForm";
   // The file filter of the street dialogs.

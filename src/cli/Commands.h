@@ -71,6 +71,10 @@ int CheckCommand(const TArgs& args, std::ostream& out);
 // the Qt side.
 inline constexpr int kRenderMarginShare = 40;
 int RenderCommand(const TArgs& args, std::ostream& out);
+// profile STREET.pdr IN.profile OUT.pdr: the measuring bar's profiles added to the street as design lines
+int ProfileCommand(const TArgs& args, std::ostream& out);
+// bar-demo OUT.profile [--profiles N]: a measuring-bar file of a session of N profiles (default 12)
+int BarDemoCommand(const TArgs& args, std::ostream& out);
 // print FILE.pdr OUT [--sheet N]: the street's N-th plan sheet (from 1, default 1) with its frame and stamps
 // as a vector PDF, a PNG or BMP picture of the paper, or a packed print file, by the extension of OUT; the
 // tiles done so far on `err`. Only where the tool is built with the Qt side.

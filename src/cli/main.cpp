@@ -63,6 +63,11 @@ const char* const kUsage =
     "      write a street of the database as a street file\n"
     "      (the database is reached the libpq way: a service, PG* variables and ~/.pgpass, or --db with a\n"
     "      libpq connection string; no password is ever stored)\n"
+    "  profile STREET.pdr IN.profile OUT.pdr\n"
+    "      add the measuring bar's cross profiles of IN.profile to the street as design lines, laid end to\n"
+    "      start, and write OUT.pdr\n"
+    "  bar-demo OUT.profile [--profiles N]\n"
+    "      write a measuring-bar file of a session of N cross profiles (default 12)\n"
     "  help\n"
     "      print this text\n";
 
@@ -97,6 +102,8 @@ int Run(int argc, char** argv) {
     if (command == "db-publish") return DbPublishCommand(args, std::cout);
     if (command == "db-list") return DbListCommand(args, std::cout);
     if (command == "db-fetch") return DbFetchCommand(args, std::cout);
+    if (command == "profile") return ProfileCommand(args, std::cout);
+    if (command == "bar-demo") return BarDemoCommand(args, std::cout);
     throw TUsageError("unknown command " + command);
   } catch (const TUsageError& e) {
     std::cerr << "ulitsa-cli " << command << ": " << e.what() << "\n\n" << kUsage;

@@ -28,6 +28,11 @@ namespace ulitsa {
 namespace {
 
 const char* const kTreesGroup = "Деревья";
+// Styles of the demo's design library: those of the default library (Оформление\Default.PdrDesign).
+const char* const kDemoTreeStyle = "Дерево";
+const char* const kDemoLampStyle = "Фонарь";
+const char* const kDemoHedgeStyle = "Живая изгородь";
+const char* const kDemoPavingStyle = "Плитка";
 
 // splitmix64: the same numbers on every platform, unlike the standard distributions.
 class TDemoRandom {
@@ -102,6 +107,7 @@ class TDemoBuilder {
     Street.StreetStart = "улица Садовая";
     Street.StreetFinish = "Заречная улица";
     Street.GroupTable = {std::string(kTreesGroup) + "=ON"};
+    DesignLibrary();
     // Sections are laid while one more brings the count nearer; the axis and the calc area take about
     // four points a section once the sections are laid.
     int sections = 0;
@@ -254,6 +260,53 @@ class TDemoBuilder {
       TAbstractItem* trees = NewItem(TDesignBlockItem::kTag);
       for (int k = 0; k < 4; ++k) AppendNew(trees, Axis.At(s0 + 2.5 + 10 * k, sg * 15));
       trees->SetGroupName(kTreesGroup);
+      static_cast<TDesignBlockItem*>(trees)->StyleName = kDemoTreeStyle;
+    }
+    DesignObjects(j, s0);
+  }
+
+  // The styles the demo's design objects use, made here so that the demo street is the same wherever it is
+  // made, with or without the data tree: the names and sizes of the default library's styles.
+  void DesignLibrary() {
+    const auto tree = [](int x, int y, const void*) -> uint32_t {
+      const double d = (x - 15.5) * (x - 15.5) + (y - 15.5) * (y - 15.5);
+      return d <= 14 * 14 ? 0x287828u + static_cast<uint32_t>((x * 7 + y * 3) % 40) * 0x100u : 0xFFFFFFu;
+    };
+    const auto lamp = [](int x, int y, const void*) -> uint32_t {
+      const double d = (x - 7.5) * (x - 7.5) + (y - 7.5) * (y - 7.5);
+      return d <= 9 ? 0xFADC3Cu : d <= 49 ? 0x32323Cu : 0xFFFFFFu;
+    };
+    const auto hedge = [](int x, int y, const void*) -> uint32_t {
+      return (x / 4 + y / 4) % 2 == 0 ? 0x1E6E1Eu : 0x3C9632u;
+    };
+    const auto paving = [](int x, int y, const void*) -> uint32_t {
+      return x % 16 == 0 || y % 8 == 0 ? 0x8C8C96u : 0xC8C3B9u;
+    };
+    Street.BlockDefs.Styles = {{kDemoTreeStyle, MakeBitmapImage(32, 32, tree), 3, 3, 16, 16},
+                               {kDemoLampStyle, MakeBitmapImage(16, 16, lamp), 0.8f, 0.8f, 8, 8}};
+    Street.LineDefs.Styles = {{kDemoHedgeStyle, 2, 0.8f, 0, MakeBitmapImage(16, 16, hedge)}};
+    Street.FigDefs.Styles = {{kDemoPavingStyle, 1, 0.5f, MakeBitmapImage(32, 32, paving)}};
+  }
+
+  // Lamp posts along both sidewalks, a hedge along the lawn every fourth section, a paved square once.
+  void DesignObjects(int j, double s0) {
+    auto* lamps = static_cast<TDesignBlockItem*>(NewItem(TDesignBlockItem::kTag));
+    lamps->StyleName = kDemoLampStyle;
+    for (int side = 0; side < 2; ++side) AppendNew(lamps, Axis.At(s0 + 5, Sign(side) * 10.2));
+    if (j % 4 == 1) {
+      auto* hedge = static_cast<TDesignLineItem*>(NewItem(TDesignLineItem::kTag));
+      hedge->ExtStyle = kDemoHedgeStyle;
+      hedge->Color = MakeColor(30, 110, 30, 255);
+      hedge->Width = 0.8f;
+      for (int k = 0; k <= 4; ++k) AppendNew(hedge, Axis.At(s0 + 2 + 9 * k, 16.2));
+    }
+    if (j == 1) {
+      auto* square = static_cast<TDesignFigureItem*>(NewItem(TDesignFigureItem::kTag));
+      square->FillStyle = kDemoPavingStyle;
+      square->FillColor = MakeColor(255, 255, 255, 255);
+      for (const auto& [s, d] : {std::pair{8.0, -13.0}, {14.0, -13.0}, {14.0, -16.0}, {8.0, -16.0}})
+        AppendNew(square, Axis.At(s0 + s, d));
+      square->SetComment("площадка");
     }
   }
 

@@ -8,6 +8,7 @@ namespace ulitsa {
 class IAreaEditorUi;
 class IAxisEditorUi;
 class IBortEditorUi;
+class IDesignEditorUi;
 class IMarkingEditorUi;
 class IPointEditorsUi;
 class IZnakEditorUi;
@@ -20,6 +21,7 @@ struct TEditorServices : TPlanServices {
   IBortEditorUi* BortEditor = nullptr;
   IMarkingEditorUi* MarkingEditor = nullptr;
   IPointEditorsUi* PointEditors = nullptr;
+  IDesignEditorUi* DesignEditor = nullptr;
   IZnakEditorUi* ZnakEditor = nullptr;
   IMarkingSymbolsUi* MarkingSymbolsEditor = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "reports/AllReports.h"
 
 #include "reports/AreaReports.h"
+#include "reports/DesignReports.h"
 #include "reports/LinearReports.h"
 #include "reports/MarkingReports.h"
 #include "reports/PointReports.h"
@@ -14,6 +15,7 @@ void RegisterReports() {
   RegisterLinearReports();
   RegisterMarkingReports();
   RegisterPointReports();
+  RegisterDesignReports();
   RegisterZnakReports();
 }
 

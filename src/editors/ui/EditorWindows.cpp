@@ -15,6 +15,7 @@ TQtEditorServices::TQtEditorServices(QWidget* parent, TReportViewer viewer)
   Services_.BortEditor = &RoadUi_;
   Services_.MarkingEditor = &RoadUi_;
   Services_.PointEditors = &PointUi_;
+  Services_.DesignEditor = &RoadUi_;
   Services_.ZnakEditor = &ZnakUi_;
   // Sign plates are drawn from textures that Qt SVG rasterises; the sign library's warning is a message box.
   InstallQtPictureRasterizer();

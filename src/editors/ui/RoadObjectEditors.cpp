@@ -54,6 +54,7 @@ TRoadObjectEditors::TRoadObjectEditors(TPlanHost& host, const TEditorServices& s
   RegisterAxisEditorModules(host, services);
   RegisterMarkingEditorModule(host, services);
   RegisterPointEditorModules(host, services);
+  RegisterDesignEditorModules(host, services);
   RegisterZnakEditorModule(host, services);
   RegisterMarkingSymbolEditorModules(host, services);
 }
@@ -63,6 +64,7 @@ TRoadObjectEditors::~TRoadObjectEditors() {
   UnregisterAxisEditorModules(Host_);
   UnregisterMarkingEditorModule(Host_);
   UnregisterPointEditorModules(Host_);
+  UnregisterDesignEditorModules(Host_);
   UnregisterZnakEditorModule(Host_);
   UnregisterMarkingSymbolEditorModules(Host_);
 }
