@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "demo/DemoMarkings.h"
-#include "demo/DemoSigns.h"
 #include "demo/DemoSheets.h"
+#include "demo/DemoSigns.h"
 #include "demo/DemoSymbols.h"
 #include "items/AreaItems.h"
 #include "items/AxisItems.h"
@@ -101,23 +101,37 @@ class TDemoBuilder {
  public:
   TDemoBuilder(TStreetStructure& street, uint64_t seed) : Street(street), Rnd(seed) {}
 
-  void Build(int points) {
+  // Lays `sections` sections and finishes the street.
+  void Build(int sections) {
+    Begin();
+    for (int j = 0; j < sections; ++j) Section(j);
+    Finish(sections);
+  }
+
+  // The number of sections whose finished street comes nearest `points` points: sections are laid until they
+  // reach about that many, the street is finished, and the finished street's points a section give the count
+  // (finishing adds points that grow with the sections: the axis, the calc area, the marking symbols).
+  int SectionsFor(int points) {
+    Begin();
+    int sections = 0;
+    do {
+      Section(sections++);
+    } while (Street.PointStore.Count() + Street.PointStore.Count() / sections / 2 < points);
+    Finish(sections);
+    const double perSection = Street.PointStore.Count() / static_cast<double>(sections);
+    return std::max(1, static_cast<int>(std::lround(points / perSection)));
+  }
+
+ private:
+  void Begin() {
     Street.Clear();
     Street.StreetName = "проспект Мира";
     Street.StreetStart = "улица Садовая";
     Street.StreetFinish = "Заречная улица";
     Street.GroupTable = {std::string(kTreesGroup) + "=ON"};
     DesignLibrary();
-    // Sections are laid while one more brings the count nearer; the axis and the calc area take about
-    // four points a section once the sections are laid.
-    int sections = 0;
-    do {
-      Section(sections++);
-    } while (Street.PointStore.Count() + 4 * (sections + 1) + Street.PointStore.Count() / sections / 2 < points);
-    Finish(sections);
   }
 
- private:
   TStreetStructure& Street;
   TDemoRandom Rnd;
   TDemoAxis Axis;
@@ -410,7 +424,8 @@ class TDemoBuilder {
 }  // namespace
 
 void MakeDemoStreet(TStreetStructure& street, int points, uint64_t seed) {
-  TDemoBuilder(street, seed).Build(std::clamp(points, 1, kDemoMaxPoints));
+  const int sections = TDemoBuilder(street, seed).SectionsFor(std::clamp(points, 1, kDemoMaxPoints));
+  TDemoBuilder(street, seed).Build(sections);
 }
 
 }  // namespace ulitsa

@@ -39,8 +39,8 @@ namespace ulitsa {
 
 class TStreetStructure;
 
-// The demo street of survey-demo: MakeDemoStreet with this many points (about 13 sections, 520 m).
-inline constexpr int kSurveyStreetPoints = 1500;
+// The demo street of survey-demo: MakeDemoStreet with this many points (13 sections, 520 m).
+inline constexpr int kSurveyStreetPoints = 2150;
 
 struct TSurveyCamera {
   const char* Name;  // "front", "left", "right"

@@ -174,8 +174,9 @@ TEST_F(VideoViewTest, DraggedCorrectionMovesTheVehicleAndUndoPutsItBack) {
 }
 
 TEST_F(VideoViewTest, TrajectoryImportMakesADesignLineOfTheRun) {
-  Form->ImportTrajectories(false);
   TStreetStructure& s = Form->CurrentStreet();
+  const int before = s.ItemList(TKind::DesignLine).Count();  // the demo street's own design lines
+  Form->ImportTrajectories(false);
   ASSERT_EQ(s.Selection.Count(), 1);
   TAbstractItem* line = s.Selection.Items(0);
   EXPECT_EQ(line->Comment(), "run.FVideo");
@@ -186,8 +187,9 @@ TEST_F(VideoViewTest, TrajectoryImportMakesADesignLineOfTheRun) {
   ASSERT_GT(distinct, 1);
   EXPECT_EQ(line->Points.Count(), distinct);
   EXPECT_TRUE(SameXYZ(line->Points.GetPoint(distinct - 1), t.back()));
+  EXPECT_EQ(s.ItemList(TKind::DesignLine).Count(), before + 1);
   s.History().Undo();
-  EXPECT_EQ(s.ItemList(TKind::DesignLine).Count(), 0);
+  EXPECT_EQ(s.ItemList(TKind::DesignLine).Count(), before);
 }
 
 // The points editor's stereo measuring on the video view: a vertex moved away is put back where the
