@@ -15,6 +15,7 @@ set(ULITSA_LAYER_TABLE
   "plan             | -  | reports"
   "editors          | -  | plan"
   "video            | -  | editors"
+  "exchange         | -  | editors"
   "demo             | -  | video"
   "render/gl        | QT | render"
   "render/painter   | QT | render"
@@ -23,8 +24,9 @@ set(ULITSA_LAYER_TABLE
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
-  "app              | QT | editors/ui session/ui demo"
-  "cli              | -  | demo"
+  "exchange/ui      | QT | editors/ui exchange"
+  "app              | QT | editors/ui session/ui demo exchange/ui"
+  "cli              | -  | demo exchange"
   "cli/render       | QT | cli render/painter"
 )
 
