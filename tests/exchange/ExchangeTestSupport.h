@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the exchange tests: a scratch folder of each test, items made from positions, and a GDAL
-// dataset opened for reading.
+// Helpers of the exchange tests: a scratch folder of each test, a command's output, and a GDAL dataset
+// opened for reading (items are made with Make, items/AreaTestSupport.h).
 #include <gdal.h>
 #include <gtest/gtest.h>
 #include <ogr_api.h>
@@ -12,16 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "items/AreaTestSupport.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa::testing {
-
-template <class T>
-T* MakeItem(TStreetStructure& s, std::initializer_list<TXYZ> pts) {
-  auto* it = dynamic_cast<T*>(s.ItemList(T::kTag).AddNew());
-  for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
-  return it;
-}
 
 class ScratchDirTest : public ::testing::Test {
  protected:

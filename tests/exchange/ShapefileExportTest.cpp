@@ -50,19 +50,17 @@ TEST(ShapefileBaseTest, ReplacesTheExtensionByAnUnderscore) {
 // readers find, from the bytes up.
 TEST_F(ShapefileExportTest, RoadAndBortLayersHoldTheShapesAndTheirCyrillicFields) {
   Street.StreetName = "ул. Ленина";
-  auto* ccw =
-      MakeItem<TRoadWayItem>(Street, {{500000, 6000000}, {500010, 6000000}, {500010, 6000005}, {500000, 6000005}});
+  auto* ccw = Make<TRoadWayItem>(Street, {{500000, 6000000}, {500010, 6000000}, {500010, 6000005}, {500000, 6000005}});
   ccw->Material = "Асфальтобетон";
   ccw->PasspCategory = "Б";
   ccw->SetGroupName("Дорога");
   ccw->SetComment("первый");
   ccw->SetComment2("второй");
-  auto* cw =
-      MakeItem<TRoadWayItem>(Street, {{500020, 6000000}, {500020, 6000004}, {500023, 6000004}, {500023, 6000000}});
+  auto* cw = Make<TRoadWayItem>(Street, {{500020, 6000000}, {500020, 6000004}, {500023, 6000004}, {500023, 6000000}});
   cw->Active = false;
-  MakeItem<TRoadWayItem>(Street, {{500030, 6000000}, {500031, 6000000}, {500032, 6000000}});
-  MakeItem<TBortItem>(Street, {{500040, 6000000}});
-  auto* curb = MakeItem<TBortItem>(Street, {{500000.25, 6000000.5}, {500010.5, 6000000.5}, {500012, 6000003}});
+  Make<TRoadWayItem>(Street, {{500030, 6000000}, {500031, 6000000}, {500032, 6000000}});
+  Make<TBortItem>(Street, {{500040, 6000000}});
+  auto* curb = Make<TBortItem>(Street, {{500000.25, 6000000.5}, {500010.5, 6000000.5}, {500012, 6000003}});
   curb->BortGost = "БР 100.30.15";
   Export();
 
@@ -137,8 +135,8 @@ TEST_F(ShapefileExportTest, EmptyLayersHaveAHeaderWithAZeroBoxAndTheirFields) {
 // ogrinfo reads every layer without a warning (a projection or a table it could not make sense of).
 TEST_F(ShapefileExportTest, OgrinfoReadsTheLayersWithoutAWarning) {
   Street.StreetName = "пр. Мира";
-  MakeItem<TRoadWayItem>(Street, {{0, 0}, {10, 0}, {10, 5}});
-  MakeItem<TBortItem>(Street, {{0, 0}, {10, 0}});
+  Make<TRoadWayItem>(Street, {{0, 0}, {10, 0}, {10, 5}});
+  Make<TBortItem>(Street, {{0, 0}, {10, 0}});
   Export();
   for (const char* layer : {"Street_Road.shp", "Street_Bort.shp"}) {
     const TCommandOutput out = RunCommand("ogrinfo -al '" + (Dir / layer).string() + "'");
