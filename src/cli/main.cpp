@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ExchangeCommands.h"
 #include "items/AllKinds.h"
 
 namespace {
@@ -38,6 +39,15 @@ const char* const kUsage =
     "      print what a survey run holds, one \"name: value\" a line\n"
     "  frame FILE.FVideo STREAM INDEX OUT.png\n"
     "      decode one frame (stream and frame counted from 0) into a PNG picture\n"
+    "  export FILE.pdr OUTDIR --format shp|gpkg|dxf|cad\n"
+    "      write the roadways and curbs as shapefiles (Windows-1251 tables), every kind as the layers of a\n"
+    "      GeoPackage or a DXF file named after the street file, or every kind as CAD text files\n"
+    "  import FILE.pdr IN... OUT.pdr --kind K\n"
+    "  import FILE.pdr DIR OUT.pdr --auto\n"
+    "      import CAD text files (.pll polylines and arcs, .pnt blocks) into items of kind K (its ident or\n"
+    "      tag), or the layer files of a folder automatically, and write OUT.pdr\n"
+    "  transform IN.pdr OUT.pdr --from E0,N0,E1,N1 --to E0,N0,E1,N1\n"
+    "      move, turn and scale the whole street so that the two \"from\" points land on the \"to\" points\n"
     "  help\n"
     "      print this text\n";
 
@@ -63,6 +73,9 @@ int Run(int argc, char** argv) {
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
     if (command == "survey-info") return SurveyInfoCommand(args, std::cout);
     if (command == "frame") return FrameCommand(args, std::cout);
+    if (command == "export") return ExportCommand(args, std::cout);
+    if (command == "import") return ImportCommand(args, std::cout);
+    if (command == "transform") return TransformCommand(args, std::cout);
     throw TUsageError("unknown command " + command);
   } catch (const TUsageError& e) {
     std::cerr << "ulitsa-cli " << command << ": " << e.what() << "\n\n" << kUsage;
