@@ -15,7 +15,7 @@ set(ULITSA_LAYER_TABLE
   "plan             | -  | reports"
   "editors          | -  | plan"
   "video            | -  | editors"
-  "exchange         | -  | editors"
+  "exchange         | -  | video"
   "demo             | -  | video"
   "render/gl        | QT | render"
   "render/painter   | QT | render"

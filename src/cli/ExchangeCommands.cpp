@@ -1,5 +1,6 @@
 #include "cli/ExchangeCommands.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "exchange/CadTextExport.h"
 #include "exchange/GisExport.h"
 #include "exchange/StreetTransform.h"
+#include "exchange/SubLayerFile.h"
 #include "exchange/TextImport.h"
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
@@ -71,8 +73,8 @@ void SaveStreet(const std::string& path, const TStreetStructure& street) {
   }
 }
 
-// Four numbers "E0,N0,E1,N1".
-std::vector<double> FourNumbers(const std::string& text, const std::string& option) {
+// `count` numbers separated by commas.
+std::vector<double> Numbers(const std::string& text, const std::string& option, size_t count, const char* form) {
   std::vector<double> v;
   size_t from = 0;
   while (true) {
@@ -83,7 +85,7 @@ std::vector<double> FourNumbers(const std::string& text, const std::string& opti
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
-  if (v.size() != 4) throw TUsageError(option + " needs E0,N0,E1,N1 (four numbers separated by commas)");
+  if (v.size() != count) throw TUsageError(option + " needs " + form + " (numbers separated by commas)");
   return v;
 }
 
@@ -187,7 +189,7 @@ int TransformCommand(const TArgs& args, std::ostream& out) {
   const std::string* from = a.Find("--from");
   const std::string* to = a.Find("--to");
   if (!from || !to) throw TUsageError("--from and --to are needed");
-  const std::vector<double> f = FourNumbers(*from, "--from"), t = FourNumbers(*to, "--to");
+  const std::vector<double> f = Numbers(*from, "--from", 4, "E0,N0,E1,N1"), t = Numbers(*to, "--to", 4, "E0,N0,E1,N1");
   TStreetTransform tr;
   tr.Points[0] = {true, {f[0], f[1], 0}, {t[0], t[1], 0}};
   tr.Points[1] = {true, {f[2], f[3], 0}, {t[2], t[3], 0}};
@@ -199,6 +201,26 @@ int TransformCommand(const TArgs& args, std::ostream& out) {
   for (char& c : params)
     if (c == '\r') c = '\n';
   out << params << "\n";
+  return 0;
+}
+
+int UnderlayCommand(const TArgs& args, std::ostream& out) {
+  const TExchangeArgs a = SplitArgs(args, {"--corners"});
+  if (a.Files.size() != 2) throw TUsageError("expected a raster and an output underlay file");
+  std::array<TXYZ, 4> corners = WriteSubLayerFromRaster(a.Files[0], a.Files[1]);
+  if (const std::string* c = a.Find("--corners")) {
+    const std::vector<double> v = Numbers(*c, "--corners", 8, "E0,N0,E1,N1,E2,N2,E3,N3");
+    for (size_t i = 0; i < 4; ++i) corners[i] = {v[2 * i], v[2 * i + 1], 0};
+  }
+  TSubLayerFile file(a.Files[1]);
+  out << "size: " << file.Columns(0) * kSubLayerTile << "x" << file.Rows(0) * kSubLayerTile << "\n";
+  out << "corners:";
+  auto number = [](double v) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  };
+  for (const TXYZ& p : corners) out << " " << number(p.X) << "," << number(p.Y);
+  out << "\n";
   return 0;
 }
 

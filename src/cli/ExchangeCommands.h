@@ -1,5 +1,5 @@
 #pragma once
-// The exchange commands of ulitsa-cli: GIS export, CAD text import, coordinate transform.
+// The exchange commands of ulitsa-cli: GIS export, CAD text import, coordinate transform, underlays.
 #include <ostream>
 
 #include "cli/Commands.h"
@@ -16,5 +16,10 @@ int ExportCommand(const TArgs& args, std::ostream& out);
 int ImportCommand(const TArgs& args, std::ostream& out);
 // transform IN.pdr OUT.pdr --from E0,N0,E1,N1 --to E0,N0,E1,N1
 int TransformCommand(const TArgs& args, std::ostream& out);
+
+// underlay IN OUT.PdrSub [--corners E0,N0,E1,N1,E2,N2,E3,N3]: an underlay file from any raster GDAL reads;
+// prints its size and the corners of the underlay's points 0..3 (from the raster's georeference unless
+// given)
+int UnderlayCommand(const TArgs& args, std::ostream& out);
 
 }  // namespace ulitsa::cli

@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ExchangeCommands.h"
+#include "exchange/SubLayerFile.h"
 #include "items/AllKinds.h"
 
 namespace {
@@ -48,6 +49,9 @@ const char* const kUsage =
     "      tag), or the layer files of a folder automatically, and write OUT.pdr\n"
     "  transform IN.pdr OUT.pdr --from E0,N0,E1,N1 --to E0,N0,E1,N1\n"
     "      move, turn and scale the whole street so that the two \"from\" points land on the \"to\" points\n"
+    "  underlay IN.tif OUT.PdrSub [--corners E0,N0,E1,N1,E2,N2,E3,N3]\n"
+    "      make an underlay picture from any raster GDAL reads and print its size and corners (from a\n"
+    "      GeoTIFF's georeference unless given; point 0 bottom left, then top left, top right, bottom right)\n"
     "  help\n"
     "      print this text\n";
 
@@ -76,6 +80,7 @@ int Run(int argc, char** argv) {
     if (command == "export") return ExportCommand(args, std::cout);
     if (command == "import") return ImportCommand(args, std::cout);
     if (command == "transform") return TransformCommand(args, std::cout);
+    if (command == "underlay") return UnderlayCommand(args, std::cout);
     throw TUsageError("unknown command " + command);
   } catch (const TUsageError& e) {
     std::cerr << "ulitsa-cli " << command << ": " << e.what() << "\n\n" << kUsage;
@@ -87,6 +92,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   ulitsa::RegisterAllKinds();
+  ulitsa::RegisterExchange();
   try {
     int status = Run(argc, argv);
     std::cout.flush();

@@ -5,6 +5,7 @@
 
 #include "cli/CliSupport.h"
 #include "exchange/ExchangeTestSupport.h"
+#include "exchange/SubLayerFile.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa::clitest {
@@ -106,6 +107,48 @@ TEST_F(ExchangeCliTest, ImportOfACutShortFileWritesNothing) {
   const TRun ok = Run("import e.pdr a.pll out.pdr --kind 7");
   ASSERT_EQ(ok.Status, 0) << ok.Err;
   EXPECT_EQ(ok.Out, "items: 1\n");
+}
+
+}  // namespace
+}  // namespace ulitsa::clitest
+
+namespace ulitsa::clitest {
+namespace {
+
+// A GeoTIFF of 300 x 200 pixels, red growing to the east, made through GDAL.
+void WriteGeoTiff(const fs::path& path) {
+  GDALAllRegister();
+  GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), 300, 200, 3, GDT_Byte, nullptr);
+  ASSERT_NE(ds, nullptr);
+  double gt[6] = {452000, 0.5, 0, 6164100, 0, -0.5};
+  GDALSetGeoTransform(ds, gt);
+  std::vector<uint8_t> band(300 * 200);
+  for (int b = 1; b <= 3; ++b) {
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) band[static_cast<size_t>(y * 300 + x)] = b == 1 ? (x < 150 ? 0 : 255) : 40;
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, b), GF_Write, 0, 0, 300, 200, band.data(), 300, 200, GDT_Byte, 0, 0),
+              CE_None);
+  }
+  GDALClose(ds);
+}
+
+TEST_F(ExchangeCliTest, UnderlayFromAGeoTiffTakesItsCorners) {
+  WriteGeoTiff(Dir / "o.tif");
+  const TRun r = Run("underlay o.tif o.PdrSub");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "size: 512x256\ncorners: 452000,6164000 452000,6164100 452150,6164100 452150,6164000\n");
+  TSubLayerFile f((Dir / "o.PdrSub").string());
+  ASSERT_EQ(f.Columns(0), 2);
+  EXPECT_EQ(f.Columns(3), 1);
+  const auto west = f.LoadTile(0, 0, 0), east = f.LoadTile(0, 1, 0);
+  ASSERT_TRUE(west && east);
+  EXPECT_LT(west->Pixel(60, 100)[0], 30);
+  EXPECT_GT(east->Pixel(200, 100)[0], 225);
+
+  const TRun given = Run("underlay o.tif p.PdrSub --corners 0,0,0,10,20,10,20,0");
+  ASSERT_EQ(given.Status, 0) << given.Err;
+  EXPECT_NE(given.Out.find("corners: 0,0 0,10 20,10 20,0\n"), std::string::npos) << given.Out;
+  EXPECT_EQ(Run("underlay missing.tif q.PdrSub").Status, 1);
 }
 
 }  // namespace
