@@ -32,6 +32,7 @@
 #include "editors/ui/EditorWindows.h"
 #include "editors/ui/MarkingParamsForm.h"
 #include "editors/ui/RoadObjectEditors.h"
+#include "exchange/ui/ExchangeWindows.h"
 #include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtInputDialogs.h"
@@ -222,6 +223,14 @@ void TMainForm::CreateEditors() {
   links.StartMoveAll = [this] { Host_.SetMouseMode(&PointsEditor_->MoveAllMode); };
 
   Holder_->AddStreetClosingHandler(this, [](TStreetStructure& street) { CloseTablesOfStreet(street); });
+
+  TExchangeLinks exchange;
+  exchange.Street = [this] { return Host_.CurrentStreet(); };
+  exchange.StreetFile = [this] { return Holder_->CurrentFileName(); };
+  exchange.Command = [this](const std::function<void()>& f) { Command(f); };
+  exchange.Refresh = [this] { Host_.Refresh(); };
+  Exchange_ = std::make_unique<TExchangeUi>(Host_, std::move(exchange), this);
+  Exchange_->AddMenuEntries(menuBar()->addMenu("Обмен"));
 }
 
 void TMainForm::SetSessionSuperConnect(bool on) {

@@ -44,6 +44,7 @@ class TItemsControlQt;
 class TPointsEditorModule;
 class TQtPointsEditorUi;
 class TRoadObjectEditors;
+class TExchangeUi;
 class TGlDrawBox;
 class TInfoGrid;
 class TStreetRecovery;
@@ -211,6 +212,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TRoadObjectEditors> RoadEditors_;
   std::unique_ptr<TAreaEditors> AreaEditors_;
   std::unique_ptr<TContourCoordsForm> CoordsForm_;
+  std::unique_ptr<TExchangeUi> Exchange_;
 
  public:
   TItemsControlQt& ItemsControl() { return *ItemsControl_; }
