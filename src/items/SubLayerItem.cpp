@@ -20,7 +20,8 @@ void SetSubLayerOpener(TSubLayerOpener opener) { Opener() = std::move(opener); }
 
 TTileNeed TileNeed(int level, double side, double pixelSize, double distance, double viewRadius) {
   if (!(distance < viewRadius + side * std::numbers::sqrt2 / 2)) return TTileNeed::Free;
-  if (!(pixelSize * 128 < side)) return TTileNeed::Free;
+  // The coarsest level keeps showing however far the view zooms out, so that the picture never vanishes.
+  if (!(pixelSize * 128 < side)) return level == kSubLayerLevels.back() ? TTileNeed::Show : TTileNeed::Free;
   if (pixelSize * 256 > side || level == 1) return TTileNeed::Show;
   return TTileNeed::Free;
 }

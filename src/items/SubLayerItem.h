@@ -1,7 +1,8 @@
 #pragma once
 // Raster underlays: four corner points place a large picture under the plan. The picture is a pyramid of
 // 256 x 256 tiles at the levels 1, 2, 4 and 8 (level 1 the finest); only the tiles near the view, at the
-// level whose tiles show between about 128 and 256 pixels wide (level 1 from 128 pixels up), are decoded
+// level whose tiles show between about 128 and 256 pixels wide (level 1 from 128 pixels up, level 8 below
+// 256 however small), are decoded
 // and kept as textures, within a bounded texture memory shared by every underlay (least recently used
 // out). A tile that cannot be read leaves a hole; the rest of the picture draws.
 #include <array>
@@ -43,7 +44,7 @@ enum class TTileNeed { Free, Show };
 // The rule for a tile of `level` whose side is `side` plan metres and whose centre lies `distance` from
 // the view's centre, at `pixelSize` metres per pixel: freed beyond the view radius (with the tile's own
 // half diagonal, so that a large tile reaching into the view is kept) or below about 128 pixels; shown
-// below 256 pixels, or at any size from 128 pixels at level 1.
+// below 256 pixels, or at any size from 128 pixels at level 1, and at level 8 at any size below 256.
 TTileNeed TileNeed(int level, double side, double pixelSize, double distance, double viewRadius);
 
 class TSubLayerItem;

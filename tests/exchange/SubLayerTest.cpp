@@ -154,8 +154,8 @@ TEST_F(SubLayerTest, SizeComesFromTheLevelOneDescriptor) {
   EXPECT_EQ(it->Shells().size(), 40u * 30 + 3);
 }
 
-// A tile shows between about 128 and 256 pixels wide, level 1 from 128 pixels up; far from the view it is
-// freed.
+// A tile shows between about 128 and 256 pixels wide, level 1 from 128 pixels up, level 8 however small;
+// far from the view it is freed.
 TEST(SubLayerTileNeedTest, LevelChosenForAZoom) {
   struct TCase {
     int Level;
@@ -168,6 +168,7 @@ TEST(SubLayerTileNeedTest, LevelChosenForAZoom) {
                          TCase{2, 512, 1, 0, TTileNeed::Free}, TCase{2, 512, 1.7, 0, TTileNeed::Free},
                          TCase{2, 512, 3, 0, TTileNeed::Show}, TCase{2, 512, 4, 0, TTileNeed::Free},
                          TCase{8, 2048, 10, 0, TTileNeed::Show}, TCase{8, 2048, 7.9, 0, TTileNeed::Free},
+                         TCase{8, 2048, 40, 0, TTileNeed::Show}, TCase{4, 1024, 40, 0, TTileNeed::Free},
                          TCase{1, 256, 1, 1500, TTileNeed::Free}, TCase{1, 256, 1, 1100, TTileNeed::Show},
                          TCase{8, 2048, 10, 2400, TTileNeed::Show}}) {
     SCOPED_TRACE(std::to_string(c.Level) + " " + std::to_string(c.Pixel) + " " + std::to_string(c.Distance));
@@ -200,11 +201,13 @@ TEST_F(SubLayerTest, CorruptTileLeavesAHole) {
   EXPECT_EQ(DrawTextured(*it, {256, 128}, 1), 1);
   EXPECT_EQ(TSubLayerTextures::Instance().Decoded, 2u);
   EXPECT_TRUE(it->Shells()[1].Broken);
-  // Zoomed out until the tiles would be under 128 pixels, the texture is freed.
+  // Zoomed out until the tiles would be under 128 pixels, the level-1 texture is freed and the coarsest
+  // level shows alone.
   EXPECT_TRUE(it->Shells()[0].Texture);
-  EXPECT_EQ(DrawTextured(*it, {256, 128}, 3), 0);
+  EXPECT_EQ(DrawTextured(*it, {256, 128}, 3), 1);
   EXPECT_FALSE(it->Shells()[0].Texture);
-  EXPECT_EQ(TSubLayerTextures::Instance().Loaded(), 0u);
+  EXPECT_TRUE(it->Shells().back().Texture);
+  EXPECT_EQ(TSubLayerTextures::Instance().Loaded(), 1u);
 }
 
 // Panning along a large underlay at level 1: never more tiles loaded than the bound, and each frame
