@@ -11,6 +11,7 @@ set(ULITSA_LAYER_TABLE
   "model            | -  | render"
   "session          | -  | model"
   "items            | -  | session"
+  "database         | -  | items"
   "reports          | -  | items"
   "plan             | -  | reports"
   "editors          | -  | plan"
@@ -24,9 +25,10 @@ set(ULITSA_LAYER_TABLE
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
+  "database/ui      | QT | gui database"
   "exchange/ui      | QT | editors/ui exchange"
-  "app              | QT | editors/ui session/ui demo exchange/ui"
-  "cli              | -  | demo exchange"
+  "app              | QT | editors/ui session/ui demo database/ui exchange/ui"
+  "cli              | -  | demo database exchange"
   "cli/render       | QT | cli render/painter"
 )
 

@@ -429,6 +429,7 @@ void TMainForm::CreateMenu() {
 
   QMenu* interfaces = menuBar()->addMenu("Интерфейсы");
   interfaces->addAction("Вывод данных для паспорта", this, [this] { Command([this] { OutputPassportData(); }); });
+  interfaces->addAction("База улиц", this, [this] { Command([this] { ShowStreetDatabase(); }); });
 
   QMenu* utils = menuBar()->addMenu("Утилиты");
   addAs(utils, MergePointsAction, "Присоединение равных точек");
@@ -447,6 +448,20 @@ void TMainForm::OutputPassportData() {
   const std::string folder = RequireDirectory(kPassportOutputPurpose, DirectoryUi_ ? *DirectoryUi_ : own);
   output.WriteTo(folder, Holder_->CurrentFileName());
   if (Services_->Services().ShowReport) Services_->Services().ShowReport(kPassportOutputTitle, output.Report());
+}
+
+void TMainForm::ShowStreetDatabase() {
+  if (!DbStreets_) DbStreets_ = std::make_unique<TDatabaseStreets>(*Holder_);
+  if (!DbForm_)
+    DbForm_ = new TStreetDatabaseForm(
+        *Holder_, *DbStreets_,
+        [this] {
+          UpdateTabs();
+          Host_.Refresh();
+        },
+        this);
+  DbForm_->show();
+  DbForm_->raise();
 }
 
 void TMainForm::FillRecentMenu(QMenu* menu) {

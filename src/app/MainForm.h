@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+#include "database/DatabaseStreets.h"
+#include "database/ui/StreetDatabaseForm.h"
 #include "gui/StoredFileDialogs.h"
 #include "model/TagSet.h"
 #include "plan/MainPlanControls.h"
@@ -160,6 +162,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   // "Вывод данных для паспорта": the current street's passport data written into the output folder of the
   // passport data and shown in a table window.
   void OutputPassportData();
+  // "База улиц": the street database's window (made on first use, with the link of streets to the database).
+  void ShowStreetDatabase();
   void DetailClick();
   bool DrawBoxEvent(QEvent* e);
   // The pointer status for the drawing box pixel (x, y) (device pixels), kept for the next frame.
@@ -212,6 +216,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TRoadObjectEditors> RoadEditors_;
   std::unique_ptr<TAreaEditors> AreaEditors_;
   std::unique_ptr<TContourCoordsForm> CoordsForm_;
+  // Streets opened from the street database; it leaves the holder (giving up its locks) before the holder goes.
+  std::unique_ptr<TDatabaseStreets> DbStreets_;
+  QPointer<TStreetDatabaseForm> DbForm_;
   std::unique_ptr<TExchangeUi> Exchange_;
 
  public:

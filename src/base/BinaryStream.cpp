@@ -1,6 +1,7 @@
 #include "base/BinaryStream.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <bit>
@@ -153,12 +154,38 @@ float NarrowToFloat(double v) {
   return static_cast<float>(v);
 }
 
+namespace {
+
+// The temporary file of a save is named `<file>.tmp<pid>-<random>` after the process that writes it.
+// One whose process is gone was left by a save that was killed: it is removed by the next save of the same
+// file. A live process's one (another instance saving the same file now) is left alone.
+void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::string& name) {
+  namespace fs = std::filesystem;
+  const std::string prefix = name + ".tmp";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    const size_t dash = entry.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size()) continue;
+    const std::string digits = entry.substr(prefix.size(), dash - prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code rm;
+    fs::remove(it->path(), rm);
+  }
+}
+
+}  // namespace
+
 void WriteFileAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   namespace fs = std::filesystem;
   fs::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
   std::random_device rd;
-  fs::path tmp = dir / (path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+  fs::path tmp =
+      dir / (path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 1000000));
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) throw EUlitsaError("Не удается создать файл " + path.string() + ": " + std::strerror(errno));
   size_t done = 0;
@@ -187,6 +214,7 @@ void WriteFileAtomic(const std::filesystem::path& path, const std::vector<uint8_
     ::unlink(tmp.c_str());
     throw EUlitsaError("Не удается записать файл " + path.string() + ": " + std::strerror(e));
   }
+  RemoveStaleTemporaries(dir, path.filename().string());
 }
 
 }  // namespace ulitsa

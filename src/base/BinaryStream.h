@@ -115,7 +115,8 @@ class TWriteStream {
 float NarrowToFloat(double v);
 
 // Writes bytes to a temporary file beside `path`, flushes it and renames it over `path`, so that a failure
-// never destroys the file that was there. Raises EUlitsaError on failure.
+// never destroys the file that was there. Raises EUlitsaError on failure. Temporary files of earlier saves
+// of the same file whose process was killed are removed after a save succeeds.
 void WriteFileAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace ulitsa

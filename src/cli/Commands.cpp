@@ -19,6 +19,7 @@
 #include "render/PrimCollection.h"
 #include "reports/AllReports.h"
 #include "reports/ReportList.h"
+#include "database/StreetDatabase.h"
 #include "session/StreetsHolder.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
@@ -431,6 +432,64 @@ int RenderCommand(const TArgs& args, std::ostream& out) {
   (void)out;
   throw TUsageError("render is not built in this tool (it needs the Qt side)");
 #endif
+}
+
+// ---- the street database: the connection the libpq way, or --db CONNECTION ----
+
+namespace {
+
+std::string DatabaseConnection(const TParsed& p) { return Option(p, "--db").value_or(""); }
+
+}  // namespace
+
+int DbInitCommand(const TArgs& args, std::ostream& out) {
+  TParsed p = Parse(args, {"--db"});
+  ExpectPositional(p, 0, "no files");
+  TStreetDatabase db(DatabaseConnection(p));
+  const int before = db.SchemaVersion();
+  db.Init();
+  out << "schema: " << TStreetDatabase::kSchemaVersion << (before == TStreetDatabase::kSchemaVersion ? "" : " (created)")
+      << "\n";
+  return 0;
+}
+
+int DbPublishCommand(const TArgs& args, std::ostream& out) {
+  TParsed p = Parse(args, {"--db"});
+  if (p.Positional.empty()) throw TUsageError("expected FILE.pdr...");
+  TStreetDatabase db(DatabaseConnection(p));
+  for (const std::string& path : p.Positional) {
+    TStreetStructure street;
+    ReadStreet(path, street);
+    // A street without a name is published under its file's name.
+    const std::string name =
+        street.StreetName.empty() ? std::filesystem::path(path).stem().string() : street.StreetName;
+    WithFile(path, [&] { db.Publish(street, name); });
+    out << name << ": version 1\n";
+  }
+  return 0;
+}
+
+int DbListCommand(const TArgs& args, std::ostream& out) {
+  TParsed p = Parse(args, {"--db"});
+  if (p.Positional.size() > 1) throw TUsageError("expected at most a SEARCH text");
+  TStreetDatabase db(DatabaseConnection(p));
+  for (const TDbStreet& s : db.List(p.Positional.empty() ? "" : p.Positional[0])) {
+    out << s.Name << "\tversion " << s.Version << "\tsaved by " << s.SavedBy << " " << s.SavedAt;
+    if (!s.LockHolder.empty()) out << "\tlocked by " << s.LockHolder << " since " << s.LockSince;
+    out << "\n";
+  }
+  return 0;
+}
+
+int DbFetchCommand(const TArgs& args, std::ostream& out) {
+  TParsed p = Parse(args, {"--db"});
+  ExpectPositional(p, 2, "NAME OUT.pdr");
+  TStreetDatabase db(DatabaseConnection(p));
+  int64_t version = 0;
+  const std::vector<uint8_t> bytes = db.Fetch(p.Positional[0], &version);
+  WithFile(p.Positional[1], [&] { WriteFileAtomic(p.Positional[1], bytes); });
+  out << p.Positional[0] << ": version " << version << "\n";
+  return 0;
 }
 
 }  // namespace ulitsa::cli

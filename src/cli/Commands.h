@@ -50,4 +50,13 @@ int ReportCommand(const TArgs& args, std::ostream& out);
 inline constexpr int kRenderMarginShare = 40;
 int RenderCommand(const TArgs& args, std::ostream& out);
 
+// The street database (connected the libpq way: a service, PG* variables, ~/.pgpass; or --db CONNECTION):
+// db-init [--db C]: creates or upgrades the schema; db-publish FILE.pdr... [--db C]: adds each street
+// under its name (its file's name when it has none); db-list [SEARCH] [--db C]: the streets, one a line;
+// db-fetch NAME OUT.pdr [--db C]: writes the street's file
+int DbInitCommand(const TArgs& args, std::ostream& out);
+int DbPublishCommand(const TArgs& args, std::ostream& out);
+int DbListCommand(const TArgs& args, std::ostream& out);
+int DbFetchCommand(const TArgs& args, std::ostream& out);
+
 }  // namespace ulitsa::cli

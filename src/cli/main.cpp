@@ -40,6 +40,16 @@ const char* const kUsage =
     "      print what a survey run holds, one \"name: value\" a line\n"
     "  frame FILE.FVideo STREAM INDEX OUT.png\n"
     "      decode one frame (stream and frame counted from 0) into a PNG picture\n"
+    "  db-init [--db CONNECTION]\n"
+    "      create the street database's schema, or upgrade an older one\n"
+    "  db-publish FILE.pdr... [--db CONNECTION]\n"
+    "      add each street to the street database under its name (its file's name when it has none)\n"
+    "  db-list [SEARCH] [--db CONNECTION]\n"
+    "      list the database's streets whose name holds SEARCH, with their versions and edit locks\n"
+    "  db-fetch NAME OUT.pdr [--db CONNECTION]\n"
+    "      write a street of the database as a street file\n"
+    "      (the database is reached the libpq way: a service, PG* variables and ~/.pgpass, or --db with a\n"
+    "      libpq connection string; no password is ever stored)\n"
     "  export FILE.pdr OUTDIR --format shp|gpkg|dxf|cad\n"
     "      write the roadways and curbs as shapefiles (Windows-1251 tables), every kind as the layers of a\n"
     "      GeoPackage or a DXF file named after the street file, or every kind as CAD text files\n"
@@ -77,6 +87,10 @@ int Run(int argc, char** argv) {
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
     if (command == "survey-info") return SurveyInfoCommand(args, std::cout);
     if (command == "frame") return FrameCommand(args, std::cout);
+    if (command == "db-init") return DbInitCommand(args, std::cout);
+    if (command == "db-publish") return DbPublishCommand(args, std::cout);
+    if (command == "db-list") return DbListCommand(args, std::cout);
+    if (command == "db-fetch") return DbFetchCommand(args, std::cout);
     if (command == "export") return ExportCommand(args, std::cout);
     if (command == "import") return ImportCommand(args, std::cout);
     if (command == "transform") return TransformCommand(args, std::cout);

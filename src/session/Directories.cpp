@@ -42,10 +42,14 @@ const std::vector<std::string>& BuiltInPurposes() {
 bool IsWrittenPurpose(const std::string& purpose) { return purpose == kPassportOutputPurpose; }
 
 std::string ProgramDirectory() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec || exe.empty()) return fs::current_path(ec).string();
-  return exe.parent_path().string();
+  // The running program does not move: read its link once (drawing asks for data files on every frame).
+  static const std::string dir = [] {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return fs::current_path(ec).string();
+    return exe.parent_path().string();
+  }();
+  return dir;
 }
 
 std::string DataFilesDirectory() {

@@ -29,6 +29,7 @@
 #include <set>
 
 #include "base/BinaryStream.h"
+#include "database/ui/StreetDatabaseForm.h"
 #include "demo/DemoStreet.h"
 #include "editors/AreaEditor.h"
 #include "editors/AxisEditor.h"
@@ -978,6 +979,26 @@ TEST(MainFormPlace, TheFirstStartTakesMostOfTheScreenAndTheNextStartTheLastPlace
   }
   TMainForm again(&ui);
   EXPECT_EQ(again.size(), left);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, InterfacesMenuOpensTheStreetDatabaseWindowOnce) {
+  QAction* entry = nullptr;
+  for (QAction* menu : Form->menuBar()->actions())
+    if (menu->text() == "Интерфейсы" && menu->menu())
+      for (QAction* a : menu->menu()->actions())
+        if (a->text() == "База улиц") entry = a;
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  entry->trigger();
+  const QList<TStreetDatabaseForm*> forms = Form->findChildren<TStreetDatabaseForm*>();
+  ASSERT_EQ(forms.size(), 1);
+  EXPECT_TRUE(forms[0]->isVisible());
+  EXPECT_EQ(forms[0]->windowTitle(), "База улиц");
+  forms[0]->close();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 #include <clocale>
 #include <cmath>
@@ -111,6 +112,29 @@ TEST(BinaryStream, ShortAndBadDataNameTheReader) {
   r.Seek(8);
   EXPECT_THROW(r.ReadDouble(), EUlitsaError);
   EXPECT_THROW(r.Seek(9), EUlitsaError);
+}
+
+// A killed save leaves its temporary file; the next save of that file removes it, and only it: a live
+// writer's, another file's and one of a name it does not make stay.
+TEST(BinaryStream, AtomicWriteRemovesTemporariesOfKilledSaves) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("ulitsa_stale_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string gone = std::to_string(dead), alive = std::to_string(::getpid());
+  const std::vector<std::string> stale = {"a.bin.tmp" + gone + "-17", "a.bin.tmp" + gone + "-99"};
+  const std::vector<std::string> kept = {"a.bin.tmp" + alive + "-5", "b.bin.tmp" + gone + "-17", "a.bin.tmp" + gone,
+                                         "a.bin.tmpx-1"};
+  for (const auto& names : {stale, kept})
+    for (const std::string& n : names) std::ofstream(dir / n) << "left";
+  WriteFileAtomic(dir / "a.bin", {1});
+  for (const std::string& n : stale) EXPECT_FALSE(fs::exists(dir / n)) << n;
+  for (const std::string& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
+  fs::remove_all(dir);
 }
 
 TEST(BinaryStream, NarrowToFloatNeverOverflows) {

@@ -46,13 +46,18 @@ class KillDuringSave : public ulitsa::testing::TSessionFolderTest {
  protected:
   KillDuringSave() : TSessionFolderTest("ulitsa-kill-") {}
 
-  // The old bytes back in place; what killed saves left beside them (their temporary files) goes.
-  void Reset(const std::vector<TSavedFile>& files) {
-    for (const TSavedFile& f : files) {
+  // The old bytes back in place. What killed saves left beside them (their temporary files) stays: the
+  // next save that ends removes it.
+  static void Reset(const std::vector<TSavedFile>& files) {
+    for (const TSavedFile& f : files) WriteBytes(f.Path, f.Old);
+  }
+
+  static int Temporaries(const std::vector<TSavedFile>& files) {
+    int n = 0;
+    for (const TSavedFile& f : files)
       for (const fs::directory_entry& d : fs::directory_iterator(f.Path.parent_path()))
-        if (d.path().filename().string().rfind(f.Path.filename().string() + ".tmp", 0) == 0) fs::remove(d.path());
-      WriteBytes(f.Path, f.Old);
-    }
+        n += d.path().filename().string().rfind(f.Path.filename().string() + ".tmp", 0) == 0;
+    return n;
   }
 
   // The child answers 0 when the save says it wrote its files.
@@ -106,6 +111,11 @@ class KillDuringSave : public ulitsa::testing::TSessionFolderTest {
       allOld += old == static_cast<int>(files.size());
       allNew += fresh == static_cast<int>(files.size());
     }
+    // A save that ends leaves no temporary file of its own nor of the killed ones.
+    const pid_t last = Start(save);
+    EXPECT_EQ(waitpid(last, &status, 0), last);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the last save ends with " << status;
+    EXPECT_EQ(Temporaries(files), 0);
     return {allOld, allNew};
   }
 };

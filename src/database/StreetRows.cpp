@@ -1,0 +1,157 @@
+#include "database/StreetRows.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "base/BinaryStream.h"
+#include "base/Error.h"
+#include "model/AbstractItem.h"
+#include "model/StreetStructure.h"
+
+namespace ulitsa {
+
+namespace {
+
+constexpr size_t kPointRecordSize = 4 + 3 * 8;
+
+void AppendNumber(std::string& s, double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  s.append(buf, r.ptr);
+}
+
+void AppendXY(std::string& s, const TXYZ& p) {
+  AppendNumber(s, p.X);
+  s += ' ';
+  AppendNumber(s, p.Y);
+}
+
+std::string Coordinates(const TXYZArray& pts, bool close) {
+  std::string s;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    if (i) s += ',';
+    AppendXY(s, pts[i]);
+  }
+  if (close) {
+    s += ',';
+    AppendXY(s, pts.front());
+  }
+  return s;
+}
+
+std::string Geometry(TAbstractItem& item) {
+  const TKindInfo& kind = item.Kind();
+  if (kind.PointLike) {
+    const TXYZArray pts = item.Points.GetPoints();
+    if (pts.empty()) return {};
+    std::string s = "MULTIPOINT(";
+    for (size_t i = 0; i < pts.size(); ++i) {
+      if (i) s += ',';
+      s += '(';
+      AppendXY(s, pts[i]);
+      s += ')';
+    }
+    return s + ")";
+  }
+  item.Points.UpdatePolyline();
+  TXYZArray line = item.Points.Polyline;
+  if (kind.Closed) {
+    // The drawn outline as one ring; a polyline that closes itself does not repeat its first point.
+    if (line.size() > 1 && line.front().X == line.back().X && line.front().Y == line.back().Y) line.pop_back();
+    if (line.size() < 3) return {};
+    return "POLYGON((" + Coordinates(line, true) + "))";
+  }
+  if (line.size() < 2) return {};
+  return "LINESTRING(" + Coordinates(line, false) + ")";
+}
+
+}  // namespace
+
+TStreetRows SplitStreet(TStreetStructure& street) {
+  TStreetRows rows;
+  rows.Name = street.StreetName;
+  rows.Start = street.StreetStart;
+  rows.Finish = street.StreetFinish;
+  rows.WorkTime = street.WorkTime;
+  const std::vector<uint8_t> whole = street.SaveToBytes();
+
+  // The points block as the file holds it (sorted by Id), and every item's record in list order.
+  TWriteStream points;
+  street.PointStore.SaveToStream(points);
+  size_t lists = 0;
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    TItemList& list = street.ItemList(tag);
+    if (list.Empty()) continue;
+    lists += 8 + 8 + 4;
+    int ordinal = 0;
+    for (TAbstractItem* it : list.All()) {
+      TItemRow row;
+      row.Tag = tag;
+      row.Ordinal = ordinal++;
+      row.Id = it->Id;
+      row.Group = it->GroupName();
+      row.Comment = it->Comment();
+      row.Comment2 = it->Comment2();
+      if (auto* polygon = dynamic_cast<TPolygonItem*>(it)) row.Area = polygon->Area();
+      row.Length = it->Points.Length();
+      row.PointIds.reserve(static_cast<size_t>(it->Points.Count()));
+      for (int i = 0; i < it->Points.Count(); ++i) row.PointIds.push_back(it->Points.PointId(i));
+      TWriteStream record;
+      it->SaveToStream(record);
+      row.Record = record.Bytes();
+      lists += row.Record.size();
+      row.Geometry = Geometry(*it);
+      rows.Items.push_back(std::move(row));
+    }
+  }
+
+  const std::vector<uint8_t>& block = points.Bytes();
+  auto at = std::search(whole.begin(), whole.end(), block.begin(), block.end());
+  if (at == whole.end() || static_cast<size_t>(whole.end() - at) < block.size() + lists)
+    throw EUlitsaError("Улица не раскладывается на записи базы: точки не найдены в файле");
+  const size_t head = static_cast<size_t>(at - whole.begin());
+  rows.Head.assign(whole.begin(), at);
+  rows.Styles.assign(at + static_cast<ptrdiff_t>(block.size()), whole.end() - static_cast<ptrdiff_t>(lists));
+  rows.Points.reserve(static_cast<size_t>(street.PointStore.Count()));
+  TReadStream in(block.data(), block.size(), "points");
+  in.Seek(8);
+  const int32_t count = in.ReadInt32();
+  for (int32_t i = 0; i < count; ++i) {
+    TPointRow p;
+    p.Id = in.ReadInt32();
+    p.X = in.ReadDouble();
+    p.Y = in.ReadDouble();
+    p.Z = in.ReadDouble();
+    rows.Points.push_back(p);
+  }
+  if (JoinStreet(rows) != whole || head + block.size() + rows.Styles.size() + lists != whole.size())
+    throw EUlitsaError("Улица не раскладывается на записи базы: записи не дают файл улицы");
+  return rows;
+}
+
+std::vector<uint8_t> JoinStreet(const TStreetRows& rows) {
+  TWriteStream s;
+  s.Reserve(rows.Head.size() + rows.Styles.size() + 12 + rows.Points.size() * kPointRecordSize);
+  s.WriteBytes(rows.Head.data(), rows.Head.size());
+  s.WriteIdent("PNTSTRCT");
+  s.WriteInt32(static_cast<int32_t>(rows.Points.size()));
+  for (const TPointRow& p : rows.Points) {
+    s.WriteInt32(p.Id);
+    s.WriteDouble(p.X);
+    s.WriteDouble(p.Y);
+    s.WriteDouble(p.Z);
+  }
+  s.WriteBytes(rows.Styles.data(), rows.Styles.size());
+  for (size_t i = 0; i < rows.Items.size();) {
+    const int tag = rows.Items[i].Tag;
+    size_t end = i;
+    while (end < rows.Items.size() && rows.Items[end].Tag == tag) ++end;
+    s.WriteIdent("ITEMLIST");
+    s.WriteIdent(KindByTag(tag).Ident);
+    s.WriteInt32(static_cast<int32_t>(end - i));
+    for (; i < end; ++i) s.WriteBytes(rows.Items[i].Record.data(), rows.Items[i].Record.size());
+  }
+  return s.Bytes();
+}
+
+}  // namespace ulitsa
