@@ -6,4 +6,5 @@ set(ULITSA_FUZZ_TARGETS
     independent_block:IndependentBlockFuzz
     frame_decoder:FrameDecoderFuzz
     fvideo_reader:FVideoReaderFuzz
-    marking_template:MarkingTemplateFuzz)
+    marking_template:MarkingTemplateFuzz
+    cad_text:CadTextFuzz)

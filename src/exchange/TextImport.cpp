@@ -96,6 +96,7 @@ std::vector<TCadPolyline> ParsePllText(std::string_view text) {
     if (StartsWith(key, "LWPolyLine")) {
       const double count = ParseCadNumber(lines[i + 1], LineNo(i + 1));
       if (count < 0 || count != std::floor(count)) Fail(LineNo(i + 1), "a point count must be a whole number");
+      if (count > static_cast<double>(lines.size())) Fail(LineNo(i), "the record \"LWPolyLine\" is cut short");
       const size_t n = static_cast<size_t>(count);
       Require(lines, i + 2, n, i, "LWPolyLine");
       TCadPolyline pl;

@@ -97,6 +97,7 @@ TEST(CadTextParseTest, CutShortOrMalformedRecordsAreErrors) {
   for (const TCase& c :
        {TCase{"pll", "LWPolyLine\n3\n0;0;0;\n1;1;0;\n"}, TCase{"pll", "Arc\n0;0;0;\n5\n0\n"},
         TCase{"pll", "LWPolyLine\n2\n0;0;0;\n1;1;0;\nLWPolyLine\n"}, TCase{"pll", "LWPolyLine\nдва\n0;0;0;\n1;1;0;\n"},
+        TCase{"pll", "LWPolyLine\n1e30\n0;0;0;\n"}, TCase{"pll", "LWPolyLine\n-2\n0;0;0;\n"},
         TCase{"pll", "Circle\n1\n"}, TCase{"pnt", "BlockRef\nx\n0\n"}, TCase{"pnt", "Block\nx\n0\n1;1;1;\n"},
         TCase{"pnt", "BlockRef\nx\n0\n1;1;1;\nBlockRef\nx\n"}, TCase{"txt", "Text\n1;1;1;\nA0\n"},
         TCase{"txt", "Text\n1;1;1;\nA0\n\"a\"\nText\n"}, TCase{"txt", "Txt\n1;1;1;\nA0\n\"a\"\n"}}) {
