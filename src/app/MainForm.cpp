@@ -229,6 +229,7 @@ void TMainForm::CreateEditors() {
   exchange.StreetFile = [this] { return Holder_->CurrentFileName(); };
   exchange.Command = [this](const std::function<void()>& f) { Command(f); };
   exchange.Refresh = [this] { Host_.Refresh(); };
+  exchange.SetItemsEnabled = [this](bool on) { ItemsControl_->Module().SetEnabled(on); };
   Exchange_ = std::make_unique<TExchangeUi>(Host_, std::move(exchange), this);
   Exchange_->AddMenuEntries(menuBar()->addMenu("Обмен"));
 }

@@ -130,10 +130,21 @@ void TTextImportForm::AutoImport() {
 
 // ---- the coordinate transform window ----
 
-TStreetTransformForm::TStreetTransformForm(const TExchangeLinks& links, QWidget* parent)
-    : QDialog(parent), Links_(links) {
+TStreetTransformForm::TStreetTransformForm(TPlanHost& host, const TExchangeLinks& links, QWidget* parent)
+    : QDialog(parent), Host_(host), Links_(links), Tool_(std::make_unique<TStreetTransformTool>(host)) {
   setObjectName("TStreetTransformForm");
   setWindowTitle("Преобразование координат");
+  auto tool = [this](const char* text, const char* tip) {
+    auto* b = new QToolButton(this);
+    b->setText(text);
+    b->setToolTip(tip);
+    return b;
+  };
+  DefPointsSB = tool("Точки", "Установка точек привязки");
+  MovPointsSB = tool("Перенос", "Перемещение точек привязки");
+  ShowParamsSB = tool("Параметры", "Параметры преобразования");
+  DefPointsSB->setCheckable(true);
+  MovPointsSB->setCheckable(true);
   auto* grid = new QGridLayout;
   const char* heads[4] = {"Откуда X", "Откуда Y", "Куда X", "Куда Y"};
   for (int c = 0; c < 4; ++c) grid->addWidget(new QLabel(heads[c], this), 0, c + 1);
@@ -145,48 +156,73 @@ TStreetTransformForm::TStreetTransformForm(const TExchangeLinks& links, QWidget*
       f->setRange(-1e9, 1e9);
       Fields[p][c] = f;
       grid->addWidget(f, p + 1, c + 1);
+      connect(f, &QDoubleSpinBox::valueChanged, this, [this] { TakeFields(); });
     }
   }
-  auto* params = new QPushButton("Параметры", this);
-  auto* ok = new QPushButton("Ok", this);
-  auto* cancel = new QPushButton("Cancel", this);
+  OkSB = new QPushButton("Ok", this);
+  CancelSB = new QPushButton("Cancel", this);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(params);
+  for (QToolButton* b : {DefPointsSB, MovPointsSB, ShowParamsSB}) buttons->addWidget(b);
   buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  buttons->addWidget(OkSB);
+  buttons->addWidget(CancelSB);
   auto* all = new QVBoxLayout(this);
-  all->addLayout(grid);
   all->addLayout(buttons);
-  connect(params, &QPushButton::clicked, this, [this] { QMessageBox::information(this, windowTitle(), ParamsText()); });
-  connect(ok, &QPushButton::clicked, this, [this] { Apply(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  all->addLayout(grid);
+  connect(DefPointsSB, &QToolButton::clicked, this, [this] {
+    Host_.SetMouseMode(&Tool_->DefineRefPointsMode);
+    MovPointsSB->setChecked(false);
+  });
+  connect(MovPointsSB, &QToolButton::clicked, this, [this] {
+    Host_.SetMouseMode(&Tool_->MovRefPointsMode);
+    DefPointsSB->setChecked(false);
+  });
+  connect(ShowParamsSB, &QToolButton::clicked, this,
+          [this] { QMessageBox::information(this, windowTitle(), ParamsText()); });
+  connect(OkSB, &QPushButton::clicked, this, [this] { Apply(); });
+  connect(CancelSB, &QPushButton::clicked, this, &QDialog::reject);
+  Host_.AddUpdateHandler(this, [this] { ShowPoints(); });
+  if (Links_.SetItemsEnabled) Links_.SetItemsEnabled(false);
+  LoadFormPos(this);
 }
 
-TStreetTransform TStreetTransformForm::Transform() const {
+TStreetTransformForm::~TStreetTransformForm() {
+  SaveFormPos(this);
+  Host_.RemoveHandlers(this);
+  Tool_.reset();
+  if (Links_.SetItemsEnabled) Links_.SetItemsEnabled(true);
+}
+
+void TStreetTransformForm::ShowPoints() {
+  Showing_ = true;
+  for (int p = 0; p < 2; ++p) {
+    const TRefPoint& r = Tool_->Transform.Points[p];
+    const double v[4] = {r.From.X, r.From.Y, r.To.X, r.To.Y};
+    for (int c = 0; c < 4; ++c) Fields[p][c]->setValue(v[c]);
+  }
+  Showing_ = false;
+}
+
+void TStreetTransformForm::TakeFields() {
+  if (Showing_) return;
   TStreetTransform t;
   for (int p = 0; p < 2; ++p)
     t.Points[p] = {
         true, {Fields[p][0]->value(), Fields[p][1]->value(), 0}, {Fields[p][2]->value(), Fields[p][3]->value(), 0}};
-  return t;
+  Tool_->SetTransform(t);
 }
 
 void TStreetTransformForm::SetTransform(const TStreetTransform& t) {
-  for (int p = 0; p < 2; ++p) {
-    const TRefPoint& r = t.Points[p];
-    const double v[4] = {r.From.X, r.From.Y, r.To.X, r.To.Y};
-    for (int c = 0; c < 4; ++c) Fields[p][c]->setValue(v[c]);
-  }
+  Tool_->SetTransform(t);
+  ShowPoints();
 }
 
-QString TStreetTransformForm::ParamsText() const { return Q(Transform().ParamsText()).replace('\r', '\n'); }
+QString TStreetTransformForm::ParamsText() const { return Q(Tool_->Transform.ParamsText()).replace('\r', '\n'); }
 
 void TStreetTransformForm::Apply() {
-  TStreetStructure* street = Links_.Street();
-  if (!street) return;
   bool done = false;
   Links_.Command([&] {
-    ApplyStreetTransform(*street, Transform());
+    Tool_->Apply();
     done = true;
   });
   Links_.Refresh();
@@ -196,7 +232,7 @@ void TStreetTransformForm::Apply() {
 // ---- the main window's commands ----
 
 TExchangeUi::TExchangeUi(TPlanHost& host, TExchangeLinks links, QWidget* parent)
-    : QObject(parent), Links_(std::move(links)), Parent_(parent) {
+    : QObject(parent), Links_(std::move(links)), Parent_(parent), Host_(host) {
   AskFile_ = [this](const std::string& current) -> std::optional<std::string> {
     const QString name = QFileDialog::getOpenFileName(Parent_, "Подложка", Q(current), "*.PdrSub (*.PdrSub)");
     if (name.isEmpty()) return std::nullopt;
@@ -213,10 +249,7 @@ void TExchangeUi::AddMenuEntries(QMenu* menu) {
   menu->addAction("Экспорт DXF", this, [this] { ExportLayers(true); });
   menu->addSeparator();
   menu->addAction("ACAD(текст) импорт", this, [this] { ShowTextImport(); });
-  menu->addAction("Преобразование координат", this, [this] {
-    TStreetTransformForm form(Links_, Parent_);
-    form.exec();
-  });
+  menu->addAction("Преобразование координат", this, [this] { ShowTransform(); });
 }
 
 TTextImportForm* TExchangeUi::ShowTextImport() {
@@ -227,6 +260,16 @@ TTextImportForm* TExchangeUi::ShowTextImport() {
   TextImport_->show();
   TextImport_->raise();
   return TextImport_;
+}
+
+TStreetTransformForm* TExchangeUi::ShowTransform() {
+  if (!Transform_) {
+    Transform_ = new TStreetTransformForm(Host_, Links_, Parent_);
+    Transform_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  Transform_->show();
+  Transform_->raise();
+  return Transform_;
 }
 
 void TExchangeUi::ExportShapes() {

@@ -9,12 +9,14 @@
 #include <string>
 
 #include "exchange/StreetTransform.h"
+#include "exchange/StreetTransformTool.h"
 #include "exchange/SubLayerEditor.h"
 
 class QLabel;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QToolButton;
 class QDoubleSpinBox;
 
@@ -30,6 +32,8 @@ struct TExchangeLinks {
   // Runs a command, showing the message of an error it raises.
   std::function<void(const std::function<void()>&)> Command;
   std::function<void()> Refresh;
+  // Switches the item control on or off (off while the transform window lives).
+  std::function<void(bool)> SetItemsEnabled;
 };
 
 // "Импорт из текстовых файлов": the files of a folder, the text of the chosen one, and the imports.
@@ -63,21 +67,33 @@ class TTextImportForm : public QDialog {
   QString FileName_;
 };
 
-// "Преобразование координат": two reference points, each where it is and where it must go.
+// "Преобразование координат": the two reference points placed and dragged on the plan (DefPointsSB,
+// MovPointsSB) or typed in, the whole street previewed transformed; "Ok" applies, "Cancel" leaves the street
+// as it was. The item control is off while the window lives.
 class TStreetTransformForm : public QDialog {
  public:
-  TStreetTransformForm(const TExchangeLinks& links, QWidget* parent = nullptr);
-  TStreetTransform Transform() const;
+  TStreetTransformForm(TPlanHost& host, const TExchangeLinks& links, QWidget* parent = nullptr);
+  ~TStreetTransformForm() override;
+  TStreetTransformTool& Tool() { return *Tool_; }
+  TStreetTransform Transform() const { return Tool_->Transform; }
+  // Sets the points as typed and previews the transform.
   void SetTransform(const TStreetTransform& t);
-  // The parameters text of the transform given, each "\r" a line break.
+  // The parameters text of the transform, each "\r" a line break.
   QString ParamsText() const;
   // Applies the transform to the street (refused for equal source points) and closes.
   void Apply();
 
+  QToolButton *DefPointsSB = nullptr, *MovPointsSB = nullptr, *ShowParamsSB = nullptr;
+  QPushButton *OkSB = nullptr, *CancelSB = nullptr;
   QDoubleSpinBox* Fields[2][4] = {};  // per point: from X, from Y, to X, to Y
 
  private:
+  void ShowPoints();
+  void TakeFields();
+  TPlanHost& Host_;
   const TExchangeLinks& Links_;
+  std::unique_ptr<TStreetTransformTool> Tool_;
+  bool Showing_ = false;
 };
 
 // The exchange commands of the main window and the underlay editor module, for the life of the object.
@@ -89,6 +105,7 @@ class TExchangeUi : public QObject {
   void AddMenuEntries(QMenu* menu);
   // Made on first use, freed when closed.
   TTextImportForm* ShowTextImport();
+  TStreetTransformForm* ShowTransform();
   // Shapefiles beside the street file (a new street asks for a folder); GeoPackage or DXF where the user
   // says.
   void ExportShapes();
@@ -99,7 +116,9 @@ class TExchangeUi : public QObject {
   QWidget* Parent_;
   TAskSubLayerFile AskFile_;
   std::unique_ptr<TContextModuleRegistration> SubLayerModule_;
+  TPlanHost& Host_;
   QPointer<TTextImportForm> TextImport_;
+  QPointer<TStreetTransformForm> Transform_;
 };
 
 }  // namespace ulitsa

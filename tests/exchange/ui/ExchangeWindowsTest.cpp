@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <filesystem>
 
 #include "base/Cp1251.h"
 #include "exchange/ui/ExchangeWindows.h"
+#include "items/AreaTestSupport.h"
 #include "items/LinearItems.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
@@ -85,26 +88,57 @@ TEST_F(ExchangeWindowsTest, TextImportListsTheFolderAndImportsTheShownText) {
   EXPECT_GT(Refreshes, 0);
 }
 
-TEST_F(ExchangeWindowsTest, TransformWindowShowsParametersAndApplies) {
-  auto* curb = dynamic_cast<TBortItem*>(Street.ItemList(TKind::Bort).AddNew());
+// The window on a host: typed points preview the street transformed, the item control is off while it
+// lives; equal source points are refused; "Ok" applies; closing puts the drawing back.
+class TransformWindowTest : public ulitsa::testing::TEditorTest {
+ protected:
+  TransformWindowTest() {
+    Links.Street = [this] { return Street; };
+    Links.StreetFile = [] { return std::string(); };
+    Links.Command = [this](const std::function<void()>& f) {
+      try {
+        f();
+      } catch (const std::exception& e) {
+        Errors.push_back(e.what());
+      }
+    };
+    Links.Refresh = [] {};
+    Links.SetItemsEnabled = [this](bool on) { ItemsOn = on; };
+  }
+  TExchangeLinks Links;
+  std::vector<std::string> Errors;
+  bool ItemsOn = true;
+};
+
+TEST_F(TransformWindowTest, TypedPointsPreviewAndApply) {
+  auto* curb = dynamic_cast<TBortItem*>(Street->ItemList(TKind::Bort).AddNew());
   curb->Points.InsertNewPoint(0, {0, 0, 0});
   curb->Points.InsertNewPoint(1, {10, 0, 0});
-  TStreetTransformForm form(Links);
+  auto form = std::make_unique<TStreetTransformForm>(Host, Links);
+  EXPECT_FALSE(ItemsOn);
   TStreetTransform t;
   t.Points[0] = {true, {0, 0, 0}, {5, 5, 0}};
   t.Points[1] = {true, {0, 0, 0}, {9, 9, 0}};
-  form.SetTransform(t);
-  form.Apply();  // refused: the two source points are the same
+  form->SetTransform(t);
+  form->Apply();  // refused: the two source points are the same
   EXPECT_EQ(Errors.size(), 1u);
   EXPECT_EQ(curb->Points.GetPoint(1).X, 10);
 
-  t.Points[1] = {true, {10, 0, 0}, {25, 5, 0}};
-  form.SetTransform(t);
-  EXPECT_EQ(form.ParamsText(), "Параметры преобразования:\nСдвиг X: 5\nСдвиг Y: 5\nПоворот: 0\nМасштаб: 2");
-  form.Apply();
+  form->Fields[1][0]->setValue(10);  // typed: point 2 from (10, 0) to (9, 9)
+  form->Fields[1][2]->setValue(25);
+  form->Fields[1][3]->setValue(5);
+  EXPECT_FALSE(Street->Matrix.IsIdentity());
+  EXPECT_EQ(form->ParamsText(), "Параметры преобразования:\nСдвиг X: 5\nСдвиг Y: 5\nПоворот: 0\nМасштаб: 2");
+  form->MovPointsSB->click();
+  EXPECT_EQ(Host.ActiveMode(), &form->Tool().MovRefPointsMode);
+  form->OkSB->click();
   EXPECT_NEAR(curb->Points.GetPoint(1).X, 25, 1e-9);
   EXPECT_NEAR(curb->Points.GetPoint(1).Y, 5, 1e-9);
-  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  form.reset();
+  EXPECT_TRUE(ItemsOn);
+  EXPECT_TRUE(Street->Matrix.IsIdentity());
+  EXPECT_EQ(Host.ActiveMode(), nullptr);
 }
 
 }  // namespace
