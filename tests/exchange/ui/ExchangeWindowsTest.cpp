@@ -22,21 +22,29 @@ using ulitsa::testing::WriteText;
 
 namespace {
 
+// Links to a street without a file whose commands keep their errors in `errors`.
+TExchangeLinks TestLinks(std::function<TStreetStructure*()> street, std::vector<std::string>& errors) {
+  TExchangeLinks links;
+  links.Street = std::move(street);
+  links.StreetFile = [] { return std::string(); };
+  links.Command = [&errors](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      errors.push_back(e.what());
+    }
+  };
+  links.Refresh = [] {};
+  return links;
+}
+
 class ExchangeWindowsTest : public ::testing::Test {
  protected:
   ExchangeWindowsTest() {
     Dir = std::filesystem::temp_directory_path() / ("ulitsa-exchange-ui-" + std::to_string(::getpid()));
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir);
-    Links.Street = [this] { return &Street; };
-    Links.StreetFile = [] { return std::string(); };
-    Links.Command = [this](const std::function<void()>& f) {
-      try {
-        f();
-      } catch (const std::exception& e) {
-        Errors.push_back(e.what());
-      }
-    };
+    Links = TestLinks([this] { return &Street; }, Errors);
     Links.Refresh = [this] { ++Refreshes; };
   }
   ~ExchangeWindowsTest() override { std::filesystem::remove_all(Dir); }
@@ -93,16 +101,7 @@ TEST_F(ExchangeWindowsTest, TextImportListsTheFolderAndImportsTheShownText) {
 class TransformWindowTest : public ulitsa::testing::TEditorTest {
  protected:
   TransformWindowTest() {
-    Links.Street = [this] { return Street; };
-    Links.StreetFile = [] { return std::string(); };
-    Links.Command = [this](const std::function<void()>& f) {
-      try {
-        f();
-      } catch (const std::exception& e) {
-        Errors.push_back(e.what());
-      }
-    };
-    Links.Refresh = [] {};
+    Links = TestLinks([this] { return Street; }, Errors);
     Links.SetItemsEnabled = [this](bool on) { ItemsOn = on; };
   }
   TExchangeLinks Links;
