@@ -100,8 +100,7 @@ void TSubLayerItem::SetImageFile(const std::string& name) {
           TexShells.push_back(std::move(s));
         }
   }
-  Points.MarkChanged(true);
-  ContourChanged();
+  ContourChanged();  // the tiles' corners are computed again; the street itself is not changed by opening
 }
 
 int TSubLayerItem::PixelWidth() const { return Picture ? Picture->Columns(0) * kSubLayerTile : 0; }

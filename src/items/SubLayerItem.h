@@ -89,7 +89,7 @@ class TSubLayerItem : public TAbstractItem {
 
   const std::string& FileName() const { return File; }
   // Stores the name and opens the file when it exists (a file that cannot be read leaves the item
-  // without a picture); makes one shell per tile of every level; marks the contour changed.
+  // without a picture); makes one shell per tile of every level, their corners computed when drawn.
   void SetImageFile(const std::string& name);
   ISubLayerImage* Image() const { return Picture.get(); }
   // Picture size in pixels (level-1 tiles × 256); 0 without a file.

@@ -243,6 +243,7 @@ TEST_F(SubLayerTest, FileNameRoundTripsInTheStreetFile) {
   ASSERT_NE(it, nullptr);
   EXPECT_EQ(it->FileName(), (Dir / "a.PdrSub").string());
   EXPECT_EQ(it->PixelWidth(), 512);
+  EXPECT_FALSE(again.Modified);  // opening the picture is no change of the street
   EXPECT_EQ(again.SaveToBytes(), bytes);
 }
 
