@@ -110,7 +110,10 @@ class TOgrExporter final : public IGisExporter {
     OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(Layer));
     if (Format == TGisFormat::Dxf) {
       OGR_F_SetFieldString(f, OGR_F_GetFieldIndex(f, "Layer"), Current.Name.c_str());
-      const std::string style = "PEN(c:" + HexColor(feature.Color) + ")";
+      // Areas are filled hatches in their fill colour, the rest lines in theirs.
+      const std::string colour = HexColor(feature.Color);
+      const std::string style =
+          Current.Geometry == TGisGeometry::Polygon ? "BRUSH(fc:" + colour + ")" : "PEN(c:" + colour + ")";
       OGR_F_SetStyleString(f, style.c_str());
     } else {
       for (size_t i = 0; i < feature.Values.size() && i < Current.Fields.size(); ++i) {

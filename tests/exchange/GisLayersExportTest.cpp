@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -95,14 +97,30 @@ TEST_F(GisLayersExportTest, DxfPutsEveryKindOnItsOwnLayer) {
   TOgrRead ds(Dir / "street.dxf");
   ASSERT_TRUE(ds.Ok());
   std::map<std::string, TLayerSums> read;
+  std::map<std::string, std::string> styles;  // of the first entity of each layer
   OGRLayerH layer = ds.Layer(0);
   while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
-    TLayerSums& s = read[OGR_F_GetFieldAsString(f, OGR_F_GetFieldIndex(f, "Layer"))];
+    const std::string name = OGR_F_GetFieldAsString(f, OGR_F_GetFieldIndex(f, "Layer"));
+    if (const char* style = OGR_F_GetStyleString(f); style && !styles.count(name)) styles[name] = style;
+    TLayerSums& s = read[name];
     ++s.Count;
     s.Area += GeometryArea(OGR_F_GetGeometryRef(f));
     OGR_F_Destroy(f);
   }
   EXPECT_EQ(read.size(), expected.size());
+  // The plan colours as DXF keeps them (the nearest of its indexed colours): the roadway's light grey fill,
+  // the curb's blue line.
+  auto rgb = [](const std::string& style, const char* key) {
+    const size_t at = style.find(key);
+    EXPECT_NE(at, std::string::npos) << style;
+    const unsigned long v =
+        at == std::string::npos ? 0 : std::stoul(style.substr(at + std::strlen(key), 6), nullptr, 16);
+    return std::array<int, 3>{int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
+  };
+  const auto road = rgb(styles["ROADWAY"], "BRUSH(fc:#");
+  EXPECT_TRUE(road[0] == road[1] && road[1] == road[2] && road[0] > 180) << styles["ROADWAY"];
+  const auto curb = rgb(styles["BORT"], "PEN(c:#");
+  EXPECT_TRUE(curb[2] > curb[0] + 60 && curb[2] > curb[1] + 60) << styles["BORT"];
   for (const auto& [tag, sums] : expected) {
     std::string name;
     for (const char* c = KindByTag(tag).Ident; *c; ++c)
