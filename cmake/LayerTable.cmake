@@ -20,7 +20,7 @@ set(ULITSA_LAYER_TABLE
   "demo             | -  | video"
   "render/gl        | QT | render"
   "render/painter   | QT | render"
-  "gui              | QT | session"
+  "gui              | QT | session render/painter"
   "session/ui       | QT | gui"
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"

@@ -299,6 +299,19 @@ ACTIONS = {
         circle(18, 9, 2, RED, None) + text(12, 21, "Y", 10),
     76: line([(3, 8), (21, 8)], INK, 1) + line([(3, 16), (21, 16)], INK, 1) + line([(8, 3), (8, 21)], INK, 1) +
         line([(16, 3), (16, 21)], INK, 1) + rect(3, 3, 18, 18, "none", BLUE, 1.5),
+    # the sign editor: load, delete, move, orient, scale, caption, caption place, save and table of plates
+    130: circle(10, 10, 7.5, RED, None) + circle(10, 10, 5, WHITE, None) + badge("+", GREEN),
+    131: circle(10, 10, 7.5, RED, None) + circle(10, 10, 5, WHITE, None) + badge("-", RED),
+    132: circle(12, 12, 6, RED, None) + circle(12, 12, 4, WHITE, None) + arrowhead(12, 1.5, 0, -1) +
+         arrowhead(12, 22.5, 0, 1) + arrowhead(1.5, 12, -1, 0) + arrowhead(22.5, 12, 1, 0),
+    133: poly([(12, 4), (19, 16), (5, 16)], WHITE, RED, 2) + turn(12, 13, 8, BLUE),
+    134: circle(9, 9, 4, RED, None) + circle(14, 14, 7.5, "none", RED, 1.5) + arrow(6, 19, 20, 5, BLUE),
+    135: circle(12, 8, 6, RED, None) + circle(12, 8, 4, WHITE, None) + text(12, 22, "3.1", 7.5),
+    136: circle(8, 8, 5.5, RED, None) + circle(8, 8, 3.5, WHITE, None) + text(16, 21, "Т", 9) +
+         arrowhead(21, 12, 1, 0, 3, BLUE),
+    137: rect(3, 3, 18, 18, BLUE, INK, 1) + rect(6, 3.5, 12, 7, WHITE, None) + rect(7, 14, 10, 7, PAVE, None) +
+         circle(12, 7, 2.5, RED, None),
+    138: report_table(RED),
     # the plan draws every street
     95: rect(2, 4, 12, 10, PAVE, INK, 1) + rect(6, 7, 12, 10, ASPHALT, INK, 1) + rect(10, 10, 12, 10, GREEN, INK, 1),
 }

@@ -113,7 +113,7 @@ void CreateSchema(pqxx::work& w) {
       " styles bytea NOT NULL)");
   w.exec(
       "CREATE TABLE ulitsa.points ("
-      " street bigint NOT NULL REFERENCES ulitsa.streets(id) ON DELETE CASCADE,"
+      " street bigint NOT NULL,"
       " ordinal integer NOT NULL,"
       " id integer NOT NULL,"
       " x double precision NOT NULL,"
@@ -128,7 +128,7 @@ void CreateSchema(pqxx::work& w) {
     const std::string table = "ulitsa." + w.quote_name(KindTable(tag));
     w.exec("CREATE TABLE " + table +
            " ("
-           " street bigint NOT NULL REFERENCES ulitsa.streets(id) ON DELETE CASCADE,"
+           " street bigint NOT NULL,"
            " ordinal integer NOT NULL,"
            " item_id integer NOT NULL,"
            " group_name text NOT NULL,"

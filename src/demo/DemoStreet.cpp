@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo/DemoMarkings.h"
+#include "demo/DemoSigns.h"
 #include "items/AreaItems.h"
 #include "items/AxisItems.h"
 #include "items/CalcAreaItem.h"
@@ -213,7 +214,9 @@ class TDemoBuilder {
     if (j % 2 == 0) {
       const double sg = Sign(j / 2 % 2);
       const double s = s0 + 17.5;
-      PointObject(TZnakItem::kTag, {Axis.At(s, sg * 10.8), Axis.At(s - 0.3, sg * 10.5), Axis.At(s + 0.3, sg * 10.5)});
+      TAbstractItem* sign = PointObject(
+          TZnakItem::kTag, {Axis.At(s, sg * 10.8), Axis.At(s - 0.3, sg * 10.5), Axis.At(s + 0.3, sg * 10.5)});
+      AddDemoSignPlates(*static_cast<TZnakItem*>(sign), j / 2);
     }
     // A bus stop every fourth section, facing the traffic of its side (right-hand traffic).
     if (j % 4 == 1) {

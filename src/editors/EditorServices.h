@@ -9,6 +9,7 @@ class IAreaEditorUi;
 class IAxisEditorUi;
 class IBortEditorUi;
 class IMarkingEditorUi;
+class IZnakEditorUi;
 
 struct TEditorServices : TPlanServices {
   // nullptr: the editor's cells show their values, its commands that would ask do nothing.
@@ -16,6 +17,7 @@ struct TEditorServices : TPlanServices {
   IAxisEditorUi* AxisEditor = nullptr;
   IBortEditorUi* BortEditor = nullptr;
   IMarkingEditorUi* MarkingEditor = nullptr;
+  IZnakEditorUi* ZnakEditor = nullptr;
 };
 
 }  // namespace ulitsa

@@ -12,6 +12,7 @@
 #include "items/LabelItems.h"
 #include "items/LinearItems.h"
 #include "items/MarkingItems.h"
+#include "items/PictureItem.h"
 #include "items/PlanDefineItem.h"
 #include "items/PointObjects.h"
 #include "items/SubLayerItem.h"

@@ -4,10 +4,6 @@
 
 namespace ulitsa {
 
-class TPictureItem : public TOrientPointItem {
-  ULITSA_KIND(TPictureItem, TOrientPointItem, TKind::Picture)
-};
-
 class TDesignFigureItem : public TPolygonItem {
   ULITSA_KIND(TDesignFigureItem, TPolygonItem, TKind::DesignFigure)
 };

@@ -140,7 +140,7 @@ inline constexpr std::array<TKindTraits, kKindCount> kKindTraits = [] {
       Row(DesignLine,       "DSGNLINE", "TDesignLineItem",       "Оформительская линия",  5,     Line,  Directed | Creatable,          2,   any),
       Row(DesignBlock,      "DSNBLOCK", "TDesignBlockItem",      "Оформительский блок",   5,     Point, PointLike | Creatable,         1,   any),
       Row(TextLabel,        "TXTLABEL", "TTextLabelItem",        "Текст",                 5,     Point, PointLike | Creatable,         1,   2),
-      Row(Znak,             "ZNAK    ", "TZnakItem",             "Дорожный знак",         2,     Point, PointLike | Creatable,         3,   3),
+      Row(Znak,             "ZNAK    ", "TZnakItem",             "Дорожный знак",         2,     Point, PointLike | Creatable | DrawsOverlay, 3, 3),
       Row(Ruler,            "RULER   ", "TRulerItem",            "Привязочные точки",     3,     Point, PointLike | Creatable,         1,   any),
       Row(ArcCoords,        "ARCCOORD", "TArcCoordsItem",        "Кривая",                3,     Line,  Directed | Creatable,          2,   any),
       Row(Kolod,            "KOLOD   ", "TKolodItem",            "Колодец",               1,     Point, PointLike | Creatable,         1,   1),

@@ -23,6 +23,7 @@
 
 #include "geom/MatrixShell.h"
 #include "geom/VectorMath.h"
+#include "render/PictureTextures.h"
 #include "render/PrimBatch.h"
 #include "render/Texture.h"
 
@@ -156,6 +157,8 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   // nullptr: no texture, no blending. A texture selected here that is destroyed is dropped.
   void SetTexture(const TTextureSurface* texture) { Texture_ = texture; }
   const TTextureSurface* Texture() const { return Texture_; }
+  // The textures of the vector pictures this renderer draws (sign plates), by content.
+  TPictureTextureCache& PictureTextures() { return PictureTextures_; }
   // From now on only every other pixel is drawn, a checkerboard: pixel (x, y) of the target is drawn when
   // CheckerPasses(x, y). StencilOff ends it.
   void StencilCheckerOn() { Checker_ = true; }
@@ -234,6 +237,7 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   // n records owned until EndDraw, zero-filled or left as they are.
   TDxVertex* NewFrameBlock(size_t n, bool zeroed);
   std::vector<std::unique_ptr<TDxVertex[], TFreeBlock>> FrameBlocks_;
+  TPictureTextureCache PictureTextures_;
 };
 
 // Sets a renderer's vertex origin for a scope and restores the previous one.

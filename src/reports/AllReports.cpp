@@ -3,6 +3,7 @@
 #include "reports/AreaReports.h"
 #include "reports/LinearReports.h"
 #include "reports/MarkingReports.h"
+#include "reports/ZnakReports.h"
 
 namespace ulitsa {
 
@@ -11,6 +12,7 @@ void RegisterReports() {
   RegisterAreaReports();
   RegisterLinearReports();
   RegisterMarkingReports();
+  RegisterZnakReports();
 }
 
 }  // namespace ulitsa

@@ -19,8 +19,7 @@ using ulitsa::testing::TBytes;
 
 namespace {
 
-const std::filesystem::path kDataRoot =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+const std::filesystem::path kDataRoot = std::filesystem::path(ULITSA_SOURCE_DIR) / "data";
 
 template <class T>
 T* Make(TStreetStructure& s, std::initializer_list<TXYZ> pts) {

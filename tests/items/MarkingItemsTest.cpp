@@ -70,13 +70,7 @@ class MarkingItemsTest : public ::testing::Test {
 };
 
 TLineRazmetItem* Load(TStreetStructure& s, const TBytes& record) {
-  TBytes b = record;
-  b.Ident("NEXTITEM");
-  TReadStream r(b.Data.data(), b.Data.size(), "test.pdr");
-  auto* it = static_cast<TLineRazmetItem*>(s.ItemList(TLineRazmetItem::kTag).AddNew());
-  it->LoadFromStream(r);
-  EXPECT_TRUE(r.PeekIdent("NEXTITEM")) << "the record read past its end";
-  return it;
+  return ulitsa::testing::LoadItem<TLineRazmetItem>(s, record);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "model/AbstractItem.h"
+#include "model/ItemList.h"
+#include "model/StreetStructure.h"
 #include "support/ByteBuilder.h"
 
 namespace ulitsa::testing {
@@ -22,6 +26,18 @@ inline TBytes CommonRecord(const TAbstractItem& it, const char* ident) {
   for (int i = 0; i < it.Points.Count(); ++i) b.I32(it.Points.PointId(i));
   b.Ident("ITEMACTV").Byte(1);
   return b;
+}
+
+// A new item of kind T in the street, read from the record; the record must be read to its end exactly.
+template <class T>
+T* LoadItem(TStreetStructure& street, const TBytes& record) {
+  TBytes b = record;
+  b.Ident("NEXTITEM");
+  TReadStream r(b.Data.data(), b.Data.size(), "test.pdr");
+  auto* it = static_cast<T*>(street.ItemList(T::kTag).AddNew());
+  it->LoadFromStream(r);
+  EXPECT_TRUE(r.PeekIdent("NEXTITEM")) << "the record read past its end";
+  return it;
 }
 
 }  // namespace ulitsa::testing

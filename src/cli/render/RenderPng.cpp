@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "model/StreetPicture.h"
 #include "render/painter/PainterRenderer.h"
+#include "render/painter/SvgRasterizer.h"
 
 namespace ulitsa::cli {
 
@@ -23,6 +24,7 @@ void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width,
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
+  InstallQtPictureRasterizer();  // sign plates are drawn from their pictures
   TPainterRenderer r(width, height);
   DrawStreetPicture(r, street, view);
   const QImage image = r.ReadBack();

@@ -7,6 +7,7 @@
 #include "editors/EditorServices.h"
 #include "editors/ui/AreaEditorUi.h"
 #include "editors/ui/RoadObjectEditors.h"
+#include "editors/ui/ZnakEditorUi.h"
 #include "gui/QtInputDialogs.h"
 
 namespace ulitsa {
@@ -27,6 +28,7 @@ class TQtEditorServices {
   TQtInputDialogs Dialogs_;
   TQtAreaEditorUi AreaUi_;
   TQtRoadEditorsUi RoadUi_;
+  TQtZnakEditorUi ZnakUi_;
   TEditorServices Services_;
 };
 

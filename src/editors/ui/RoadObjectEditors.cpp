@@ -49,12 +49,14 @@ TRoadObjectEditors::TRoadObjectEditors(TPlanHost& host, const TEditorServices& s
   RegisterBortEditorModule(host, services);
   RegisterAxisEditorModules(host, services);
   RegisterMarkingEditorModule(host, services);
+  RegisterZnakEditorModule(host, services);
 }
 
 TRoadObjectEditors::~TRoadObjectEditors() {
   UnregisterBortEditorModule(Host_);
   UnregisterAxisEditorModules(Host_);
   UnregisterMarkingEditorModule(Host_);
+  UnregisterZnakEditorModule(Host_);
 }
 
 }  // namespace ulitsa

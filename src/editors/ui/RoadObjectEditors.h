@@ -8,6 +8,7 @@
 #include "editors/AxisEditor.h"
 #include "editors/BortEditor.h"
 #include "editors/MarkingEditor.h"
+#include "editors/ZnakEditor.h"
 #include "gui/QtInputDialogs.h"
 #include "reports/ReportTables.h"
 
