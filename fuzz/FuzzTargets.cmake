@@ -7,4 +7,5 @@ set(ULITSA_FUZZ_TARGETS
     frame_decoder:FrameDecoderFuzz
     fvideo_reader:FVideoReaderFuzz
     marking_template:MarkingTemplateFuzz
-    cad_text:CadTextFuzz)
+    cad_text:CadTextFuzz
+    sublayer_file:SubLayerFileFuzz)
