@@ -17,6 +17,7 @@ set(ULITSA_LAYER_TABLE
   "editors          | -  | plan"
   "video            | -  | editors"
   "exchange         | -  | video"
+  "print            | -  | editors"
   "demo             | -  | video"
   "render/gl        | QT | render"
   "render/painter   | QT | render"
@@ -25,11 +26,13 @@ set(ULITSA_LAYER_TABLE
   "reports/ui       | QT | gui reports"
   "plan/ui          | QT | reports/ui plan render/gl"
   "editors/ui       | QT | plan/ui editors"
+  "print/painter    | QT | print render/painter"
+  "print/ui         | QT | editors/ui print/painter"
   "database/ui      | QT | gui database"
   "exchange/ui      | QT | editors/ui exchange"
-  "app              | QT | editors/ui session/ui demo database/ui exchange/ui"
-  "cli              | -  | demo database exchange"
-  "cli/render       | QT | cli render/painter"
+  "app              | QT | editors/ui session/ui demo database/ui print/ui exchange/ui"
+  "cli              | -  | demo database print exchange"
+  "cli/render       | QT | cli render/painter print/painter"
 )
 
 # Reads the table into ULITSA_UNITS (in the table's order), ULITSA_UNIT_QT_<unit> and

@@ -314,6 +314,25 @@ ACTIONS = {
     138: report_table(RED),
     # the plan draws every street
     95: rect(2, 4, 12, 10, PAVE, INK, 1) + rect(6, 7, 12, 10, ASPHALT, INK, 1) + rect(10, 10, 12, 10, GREEN, INK, 1),
+    # plan sheets: the sheet editor (a sheet with its frame and stamp), a quarter turn of the sheet
+    190: rect(3, 5, 18, 14, WHITE) + rect(5.5, 7, 13.5, 10, "none", INK, 1) + rect(13, 13.5, 6, 3.5, BLUE, None),
+    191: rect(3, 9, 12, 10, WHITE) + rect(5, 11, 8, 6, "none", INK, 1) + turn(15, 9, 5, BLUE),
+    192: rect(3, 9, 12, 10, WHITE) + rect(5, 11, 8, 6, "none", INK, 1) + turn(15, 9, 5, BLUE) + pointer(14, 13),
+    # the marking symbol editors: the arrow's type, centring arrows in the lane, the island's type, its outline
+    # left out, the start of its hatching, the zebra's width; the calculation area's summary
+    180: rect(2, 2, 20, 20, ASPHALT, None) + poly([(10, 20), (10, 10), (6, 10), (12, 3), (18, 10), (14, 10), (14, 20)],
+                                                  WHITE, WHITE, 1),
+    181: rect(2, 2, 20, 20, ASPHALT, None) + line([(4, 2), (4, 22)], WHITE, 1.5) + line([(20, 2), (20, 22)], WHITE, 1.5) +
+         poly([(11, 20), (11, 12), (9, 12), (12, 6), (15, 12), (13, 12), (13, 20)], WHITE, WHITE, 1) +
+         arrow(7, 5, 10, 5, YELLOW) + arrow(17, 5, 14, 5, YELLOW),
+    182: poly([(2, 12), (22, 4), (22, 20)], WHITE) + "".join(line([(x, 12 - (x - 2) * 0.4 + 1), (x + 2, 12 + (x - 2) * 0.4)],
+                                                                 INK, 1) for x in (8, 12, 16, 19)),
+    183: poly([(2, 12), (22, 4), (22, 20)], WHITE, None) + line([(2, 12), (22, 4)], INK, 1.2, "2 2", "butt") +
+         line([(2, 12), (22, 20)], INK, 1.2, "2 2", "butt") + line([(4, 20), (20, 4)], RED, 1.5),
+    184: poly([(2, 12), (22, 4), (22, 20)], WHITE) + circle(3.5, 12, 2.5, RED, None) + arrow(6, 12, 20, 12, BLUE),
+    185: rect(2, 2, 20, 20, ASPHALT, None) + "".join(rect(x, 6, 2, 14, WHITE, None) for x in (4, 8, 12, 16)) +
+         arrow(21, 13, 21, 4, YELLOW) + arrow(21, 13, 21, 21, YELLOW),
+    186: report_table("#e8c8c8") + rect(13, 13, 8, 8, "none", "#963232", 1.5),
 }
 
 

@@ -33,6 +33,7 @@
 #include "editors/ui/MarkingParamsForm.h"
 #include "editors/ui/RoadObjectEditors.h"
 #include "exchange/ui/ExchangeWindows.h"
+#include "print/ui/PlanSheetForms.h"
 #include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtInputDialogs.h"
@@ -56,6 +57,8 @@
 #include "reports/AllReports.h"
 #include "reports/PassportOutput.h"
 #include "reports/ReportTables.h"
+#include "reports/ui/CalcAreaViewForm.h"
+#include "reports/ui/PasspChecksForm.h"
 #include "reports/ui/TablePreviewForm.h"
 #include "session/Directories.h"
 #include "session/Recovery.h"
@@ -213,6 +216,7 @@ void TMainForm::CreateEditors() {
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
   AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());
+  SheetEditors_ = std::make_unique<TPlanSheetEditors>(Host_, this);
   CoordsForm_ = std::make_unique<TContourCoordsForm>(
       Host_, Services_->Dialogs(), [this] { return VisibleTags_; }, DrawBox_->parentWidget(), WidgetErrors());
   TItemsControlLinks& links = ItemsControl_->Module().Links;
@@ -379,6 +383,7 @@ void TMainForm::CreateMenu() {
       Host_.Refresh();
     });
   });
+  street->addAction("Сводка", this, [this] { Command([this] { TStreetInfoForm::Execute(CurrentStreet(), this); }); });
   QMenu* drawing = street->addMenu("Прорисовка");
   drawing->addAction("Разное", this, [this] {
     Command([this] {
@@ -415,6 +420,8 @@ void TMainForm::CreateMenu() {
 
   QMenu* settings = menuBar()->addMenu("Настройки");
   settings->addAction("Каталоги", this, [this] { Command([this] { TDirectoryForm::Execute({}, this); }); });
+  settings->addAction("Настройки печати", this, [this] { Command([this] { TPrintSetupForm::Execute(this); }); })
+      ->setToolTip("Настройка принтеров");
   settings->addAction("Строка состояния", this, [this] {
     Command([this] {
       TInfoActionStateForm::Execute(*this, this);
@@ -441,6 +448,12 @@ void TMainForm::CreateMenu() {
     });
   });
   addAs(utils, MergeAllAction, "Создать карту");
+  utils->addAction(kPasspChecksTitle, this, [this] {
+    Command([this] {
+      TPasspChecksForm::Open([this] { return Holder_->Current() >= 0 ? &CurrentStreet() : nullptr; }, TablePlan_.get(),
+                             this);
+    });
+  });
 }
 
 void TMainForm::OutputPassportData() {

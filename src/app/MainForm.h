@@ -47,6 +47,7 @@ class TPointsEditorModule;
 class TQtPointsEditorUi;
 class TRoadObjectEditors;
 class TExchangeUi;
+class TPlanSheetEditors;
 class TGlDrawBox;
 class TInfoGrid;
 class TStreetRecovery;
@@ -215,6 +216,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   std::unique_ptr<TPointsEditorModule> PointsEditor_;
   std::unique_ptr<TRoadObjectEditors> RoadEditors_;
   std::unique_ptr<TAreaEditors> AreaEditors_;
+  std::unique_ptr<TPlanSheetEditors> SheetEditors_;
   std::unique_ptr<TContourCoordsForm> CoordsForm_;
   // Streets opened from the street database; it leaves the holder (giving up its locks) before the holder goes.
   std::unique_ptr<TDatabaseStreets> DbStreets_;

@@ -12,6 +12,7 @@
 #include "exchange/SubLayerFile.h"
 #include "items/AllKinds.h"
 #include "items/MarkingParams.h"
+#include "items/MarkingSymbols.h"
 #include "session/Recovery.h"
 
 namespace {
@@ -50,6 +51,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   for (const QString& a : app.arguments().mid(1)) files.push_back(a.toStdString());
   form.show();
+  // The arrow library is read once at start; a library that cannot be read is told (arrows then draw as
+  // nothing, and keep their types).
+  ulitsa::ArrowDefs();
+  if (!ulitsa::ArrowDefsError().empty())
+    QMessageBox::warning(&form, "Ulitsa", QString::fromStdString(ulitsa::ArrowDefsError()));
   QTimer::singleShot(0, &form, [&form, files] {
     if (!files.empty()) form.OpenFiles(files);
     form.RestoreLeftStreets();

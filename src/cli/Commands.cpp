@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "base/BinaryStream.h"
 #include "base/Numbers.h"
 #include "base/PngWriter.h"
+#include "database/StreetDatabase.h"
 #include "demo/DemoStreet.h"
 #include "demo/SurveyGenerator.h"
 #include "items/AreaItems.h"
@@ -18,8 +20,9 @@
 #include "render/PlanView.h"
 #include "render/PrimCollection.h"
 #include "reports/AllReports.h"
+#include "reports/PasspChecks.h"
 #include "reports/ReportList.h"
-#include "database/StreetDatabase.h"
+#include "reports/StreetSummary.h"
 #include "session/StreetsHolder.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
@@ -342,10 +345,9 @@ int FrameCommand(const TArgs& args, std::ostream& /*out*/) {
   return 0;
 }
 
-int ReportCommand(const TArgs& args, std::ostream& out) {
-  RegisterReports();
-  // "--list" is a flag without a value.
-  TArgs rest;
+namespace {
+// "--list" is a flag without a value: answers whether it was given, and the other arguments.
+bool TakeListFlag(const TArgs& args, TArgs& rest) {
   bool list = false;
   for (const std::string& a : args) {
     if (a == "--list")
@@ -353,13 +355,28 @@ int ReportCommand(const TArgs& args, std::ostream& out) {
     else
       rest.push_back(a);
   }
+  return list;
+}
+
+// A listing names what there is; the street is read all the same, so that a file that is no street is
+// told as such.
+void ListFor(const TParsed& p, const std::function<void()>& list) {
+  ExpectPositional(p, 1, "a street file and --list");
+  TStreetStructure street(nullptr, DefaultMarkingTable);
+  ReadStreet(p.Positional[0], street);
+  list();
+}
+}  // namespace
+
+int ReportCommand(const TArgs& args, std::ostream& out) {
+  RegisterReports();
+  TArgs rest;
+  const bool list = TakeListFlag(args, rest);
   TParsed p = Parse(rest, {});
   if (list) {
-    ExpectPositional(p, 1, "a street file and --list");
-    // The street is read all the same, so that a file that is no street is told as such.
-    TStreetStructure street(nullptr, DefaultMarkingTable);
-    ReadStreet(p.Positional[0], street);
-    for (const TKindReportDef& def : KindReports()) out << def.Key << ": " << def.Title << "\n";
+    ListFor(p, [&] {
+      for (const TKindReportDef& def : KindReports()) out << def.Key << ": " << def.Title << "\n";
+    });
     return 0;
   }
   ExpectPositional(p, 3, "a street file, a report and an output file");
@@ -434,6 +451,38 @@ int RenderCommand(const TArgs& args, std::ostream& out) {
 #endif
 }
 
+int SummaryCommand(const TArgs& args, std::ostream& out) {
+  TParsed p = Parse(args, {});
+  ExpectPositional(p, 2, "a street file and an output file");
+  TStreetStructure street(nullptr, DefaultMarkingTable);
+  ReadStreet(p.Positional[0], street);
+  const std::vector<std::string> lines = StreetSummaryReport(street);
+  WithFile(p.Positional[1], [&] { WriteFileAtomic(p.Positional[1], SavedTextBytes(lines)); });
+  out << p.Positional[1] << ": " << street.ItemList(TKind::CalcArea).Count() << " calculation areas\n";
+  return 0;
+}
+
+int CheckCommand(const TArgs& args, std::ostream& out) {
+  TArgs rest;
+  const bool list = TakeListFlag(args, rest);
+  TParsed p = Parse(rest, {});
+  if (list) {
+    ListFor(p, [&] {
+      for (const TPasspCheckDef& def : PasspCheckDefs()) out << def.Key << ": " << def.Title << "\n";
+    });
+    return 0;
+  }
+  ExpectPositional(p, 3, "a street file, a check and an output file");
+  const TPasspCheckDef* def = FindPasspCheck(p.Positional[1]);
+  if (!def) throw TUsageError("no check " + p.Positional[1] + " (check FILE.pdr --list names them)");
+  TStreetStructure street(nullptr, DefaultMarkingTable);
+  ReadStreet(p.Positional[0], street);
+  const TReportList report = RunPasspCheck(street, def->Check);
+  WithFile(p.Positional[2], [&] { report.SaveToFile(p.Positional[2]); });
+  out << p.Positional[2] << ": " << def->Title << ", " << report.RowCount() << " rows\n";
+  return 0;
+}
+
 // ---- the street database: the connection the libpq way, or --db CONNECTION ----
 
 namespace {
@@ -448,8 +497,8 @@ int DbInitCommand(const TArgs& args, std::ostream& out) {
   TStreetDatabase db(DatabaseConnection(p));
   const int before = db.SchemaVersion();
   db.Init();
-  out << "schema: " << TStreetDatabase::kSchemaVersion << (before == TStreetDatabase::kSchemaVersion ? "" : " (created)")
-      << "\n";
+  out << "schema: " << TStreetDatabase::kSchemaVersion
+      << (before == TStreetDatabase::kSchemaVersion ? "" : " (created)") << "\n";
   return 0;
 }
 

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "print/SheetOutput.h"
+
 namespace ulitsa {
 class TStreetStructure;
 struct TPlanView;
@@ -18,6 +22,10 @@ using TArgs = std::vector<std::string>;
 
 // Draws the street through the view on a width x height picture and writes it as PNG.
 void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path);
+
+// The Qt side of the print command: tile surfaces of the QPainter backend and the sheet as a vector PDF.
+TSheetSurfaceFactory PainterSheetSurfaces();
+void WriteSheetPdfFile(TPlanDefineItem& sheet, const std::filesystem::path& path, const TSheetProgressFn& progress);
 
 class TUsageError : public std::runtime_error {
  public:
@@ -42,6 +50,11 @@ int FrameCommand(const TArgs& args, std::ostream& out);
 // report FILE.pdr KIND OUT.txt: the kind report of every item of the kind, saved as a table window saves it;
 // report FILE.pdr --list: the reports, one "key: title" a line
 int ReportCommand(const TArgs& args, std::ostream& out);
+// summary FILE.pdr OUT.txt: every calculation area's results and the street summary (Windows-1251, CR LF)
+int SummaryCommand(const TArgs& args, std::ostream& out);
+// check FILE.pdr CHECK OUT.txt: one passport check's table as a table window saves it;
+// check FILE.pdr --list: the checks, one "key: title" a line
+int CheckCommand(const TArgs& args, std::ostream& out);
 // render FILE.pdr OUT.png [--width W] [--height H] [--center E,N] [--scale 1:N] [--bbox E0,N0,E1,N1]: the whole
 // street fitted to the picture within a margin of a kRenderMarginShare-th of its shorter side (at least 2
 // pixels); --center and --scale (1:N at kStatedDpi; either alone keeps the other of the whole street's
@@ -49,6 +62,10 @@ int ReportCommand(const TArgs& args, std::ostream& out);
 // the Qt side.
 inline constexpr int kRenderMarginShare = 40;
 int RenderCommand(const TArgs& args, std::ostream& out);
+// print FILE.pdr OUT [--sheet N]: the street's N-th plan sheet (from 1, default 1) with its frame and stamps
+// as a vector PDF, a PNG or BMP picture of the paper, or a packed print file, by the extension of OUT; the
+// tiles done so far on `err`. Only where the tool is built with the Qt side.
+int PrintCommand(const TArgs& args, std::ostream& out, std::ostream& err);
 
 // The street database (connected the libpq way: a service, PG* variables, ~/.pgpass; or --db CONNECTION):
 // db-init [--db C]: creates or upgrades the schema; db-publish FILE.pdr... [--db C]: adds each street

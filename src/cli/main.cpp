@@ -27,12 +27,22 @@ const char* const kUsage =
     "      write the report table of every item of a kind as a text file (Windows-1251, CR LF)\n"
     "  report FILE.pdr --list\n"
     "      name the reports, one \"KIND: title\" a line\n"
+    "  summary FILE.pdr OUT.txt\n"
+    "      write every calculation area's sums and the street summary as text (Windows-1251, CR LF)\n"
+    "  check FILE.pdr CHECK OUT.txt\n"
+    "      write the findings of one passport check as a text table (Windows-1251, CR LF)\n"
+    "  check FILE.pdr --list\n"
+    "      name the checks, one \"CHECK: title\" a line\n"
     "  render FILE.pdr OUT.png [--width W] [--height H] [--center E,N] [--scale 1:N]\n"
     "  render FILE.pdr OUT.png [--width W] [--height H] --bbox E0,N0,E1,N1\n"
     "      draw the street on a picture (default 1600x1200) and write it as PNG: the whole street filling\n"
     "      the picture within a small margin, or the part around the plan point E,N at the scale 1:N (at\n"
     "      96 dpi; either option alone keeps the other of the whole street's view), or the box of plan\n"
     "      metres from E0,N0 (south-west) to E1,N1 (north-east)\n"
+    "  print FILE.pdr OUT [--sheet N]\n"
+    "      write the street's N-th plan sheet (default the first) with its frame and stamps: OUT.pdf a vector\n"
+    "      PDF of the paper's size, OUT.png or OUT.bmp a picture at the sheet's DPI, OUT.PdrPrint a packed\n"
+    "      print file; the tiles done so far go to standard error\n"
     "  survey-demo DIR [--size WxH] [--frames N]\n"
     "      write the demo street demo.pdr and a survey run along it, run.FVideo and run.LVideo, into DIR\n"
     "      (default 640x480, 150 frames for each of 3 cameras)\n"
@@ -83,7 +93,10 @@ int Run(int argc, char** argv) {
     if (command == "convert") return ConvertCommand(args, std::cout);
     if (command == "merge") return MergeCommand(args, std::cout);
     if (command == "report") return ReportCommand(args, std::cout);
+    if (command == "summary") return SummaryCommand(args, std::cout);
+    if (command == "check") return CheckCommand(args, std::cout);
     if (command == "render") return RenderCommand(args, std::cout);
+    if (command == "print") return PrintCommand(args, std::cout, std::cerr);
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
     if (command == "survey-info") return SurveyInfoCommand(args, std::cout);
     if (command == "frame") return FrameCommand(args, std::cout);

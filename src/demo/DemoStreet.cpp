@@ -9,6 +9,8 @@
 
 #include "demo/DemoMarkings.h"
 #include "demo/DemoSigns.h"
+#include "demo/DemoSheets.h"
+#include "demo/DemoSymbols.h"
 #include "items/AreaItems.h"
 #include "items/AxisItems.h"
 #include "items/CalcAreaItem.h"
@@ -279,6 +281,9 @@ class TDemoBuilder {
     for (int j = 0; j <= sections; ++j) AppendNew(calc, Axis.At(j * kDemoSectionLength, kCalcOffset));
     for (int j = sections; j >= 0; --j) AppendNew(calc, Axis.At(j * kDemoSectionLength, -kCalcOffset));
     calc->SetComment("Область обсчета");
+    AddDemoSheets(Street, [this](double s, double d) { return Axis.At(s, d); });
+    AddDemoSymbols(Street, sections, [this](double s, double d) { return Axis.At(s, d); });
+    AddDemoFaults(Street);
 
     const TXYZ mid = Axis.At(std::min(end, 200.0) / 2, 0);
     Street.ViewDef.CX = NarrowToFloat(mid.X);

@@ -10,6 +10,7 @@ class IAxisEditorUi;
 class IBortEditorUi;
 class IMarkingEditorUi;
 class IZnakEditorUi;
+class IMarkingSymbolsUi;
 
 struct TEditorServices : TPlanServices {
   // nullptr: the editor's cells show their values, its commands that would ask do nothing.
@@ -18,6 +19,7 @@ struct TEditorServices : TPlanServices {
   IBortEditorUi* BortEditor = nullptr;
   IMarkingEditorUi* MarkingEditor = nullptr;
   IZnakEditorUi* ZnakEditor = nullptr;
+  IMarkingSymbolsUi* MarkingSymbolsEditor = nullptr;
 };
 
 }  // namespace ulitsa

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "items/KindDefinition.h"
+#include "items/MarkingSymbols.h"
 #include "render/Renderer.h"
 
 namespace ulitsa {
@@ -79,22 +80,6 @@ void SyncMarkingBatches(TStreetStructure& street);
 // not positive cuts nothing); MarkingArea is |Disp1 - Disp2| x MarkingLength x SqCoeff.
 std::optional<double> MarkingLength(TLineRazmetItem& line, double length);
 std::optional<double> MarkingArea(TLineRazmetItem& line, double length);
-
-class TArrowRazmetItem : public TLineItem {
-  ULITSA_KIND(TArrowRazmetItem, TLineItem, TKind::ArrowRazmet)
-};
-
-class TOstrovokItem : public TPolygonItem {
-  ULITSA_KIND(TOstrovokItem, TPolygonItem, TKind::Ostrovok)
-};
-
-class TRazmetStopItem : public TLineItem {
-  ULITSA_KIND(TRazmetStopItem, TLineItem, TKind::RazmetStop)
-};
-
-class TZebraItem : public TLineItem {
-  ULITSA_KIND(TZebraItem, TLineItem, TKind::Zebra)
-};
 
 // The text a label place writes for a type name: "1.2.1" is written "1.2"; "1.4" and "1.10" are followed by
 // "(желтая)".

@@ -151,7 +151,7 @@ inline constexpr std::array<TKindTraits, kKindCount> kKindTraits = [] {
       Row(Kern,             "KERN    ", "TKernItem",             "Керн",                  5,     Point, PointLike | Creatable,         1,   any),
       Row(CalcArea,         "CALCAREA", "TCalcAreaItem",         "Область обсчета",       2,     Area,  Closed | Directed | Creatable, 3,   any),
       Row(Axis,             "AXIS    ", "TAxisItem",             "Направляющая",          3,     Line,  Directed | Creatable,          2,   any),
-      Row(PlanDefine,       "PLANDEF ", "TPlanDefineItem",       "План",                  3,     Point, PointLike | Creatable,         2,   2),
+      Row(PlanDefine,       "PLANDEF ", "TPlanDefineItem",       "План",                  3,     Point, PointLike | Creatable | DrawsOverlay, 2, 2),
       Row(LnDefect,         "LNDEFECT", "TLnDefectItem",         "Линейный дефект",       4,     Line,  Directed | Creatable,          2,   any),
       Row(SqDefect,         "SQDEFECT", "TSqDefectItem",         "Площадной дефект",      4,     Area,  Closed | Directed | Creatable, 3,   any),
       Row(RadiusMeasure,    "RAD_MEAS", "TRadiusMeasureItem",    "Измеритель радиуса",    3,     Line,  Creatable,                     3,   3),

@@ -44,11 +44,12 @@ TStreetStructure* DemoStreetTest::Street = nullptr;
 
 TEST_F(DemoStreetTest, HoldsEveryKindItClaimsWithUsableContours) {
   // Dividing strip, roadway, sidewalk, lawn, house, curb, fence, marking line, tram line, trees, label, sign,
-  // curve, manhole, grate, stop, calc area, axis.
-  const TTagSet claimed = TTagSet::Of({TKind::RazdPol, TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::House,
-                                       TKind::Bort, TKind::RoadWall, TKind::LineRazmet, TKind::TramWay,
-                                       TKind::DesignBlock, TKind::TextLabel, TKind::Znak, TKind::ArcCoords,
-                                       TKind::Kolod, TKind::Reshet, TKind::Stop, TKind::CalcArea, TKind::Axis});
+  // curve, manhole, grate, stop, calc area, axis, arrows, island, stop zigzag, zebra, plan sheets.
+  const TTagSet claimed = TTagSet::Of(
+      {TKind::RazdPol,     TKind::RoadWay,    TKind::Trotuar,    TKind::Gazon,       TKind::House,     TKind::Bort,
+       TKind::RoadWall,    TKind::LineRazmet, TKind::TramWay,    TKind::DesignBlock, TKind::TextLabel, TKind::Znak,
+       TKind::ArcCoords,   TKind::Kolod,      TKind::Reshet,     TKind::Stop,        TKind::CalcArea,  TKind::Axis,
+       TKind::ArrowRazmet, TKind::Ostrovok,   TKind::RazmetStop, TKind::Zebra,       TKind::PlanDefine});
   for (int tag = 0; tag < kKindCount; ++tag) {
     const TItemList& list = Street->ItemList(tag);
     EXPECT_EQ(!list.Empty(), claimed.Has(tag)) << KindByTag(tag).Name;

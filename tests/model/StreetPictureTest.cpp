@@ -85,7 +85,10 @@ TEST(StreetPicture, TheWholeDemoStreetLandsInsideThePicture) {
   TStreetStructure street(&batches);
   MakeDemoStreet(street, 400);
   TRecordingRenderer r(640, 480);
-  DrawStreetPicture(r, street);
+  // The plan sheets' paper reaches beyond the street's points, which the whole street's view is fitted to.
+  TTagSet tags = TTagSet::All();
+  tags.Exclude(TKind::PlanDefine);
+  DrawStreetPicture(r, street, tags);
   ASSERT_FALSE(r.Clears.empty());
   size_t vertices = 0;
   for (const TRecordedDraw& d : r.Draws)

@@ -7,13 +7,14 @@
 
 #include "base/Error.h"
 #include "cli/Commands.h"
+#include "cli/render/PaintingApplication.h"
 #include "model/StreetPicture.h"
 #include "render/painter/PainterRenderer.h"
 #include "render/painter/SvgRasterizer.h"
 
 namespace ulitsa::cli {
 
-void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path) {
+std::unique_ptr<QGuiApplication> PaintingApplication() {
   // Painting text and images wants a GUI application; the offscreen platform needs no display.
   std::unique_ptr<QGuiApplication> app;
   if (!QGuiApplication::instance()) {
@@ -25,6 +26,11 @@ void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width,
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
   InstallQtPictureRasterizer();  // sign plates are drawn from their pictures
+  return app;
+}
+
+void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path) {
+  const std::unique_ptr<QGuiApplication> app = PaintingApplication();
   TPainterRenderer r(width, height);
   DrawStreetPicture(r, street, view);
   const QImage image = r.ReadBack();

@@ -19,6 +19,7 @@ TQtEditorServices::TQtEditorServices(QWidget* parent, TReportViewer viewer)
   InstallQtPictureRasterizer();
   SetSignLibraryMessageSink(
       [](const std::string& text) { QMessageBox::warning(nullptr, "Ulitsa", QString::fromStdString(text)); });
+  Services_.MarkingSymbolsEditor = &RoadUi_;
 }
 
 }  // namespace ulitsa

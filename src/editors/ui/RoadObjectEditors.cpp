@@ -6,6 +6,7 @@
 
 #include "editors/ui/AxisEditorForm.h"
 #include "editors/ui/QtColorChooser.h"
+#include "reports/ui/CalcAreaViewForm.h"
 
 namespace ulitsa {
 
@@ -45,11 +46,14 @@ void TQtRoadEditorsUi::ShowTable(const std::string& title, const TReportList& re
   if (Viewer) Viewer(title, report);
 }
 
+void TQtRoadEditorsUi::ShowCalcAreaView(TCalcAreaItem& area) { TCalcAreaViewForm::Execute(area, Parent); }
+
 TRoadObjectEditors::TRoadObjectEditors(TPlanHost& host, const TEditorServices& services) : Host_(host) {
   RegisterBortEditorModule(host, services);
   RegisterAxisEditorModules(host, services);
   RegisterMarkingEditorModule(host, services);
   RegisterZnakEditorModule(host, services);
+  RegisterMarkingSymbolEditorModules(host, services);
 }
 
 TRoadObjectEditors::~TRoadObjectEditors() {
@@ -57,6 +61,7 @@ TRoadObjectEditors::~TRoadObjectEditors() {
   UnregisterAxisEditorModules(Host_);
   UnregisterMarkingEditorModule(Host_);
   UnregisterZnakEditorModule(Host_);
+  UnregisterMarkingSymbolEditorModules(Host_);
 }
 
 }  // namespace ulitsa

@@ -9,6 +9,7 @@
 #include "editors/BortEditor.h"
 #include "editors/MarkingEditor.h"
 #include "editors/ZnakEditor.h"
+#include "editors/MarkingSymbolEditors.h"
 #include "gui/QtInputDialogs.h"
 #include "reports/ReportTables.h"
 
@@ -16,7 +17,7 @@ namespace ulitsa {
 
 // Message boxes, the value dialogs, the colour dialog, the axis dialog and the popup menu, over `parent`;
 // tables go to `viewer` (none: they are not shown).
-class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMarkingEditorUi {
+class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMarkingEditorUi, public IMarkingSymbolsUi {
  public:
   explicit TQtRoadEditorsUi(QWidget* parent = nullptr, TReportViewer viewer = {})
       : Parent(parent), InputDialogs(parent), Viewer(std::move(viewer)) {}
@@ -29,6 +30,8 @@ class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMar
   void EditAxis(TAxisEditorModel& model) override;
   std::optional<size_t> PopupMenu(const std::vector<std::string>& entries) override;
   void ShowTable(const std::string& title, const TReportList& report) override;
+  // The summary window "Сводка", modal.
+  void ShowCalcAreaView(TCalcAreaItem& area) override;
 
  private:
   QPointer<QWidget> Parent;
@@ -38,8 +41,8 @@ class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMar
 
 class TRoadObjectEditors {
  public:
-  // Registers the editor modules of curbs, items, axes and marking lines with the host, made with the
-  // services (which outlive this object).
+  // Registers the editor modules of curbs, items, axes, marking lines and symbols and calculation areas with the host,
+  // made with the services (which outlive this object).
   TRoadObjectEditors(TPlanHost& host, const TEditorServices& services);
   // Takes the module classes off the host's list.
   ~TRoadObjectEditors();

@@ -18,6 +18,7 @@
 #include "reports/LinearReports.h"
 #include "reports/ReportTestStreet.h"
 #include "reports/TableLayout.h"
+#include "reports/ui/StreetTablePlan.h"
 #include "reports/ui/TablePreviewForm.h"
 #include "session/Settings.h"
 #include "support/WaitFor.h"
@@ -27,24 +28,6 @@ using namespace ulitsa::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The plan of one street: the selection set itself, and what was asked of the window.
-class TStreetPlan : public ITablePlan {
- public:
-  explicit TStreetPlan(TStreetStructure& s) : Street(s) {}
-  void ClearSelection() override {
-    Calls.push_back("clear");
-    Street.Selection.Clear();
-  }
-  void AddToSelection(const std::vector<TAbstractItem*>& items) override {
-    Calls.push_back("add");
-    for (TAbstractItem* it : items) Street.Selection.AddItem(it);
-  }
-  void CenterOnSelection() override { Calls.push_back("centre"); }
-  void BringMainWindowUp() override { Calls.push_back("raise"); }
-  TStreetStructure& Street;
-  std::vector<std::string> Calls;
-};
 
 class TablePreviewTest : public ::testing::Test {
  protected:

@@ -1,0 +1,280 @@
+#include "reports/PasspChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "base/Text.h"
+#include "model/StreetStructure.h"
+
+namespace ulitsa {
+
+const std::vector<TPasspCheckDef>& PasspCheckDefs() {
+  static const std::vector<TPasspCheckDef> defs = {
+      {TPasspCheck::Connections, "Нетипичные присоединения точек", "Нетипичные присоединения точек", "connections"},
+      {TPasspCheck::NearContour, "Неприсоединенные точки близко к контуру", "Неприсоединенные точки близко к контуру",
+       "near-contour"},
+      {TPasspCheck::CurbSplit, "Разбивка борта", "Борт, требующий разбивки", "curb-split"},
+      {TPasspCheck::CurbUnjoined, "Неприсоединенный борт", "Проверка присоединения борта", "curb-unjoined"},
+      {TPasspCheck::DuplicateLines, "Дубликаты линий", "Проверка дубликатов линий", "duplicates"},
+  };
+  return defs;
+}
+
+const TPasspCheckDef* FindPasspCheck(const std::string& key) {
+  for (const TPasspCheckDef& d : PasspCheckDefs())
+    if (d.Key == key) return &d;
+  return nullptr;
+}
+
+namespace {
+
+TAbstractItem* ItemOf(const TPointList* contour) {
+  return contour ? dynamic_cast<TAbstractItem*>(contour->Item()) : nullptr;
+}
+
+TTagSet Tags(std::initializer_list<TKind> kinds) { return TTagSet::Of(kinds); }
+
+TTagSet Common(const TTagSet& a, const TTagSet& b) {
+  TTagSet out;
+  for (int t = 0; t < kKindCount; ++t)
+    if (a.Has(t) && b.Has(t)) out.Include(t);
+  return out;
+}
+
+// The tags of the contours sharing edge i.
+TTagSet SharedEdgeTags(const TAbstractItem& it, int i) {
+  TTagSet out;
+  for (const TPointList::TEdgeDef& e : it.Points.SharedEdges(i))
+    if (const TAbstractItem* other = ItemOf(e.Other)) out.Include(other->KindTag());
+  return out;
+}
+
+struct TCheckRun {
+  TStreetStructure& Street;
+  int Limit;
+  TReportList Report;
+  // Past the row that exceeds the limit.
+  bool Over() const { return Report.RowCount() > Limit; }
+  void Row(const std::string& text, TAbstractItem* item, int vertex) {
+    if (vertex >= 0) item->Points.SelectedIndex = vertex;
+    Report.AddRow({text}, item);
+  }
+};
+
+void Connections(TCheckRun& run) {
+  TStreetStructure& s = run.Street;
+  // Manholes and grates sharing a point with another kind.
+  for (TKind kind : {TKind::Kolod, TKind::Reshet}) {
+    for (TAbstractItem* it : s.ItemList(kind).All()) {
+      if (run.Over()) break;
+      for (int i = 0; i < it->Points.Count(); ++i) {
+        TTagSet owners = TPointStructure::OwnerTags(*it->Points.Record(i));
+        TTagSet others = owners;
+        others.Exclude(it->KindTag());
+        if (others.Empty()) continue;
+        run.Row(it->KindName() + "&" + TagSetToText(owners), it, i);
+        break;
+      }
+    }
+  }
+  // Design blocks standing on a surface, a curb, a stop or an axis.
+  const TTagSet surfaces =
+      Tags({TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::Oboch, TKind::Bort, TKind::Stop, TKind::Axis});
+  for (TAbstractItem* it : s.ItemList(TKind::DesignBlock).All()) {
+    if (run.Over()) break;
+    for (int i = 0; i < it->Points.Count(); ++i) {
+      const TTagSet found = Common(TPointStructure::OwnerTags(*it->Points.Record(i)), surfaces);
+      if (found.Empty()) continue;
+      run.Row(it->KindName() + "&" + TagSetToText(found), it, i);
+      break;
+    }
+  }
+  // Two manholes on one point.
+  for (TAbstractItem* it : s.ItemList(TKind::Kolod).All()) {
+    if (run.Over()) break;
+    for (int i = 0; i < it->Points.Count(); ++i) {
+      int manholes = 0;
+      for (const TPointList* c : it->Points.Record(i)->Owners)
+        if (const TAbstractItem* o = ItemOf(c); o && o->KindTag() == it->KindTag()) ++manholes;
+      if (manholes > 1) run.Row("Сдвоенный колодец", it, i);
+    }
+  }
+}
+
+// A quick test before locating the point on a polyline: false only when every segment is at least `d`
+// from p (the located foot cannot be nearer than the nearest segment). The segments are taken in runs of
+// 32 whose boxes are kept for the whole check, so that long lines are not scanned whole.
+class TNearTest {
+ public:
+  struct TRunBox {
+    double X0, Y0, X1, Y1;
+  };
+  // Boxes of the polyline's runs of kRun segments, and boxes of runs of kRun such boxes.
+  struct TRuns {
+    std::vector<TRunBox> Inner, Outer;
+  };
+  const TRuns& RunsOf(const TPointList& c) {
+    TRuns& runs = Runs[&c];
+    const TXYZArray& pl = c.Polyline;
+    if (runs.Inner.empty() && pl.size() >= 2) {
+      for (size_t k = 0; k + 1 < pl.size(); k += kRun) {
+        TRunBox b{pl[k].X, pl[k].Y, pl[k].X, pl[k].Y};
+        for (size_t i = k; i <= std::min(k + kRun, pl.size() - 1); ++i) Grow(b, {pl[i].X, pl[i].Y, pl[i].X, pl[i].Y});
+        runs.Inner.push_back(b);
+      }
+      for (size_t g = 0; g < runs.Inner.size(); g += kRun) {
+        TRunBox o = runs.Inner[g];
+        for (size_t r = g; r < std::min(g + kRun, runs.Inner.size()); ++r) Grow(o, runs.Inner[r]);
+        runs.Outer.push_back(o);
+      }
+    }
+    return runs;
+  }
+  static bool Within(const TRuns& runs, const TXYZArray& pl, const TXYZ& p, double d) {
+    for (size_t g = 0; g < runs.Outer.size(); ++g) {
+      if (!Near(runs.Outer[g], p, d)) continue;
+      for (size_t r = g * kRun; r < std::min((g + 1) * kRun, runs.Inner.size()); ++r) {
+        if (!Near(runs.Inner[r], p, d)) continue;
+        for (size_t k = r * kRun; k < std::min((r + 1) * kRun, pl.size() - 1); ++k) {
+          const TXYZ& a = pl[k];
+          const TXYZ& q = pl[k + 1];
+          const double dx = q.X - a.X, dy = q.Y - a.Y, len2 = dx * dx + dy * dy;
+          const double t = std::clamp(len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0.0, 0.0, 1.0);
+          const double ex = a.X + t * dx - p.X, ey = a.Y + t * dy - p.Y;
+          if (ex * ex + ey * ey < d * d) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr size_t kRun = 32;
+  static void Grow(TRunBox& b, const TRunBox& o) {
+    b.X0 = std::min(b.X0, o.X0);
+    b.Y0 = std::min(b.Y0, o.Y0);
+    b.X1 = std::max(b.X1, o.X1);
+    b.Y1 = std::max(b.Y1, o.Y1);
+  }
+  static bool Near(const TRunBox& b, const TXYZ& p, double d) {
+    return p.X >= b.X0 - d && p.X <= b.X1 + d && p.Y >= b.Y0 - d && p.Y <= b.Y1 + d;
+  }
+  std::unordered_map<const TPointList*, TRuns> Runs;
+};
+
+bool Owns(const TPointRecord& r, const TPointList* c) {
+  for (const TPointList* o : r.Owners)
+    if (o == c) return true;
+  return false;
+}
+
+void NearContour(TCheckRun& run) {
+  std::unordered_set<const TAbstractItem*> listed;
+  TNearTest near;
+  const int axisTag = TagOf(TKind::Axis);
+  for (int tag = 0; tag < kKindCount && run.Report.RowCount() < run.Limit; ++tag) {
+    if (tag == axisTag || KindByTag(tag).PointLike) continue;
+    for (TAbstractItem* item : run.Street.ItemList(tag).All()) {
+      if (run.Report.RowCount() >= run.Limit) break;
+      if (!item->Active || listed.count(item)) continue;
+      // The items that share a point with this one.
+      std::vector<TAbstractItem*> sharing;
+      for (TPointRecord* r : item->Points.Records())
+        for (const TPointList* c : r->Owners)
+          if (TAbstractItem* o = ItemOf(c); o && std::find(sharing.begin(), sharing.end(), o) == sharing.end())
+            sharing.push_back(o);
+      // The first point (then the first neighbour) in the order of the points: each neighbour is asked
+      // only about the points before the best found so far.
+      int bestPoint = item->Points.Count();
+      const TAbstractItem* bestItem = nullptr;
+      for (TAbstractItem* x : sharing) {
+        if (!x->Active || x->KindTag() == axisTag || x == item) continue;
+        x->Points.UpdatePolyline();
+        const TNearTest::TRuns& runs = near.RunsOf(x->Points);
+        for (int i = 0; i < bestPoint; ++i) {
+          const TPointRecord* r = item->Points.Record(i);
+          if (Owns(*r, &x->Points) || !TNearTest::Within(runs, x->Points.Polyline, r->P, 0.1)) continue;
+          const std::optional<double> t = x->Points.ParamOfPoint(r->P);
+          const double high = static_cast<double>(x->Points.Polyline.size()) - 1;
+          if (!t || !(*t > 0 && *t < high)) continue;
+          const TXYZ q = x->Points.PointAtParam(*t);
+          if (std::hypot(q.X - r->P.X, q.Y - r->P.Y) >= 0.1) continue;
+          bestPoint = i;
+          bestItem = x;
+          break;
+        }
+      }
+      if (bestItem) {
+        run.Row(item->KindName() + " & " + bestItem->KindName(), item, bestPoint);
+        listed.insert(item);
+      }
+    }
+  }
+}
+
+void CurbSplit(TCheckRun& run) {
+  const TTagSet sides = Tags({TKind::RoadWay, TKind::Trotuar, TKind::Gazon});
+  for (TAbstractItem* curb : run.Street.ItemList(TKind::Bort).All()) {
+    if (run.Over()) break;
+    const TTagSet first = Common(SharedEdgeTags(*curb, 0), sides);
+    for (int c = 1; c <= curb->Points.Count() - 2; ++c)
+      if (!(Common(SharedEdgeTags(*curb, c), sides) == first)) {
+        run.Row("Борт требует разбивки", curb, c);
+        break;
+      }
+  }
+}
+
+void CurbUnjoined(TCheckRun& run) {
+  const TTagSet sides = Tags({TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::Oboch, TKind::DesignFigure});
+  const std::string outside = Utf8LowerCase("Вне границ");
+  for (TAbstractItem* curb : run.Street.ItemList(TKind::Bort).All()) {
+    if (run.Over()) break;
+    if (Utf8LowerCase(curb->Comment()) == outside) continue;
+    for (int j = 0; j <= curb->Points.Count() - 2; ++j)
+      if (Common(SharedEdgeTags(*curb, j), sides).Empty()) {
+        run.Row("Неприсоединенное ребро борта", curb, j);
+        break;
+      }
+  }
+}
+
+void DuplicateLines(TCheckRun& run) {
+  std::unordered_set<const TAbstractItem*> listed;
+  const std::pair<TKind, const char*> kinds[] = {{TKind::Bort, "Дублирующее ребро борта"},
+                                                 {TKind::ArcCoords, "Дублирующее ребро кривой"}};
+  for (const auto& [kind, text] : kinds) {
+    const int tag = TagOf(kind);
+    for (TAbstractItem* it : run.Street.ItemList(tag).All()) {
+      if (run.Over()) break;
+      if (listed.count(it)) continue;
+      bool found = false;
+      for (int j = 0; j <= it->Points.Count() - 2 && !found; ++j)
+        for (const TPointList::TEdgeDef& e : it->Points.SharedEdges(j)) {
+          const TAbstractItem* other = ItemOf(e.Other);
+          if (!other || other == it || other->KindTag() != tag || listed.count(other)) continue;
+          run.Row(text, it, j);
+          listed.insert(it);
+          found = true;
+          break;
+        }
+    }
+  }
+}
+
+}  // namespace
+
+TReportList RunPasspCheck(TStreetStructure& street, TPasspCheck check, int limit) {
+  TCheckRun run{street, limit, TReportList(check == TPasspCheck::Connections ? "Подозрения" : "Ошибки")};
+  switch (check) {
+    case TPasspCheck::Connections: Connections(run); break;
+    case TPasspCheck::NearContour: NearContour(run); break;
+    case TPasspCheck::CurbSplit: CurbSplit(run); break;
+    case TPasspCheck::CurbUnjoined: CurbUnjoined(run); break;
+    case TPasspCheck::DuplicateLines: DuplicateLines(run); break;
+  }
+  return std::move(run.Report);
+}
+
+}  // namespace ulitsa
