@@ -17,6 +17,7 @@ set(ULITSA_LAYER_TABLE
   "editors          | -  | plan"
   "video            | -  | editors"
   "profile          | -  | editors"
+  "exchange         | -  | video"
   "print            | -  | editors"
   "demo             | -  | video"
   "render/gl        | QT | render"
@@ -30,8 +31,9 @@ set(ULITSA_LAYER_TABLE
   "print/painter    | QT | print render/painter"
   "print/ui         | QT | editors/ui print/painter"
   "database/ui      | QT | gui database"
-  "app              | QT | editors/ui session/ui demo database/ui print/ui video/ui profile"
-  "cli              | -  | demo database print profile"
+  "exchange/ui      | QT | editors/ui exchange"
+  "app              | QT | editors/ui session/ui demo database/ui print/ui video/ui profile exchange/ui"
+  "cli              | -  | demo database print profile exchange"
   "cli/render       | QT | cli render/painter print/painter"
 )
 

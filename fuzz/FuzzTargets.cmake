@@ -8,4 +8,6 @@ set(ULITSA_FUZZ_TARGETS
     fvideo_reader:FVideoReaderFuzz
     marking_template:MarkingTemplateFuzz
     profile_reader:ProfileReaderFuzz
-    packed_print:PackedPrintFuzz)
+    packed_print:PackedPrintFuzz
+    cad_text:CadTextFuzz
+    sublayer_file:SubLayerFileFuzz)

@@ -36,6 +36,7 @@
 #include "editors/ui/MarkingParamsForm.h"
 #include "editors/ui/RoadObjectEditors.h"
 #include "editors/ui/StyleLibraryForm.h"
+#include "exchange/ui/ExchangeWindows.h"
 #include "print/ui/PlanSheetForms.h"
 #include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
@@ -326,6 +327,15 @@ void TMainForm::CreateEditors() {
   links.StartMoveAll = [this] { Host_.SetMouseMode(&PointsEditor_->MoveAllMode); };
 
   Holder_->AddStreetClosingHandler(this, [](TStreetStructure& street) { CloseTablesOfStreet(street); });
+
+  TExchangeLinks exchange;
+  exchange.Street = [this] { return Host_.CurrentStreet(); };
+  exchange.StreetFile = [this] { return Holder_->CurrentFileName(); };
+  exchange.Command = [this](const std::function<void()>& f) { Command(f); };
+  exchange.Refresh = [this] { Host_.Refresh(); };
+  exchange.SetItemsEnabled = [this](bool on) { ItemsControl_->Module().SetEnabled(on); };
+  Exchange_ = std::make_unique<TExchangeUi>(Host_, std::move(exchange), this);
+  Exchange_->AddMenuEntries(menuBar()->addMenu("Обмен"));
 }
 
 void TMainForm::SetSessionSuperConnect(bool on) {

@@ -48,6 +48,7 @@ class TItemsControlQt;
 class TPointsEditorModule;
 class TQtPointsEditorUi;
 class TRoadObjectEditors;
+class TExchangeUi;
 class TPlanSheetEditors;
 class TGlDrawBox;
 class TInfoGrid;
@@ -227,6 +228,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   // Streets opened from the street database; it leaves the holder (giving up its locks) before the holder goes.
   std::unique_ptr<TDatabaseStreets> DbStreets_;
   QPointer<TStreetDatabaseForm> DbForm_;
+  std::unique_ptr<TExchangeUi> Exchange_;
 
  public:
   TItemsControlQt& ItemsControl() { return *ItemsControl_; }

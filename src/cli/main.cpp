@@ -5,6 +5,8 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ExchangeCommands.h"
+#include "exchange/SubLayerFile.h"
 #include "items/AllKinds.h"
 
 namespace {
@@ -68,6 +70,18 @@ const char* const kUsage =
     "      start, and write OUT.pdr\n"
     "  bar-demo OUT.profile [--profiles N]\n"
     "      write a measuring-bar file of a session of N cross profiles (default 12)\n"
+    "  export FILE.pdr OUTDIR --format shp|gpkg|dxf|cad\n"
+    "      write the roadways and curbs as shapefiles (Windows-1251 tables), every kind as the layers of a\n"
+    "      GeoPackage or a DXF file named after the street file, or every kind as CAD text files\n"
+    "  import FILE.pdr IN... OUT.pdr --kind K\n"
+    "  import FILE.pdr DIR OUT.pdr --auto\n"
+    "      import CAD text files (.pll polylines and arcs, .pnt blocks) into items of kind K (its ident or\n"
+    "      tag), or the layer files of a folder automatically, and write OUT.pdr\n"
+    "  transform IN.pdr OUT.pdr --from E0,N0,E1,N1 --to E0,N0,E1,N1\n"
+    "      move, turn and scale the whole street so that the two \"from\" points land on the \"to\" points\n"
+    "  underlay IN.tif OUT.PdrSub [--corners E0,N0,E1,N1,E2,N2,E3,N3]\n"
+    "      make an underlay picture from any raster GDAL reads and print its size and corners (from a\n"
+    "      GeoTIFF's georeference unless given; point 0 bottom left, then top left, top right, bottom right)\n"
     "  help\n"
     "      print this text\n";
 
@@ -104,6 +118,10 @@ int Run(int argc, char** argv) {
     if (command == "db-fetch") return DbFetchCommand(args, std::cout);
     if (command == "profile") return ProfileCommand(args, std::cout);
     if (command == "bar-demo") return BarDemoCommand(args, std::cout);
+    if (command == "export") return ExportCommand(args, std::cout);
+    if (command == "import") return ImportCommand(args, std::cout);
+    if (command == "transform") return TransformCommand(args, std::cout);
+    if (command == "underlay") return UnderlayCommand(args, std::cout);
     throw TUsageError("unknown command " + command);
   } catch (const TUsageError& e) {
     std::cerr << "ulitsa-cli " << command << ": " << e.what() << "\n\n" << kUsage;
@@ -115,6 +133,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   ulitsa::RegisterAllKinds();
+  ulitsa::RegisterExchange();
   try {
     int status = Run(argc, argv);
     std::cout.flush();

@@ -120,7 +120,7 @@ inline constexpr std::array<TKindTraits, kKindCount> kKindTraits = [] {
   // clang-format off
   return std::array<TKindTraits, kKindCount>{
       //  kind              ident       class                    name                     group  shape  traits                         min  max
-      Row(SubLayer,         "SUBLAYER", "TSubLayerItem",         "Подложка",              3,     None,  PointLike | Creatable,         4,   4),
+      Row(SubLayer,         "SUBLAYER", "TSubLayerItem",         "Подложка",              3,     None,  PointLike | Creatable | DrawsOverlay, 4, 4),
       Row(RazdPol,          "RAZDPOL ", "TRazdPolItem",          "Разд. полоса",          0,     Area,  Closed | Directed | Creatable, 3,   any),
       Row(RoadWay,          "ROADWAY ", "TRoadWayItem",          "Проезжая часть",        0,     Area,  Closed | Directed | Creatable, 3,   any),
       Row(Trotuar,          "TROTUAR ", "TTrotuarItem",          "Тротуар",               0,     Area,  Closed | Directed | Creatable, 3,   any),
