@@ -7,7 +7,10 @@ set(ULITSA_FUZZ_TARGETS
     frame_decoder:FrameDecoderFuzz
     fvideo_reader:FVideoReaderFuzz
     marking_template:MarkingTemplateFuzz
+    profile_reader:ProfileReaderFuzz
     packed_print:PackedPrintFuzz
+    cad_text:CadTextFuzz
+    sublayer_file:SubLayerFileFuzz
     metafile:MetafileFuzz
     name_values:NameValuesFuzz
     sheet_format:SheetFormatFuzz
