@@ -76,8 +76,11 @@ TXYZ ParseCadPosition(std::string_view text, int line) {
 }
 
 TXYZArray SampleCadArc(const TXYZ& centre, double radius, double start, double end) {
-  if (end <= start) end += 2 * std::numbers::pi;
-  const double d = end - start;
+  // The sweep within one turn, so that angles far apart (a file may give any) make no endless arc: an end
+  // not after the start, or more than a turn after it, runs to the same direction within a turn.
+  constexpr double kTurn = 2 * std::numbers::pi;
+  double d = std::isfinite(end - start) ? std::fmod(end - start, kTurn) : 0;
+  if (d <= 0) d += kTurn;
   const int f = std::max(3, static_cast<int>(std::nearbyint(d / (std::numbers::pi / 6))));
   TXYZArray pts;
   for (int i = 0; i <= f; ++i) {

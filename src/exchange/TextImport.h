@@ -33,8 +33,8 @@ struct TCadText {
   std::string Text;
 };
 
-// The points of an arc: from `start` to `end` (radians; an end not after the start runs through 2π),
-// round(sweep / 30°) segments, at least 3.
+// The points of an arc: from `start` to `end` (radians; an end not after the start runs through 2π, and the
+// sweep is at most one turn), round(sweep / 30°) segments, at least 3.
 TXYZArray SampleCadArc(const TXYZ& centre, double radius, double start, double end);
 
 // The records of a ".pll" text: polylines of fewer than two points are left out.

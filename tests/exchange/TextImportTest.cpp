@@ -45,8 +45,8 @@ TEST(CadTextNumbersTest, ArcsAreSampledInThirtyDegreeSteps) {
     double Start, End;
     size_t Points;
   };
-  for (const TCase& c :
-       {TCase{0, kPi / 2, 4}, TCase{0, 0.1, 4}, TCase{0, kPi, 7}, TCase{kPi / 2, 0, 10}, TCase{1, 1, 13}}) {
+  for (const TCase& c : {TCase{0, kPi / 2, 4}, TCase{0, 0.1, 4}, TCase{0, kPi, 7}, TCase{kPi / 2, 0, 10},
+                         TCase{1, 1, 13}, TCase{0, 2 * kPi + kPi / 2, 4}, TCase{4 * kPi, kPi / 2, 4}}) {
     SCOPED_TRACE(std::to_string(c.Start) + " .. " + std::to_string(c.End));
     const TXYZArray pts = SampleCadArc({10, 20, 0}, 2, c.Start, c.End);
     ASSERT_EQ(pts.size(), c.Points);
