@@ -9,6 +9,7 @@
 #include "items/AreaItems.h"
 #include "items/MarkingItems.h"
 #include "items/MarkingParams.h"
+#include "items/ZnakItem.h"
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
 
@@ -517,10 +518,30 @@ void TCalcAreaItem::CalcKinds(TCalcAreaResults& r) {
   r.Stops = KindCountInside(TagOf(TKind::Stop));
 }
 
+void TCalcAreaItem::CalcSigns(TCalcAreaResults& r) {
+  TFillIndex& fill = Indexed();
+  r.SignNumbers.clear();
+  r.SignStatuses.clear();
+  const auto count = [](std::vector<std::pair<std::string, int>>& list, const std::string& key) {
+    auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == key; });
+    if (at == list.end()) at = list.insert(list.end(), {key, 0});
+    ++at->second;
+  };
+  for (TAbstractItem* it : Street().ItemList(TZnakItem::kTag).All()) {
+    if (it->Points.Count() == 0 || !fill.Contains(it->Points.GetPoint(0))) continue;
+    for (const auto& plate : static_cast<TZnakItem*>(it)->Plates) {
+      count(r.SignNumbers, plate->PlateNumber());
+      count(r.SignStatuses, plate->Status.empty() ? std::string("без статуса") : plate->Status);
+    }
+  }
+  std::sort(r.SignNumbers.begin(), r.SignNumbers.end());
+}
+
 TCalcAreaResults TCalcAreaItem::Calculate() {
   TCalcAreaResults r;
   CalcMarking(r);
   CalcKinds(r);
+  CalcSigns(r);
   return r;
 }
 

@@ -40,6 +40,9 @@ struct TCalcAreaResults {
   std::array<double, 6> KindAreas{};
   double CurbLength = 0, TramLength = 0;
   int Manholes = 0, Grates = 0, Stops = 0;
+  // Road sign plates inside: counts by plate number (sorted by text) and by status (in order of first
+  // appearance, "без статуса" for none).
+  std::vector<std::pair<std::string, int>> SignNumbers, SignStatuses;
 };
 
 // Area of the intersection of two triangle lists (each a set of triangles that do not overlap one
@@ -75,6 +78,8 @@ class TCalcAreaItem : public TPolygonItem {
   // types, the bus-stop zigzag, the arrow types; then the material totals.
   void CalcMarking(TCalcAreaResults& r);
   void CalcKinds(TCalcAreaResults& r);
+  // Every plate of the road signs whose support (point 0) stands inside.
+  void CalcSigns(TCalcAreaResults& r);
   TCalcAreaResults Calculate();
 
   // The fill in a grid, for the sums; made anew when the fill is.
