@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "base/Error.h"
 #include "geom/Tesselator.h"
 #include "items/AreaItems.h"
 #include "items/MarkingItems.h"
@@ -12,6 +13,8 @@
 #include "items/ZnakItem.h"
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
+#include "render/OverlayMarkers.h"
+#include "session/Directories.h"
 
 namespace ulitsa {
 
@@ -369,6 +372,51 @@ void TCalcAreaItem::RebuildPrimitives() {
   batches[0]->SetMask(DrawClassOrdinary);
   batches[0]->SetColor(kOutlineColor);
   batches[0]->AddPolyline(this, Points.Polyline);
+}
+
+const TTextureSurface& TCalcAreaItem::HatchTexture() {
+  // Kept to the end of the run: the texture list it belongs to outlives every street.
+  static TTextureSurface* hatch = [] {
+    auto* t = new TTextureSurface();
+    t->MinFilter = t->MagFilter = TTextureSurface::FilterPoint;
+    try {
+      t->LoadFromFile(DataFilePath("Текстуры\\CalcAreaTex.bmp"));
+    } catch (const EUlitsaError&) {
+      // Drawn with the built-in hatch below.
+    }
+    if (t->Image().Empty()) {
+      constexpr int kSize = 16;
+      TRgbaImage image(kSize, kSize, 255, 255, 255, 255);
+      for (int y = 0; y < kSize; ++y) {
+        for (int x : {y, (kSize - y) % kSize}) {
+          uint8_t* p = image.Pixel(x, y);
+          p[0] = 150;
+          p[1] = p[2] = 50;
+        }
+      }
+      t->Assign(image);
+    }
+    return t;
+  }();
+  return *hatch;
+}
+
+void TCalcAreaItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
+  if (!params.Renderer || Points.Count() < 3) return;
+  const TXYZArray& fill = FillTriangles();
+  if (fill.empty()) return;
+  TBox box, view;
+  for (const TXYZ& p : fill) box.Add(p.X, p.Y);
+  view.Add(params.Center.X - params.ViewRadius, params.Center.Y - params.ViewRadius);
+  view.Add(params.Center.X + params.ViewRadius, params.Center.Y + params.ViewRadius);
+  if (!box.Meets(view)) return;
+  TdxRenderer& r = *params.Renderer;
+  const TTextureSurface* saved = r.Texture();
+  r.PushAll();
+  SetPixelProjection(params);
+  DrawTexturedPolygon(params, fill, HatchTexture());
+  r.PopAll();
+  r.SetTexture(saved);
 }
 
 // ---- sums ----

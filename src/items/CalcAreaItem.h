@@ -14,6 +14,7 @@
 #include "items/KindDefinition.h"
 #include "model/ConnectedItems.h"
 #include "render/Renderer.h"
+#include "render/Texture.h"
 
 namespace ulitsa {
 
@@ -68,6 +69,11 @@ class TCalcAreaItem : public TPolygonItem {
   // An older link read from "CALCCONN" becomes the measuring-axis link once the street is all there.
   void AfterStreetLoaded() override;
   void RebuildPrimitives() override;
+  // The fill hatched with the texture "Текстуры\\CalcAreaTex.bmp" of the data tree, repeated 1:1 in
+  // screen pixels; nothing below 3 points or away from the view.
+  void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  // The hatch, read once for the run with point filtering; a built-in one when the file cannot be read.
+  static const TTextureSurface& HatchTexture();
 
   // Over every item of the kind, hidden ones included.
   double KindOverlapArea(int tag);

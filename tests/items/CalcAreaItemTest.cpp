@@ -18,6 +18,7 @@
 #include "items/PointObjects.h"
 #include "items/ZnakItem.h"
 #include "model/StreetStructure.h"
+#include "render/RecordingRenderer.h"
 #include "reports/StreetSummary.h"
 
 using namespace ulitsa;
@@ -301,4 +302,32 @@ TEST_F(CalcAreaTest, SignsByNumberAndStatus) {
   EXPECT_EQ(saved[3], "###");
   EXPECT_EQ(saved[5], "итого#без статуса#1#");
   SetSignData(nullptr);
+}
+
+// The hatch over the fill: one textured draw of the fill's triangles near the view, none away from it or
+// below three points; the texture of the drawing before is kept.
+TEST_F(CalcAreaTest, OverlayHatchesTheFillNearTheView) {
+  auto* area = Add<TCalcAreaItem>({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {-4, 5, 0}});
+  auto* line = Add<TCalcAreaItem>({{0, 0, 0}, {10, 0, 0}});
+  const TTextureSurface& hatch = TCalcAreaItem::HatchTexture();
+  EXPECT_EQ(hatch.MinFilter, TTextureSurface::FilterPoint);
+  EXPECT_EQ(hatch.MagFilter, TTextureSurface::FilterPoint);
+  EXPECT_FALSE(hatch.Image().Empty());
+  EXPECT_EQ(&TCalcAreaItem::HatchTexture(), &hatch) << "read once";
+
+  TRecordingRenderer r(200, 200);
+  r.BeginDraw();
+  TTextureSurface before;
+  r.SetTexture(&before);
+  area->DrawOverlay(TDxDrawParams{&r, {5, 5, 0}, 30}, 0);
+  ASSERT_EQ(r.Draws.size(), 1u);
+  EXPECT_EQ(r.Draws[0].State.Texture, &hatch);
+  EXPECT_EQ(r.Draws[0].VertexCount, area->FillTriangles().size());
+  EXPECT_EQ(r.Draws[0].VertexCount, 9u) << "three triangles of the five-cornered fill";
+  EXPECT_EQ(r.Texture(), &before);
+  r.Draws.clear();
+  area->DrawOverlay(TDxDrawParams{&r, {100, 100, 0}, 30}, 0);
+  line->DrawOverlay(TDxDrawParams{&r, {5, 5, 0}, 30}, 0);
+  EXPECT_TRUE(r.Draws.empty());
+  r.EndDraw();
 }
