@@ -13,7 +13,6 @@
 #include "items/ZnakItem.h"
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
-#include "render/OverlayMarkers.h"
 #include "session/Directories.h"
 
 namespace ulitsa {
@@ -410,12 +409,44 @@ void TCalcAreaItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
   view.Add(params.Center.X - params.ViewRadius, params.Center.Y - params.ViewRadius);
   view.Add(params.Center.X + params.ViewRadius, params.Center.Y + params.ViewRadius);
   if (!box.Meets(view)) return;
+  // Street points with texture coordinates from their pixels, so that the hatch lies 1:1 on the screen
+  // from the fill's top-left pixel; a triangle with a corner behind the viewer is left out.
   TdxRenderer& r = *params.Renderer;
+  std::vector<TXYZ> px;
+  std::vector<size_t> kept;
+  px.reserve(fill.size());
+  for (size_t k = 0; k + 2 < fill.size(); k += 3) {
+    bool behind = false;
+    TXYZ c[3];
+    for (size_t j = 0; j < 3; ++j) {
+      bool b = false;
+      c[j] = r.WorldToScreenChecked(fill[k + j], b);
+      behind = behind || b;
+    }
+    if (behind) continue;
+    px.insert(px.end(), c, c + 3);
+    kept.push_back(k);
+  }
+  if (px.empty()) return;
+  double minX = px[0].X, minY = px[0].Y;
+  for (const TXYZ& p : px) {
+    minX = std::min(minX, p.X);
+    minY = std::min(minY, p.Y);
+  }
+  const TTextureSurface& hatch = HatchTexture();
+  const double tw = std::max(hatch.TextureWidth(), 1), th = std::max(hatch.TextureHeight(), 1);
+  const TVertexOriginScope origin(r, fill[0]);
+  std::vector<TDxVertex> v;
+  v.reserve(px.size());
+  for (size_t t = 0; t < kept.size(); ++t)
+    for (size_t j = 0; j < 3; ++j) {
+      const TXYZ& q = px[3 * t + j];
+      v.push_back(r.MakeVertex(fill[kept[t] + j], OpaqueWhite, static_cast<float>((q.X - minX) / tw),
+                               static_cast<float>((q.Y - minY) / th)));
+    }
   const TTextureSurface* saved = r.Texture();
-  r.PushAll();
-  SetPixelProjection(params);
-  DrawTexturedPolygon(params, fill, HatchTexture());
-  r.PopAll();
+  r.SetTexture(&hatch);
+  r.DrawVertexTriangles(v.data(), v.size());
   r.SetTexture(saved);
 }
 

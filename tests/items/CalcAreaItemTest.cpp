@@ -325,6 +325,16 @@ TEST_F(CalcAreaTest, OverlayHatchesTheFillNearTheView) {
   EXPECT_EQ(r.Draws[0].VertexCount, area->FillTriangles().size());
   EXPECT_EQ(r.Draws[0].VertexCount, 9u) << "three triangles of the five-cornered fill";
   EXPECT_EQ(r.Texture(), &before);
+  // On the fill's own points, the texture laid 1:1 in pixels: a texel per pixel along both axes.
+  const TRecordedDraw& d = r.Draws[0];
+  ASSERT_EQ(d.Vertices.size(), 9u);
+  const double tw = hatch.TextureWidth(), th = hatch.TextureHeight();
+  for (size_t i = 0; i < d.Vertices.size(); ++i) {
+    EXPECT_NEAR(VecLength(d.WorldPoint(i) - area->FillTriangles()[i]), 0, 1e-6);
+    const TXYZ a = r.WorldToScreenExact(d.WorldPoint(0)), b = r.WorldToScreenExact(d.WorldPoint(i));
+    EXPECT_NEAR((d.Vertices[i].U - d.Vertices[0].U) * tw, b.X - a.X, 1e-3);
+    EXPECT_NEAR((d.Vertices[i].V - d.Vertices[0].V) * th, b.Y - a.Y, 1e-3);
+  }
   r.Draws.clear();
   area->DrawOverlay(TDxDrawParams{&r, {100, 100, 0}, 30}, 0);
   line->DrawOverlay(TDxDrawParams{&r, {5, 5, 0}, 30}, 0);
