@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_set>
 
 #include "base/Text.h"
+#include "items/DesignItems.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -88,6 +90,21 @@ void Connections(TCheckRun& run) {
       if (found.Empty()) continue;
       run.Row(it->KindName() + "&" + TagSetToText(found), it, i);
       break;
+    }
+  }
+  // Two design blocks of one style on one point.
+  const int blockTag = TagOf(TKind::DesignBlock);
+  for (TAbstractItem* it : s.ItemList(TKind::DesignBlock).All()) {
+    if (run.Over()) break;
+    const auto* own = dynamic_cast<const TDesignBlockItem*>(it);
+    if (!own) continue;
+    const std::string& style = own->StyleName;
+    for (int i = 0; i < it->Points.Count(); ++i) {
+      int same = 0;
+      for (const TPointList* c : it->Points.Record(i)->Owners)
+        if (TAbstractItem* o = ItemOf(c); o && o->KindTag() == blockTag)
+          if (const auto* block = dynamic_cast<const TDesignBlockItem*>(o)) same += block->StyleName == style;
+      if (same > 1) run.Row("Сдвоенный оформительский блок: " + style, it, i);
     }
   }
   // Two manholes on one point.
@@ -333,9 +350,17 @@ void CurbUnjoined(TCheckRun& run) {
 
 void DuplicateLines(TCheckRun& run) {
   std::unordered_set<const TAbstractItem*> listed;
-  const std::pair<TKind, const char*> kinds[] = {{TKind::Bort, "Дублирующее ребро борта"},
-                                                 {TKind::ArcCoords, "Дублирующее ребро кривой"}};
-  for (const auto& [kind, text] : kinds) {
+  // Design lines count as doubled only with the same line style in the same group.
+  const auto sameDesign = [](const TAbstractItem& a, const TAbstractItem& b) {
+    const auto *x = dynamic_cast<const TDesignLineItem*>(&a), *y = dynamic_cast<const TDesignLineItem*>(&b);
+    return x && y && x->ExtStyle == y->ExtStyle && a.GroupName() == b.GroupName();
+  };
+  const auto anyPair = [](const TAbstractItem&, const TAbstractItem&) { return true; };
+  using TSame = bool (*)(const TAbstractItem&, const TAbstractItem&);
+  const std::tuple<TKind, const char*, TSame> kinds[] = {{TKind::Bort, "Дублирующее ребро борта", anyPair},
+                                                         {TKind::ArcCoords, "Дублирующее ребро кривой", anyPair},
+                                                         {TKind::DesignLine, "Дублирующее ребро оф.линии", sameDesign}};
+  for (const auto& [kind, text, same] : kinds) {
     const int tag = TagOf(kind);
     for (TAbstractItem* it : run.Street.ItemList(tag).All()) {
       if (run.Over()) break;
@@ -344,7 +369,7 @@ void DuplicateLines(TCheckRun& run) {
       for (int j = 0; j <= it->Points.Count() - 2 && !found; ++j)
         for (const TPointList::TEdgeDef& e : it->Points.SharedEdges(j)) {
           const TAbstractItem* other = ItemOf(e.Other);
-          if (!other || other == it || other->KindTag() != tag || listed.count(other)) continue;
+          if (!other || other == it || other->KindTag() != tag || listed.count(other) || !same(*it, *other)) continue;
           run.Row(text, it, j);
           listed.insert(it);
           found = true;
