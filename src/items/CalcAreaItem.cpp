@@ -42,8 +42,8 @@ struct TLocalTriangle {
 };
 
 // Counter-clockwise triangles relative to the origin; degenerate ones dropped (they cover nothing).
-std::vector<TLocalTriangle> LocalTriangles(std::span<const TXYZ> t, const TXYZ& o) {
-  std::vector<TLocalTriangle> out;
+void LocalTriangles(std::span<const TXYZ> t, const TXYZ& o, std::vector<TLocalTriangle>& out) {
+  out.clear();
   out.reserve(t.size() / 3);
   for (size_t k = 0; k + 2 < t.size(); k += 3) {
     TLocalTriangle lt;
@@ -57,6 +57,11 @@ std::vector<TLocalTriangle> LocalTriangles(std::span<const TXYZ> t, const TXYZ& 
     if (twice < 0) std::swap(lt.P[1], lt.P[2]);
     out.push_back(lt);
   }
+}
+
+std::vector<TLocalTriangle> LocalTriangles(std::span<const TXYZ> t, const TXYZ& o) {
+  std::vector<TLocalTriangle> out;
+  LocalTriangles(t, o, out);
   return out;
 }
 
@@ -188,8 +193,10 @@ class TCalcAreaItem::TFillIndex {
   // Exact area of the overlap with another fill (in the same local frame).
   double OverlapArea(std::span<const TXYZ> fill) {
     double sum = 0;
-    std::vector<TP2> poly, scratch;
-    for (const TLocalTriangle& s : LocalTriangles(fill, Origin)) {
+    std::vector<TP2>& poly = ClipPoly;
+    std::vector<TP2>& scratch = ClipScratch;
+    LocalTriangles(fill, Origin, Items);  // the buffer is kept from one item to the next
+    for (const TLocalTriangle& s : Items) {
       bool whole = false;  // s lies in one triangle of the fill, which no other one overlaps
       Candidates(s.Box, [&](const TLocalTriangle& c) {
         if (whole || !s.Box.Meets(c.Box)) return;
@@ -224,7 +231,7 @@ class TCalcAreaItem::TFillIndex {
   // Length of the polyline inside the fill (a stretch along an edge shared by two triangles counts once).
   double LengthInside(std::span<const TXYZ> polyline) {
     double sum = 0;
-    TXYZArray near;
+    TXYZArray& near = Near;
     for (size_t j = 0; j + 1 < polyline.size(); ++j) {
       TBox b;
       b.Add(polyline[j].X - Origin.X, polyline[j].Y - Origin.Y);
@@ -300,7 +307,10 @@ class TCalcAreaItem::TFillIndex {
 
   const TXYZArray& World;
   TXYZ Origin;
-  std::vector<TLocalTriangle> Local;
+  std::vector<TLocalTriangle> Local, Items;
+  // Buffers kept from one query to the next.
+  std::vector<TP2> ClipPoly, ClipScratch;
+  TXYZArray Near;
   std::vector<size_t> WorldOf;
   TBox Box;
   int NX = 1, NY = 1;

@@ -273,7 +273,7 @@ void NearContour(TCheckRun& run) {
   TNearTest near;
   TPointsByAxis byAxis;
   std::vector<int> candidates;
-  std::vector<TAbstractItem*> sharing;
+  std::vector<TPointList*> sharing;
   TSeenContours seen;
   const int axisTag = TagOf(TKind::Axis);
   for (int tag = 0; tag < kKindCount && run.Report.RowCount() < run.Limit; ++tag) {
@@ -281,35 +281,39 @@ void NearContour(TCheckRun& run) {
     for (TAbstractItem* item : run.Street.ItemList(tag).All()) {
       if (run.Report.RowCount() >= run.Limit) break;
       if (!item->Active || listed.count(item)) continue;
-      // The items that share a point with this one, in order of first appearance (each contour looked at
-      // once: a long contour shares hundreds of points with each of its neighbours).
+      // The contours that share a point with this one, in order of first appearance (each looked at once:
+      // a long contour shares hundreds of points with each of its neighbours). Their owners are asked
+      // through the contour's owner interface; only a found one is looked up as an item.
       sharing.clear();
       seen.clear();
       for (TPointRecord* r : item->Points.Records())
         for (const TPointList* c : r->Owners)
-          if (seen.Insert(c))
-            if (TAbstractItem* o = ItemOf(c)) sharing.push_back(o);
+          if (seen.Insert(c)) sharing.push_back(const_cast<TPointList*>(c));
       // The first point (then the first neighbour) in the order of the points: each neighbour is asked
       // only about the points before the best found so far, and only about those inside the boxes of its
       // runs (found in the points sorted along the item's longer side), not about every point.
       int bestPoint = item->Points.Count();
       const TAbstractItem* bestItem = nullptr;
       byAxis.Sort(item->Points);
-      for (TAbstractItem* x : sharing) {
-        if (!x->Active || x->KindTag() == axisTag || x == item) continue;
-        x->Points.UpdatePolyline();
-        const TNearTest::TRuns& runs = near.RunsOf(x->Points);
+      for (TPointList* xc : sharing) {
+        const IContourOwner* owner = xc->Item();
+        if (!owner || !owner->IsActive() || owner->KindTag() == axisTag || xc == &item->Points) continue;
+        TPointList& x = *xc;
+        x.UpdatePolyline();
+        const TNearTest::TRuns& runs = near.RunsOf(x);
         byAxis.InBoxes(runs.Inner, 0.1, bestPoint, candidates);
         for (int i : candidates) {
           const TPointRecord* r = item->Points.Record(i);
-          if (Owns(*r, &x->Points) || !TNearTest::Within(runs, x->Points.Polyline, r->P, 0.1)) continue;
-          const std::optional<double> t = x->Points.ParamOfPoint(r->P);
-          const double high = static_cast<double>(x->Points.Polyline.size()) - 1;
+          if (Owns(*r, &x) || !TNearTest::Within(runs, x.Polyline, r->P, 0.1)) continue;
+          const std::optional<double> t = x.ParamOfPoint(r->P);
+          const double high = static_cast<double>(x.Polyline.size()) - 1;
           if (!t || !(*t > 0 && *t < high)) continue;
-          const TXYZ q = x->Points.PointAtParam(*t);
+          const TXYZ q = x.PointAtParam(*t);
           if (std::hypot(q.X - r->P.X, q.Y - r->P.Y) >= 0.1) continue;
+          const TAbstractItem* found = ItemOf(&x);
+          if (!found) break;  // a contour of no item is no neighbour
           bestPoint = i;
-          bestItem = x;
+          bestItem = found;
           break;
         }
       }
