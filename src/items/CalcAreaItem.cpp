@@ -65,32 +65,49 @@ std::vector<TLocalTriangle> LocalTriangles(std::span<const TXYZ> t, const TXYZ& 
   return out;
 }
 
+// A convex polygon of at most 9 corners: a triangle cut by three lines gains at most one corner a line.
+struct TSmallPolygon {
+  TP2 P[9];
+  int N = 0;
+};
+
 // The part of a convex polygon on the left of the directed line a->b (Sutherland-Hodgman step).
-void ClipLeft(std::vector<TP2>& poly, std::vector<TP2>& out, const TP2& a, const TP2& b) {
-  out.clear();
+void ClipLeft(const TSmallPolygon& poly, TSmallPolygon& out, const TP2& a, const TP2& b) {
+  out.N = 0;
   const auto side = [&](const TP2& p) { return (b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X); };
-  const size_t n = poly.size();
-  for (size_t i = 0; i < n; ++i) {
-    const TP2& p = poly[i];
-    const TP2& q = poly[(i + 1) % n];
+  const int n = poly.N;
+  for (int i = 0; i < n; ++i) {
+    const TP2& p = poly.P[i];
+    const TP2& q = poly.P[i + 1 == n ? 0 : i + 1];
     const double sp = side(p), sq = side(q);
-    if (sp >= 0) out.push_back(p);
+    if (sp >= 0) out.P[out.N++] = p;
     if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) {
       const double t = sp / (sp - sq);
-      out.push_back({p.X + (q.X - p.X) * t, p.Y + (q.Y - p.Y) * t});
+      out.P[out.N++] = {p.X + (q.X - p.X) * t, p.Y + (q.Y - p.Y) * t};
     }
   }
-  poly.swap(out);
 }
 
-double PolygonAreaOf(const std::vector<TP2>& p) {
+double PolygonAreaOf(const TSmallPolygon& p) {
   double twice = 0;
-  for (size_t i = 0; i < p.size(); ++i) {
-    const TP2& a = p[i];
-    const TP2& b = p[(i + 1) % p.size()];
+  for (int i = 0; i < p.N; ++i) {
+    const TP2& a = p.P[i];
+    const TP2& b = p.P[i + 1 == p.N ? 0 : i + 1];
     twice += a.X * b.Y - b.X * a.Y;
   }
   return std::fabs(twice) / 2;
+}
+
+// Area of the common part of two counter-clockwise triangles: s clipped by the three edges of c.
+double ClippedArea(const TLocalTriangle& s, const TLocalTriangle& c) {
+  TSmallPolygon poly, next;
+  poly.N = 3;
+  std::copy(s.P, s.P + 3, poly.P);
+  for (int i = 0; i < 3 && poly.N >= 3; ++i) {
+    ClipLeft(poly, next, c.P[i], c.P[(i + 1) % 3]);
+    poly = next;
+  }
+  return poly.N >= 3 ? PolygonAreaOf(poly) : 0;
 }
 
 TBox BoxOf(const std::vector<TLocalTriangle>& t) {
@@ -105,13 +122,10 @@ TBox BoxOf(const std::vector<TLocalTriangle>& t) {
 double Overlap(const std::vector<TLocalTriangle>& a, const std::vector<TLocalTriangle>& b) {
   if (a.empty() || b.empty() || !BoxOf(a).Meets(BoxOf(b))) return 0;
   double sum = 0;
-  std::vector<TP2> poly, scratch;
   for (const TLocalTriangle& s : a)
     for (const TLocalTriangle& c : b) {
       if (!s.Box.Meets(c.Box)) continue;
-      poly.assign(s.P, s.P + 3);
-      for (int i = 0; i < 3 && poly.size() >= 3; ++i) ClipLeft(poly, scratch, c.P[i], c.P[(i + 1) % 3]);
-      if (poly.size() >= 3) sum += PolygonAreaOf(poly);
+      sum += ClippedArea(s, c);
     }
   return sum;
 }
@@ -193,8 +207,6 @@ class TCalcAreaItem::TFillIndex {
   // Exact area of the overlap with another fill (in the same local frame).
   double OverlapArea(std::span<const TXYZ> fill) {
     double sum = 0;
-    std::vector<TP2>& poly = ClipPoly;
-    std::vector<TP2>& scratch = ClipScratch;
     LocalTriangles(fill, Origin, Items);  // the buffer is kept from one item to the next
     for (const TLocalTriangle& s : Items) {
       bool whole = false;  // s lies in one triangle of the fill, which no other one overlaps
@@ -220,9 +232,7 @@ class TCalcAreaItem::TFillIndex {
           whole = true;
           return;
         }
-        poly.assign(s.P, s.P + 3);
-        for (int i = 0; i < 3 && poly.size() >= 3; ++i) ClipLeft(poly, scratch, c.P[i], c.P[(i + 1) % 3]);
-        if (poly.size() >= 3) sum += PolygonAreaOf(poly);
+        sum += ClippedArea(s, c);
       });
     }
     return sum;
@@ -309,7 +319,6 @@ class TCalcAreaItem::TFillIndex {
   TXYZ Origin;
   std::vector<TLocalTriangle> Local, Items;
   // Buffers kept from one query to the next.
-  std::vector<TP2> ClipPoly, ClipScratch;
   TXYZArray Near;
   std::vector<size_t> WorldOf;
   TBox Box;
