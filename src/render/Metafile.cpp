@@ -122,11 +122,34 @@ std::pair<int, int> PictureSize(const std::vector<uint8_t>& bytes) {
   return {0, 0};
 }
 
+namespace {
+
+// A part [offset, offset + bytes) that a record points at lies inside the record (the converter copies it
+// on trust).
+bool PartInside(uint64_t offset, uint64_t bytes, uint32_t length) { return offset + bytes <= length; }
+
+// The parts that the header and the brushes made of bitmaps point at lie inside their records.
+bool RecordPartsInside(uint32_t type, const uint8_t* r, uint32_t length) {
+  constexpr uint32_t kEmrCreateMonoBrush = 93, kEmrCreateDibPatternBrushPt = 94;
+  if (type == kEmrHeader) {
+    if (length < 88) return false;
+    const uint32_t chars = Word(r + 60), offset = Word(r + 64);
+    return chars == 0 ? offset <= length : offset >= 88 && PartInside(offset, uint64_t{chars} * 2, length);
+  }
+  if (type == kEmrCreateMonoBrush || type == kEmrCreateDibPatternBrushPt)
+    return length >= 32 && PartInside(Word(r + 16), Word(r + 20), length) &&
+           PartInside(Word(r + 24), Word(r + 28), length);
+  return true;
+}
+
+}  // namespace
+
 bool EmfRecordsAreWhole(const uint8_t* data, size_t size) {
   size_t at = 0;
   while (at + 8 <= size) {
     const uint32_t type = Word(data + at), length = Word(data + at + 4);
     if (length < 8 || length % 4 != 0 || length > size - at) return false;
+    if (!RecordPartsInside(type, data + at, length)) return false;
     at += length;
     if (type == kEmrEof) return at == size;
   }
