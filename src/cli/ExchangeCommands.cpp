@@ -130,7 +130,7 @@ int ExportCommand(const TArgs& args, std::ostream& out) {
   if (*format == "shp") {
     const std::string base = (dir / ShapefileBase(name)).string();
     ExportShapefiles(street, *MakeOgrExporter(TGisFormat::Shapefile, base));
-    for (const char* layer : {"Road", "Bort"}) out << base << layer << ".shp\n";
+    for (const char* layer : {"Road", "Bort", "Kolod"}) out << base << layer << ".shp\n";
     return 0;
   }
   if (*format == "cad") {
