@@ -61,6 +61,7 @@ TEST_F(ExchangeCliTest, DemoStreetRoundTripsThroughCadText) {
     if (kind == "LI_Борт ПЧ") kind = "BORT";
     if (kind == "BI_Колодец") kind = "KOLOD";
     if (kind == "BI_Решетка") kind = "RESHET";
+    if (kind == "T_Надписи") kind = "TXTLABEL";
     const TRun r = Run("import r.pdr '" + file + "' r.pdr --kind " + kind);
     ASSERT_EQ(r.Status, 0) << file << ": " << r.Err;
   }

@@ -7,6 +7,7 @@
 
 #include "base/Cp1251.h"
 #include "base/Error.h"
+#include "exchange/CadTextExport.h"
 #include "exchange/ExchangeTestSupport.h"
 #include "exchange/TextImport.h"
 #include "items/DesignItems.h"
@@ -277,6 +278,26 @@ TEST_F(TextImportTest, AutomaticImportGivesDesignKindsAndLabelsTheirTableLook) {
     EXPECT_EQ(label.TextAlign, 6);
   }
   EXPECT_EQ(Street.History().Count(), 1);
+}
+
+// Labels written as CAD text come back through the automatic import: a Windows-1251 ".txt" file whose
+// records keep the position, the direction and the text (a line break in it becomes a blank).
+TEST_F(TextImportTest, LabelsWrittenAsCadTextImportBack) {
+  auto* label = Make<TTextLabelItem>(Street, {{100.5, 200.25}, {100.5, 199.25}});
+  label->Text = "пр. Мира\n12";
+  const auto written = ExportCadText(Street, Dir.string());
+  ASSERT_EQ(written, std::vector<std::string>{"T_Надписи.txt"});
+  EXPECT_FALSE(IsWellFormedUtf8(ReadText(Dir / "T_Надписи.txt")));
+
+  TStreetStructure back;
+  EXPECT_EQ(AutoImportFolder(back, Dir.string()), written);
+  ASSERT_EQ(back.ItemList(TKind::TextLabel).Count(), 1);
+  auto& got = static_cast<TTextLabelItem&>(*back.ItemList(TKind::TextLabel).Items(0));
+  EXPECT_EQ(got.Text, "пр. Мира 12");
+  EXPECT_EQ(got.GroupName(), "Текст_прочее");
+  EXPECT_EQ(Coords(got.Points.GetPoint(0)), (std::vector<double>{100.5, 200.25, 0}));
+  EXPECT_NEAR(got.Points.GetPoint(1).X, 100.5, 1e-9);
+  EXPECT_NEAR(got.Points.GetPoint(1).Y, 199.25, 1e-9);
 }
 
 // A cut-short record in any file: nothing of the folder is imported.
