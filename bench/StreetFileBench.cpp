@@ -70,6 +70,22 @@ void BM_LoadFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromMemory)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
+// Opening as the program does: into a new street; the street is torn down outside the timing (closing a
+// street is not opening one).
+void BM_OpenIntoNewStreet(benchmark::State& state) {
+  const TStreetFile& f = FileOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto street = std::make_unique<TStreetStructure>();
+    TReadStream in(f.Bytes.data(), f.Bytes.size());
+    street->LoadFromStream(in);
+    state.PauseTiming();
+    street.reset();
+    state.ResumeTiming();
+  }
+  Bytes(state, f);
+}
+BENCHMARK(BM_OpenIntoNewStreet)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
 void BM_LoadFromFile(benchmark::State& state) {
   const TStreetFile& f = FileOf(static_cast<int>(state.range(0)));
   TStreetStructure street;
