@@ -468,6 +468,10 @@ std::vector<uint8_t> TStreetStructure::SaveToBytes() const {
 }
 
 void TStreetStructure::SaveToStream(TWriteStream& s) const {
+  // Room for the whole file at once (a point takes 28 bytes, an item with its references rarely over 200),
+  // so that the buffer is not copied as it grows.
+  s.Reserve(s.Position() + static_cast<size_t>(PointStore.Count()) * 28 + static_cast<size_t>(ItemCount()) * 200 +
+            (size_t{64} << 10));
   s.WriteIdent("TAGSSIZE");
   s.WriteInt32(8);
   s.WriteIdent("STREET  ");
