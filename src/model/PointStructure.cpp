@@ -9,6 +9,7 @@
 
 #include <sys/mman.h>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -469,11 +470,20 @@ void TPointStructure::LoadFromStream(TReadStream& s) {
   TPointRecord* const block = n > 0 ? Chunks.back().get() : nullptr;
   bool ascending = true;
   int32_t prev = Points.empty() ? std::numeric_limits<int32_t>::min() : Points.back()->Id;
-  for (int32_t i = 0; i < n; ++i) {
-    int32_t id = s.ReadInt32();
-    double x = s.ReadDouble(), y = s.ReadDouble();
-    s.ReadDouble();  // Z: plans are flat
-    if (!std::isfinite(x) || !std::isfinite(y)) s.Fail("point " + std::to_string(id) + " has no finite coordinates");
+  // The records are read straight from the stream's bytes (the count was checked against what is left):
+  // Id, X, Y and Z, 28 bytes a record, little-endian as the machine.
+  const size_t start = s.Position();
+  const uint8_t* bytes = s.Data() + start;
+  for (int32_t i = 0; i < n; ++i, bytes += 28) {
+    int32_t id;
+    double x, y;
+    std::memcpy(&id, bytes, 4);
+    std::memcpy(&x, bytes + 4, 8);
+    std::memcpy(&y, bytes + 12, 8);  // Z: plans are flat
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      s.Seek(start + static_cast<size_t>(i) * 28 + 28);
+      s.Fail("point " + std::to_string(id) + " has no finite coordinates");
+    }
     TPointRecord* r = block + i;
     r->Id = id;
     r->P = TXYZ{x, y, 0};
@@ -482,6 +492,7 @@ void TPointStructure::LoadFromStream(TReadStream& s) {
     prev = id;
     LastIdValue = std::max(LastIdValue, id);
   }
+  s.Seek(start + static_cast<size_t>(n) * 28);
   BoundsValid = false;
   if (n > 0) {
     DenseBase = block;
@@ -726,10 +737,9 @@ void TPointList::LoadFromStream(TReadStream& s) {
   int32_t ids[kRun];
   for (int32_t from = 0; from < n; from += kRun) {
     const int32_t m = std::min(kRun, n - from);
-    for (int32_t k = 0; k < m; ++k) {
-      ids[k] = s.ReadInt32();
-      if (PointStore) PointStore->PrefetchId(ids[k]);
-    }
+    s.ReadBytes(ids, static_cast<size_t>(m) * 4);  // little-endian as the machine
+    if (PointStore)
+      for (int32_t k = 0; k < m; ++k) PointStore->PrefetchId(ids[k]);
     if (!PointStore) continue;
     for (int32_t k = 0; k < m; ++k) {
       TPointRecord* r = PointStore->FindById(ids[k]);
