@@ -225,7 +225,10 @@ void TItemList::SaveToStream(TWriteStream& s) const {
   // itself eight ahead, its list of references four ahead, the records it references two ahead.
   const size_t n = List.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) __builtin_prefetch(List[i + 8]);
+    if (i + 8 < n) {
+      __builtin_prefetch(List[i + 8]);
+      __builtin_prefetch(&List[i + 8]->Points.Records());  // an address only: the item is not read here
+    }
     if (i + 4 < n) __builtin_prefetch(List[i + 4]->Points.Records().data());
     if (i + 2 < n) {
       const auto& refs = List[i + 2]->Points.Records();
