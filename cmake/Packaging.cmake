@@ -23,7 +23,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The Debian 12 packages the programs load (the Qt platform and image plugins come with libqt6gui6 and
 # libqt6svg6), the fonts that the labels are drawn with and Qt's own translations of the standard dialogs.
-set(ULITSA_DEB_DEPENDS libc6 libstdc++6 libgcc-s1 libfreetype6 libfontconfig1 fonts-liberation2)
+set(ULITSA_DEB_DEPENDS libc6 libstdc++6 libgcc-s1 libfreetype6 libfontconfig1 fonts-liberation2 libgdal32)
 list(APPEND ULITSA_DEB_DEPENDS libemf2svg1 libwmf-0.2-7)
 if(TARGET ulitsa)
   list(APPEND ULITSA_DEB_DEPENDS "libqt6core6 (>= 6.4)" libqt6gui6 libqt6widgets6 libqt6opengl6

@@ -7,4 +7,7 @@ set(ULITSA_FUZZ_TARGETS
     frame_decoder:FrameDecoderFuzz
     fvideo_reader:FVideoReaderFuzz
     marking_template:MarkingTemplateFuzz
-    packed_print:PackedPrintFuzz)
+    profile_reader:ProfileReaderFuzz
+    packed_print:PackedPrintFuzz
+    cad_text:CadTextFuzz
+    sublayer_file:SubLayerFileFuzz)

@@ -194,6 +194,12 @@ def report_table(head):
         line([(3, 14.5), (21, 14.5)], INK, 1) + line([(10, 8.5), (10, 21)], INK, 1)
 
 
+def film(extra=""):
+    # A survey frame: a strip of film with its sprocket holes.
+    holes = "".join(rect(x, y, 2, 1.5, WHITE, None) for x in (5, 9, 13, 17) for y in (4.5, 18))
+    return rect(3, 3, 18, 18, INK, None) + rect(4, 7, 16, 10, "#b8d4f0", None) + holes + extra
+
+
 ACTIONS = {
     # navigation
     0: arrow(12, 3, 12, 21),  # shift down
@@ -312,8 +318,77 @@ ACTIONS = {
     137: rect(3, 3, 18, 18, BLUE, INK, 1) + rect(6, 3.5, 12, 7, WHITE, None) + rect(7, 14, 10, 7, PAVE, None) +
          circle(12, 7, 2.5, RED, None),
     138: report_table(RED),
+    # the video view
+    140: film(badge("+", GREEN)),  # open a run
+    141: film(pointer(10, 8)),  # choose a run
+    142: film(badge("x", RED)),  # close the run
+    143: film(arrow(16, 12, 6, 12, RED)),  # the camera on the left
+    144: film(arrow(8, 12, 18, 12, RED)),  # the camera on the right
+    145: film(text(12, 15, "1", 8, INK)),  # a camera by number
+    146: film() + badge("+", BLUE),  # zoom in
+    147: film() + badge("-", BLUE),  # zoom out
+    148: film(poly([(17, 8), (11, 12), (17, 16)], RED, None) + poly([(11, 8), (5, 12), (11, 16)], RED, None)),
+    149: film(poly([(15, 8), (8, 12), (15, 16)], RED, None)),  # a frame back
+    150: film(poly([(9, 8), (16, 12), (9, 16)], RED, None)),  # a frame on
+    151: film(poly([(7, 8), (13, 12), (7, 16)], RED, None) + poly([(13, 8), (19, 12), (13, 16)], RED, None)),
+    152: film(line([(5, 12), (19, 12)], WHITE, 1.5) + rect(10, 9, 3, 6, RED, None)),  # the track bar
+    153: line([(12, 3), (12, 21)], RED, 2) + "".join(line([(9, y), (15, y)], RED, 1) for y in (5, 9, 13, 17)),
+    154: rect(3, 8, 18, 8, BLUE, INK, 1) + circle(7, 17, 2.5, INK, None) + circle(17, 17, 2.5, INK, None),  # vehicle
+    155: film(line([(6, 9), (18, 15)], RED, 1.8) + line([(18, 9), (6, 15)], RED, 1.8)),  # nothing over the frame
+    156: film(circle(12, 12, 3.5, YELLOW, None)),  # the picture's settings
+    157: film(circle(12, 12, 3, WHITE, INK, 1) + rect(9, 8, 6, 1.5, INK, None)),  # the camera's parameters
+    158: path("M3,20 C8,14 14,14 21,4", "none", "#8000ff", 2),  # the trajectory
+    159: line([(3, 20), (21, 8)], INK, 1.5) + poly([(12, 11), (16, 11), (14, 8)], "#8000ff", None),  # the slopes
+    160: path("M3,20 C8,14 14,14 21,4", "none", "#8000ff", 1.2) + badge("+", GREEN),  # add a correction
+    161: path("M3,20 C8,14 14,14 21,4", "none", "#8000ff", 1.2) + rect(9, 11, 5, 5, RED, None) +
+         arrow(12, 13, 20, 20, BLUE),  # move a correction
+    162: path("M3,20 C8,14 14,14 21,4", "none", "#8000ff", 1.2) + badge("x", RED),  # delete a correction
+    163: sheet(False) + rect(9, 11, 5, 5, RED, None) + arrow(12, 3, 12, 9, BLUE),  # load the corrections
+    164: sheet(False) + rect(9, 11, 5, 5, RED, None) + arrow(12, 9, 12, 3, BLUE),  # save the corrections
+    # labels, measures, defects and point objects
+    200: rect(3, 3, 18, 18, WHITE) + "".join(circle(x, y, 1.6, BLUE if (x, y) == (12, 12) else PAVE, None)
+                                             for x in (7, 12, 17) for y in (7, 12, 17)),  # the label's anchor
+    201: text(10, 17, "A", 12) + path("M18,14 A6,6 0 0,0 12,6", "none", BLUE) + arrowhead(11.5, 6, -1, 0, 3, BLUE),
+    202: report_table(WHITE) + text(15.5, 19, "T", 7, BLUE),  # the table of labels
+    203: line([(12, 2), (12, 22)], INK, 1) + line([(2, 8), (22, 8)], ASPHALT, 3) + line([(2, 16), (22, 16)], GREEN, 3)
+         + "".join(circle(12, y, 1.8, RED, None) for y in (8, 16)),  # automatic dimension
+    204: path("M3,18 C8,6 16,6 21,18", "none", BLUE) + path("M5,14 C9,5 15,5 19,14", "none", INK, 1) +
+         pointer(12, 12),  # the dimension follows a line
+    205: line([(3, 16), (21, 16)], INK, 1) + arrowhead(3, 16, -1, 0, 3) + arrowhead(21, 16, 1, 0, 3) +
+         text(12, 12, "abc", 8, BLUE),  # own texts
+    206: line([(3, 12), (21, 12)], BLUE, 1, "2,2") + "".join(line([(x - 2, 10), (x + 2, 14)], RED, 1.2) +
+                                                             line([(x - 2, 14), (x + 2, 10)], RED, 1.2)
+                                                             for x in (5, 12, 19)),  # line up the points
+    207: line([(4, 12), (20, 12)], INK, 1) + text(12, 9, "1", 8, BLUE) + "".join(
+        line([(x - 2, 10), (x + 2, 14)], RED, 1.2) + line([(x - 2, 14), (x + 2, 10)], RED, 1.2) for x in (4, 20)),
+    208: line([(3, 20), (21, 20)], INK, 2) + line([(12, 3), (12, 20)], BLUE, 1, "2,2") +
+         rect(12, 16, 4, 4, "none", INK, 1) + "".join(line([(10, y - 2), (14, y + 2)], RED, 1.2) +
+                                                      line([(10, y + 2), (14, y - 2)], RED, 1.2) for y in (5, 11)),
+    209: circle(12, 12, 8, "#f3b0a8", RED) + line([(8, 12), (16, 12)], RED, 1.2) + line([(12, 8), (12, 16)], RED, 1.2),
+    210: report_table(WHITE) + path("M12,20 A7,7 0 0,1 19,13", "none", BLUE, 1.2),  # curves in plan
+    211: report_table(WHITE) + line([(11, 20), (20, 12)], BLUE, 1.2),  # slopes
+    212: report_table(WHITE) + line([(12, 17), (19, 17)], "#800000", 2),  # linear defects
+    213: report_table(WHITE) + rect(12, 11, 7, 7, "#d9a0a0", "#800000", 1),  # area defects
+    214: rect(3, 9, 8, 8, ASPHALT) + text(17, 9, "T", 9, BLUE) + arrow(13, 20, 20, 13, BLUE),  # label position
+    215: rect(3, 9, 8, 8, ASPHALT) + text(17, 11, "A", 9, BLUE) + arrow(17, 14, 11, 14, BLUE),  # owner from text
+    216: rect(3, 9, 8, 8, ASPHALT) + text(17, 11, "A", 9, GREEN) + badge("+", GREEN),  # owners automatically
+    217: rect(3, 9, 8, 8, ASPHALT) + text(17, 11, "?", 10, RED),  # check the owners
+    218: report_table(ASPHALT) + circle(15.5, 15, 3, ASPHALT, INK, 1),  # the table of manholes
+    219: report_table(ASPHALT) + rect(12, 12, 7, 5, INK, None),  # the table of grates
+    220: report_table(YELLOW) + rect(12, 12, 7, 5, RED, None),  # the table of stops
     # the plan draws every street
     95: rect(2, 4, 12, 10, PAVE, INK, 1) + rect(6, 7, 12, 10, ASPHALT, INK, 1) + rect(10, 10, 12, 10, GREEN, INK, 1),
+    # the design editors: the block's picture, its guide line, the design line dialog, the line's style, and
+    # the tables of design blocks, lines, figures and survey cores
+    230: rect(3, 3, 18, 18, WHITE) + circle(12, 10, 5.5, GREEN) + line([(12, 15.5), (12, 20)], BROWN, 2),
+    231: path("M3,20 C8,12 14,10 21,4", "none", BLUE, 2) + circle(8, 8, 3.5, GREEN) + pointer(14, 13),
+    233: line([(3, 18), (21, 6)], GREEN, 4) + rect(14, 14, 7, 7, RED, INK, 1),
+    234: line([(3, 7), (21, 7)], INK, 2.5) + line([(3, 12), (21, 12)], INK, 2.5, "4,2") +
+         line([(3, 17), (21, 17)], GREEN, 3.5),
+    232: report_table(GREEN) + circle(17, 17, 3, GREEN, INK),
+    235: report_table(GREEN) + line([(5, 19), (19, 15)], GREEN, 2.5),
+    236: report_table(PAVE) + rect(13, 14, 7, 6, PAVE, INK, 1),
+    237: report_table(WHITE) + circle(17, 17, 3, YELLOW, INK),
     # plan sheets: the sheet editor (a sheet with its frame and stamp), a quarter turn of the sheet
     190: rect(3, 5, 18, 14, WHITE) + rect(5.5, 7, 13.5, 10, "none", INK, 1) + rect(13, 13.5, 6, 3.5, BLUE, None),
     191: rect(3, 9, 12, 10, WHITE) + rect(5, 11, 8, 6, "none", INK, 1) + turn(15, 9, 5, BLUE),

@@ -10,7 +10,8 @@ import struct
 import sys
 
 
-def write_bmp(path, width, height, pixel):
+def bmp_bytes(width, height, pixel):
+    """The bitmap file image of a 24-bit picture, pixel(x, y) giving (r, g, b), y from the top."""
     row_size = (width * 3 + 3) // 4 * 4
     data = bytearray()
     for y in range(height - 1, -1, -1):  # bottom-up rows
@@ -22,8 +23,12 @@ def write_bmp(path, width, height, pixel):
         data += row
     header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    return header + info + bytes(data)
+
+
+def write_bmp(path, width, height, pixel):
     with open(path, "wb") as f:
-        f.write(header + info + data)
+        f.write(bmp_bytes(width, height, pixel))
 
 
 def road_wall(x, y):

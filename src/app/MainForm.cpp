@@ -23,7 +23,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "base/Error.h"
 #include "base/Text.h"
@@ -32,6 +35,8 @@
 #include "editors/ui/EditorWindows.h"
 #include "editors/ui/MarkingParamsForm.h"
 #include "editors/ui/RoadObjectEditors.h"
+#include "editors/ui/StyleLibraryForm.h"
+#include "exchange/ui/ExchangeWindows.h"
 #include "print/ui/PlanSheetForms.h"
 #include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
@@ -52,6 +57,7 @@
 #include "plan/ui/ItemsControlQt.h"
 #include "plan/ui/PointsEditorUi.h"
 #include "plan/ui/QtPlanInput.h"
+#include "profile/Profile.h"
 #include "render/gl/GlDrawBox.h"
 #include "reports/AllReports.h"
 #include "reports/PassportOutput.h"
@@ -65,6 +71,9 @@
 #include "session/ui/DirectoryForm.h"
 #include "session/ui/GroupsEditorForm.h"
 #include "session/ui/OptionsForms.h"
+#include "video/VideoControls.h"
+#include "video/ui/CamControlForm.h"
+#include "video/ui/VideoView.h"
 
 namespace ulitsa {
 
@@ -145,12 +154,16 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource default
   Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_, std::move(defaultMarking));
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
-  Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_);
+  Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_, [this] { return !VideoShown_; });
   Recovery_ = std::make_unique<TStreetRecovery>();
 
   const std::string layers = RegReadString(kSection, "VisibleLayers");
   VisibleTags_ = TextToTagSet(layers);
   if (VisibleTags_ == TTagSet{}) VisibleTags_ = TTagSet::All();
+
+  Video_ = std::make_unique<TVideoView>(this);
+  Video_->Repaint = [this] { Host_.Refresh(); };
+  Video_->ShowMessage = [this](const std::string& text) { Ui_->ShowMessage(text); };
 
   CreateActions();
   CreateMenu();
@@ -212,6 +225,94 @@ void TMainForm::CreateEditors() {
   PointsEditorUi_ = std::make_unique<TQtPointsEditorUi>(this);
   PointsEditor_ = std::make_unique<TPointsEditorModule>(Host_, PointsEditorUi_.get());
   PointsEditor_->VisibleTags = [this] { return VisibleTags_; };
+  // Stereo measuring takes its rays on the video view, through the camera model the frame was painted with.
+  PointsEditor_->IsVideoCurrent = [this] { return VideoShown_ && Video_->Drawer().Frame() >= 0; };
+  // In the video view the vertex goes to the closest approach of the two viewing rays; the gap between the
+  // rays is shown, and rays that cannot fix a point are refused with the reason.
+  PointsEditor_->StereoSolve = [this](const TXYZ& n1, const TXYZ& f1, const TXYZ& n2,
+                                      const TXYZ& f2) -> std::optional<TXYZ> {
+    const TStereoResult r = StereoIntersect({n1, UnitVectorAB(n1, f1)}, {n2, UnitVectorAB(n2, f2)});
+    if (!r.Point) {
+      Ui_->ShowMessage(r.Refusal);
+      return std::nullopt;
+    }
+    StereoResidual_ = r.Residual;
+    return r.Point;
+  };
+  TVideoControlHooks video;
+  video.IsVideoCurrent = [this] { return VideoShown_; };
+  video.ShowVideo = [this] { ShowView(true); };
+  video.ShowPlan = [this] { ShowView(false); };
+  video.CentrePlan = [this](const TXYZ& p) { PlanDrawer().SetCenter(p); };
+  video.PlanPixelSize = [this] {
+    const double ppm = PlanDrawer().PixelsPerMetre();
+    return ppm > 0 ? 1 / ppm : 0.1;
+  };
+  video.AskOpenVideo = [this] {
+    // The last run chosen is kept for each street file.
+    std::string key = "VideoPlanControls2";
+    if (const std::string street = Holder_->CurrentFileName(); !street.empty()) {
+      std::string name = street;
+      std::replace(name.begin(), name.end(), '\\', '#');
+      key += "\\" + name;
+    }
+    std::vector<std::string> names;
+    for (const QString& f :
+         QFileDialog::getOpenFileNames(this, "Открыть фильм", Q(RegReadString(key, "LastAVI")), "Видео (*.FVideo)"))
+      names.push_back(f.toStdString());
+    if (!names.empty()) RegWriteString(key, "LastAVI", names.back());
+    return names;
+  };
+  video.AskLoadCorrections = [this]() -> std::optional<std::string> {
+    const QString f = QFileDialog::getOpenFileName(this, "Загрузить привязки", {}, "*.VRef (*.VRef)");
+    return f.isEmpty() ? std::nullopt : std::optional(f.toStdString());
+  };
+  video.AskSaveCorrections = [this](const std::string& proposed) -> std::optional<std::string> {
+    const QString f = QFileDialog::getSaveFileName(this, "Сохранить привязки", Q(proposed), "*.VRef (*.VRef)");
+    return f.isEmpty() ? std::nullopt : std::optional(f.toStdString());
+  };
+  video.ShowFrameSearch = [this] { Video_->ShowFrameSearch(DrawBox_); };
+  video.ShowMessage = [this](const std::string& text) { Ui_->ShowMessage(text); };
+  video.Dialogs = &Services_->Dialogs();
+  video.Writable = [] { return FVideoOpensWritable(); };
+  video.AskSelectVideo = [this](const std::vector<std::string>& names) -> std::optional<int> {
+    QMenu menu(this);
+    for (size_t i = 0; i < names.size(); ++i) menu.addAction(Q(names[i]))->setData(int(i));
+    const QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? std::optional(chosen->data().toInt()) : std::nullopt;
+  };
+  video.ShowVideoOptions = [this] {
+    auto* form = new TVideoOptionsForm(Video_->Drawer(), this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->Changed = [this] { Host_.Refresh(); };
+    form->move(QCursor::pos());
+    form->show();
+  };
+  video.ShowCamControl = [this] {
+    if (!CamControl_) {
+      CamControl_ = new TCamControlForm(Video_->Drawer(), this);
+      CamControl_->setAttribute(Qt::WA_DeleteOnClose);
+      CamControl_->Changed = [this] { Host_.Refresh(); };
+      const QString folder = Q(RegReadString("CamConsts", "InitialDir"));
+      CamControl_->AskOpen = [this, folder](const std::string& filter) -> std::optional<std::string> {
+        const QString f = QFileDialog::getOpenFileName(this, "Параметры камеры", folder, Q(filter));
+        if (f.isEmpty()) return std::nullopt;
+        RegWriteString("CamConsts", "InitialDir", std::filesystem::path(f.toStdString()).parent_path().string());
+        return f.toStdString();
+      };
+      CamControl_->AskSave = [this](const std::string& proposed,
+                                    const std::string& filter) -> std::optional<std::string> {
+        const QString f = QFileDialog::getSaveFileName(this, "Параметры камеры", Q(proposed), Q(filter));
+        if (f.isEmpty()) return std::nullopt;
+        RegWriteString("CamConsts", "InitialDir", std::filesystem::path(f.toStdString()).parent_path().string());
+        return f.toStdString();
+      };
+    }
+    CamControl_->ShowParams();
+    CamControl_->show();
+  };
+  VideoControls_ = std::make_unique<TVideoPlanControls2>(Host_, Video_->Drawer(), std::move(video));
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
   AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());
@@ -226,6 +327,15 @@ void TMainForm::CreateEditors() {
   links.StartMoveAll = [this] { Host_.SetMouseMode(&PointsEditor_->MoveAllMode); };
 
   Holder_->AddStreetClosingHandler(this, [](TStreetStructure& street) { CloseTablesOfStreet(street); });
+
+  TExchangeLinks exchange;
+  exchange.Street = [this] { return Host_.CurrentStreet(); };
+  exchange.StreetFile = [this] { return Holder_->CurrentFileName(); };
+  exchange.Command = [this](const std::function<void()>& f) { Command(f); };
+  exchange.Refresh = [this] { Host_.Refresh(); };
+  exchange.SetItemsEnabled = [this](bool on) { ItemsControl_->Module().SetEnabled(on); };
+  Exchange_ = std::make_unique<TExchangeUi>(Host_, std::move(exchange), this);
+  Exchange_->AddMenuEntries(menuBar()->addMenu("Обмен"));
 }
 
 void TMainForm::SetSessionSuperConnect(bool on) {
@@ -253,7 +363,16 @@ void TMainForm::SetVisibleTags(const TTagSet& tags) {
   Refresh();
 }
 
-void TMainForm::OpenFiles(const std::vector<std::string>& files) {
+void TMainForm::OpenFiles(const std::vector<std::string>& given) {
+  // Survey runs go to the video view, the rest are streets.
+  std::vector<std::string> files, runs;
+  for (const std::string& f : given) {
+    std::string ext = std::filesystem::path(f).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    (ext == ".fvideo" ? runs : files).push_back(f);
+  }
+  if (!runs.empty()) Command([&] { OpenVideoFiles(runs); });
+  if (files.empty()) return;
   Command([&] {
     if (Holder_->OpenFiles(files) >= 0) Holder_->DropPristine();
     Host_.Refresh();
@@ -302,8 +421,10 @@ void TMainForm::CreateActions() {
     m->setAttribute(Qt::WA_DeleteOnClose);
     m->popup(QCursor::pos());
   });
-  ShowPlanAction = make("Показать план", {}, [this] { Host_.Refresh(); });
+  ShowPlanAction = make("Показать план", {}, [this] { ShowView(false); });
+  ShowVideoAction = make("Показать видео", QKeySequence(Qt::Key_F4), [this] { ShowView(true); });
   UndoAction = make("Отменить", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
+    if (VideoShown_ && VideoControls_->CanUndo()) return VideoControls_->Undo();
     CurrentStreet().History().Undo();
     Host_.Refresh();
   });
@@ -384,6 +505,17 @@ void TMainForm::CreateMenu() {
       Host_.Refresh();
     });
   });
+  for (const auto& [caption, kind] : {std::pair{"Оформительские блоки", TStyleLibraryKind::Blocks},
+                                      {"Стили оформительских линий", TStyleLibraryKind::Lines},
+                                      {"Стили оформительских фигур", TStyleLibraryKind::Fills}}) {
+    drawing->addAction(caption, this, [this, caption, kind] {
+      Command([this, caption, kind] {
+        TUndoStep step(CurrentStreet(), caption);
+        TStyleLibraryForm::Execute(CurrentStreet(), kind, this);
+        Host_.Refresh();
+      });
+    });
+  }
 
   QMenu* clip = menuBar()->addMenu("Буфер");
   clip->addAction("Копировать", this, [this] {
@@ -407,6 +539,16 @@ void TMainForm::CreateMenu() {
 
   QMenu* windows = menuBar()->addMenu("Окна");
   addAs(windows, ShowPlanAction, "План");
+  addAs(windows, ShowVideoAction, "Видео");
+  windows->addAction("Открыть фильм", this, [this] {
+    Command([this] {
+      ShowView(true);
+      VideoControls_->OpenVideo.UpdateState();
+      VideoControls_->OpenVideo.Button().Click();
+    });
+  });
+  windows->addAction("Видео панорама", this, [this] { Command([this] { VideoPanorama().show(); }); });
+  windows->addAction("Бегунок", this, [this] { Command([this] { Video_->ShowFrameSearch(DrawBox_); }); });
 
   QMenu* settings = menuBar()->addMenu("Настройки");
   settings->addAction("Каталоги", this, [this] { Command([this] { TDirectoryForm::Execute({}, this); }); });
@@ -428,6 +570,12 @@ void TMainForm::CreateMenu() {
   QMenu* interfaces = menuBar()->addMenu("Интерфейсы");
   interfaces->addAction("Вывод данных для паспорта", this, [this] { Command([this] { OutputPassportData(); }); });
   interfaces->addAction("База улиц", this, [this] { Command([this] { ShowStreetDatabase(); }); });
+  interfaces->addAction("Рейка", this, [this] {
+    Command([this] {
+      const QString chosen = QFileDialog::getOpenFileName(this, "Рейка", {}, "*.profile");
+      if (!chosen.isEmpty()) ImportProfileFile(chosen.toStdString());
+    });
+  });
 
   QMenu* utils = menuBar()->addMenu("Утилиты");
   addAs(utils, MergePointsAction, "Присоединение равных точек");
@@ -444,6 +592,18 @@ void TMainForm::CreateMenu() {
                              this);
     });
   });
+  utils->addAction("Импортировать траекторию", this, [this] { Command([this] { ImportTrajectories(false); }); });
+  utils->addAction("Импортировать все траектории", this, [this] { Command([this] { ImportTrajectories(true); }); });
+}
+
+void TMainForm::ImportProfileFile(const std::string& path) {
+  TReadStream in = TReadStream::FromFile(path);
+  const std::vector<uint8_t> bytes(in.Data(), in.Data() + in.Remaining());
+  {
+    TUndoStep step(CurrentStreet(), "Рейка");
+    ImportProfiles(CurrentStreet(), bytes, path);
+  }
+  Host_.Refresh();
 }
 
 void TMainForm::OutputPassportData() {
@@ -673,8 +833,13 @@ void TMainForm::FrameTick() {
 
 void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
   BatchFactory_.Counters->Reset();
-  PlanDrawer_->Paint(VisibleTags_);
-  Host_.CallDrawProcs(PlanDrawer_->Params);
+  if (TdxRenderer* vr = VideoShown_ ? Renderer() : nullptr) {
+    Video_->Paint(*vr, &CurrentStreet());
+    Host_.CallDrawProcs(Video_->Drawer().DrawParams(*vr));
+  } else {
+    PlanDrawer_->Paint(VisibleTags_);
+    Host_.CallDrawProcs(PlanDrawer_->Params);
+  }
   PlanDrawer_->Present();
   ++Frames_;
   // After the frame: the info grid shows its values, the caption the memory in use.
@@ -703,6 +868,12 @@ void TMainForm::ArrangeButtons(const TButtonArrangement& arrangement) {
 }
 
 void TMainForm::AfterRefresh() {
+  // The camera dialog follows the run and the camera shown.
+  if (CamControl_ && CamControl_->isVisible()) {
+    const std::pair<const void*, int> shown{Video_->Drawer().Current(), Video_->Drawer().StreamIndex()};
+    if (shown != CamShownFor_) CamControl_->ShowParams();
+    CamShownFor_ = shown;
+  }
   if (Holder_->NoteActivity()) WorkTimer_.start();
   UpdateTabs();
   const int i = Holder_->Current();
@@ -710,7 +881,7 @@ void TMainForm::AfterRefresh() {
   SaveAllAction->setEnabled(Holder_->AnyUnsaved());
   SaveAsAction->setEnabled(true);
   TUndoHistory* h = i >= 0 ? &Holder_->StreetAt(i).History() : nullptr;
-  UndoAction->setEnabled(h && h->CanUndo());
+  UndoAction->setEnabled((h && h->CanUndo()) || (VideoShown_ && VideoControls_->CanUndo()));
   RedoAction->setEnabled(h && h->CanRedo());
   UndoAction->setToolTip(Q(h && h->CanUndo() ? "Отменить: " + h->UndoName() : std::string("Отменить")));
   RedoAction->setToolTip(Q(h && h->CanRedo() ? "Повторить: " + h->RedoName() : std::string("Повторить")));
@@ -840,7 +1011,11 @@ void TMainForm::ShowPointerStatus(double x, double y) {
   // A passive line: a street it cannot be measured on shows nothing rather than a message at every move.
   try {
     const TPointerStatus s = PointerStatusAt(CurrentStreet(), Host_.ScreenToPlan(x, y), metresPerPixel, ScreenDpi());
-    PointerStatus_->setText(QString::fromStdString(PointerStatusText(s)));
+    QString text = QString::fromStdString(PointerStatusText(s));
+    // While measuring on the video, the gap between the last two rays.
+    if (StereoResidual_ && VideoShown_ && Host_.ActiveMode() == &PointsEditor_->StereoMode)
+      text += QString("  Стерео: расхождение лучей %1 м").arg(*StereoResidual_, 0, 'f', 3);
+    PointerStatus_->setText(text);
   } catch (const std::exception&) {
     PointerStatus_->clear();
   }
@@ -891,12 +1066,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     auto* k = static_cast<QKeyEvent*>(e);
     const TKeyEvent key = KeyEventFromQt(*k);
     bool taken = false;
+    if (VideoShown_ && e->type() == QEvent::KeyPress)
+      Command([&] { taken = Video_->KeyDown(k->key(), k->modifiers()); });
+    if (taken) return true;
     Command([&] { taken = e->type() == QEvent::KeyPress ? Host_.KeyDown(key) : Host_.KeyUp(key); });
     if (!taken && e->type() == QEvent::KeyPress && !key.AutoRepeat) {
       // The window's own commands by their shortcuts, letters by key position (the Russian layout too).
       const QKeySequence seq(KeyCombinationByPosition(*k));
       for (QAction* a : {NewStreetAction, OpenStreetAction, SaveStreetAction, SaveAllAction, SaveAsAction, GroupsAction,
-                         ShowPlanAction, UndoAction, RedoAction, MergePointsAction, MergeAllAction})
+                         ShowPlanAction, ShowVideoAction, UndoAction, RedoAction, MergePointsAction, MergeAllAction})
         if (a->isEnabled() && a->shortcuts().contains(seq)) {
           a->trigger();
           return true;
@@ -927,6 +1105,43 @@ void TMainForm::AutoSaveTick() {
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "ulitsa: autosave: %s\n", ex.what());
   }
+}
+
+// ---- the video view ----
+
+void TMainForm::ShowView(bool video) {
+  if (video != VideoShown_) {
+    VideoShown_ = video;
+    // F4 always switches to the other view.
+    const QList<QKeySequence> plan = ShowPlanAction->shortcuts();
+    ShowPlanAction->setShortcuts(ShowVideoAction->shortcuts());
+    ShowVideoAction->setShortcuts(plan);
+    if (!video) Video_->Play(false);
+  }
+  Host_.Refresh();
+}
+
+TVideoPanForm& TMainForm::VideoPanorama() {
+  if (!Panorama_) {
+    Panorama_ = new TVideoPanForm(Video_->Drawer(), this);
+    Panorama_->Changed = [this] {
+      Host_.Refresh();
+      activateWindow();
+    };
+  }
+  return *Panorama_;
+}
+
+void TMainForm::OpenVideoFiles(const std::vector<std::string>& files) {
+  VideoControls_->OpenFiles(files, PlanDrawer_->GetCenter());
+  Host_.Refresh();
+}
+
+void TMainForm::ImportTrajectories(bool all) {
+  TVideoPlanDrawer2& d = Video_->Drawer();
+  if (!d.Current()) throw EUlitsaError(NoOpenVideoMessage);
+  for (int i = 0; i < (all ? d.FileCount() : 1); ++i) ImportTrajectory(CurrentStreet(), &d.File(i));
+  Host_.Refresh();
 }
 
 }  // namespace ulitsa

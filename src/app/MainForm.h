@@ -25,6 +25,8 @@
 #include "render/PrimCollection.h"
 #include "session/StreetsHolder.h"
 #include "session/dialogs/OptionsDialogModels.h"
+#include "video/ui/CamControlForm.h"
+#include "video/ui/VideoForms.h"
 
 class QAction;
 class QLabel;
@@ -46,10 +48,13 @@ class TItemsControlQt;
 class TPointsEditorModule;
 class TQtPointsEditorUi;
 class TRoadObjectEditors;
+class TExchangeUi;
 class TPlanSheetEditors;
 class TGlDrawBox;
 class TInfoGrid;
 class TStreetRecovery;
+class TVideoView;
+class TVideoPlanControls2;
 
 // Message boxes and file dialogs of the street holder.
 class TQtHolderUi : public IHolderUi {
@@ -70,6 +75,9 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   Q_OBJECT
 
  public:
+  // "Рейка": the measuring bar's profiles of a ".profile" file as design lines of the current street (one
+  // undo step); an error leaves the street as it was.
+  void ImportProfileFile(const std::string& path);
   static constexpr int kFrameIntervalMs = 10;
   static constexpr const char* kSection = "MainForm";
   // The file filter of the street dialogs.
@@ -220,11 +228,38 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   // Streets opened from the street database; it leaves the holder (giving up its locks) before the holder goes.
   std::unique_ptr<TDatabaseStreets> DbStreets_;
   QPointer<TStreetDatabaseForm> DbForm_;
+  std::unique_ptr<TExchangeUi> Exchange_;
 
  public:
   TItemsControlQt& ItemsControl() { return *ItemsControl_; }
   TPointsEditorModule& PointsEditor() { return *PointsEditor_; }
   TContourCoordsForm& CoordsForm() { return *CoordsForm_; }
+
+  // ---- the video view ----
+  // "Показать видео" (F4 while the plan is shown; F4 then switches back to the plan).
+  QAction* ShowVideoAction = nullptr;
+  TVideoView& Video() { return *Video_; }
+  TVideoPlanControls2& VideoControls() { return *VideoControls_; }
+  // The camera dialog once it was asked for (nullptr before).
+  TCamControlForm* CamControl() const { return CamControl_; }
+  // "Видео панорама" (made on first use).
+  TVideoPanForm& VideoPanorama();
+  bool VideoShown() const { return VideoShown_; }
+  // Opens survey runs (writable) into the video view.
+  void OpenVideoFiles(const std::vector<std::string>& files);
+  // The trajectory of the current run, or of every open run, as design lines of the current street.
+  void ImportTrajectories(bool all);
+
+ private:
+  void ShowView(bool video);
+  std::unique_ptr<TVideoView> Video_;
+  std::unique_ptr<TVideoPlanControls2> VideoControls_;
+  QPointer<TCamControlForm> CamControl_;
+  std::pair<const void*, int> CamShownFor_{nullptr, -1};
+  QPointer<TVideoPanForm> Panorama_;
+  // The gap between the rays of the last stereo measurement, m.
+  std::optional<double> StereoResidual_;
+  bool VideoShown_ = false;
 };
 
 }  // namespace ulitsa

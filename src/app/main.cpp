@@ -9,6 +9,7 @@
 #include "app/MainForm.h"
 #include "app/QtSettingsStore.h"
 #include "gui/QtTranslations.h"
+#include "exchange/SubLayerFile.h"
 #include "items/AllKinds.h"
 #include "items/MarkingParams.h"
 #include "items/MarkingSymbols.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   ulitsa::InstallQtTranslations();
   ulitsa::InstallQtSettingsStore();
   ulitsa::RegisterAllKinds();
+  ulitsa::RegisterExchange();
 
   ulitsa::TMainForm form(nullptr, nullptr, ulitsa::DefaultMarkingTable);
   std::vector<std::string> files;

@@ -24,6 +24,7 @@
 #include "reports/ReportList.h"
 #include "reports/StreetSummary.h"
 #include "session/StreetsHolder.h"
+#include "video/CameraModel.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
 
@@ -346,6 +347,69 @@ int FrameCommand(const TArgs& args, std::ostream& /*out*/) {
 }
 
 namespace {
+
+// STREAM and INDEX of a run, checked against it.
+void CheckFrame(const TFVideoFile& file, int stream, int frame) {
+  if (stream >= file.StreamCount())
+    throw EUlitsaError("no stream " + std::to_string(stream) + ": the run has " + std::to_string(file.StreamCount()));
+  if (frame >= file.Stream(stream).FrameCount())
+    throw EUlitsaError("no frame " + std::to_string(frame) + ": stream " + std::to_string(stream) + " has " +
+                       std::to_string(file.Stream(stream).FrameCount()));
+}
+
+}  // namespace
+
+int ProjectCommand(const TArgs& args, std::ostream& out) {
+  const auto a = Files(args, 6, "a survey file, a stream, a frame and the point's X, Y and Z");
+  const int stream = WholeNumber(a[1], 0, std::numeric_limits<int32_t>::max(), "STREAM");
+  const int frame = WholeNumber(a[2], 0, std::numeric_limits<int32_t>::max(), "INDEX");
+  double xyz[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<double> v = ParseFloat(a[size_t(3 + i)]);
+    if (!v || !std::isfinite(*v))
+      throw TUsageError(std::string("XYZ").substr(size_t(i), 1) + " needs a number, not \"" + a[size_t(3 + i)] + "\"");
+    xyz[i] = *v;
+  }
+  WithFile(a[0], [&] {
+    const TFVideoFile file(a[0], false);
+    CheckFrame(file, stream, frame);
+    const TFVideoStream& s = file.Stream(stream);
+    const TVideoCamera camera(s.GetTelemetry(frame), file.GetPlatform(), s.GetCamParams(), file.Width(), file.Height());
+    const std::optional<TXYZ> p = camera.Project({xyz[0], xyz[1], xyz[2]});
+    char line[64];
+    if (p)
+      std::snprintf(line, sizeof line, "%.3f %.3f\n", p->X, p->Y);
+    else
+      std::snprintf(line, sizeof line, "behind\n");
+    out << line;
+  });
+  return 0;
+}
+
+int OverlayCommand(const TArgs& args, std::ostream& out) {
+#ifdef ULITSA_CLI_RENDER
+  const auto a = Files(args, 5, "a survey file, a stream, a frame, a street file and an output picture");
+  const int stream = WholeNumber(a[1], 0, std::numeric_limits<int32_t>::max(), "STREAM");
+  const int frame = WholeNumber(a[2], 0, std::numeric_limits<int32_t>::max(), "INDEX");
+  WithFile(a[0], [&] {
+    const TFVideoFile file(a[0], false);
+    CheckFrame(file, stream, frame);
+  });
+  TDxBatchFactory batches;
+  TStreetStructure street(&batches, DefaultMarkingTable);
+  ReadStreet(a[3], street);
+  WithFile(a[0], [&] { RenderOverlayPng(a[0], stream, frame, street, a[4]); });
+  out << a[4] << "\n";
+  return 0;
+#else
+  (void)args;
+  (void)out;
+  throw TUsageError("overlay needs ulitsa-cli built with the Qt side");
+#endif
+}
+
+namespace {
+
 // "--list" is a flag without a value: answers whether it was given, and the other arguments.
 bool TakeListFlag(const TArgs& args, TArgs& rest) {
   bool list = false;

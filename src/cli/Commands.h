@@ -23,6 +23,9 @@ using TArgs = std::vector<std::string>;
 // Draws the street through the view on a width x height picture and writes it as PNG.
 void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path);
 
+// Paints the video view of the drawer's current frame, with the street over it, on a picture of the frame's
+// size and writes it as PNG.
+void RenderOverlayPng(const std::string& run, int stream, int frame, TStreetStructure& street, const std::string& path);
 // The Qt side of the print command: tile surfaces of the QPainter backend and the sheet as a vector PDF.
 TSheetSurfaceFactory PainterSheetSurfaces();
 void WriteSheetPdfFile(TPlanDefineItem& sheet, const std::filesystem::path& path, const TSheetProgressFn& progress);
@@ -47,6 +50,12 @@ int SurveyDemoCommand(const TArgs& args, std::ostream& out);
 int SurveyInfoCommand(const TArgs& args, std::ostream& out);
 // frame FILE.FVideo STREAM INDEX OUT.png
 int FrameCommand(const TArgs& args, std::ostream& out);
+// project RUN.FVideo STREAM INDEX X Y Z: the frame pixel "u v" (origin at the picture's top-left corner,
+// Y down) where the frame shows the street point (Z up), or "behind" when the point is behind the camera
+int ProjectCommand(const TArgs& args, std::ostream& out);
+// overlay RUN.FVideo STREAM INDEX STREET.pdr OUT.png: the frame with the street drawn over it, as the video
+// view shows it. Only where the tool is built with the Qt side.
+int OverlayCommand(const TArgs& args, std::ostream& out);
 // report FILE.pdr KIND OUT.txt: the kind report of every item of the kind, saved as a table window saves it;
 // report FILE.pdr --list: the reports, one "key: title" a line
 int ReportCommand(const TArgs& args, std::ostream& out);
@@ -62,6 +71,10 @@ int CheckCommand(const TArgs& args, std::ostream& out);
 // the Qt side.
 inline constexpr int kRenderMarginShare = 40;
 int RenderCommand(const TArgs& args, std::ostream& out);
+// profile STREET.pdr IN.profile OUT.pdr: the measuring bar's profiles added to the street as design lines
+int ProfileCommand(const TArgs& args, std::ostream& out);
+// bar-demo OUT.profile [--profiles N]: a measuring-bar file of a session of N profiles (default 12)
+int BarDemoCommand(const TArgs& args, std::ostream& out);
 // print FILE.pdr OUT [--sheet N]: the street's N-th plan sheet (from 1, default 1) with its frame and stamps
 // as a vector PDF, a PNG or BMP picture of the paper, or a packed print file, by the extension of OUT; the
 // tiles done so far on `err`. Only where the tool is built with the Qt side.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ExchangeCommands.h"
+#include "exchange/SubLayerFile.h"
 #include "items/AllKinds.h"
 
 namespace {
@@ -48,6 +50,11 @@ const char* const kUsage =
     "      print what a survey run holds, one \"name: value\" a line\n"
     "  frame FILE.FVideo STREAM INDEX OUT.png\n"
     "      decode one frame (stream and frame counted from 0) into a PNG picture\n"
+    "  project RUN.FVideo STREAM INDEX X Y Z\n"
+    "      print the frame pixel \"u v\" (from the picture's top-left corner) where the frame shows the\n"
+    "      street point, or \"behind\" when it is behind the camera\n"
+    "  overlay RUN.FVideo STREAM INDEX STREET.pdr OUT.png\n"
+    "      write the frame with the street drawn over it, as the video view shows it, as PNG\n"
     "  db-init [--db CONNECTION]\n"
     "      create the street database's schema, or upgrade an older one\n"
     "  db-publish FILE.pdr... [--db CONNECTION]\n"
@@ -58,6 +65,23 @@ const char* const kUsage =
     "      write a street of the database as a street file\n"
     "      (the database is reached the libpq way: a service, PG* variables and ~/.pgpass, or --db with a\n"
     "      libpq connection string; no password is ever stored)\n"
+    "  profile STREET.pdr IN.profile OUT.pdr\n"
+    "      add the measuring bar's cross profiles of IN.profile to the street as design lines, laid end to\n"
+    "      start, and write OUT.pdr\n"
+    "  bar-demo OUT.profile [--profiles N]\n"
+    "      write a measuring-bar file of a session of N cross profiles (default 12)\n"
+    "  export FILE.pdr OUTDIR --format shp|gpkg|dxf|cad\n"
+    "      write the roadways and curbs as shapefiles (Windows-1251 tables), every kind as the layers of a\n"
+    "      GeoPackage or a DXF file named after the street file, or every kind as CAD text files\n"
+    "  import FILE.pdr IN... OUT.pdr --kind K\n"
+    "  import FILE.pdr DIR OUT.pdr --auto\n"
+    "      import CAD text files (.pll polylines and arcs, .pnt blocks) into items of kind K (its ident or\n"
+    "      tag), or the layer files of a folder automatically, and write OUT.pdr\n"
+    "  transform IN.pdr OUT.pdr --from E0,N0,E1,N1 --to E0,N0,E1,N1\n"
+    "      move, turn and scale the whole street so that the two \"from\" points land on the \"to\" points\n"
+    "  underlay IN.tif OUT.PdrSub [--corners E0,N0,E1,N1,E2,N2,E3,N3]\n"
+    "      make an underlay picture from any raster GDAL reads and print its size and corners (from a\n"
+    "      GeoTIFF's georeference unless given; point 0 bottom left, then top left, top right, bottom right)\n"
     "  help\n"
     "      print this text\n";
 
@@ -86,10 +110,18 @@ int Run(int argc, char** argv) {
     if (command == "survey-demo") return SurveyDemoCommand(args, std::cout);
     if (command == "survey-info") return SurveyInfoCommand(args, std::cout);
     if (command == "frame") return FrameCommand(args, std::cout);
+    if (command == "project") return ProjectCommand(args, std::cout);
+    if (command == "overlay") return OverlayCommand(args, std::cout);
     if (command == "db-init") return DbInitCommand(args, std::cout);
     if (command == "db-publish") return DbPublishCommand(args, std::cout);
     if (command == "db-list") return DbListCommand(args, std::cout);
     if (command == "db-fetch") return DbFetchCommand(args, std::cout);
+    if (command == "profile") return ProfileCommand(args, std::cout);
+    if (command == "bar-demo") return BarDemoCommand(args, std::cout);
+    if (command == "export") return ExportCommand(args, std::cout);
+    if (command == "import") return ImportCommand(args, std::cout);
+    if (command == "transform") return TransformCommand(args, std::cout);
+    if (command == "underlay") return UnderlayCommand(args, std::cout);
     throw TUsageError("unknown command " + command);
   } catch (const TUsageError& e) {
     std::cerr << "ulitsa-cli " << command << ": " << e.what() << "\n\n" << kUsage;
@@ -101,6 +133,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   ulitsa::RegisterAllKinds();
+  ulitsa::RegisterExchange();
   try {
     int status = Run(argc, argv);
     std::cout.flush();

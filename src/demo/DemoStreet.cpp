@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "demo/DemoMarkings.h"
-#include "demo/DemoSigns.h"
 #include "demo/DemoSheets.h"
+#include "demo/DemoSigns.h"
 #include "demo/DemoSymbols.h"
 #include "items/AreaItems.h"
 #include "items/AxisItems.h"
 #include "items/CalcAreaItem.h"
+#include "items/DefectItems.h"
 #include "items/DesignItems.h"
 #include "items/LabelItems.h"
 #include "items/LinearItems.h"
@@ -27,6 +28,11 @@ namespace ulitsa {
 namespace {
 
 const char* const kTreesGroup = "Деревья";
+// Styles of the demo's design library: those of the default library (Оформление\Default.PdrDesign).
+const char* const kDemoTreeStyle = "Дерево";
+const char* const kDemoLampStyle = "Фонарь";
+const char* const kDemoHedgeStyle = "Живая изгородь";
+const char* const kDemoPavingStyle = "Плитка";
 
 // splitmix64: the same numbers on every platform, unlike the standard distributions.
 class TDemoRandom {
@@ -95,28 +101,47 @@ class TDemoBuilder {
  public:
   TDemoBuilder(TStreetStructure& street, uint64_t seed) : Street(street), Rnd(seed) {}
 
-  void Build(int points) {
+  // Lays `sections` sections and finishes the street.
+  void Build(int sections) {
+    Begin();
+    for (int j = 0; j < sections; ++j) Section(j);
+    Finish(sections);
+  }
+
+  // The number of sections whose finished street comes nearest `points` points: sections are laid until they
+  // reach about that many, the street is finished, and the finished street's points a section give the count
+  // (finishing adds points that grow with the sections: the axis, the calc area, the marking symbols).
+  int SectionsFor(int points) {
+    Begin();
+    int sections = 0;
+    do {
+      Section(sections++);
+    } while (Street.PointStore.Count() + Street.PointStore.Count() / sections / 2 < points);
+    Finish(sections);
+    const double perSection = Street.PointStore.Count() / static_cast<double>(sections);
+    return std::max(1, static_cast<int>(std::lround(points / perSection)));
+  }
+
+ private:
+  void Begin() {
     Street.Clear();
     Street.StreetName = "проспект Мира";
     Street.StreetStart = "улица Садовая";
     Street.StreetFinish = "Заречная улица";
     Street.GroupTable = {std::string(kTreesGroup) + "=ON"};
-    // Sections are laid while one more brings the count nearer; the axis and the calc area take about
-    // four points a section once the sections are laid.
-    int sections = 0;
-    do {
-      Section(sections++);
-    } while (Street.PointStore.Count() + 4 * (sections + 1) + Street.PointStore.Count() / sections / 2 < points);
-    Finish(sections);
+    DesignLibrary();
   }
 
- private:
   TStreetStructure& Street;
   TDemoRandom Rnd;
   TDemoAxis Axis;
   // Each side's rows at the last station of the section before: [side][line], side 0 left, 1 right.
   std::array<std::array<TPointRecord*, kLineCount>, 2> Carry{};
   int Houses = 0, Stops = 0, Labels = 0;
+  // The number of items of each kind when the section began.
+  std::array<size_t, kKindCount> SectionStart{};
+  static constexpr std::array<int, 4> kDimensionTags{TRazdPolItem::kTag, TRoadWayItem::kTag, TTrotuarItem::kTag,
+                                                     TGazonItem::kTag};
 
   static double Sign(int side) { return side == 0 ? 1 : -1; }
 
@@ -154,6 +179,8 @@ class TDemoBuilder {
 
   void Section(int j) {
     const double s0 = j * kDemoSectionLength;
+    for (int tag = 0; tag < kKindCount; ++tag)
+      SectionStart[static_cast<size_t>(tag)] = static_cast<size_t>(Street.ItemList(tag).Count());
     // The lawn's back edge widens in a smooth bulge where a curve guides it (every fifth section, left).
     const bool curve = j % 5 == 2;
     std::array<std::array<TRow, kLineCount>, 2> rows;
@@ -210,7 +237,9 @@ class TDemoBuilder {
     {
       const double sg = Sign(Rnd.Below(2));
       const double s = s0 + kStep * (1 + Rnd.Below(kStations - 2)) + Rnd.Range(1, 4);
-      PointObject(TKolodItem::kTag, {Axis.At(s, sg * Rnd.Range(2.8, 4.3))});
+      auto* manhole = static_cast<TKolodItem*>(PointObject(TKolodItem::kTag, {Axis.At(s, sg * Rnd.Range(2.8, 4.3))}));
+      static const char* const kOwners[] = {"Водоканал", "Теплосеть", "Горгаз"};
+      manhole->Owner = kOwners[j % 3];
     }
     // A sign on alternate sidewalks every other section: its position and the two ends of its plate.
     if (j % 2 == 0) {
@@ -225,21 +254,122 @@ class TDemoBuilder {
       const int side = j / 4 % 2;
       const double sg = Sign(side);
       const double s = s0 + 27.5;
-      TAbstractItem* stop = PointObject(TStopItem::kTag, {Axis.At(s, sg * 10.4), Axis.At(s - sg * 1.0, sg * 10.4)});
+      // Facing so that the carriageway lies to its right, the pavilion standing on the sidewalk.
+      auto* stop = static_cast<TStopItem*>(
+          PointObject(TStopItem::kTag, {Axis.At(s, sg * 10.4), Axis.At(s + sg * 1.0, sg * 10.4)}));
       if (Stops++ == 0) stop->SetComment("Остановка «Школа»");
+      StopFields(*stop);
     }
     // The street's name in the outer lane of the left carriageway every sixth section.
     if (j % 6 == 3) {
       const double s = s0 + 20;
       TAbstractItem* label = PointObject(TTextLabelItem::kTag, {Axis.At(s, 7), Axis.At(s + 1, 7)});
       if (Labels++ == 0) label->SetComment("проспект Мира");
+      static_cast<TTextLabelItem*>(label)->Text = "проспект Мира";
     }
+    Measures(j, s0);
     // A row of trees on the lawn every third section, alternating sides.
     if (j % 3 == 0) {
       const double sg = Sign(j / 3 % 2);
       TAbstractItem* trees = NewItem(TDesignBlockItem::kTag);
       for (int k = 0; k < 4; ++k) AppendNew(trees, Axis.At(s0 + 2.5 + 10 * k, sg * 15));
       trees->SetGroupName(kTreesGroup);
+      static_cast<TDesignBlockItem*>(trees)->StyleName = kDemoTreeStyle;
+    }
+    DesignObjects(j, s0);
+  }
+
+  // The styles the demo's design objects use, made here so that the demo street is the same wherever it is
+  // made, with or without the data tree: the names and sizes of the default library's styles.
+  void DesignLibrary() {
+    const auto tree = [](int x, int y, const void*) -> uint32_t {
+      const double d = (x - 15.5) * (x - 15.5) + (y - 15.5) * (y - 15.5);
+      return d <= 14 * 14 ? 0x287828u + static_cast<uint32_t>((x * 7 + y * 3) % 40) * 0x100u : 0xFFFFFFu;
+    };
+    const auto lamp = [](int x, int y, const void*) -> uint32_t {
+      const double d = (x - 7.5) * (x - 7.5) + (y - 7.5) * (y - 7.5);
+      return d <= 9 ? 0xFADC3Cu : d <= 49 ? 0x32323Cu : 0xFFFFFFu;
+    };
+    const auto hedge = [](int x, int y, const void*) -> uint32_t {
+      return (x / 4 + y / 4) % 2 == 0 ? 0x1E6E1Eu : 0x3C9632u;
+    };
+    const auto paving = [](int x, int y, const void*) -> uint32_t {
+      return x % 16 == 0 || y % 8 == 0 ? 0x8C8C96u : 0xC8C3B9u;
+    };
+    Street.BlockDefs.Styles = {{kDemoTreeStyle, MakeBitmapImage(32, 32, tree), 3, 3, 16, 16},
+                               {kDemoLampStyle, MakeBitmapImage(16, 16, lamp), 0.8f, 0.8f, 8, 8}};
+    Street.LineDefs.Styles = {{kDemoHedgeStyle, 2, 0.8f, 0, MakeBitmapImage(16, 16, hedge)}};
+    Street.FigDefs.Styles = {{kDemoPavingStyle, 1, 0.5f, MakeBitmapImage(32, 32, paving)}};
+  }
+
+  // Lamp posts along both sidewalks, a hedge along the lawn every fourth section, a paved square once.
+  void DesignObjects(int j, double s0) {
+    auto* lamps = static_cast<TDesignBlockItem*>(NewItem(TDesignBlockItem::kTag));
+    lamps->StyleName = kDemoLampStyle;
+    for (int side = 0; side < 2; ++side) AppendNew(lamps, Axis.At(s0 + 5, Sign(side) * 10.2));
+    if (j % 4 == 1) {
+      auto* hedge = static_cast<TDesignLineItem*>(NewItem(TDesignLineItem::kTag));
+      hedge->ExtStyle = kDemoHedgeStyle;
+      hedge->Color = MakeColor(30, 110, 30, 255);
+      hedge->Width = 0.8f;
+      for (int k = 0; k <= 4; ++k) AppendNew(hedge, Axis.At(s0 + 2 + 9 * k, 16.2));
+    }
+    if (j == 1) {
+      auto* square = static_cast<TDesignFigureItem*>(NewItem(TDesignFigureItem::kTag));
+      square->FillStyle = kDemoPavingStyle;
+      square->FillColor = MakeColor(255, 255, 255, 255);
+      for (const auto& [s, d] : {std::pair{8.0, -13.0}, {14.0, -13.0}, {14.0, -16.0}, {8.0, -16.0}})
+        AppendNew(square, Axis.At(s0 + s, d));
+      square->SetComment("площадка");
+    }
+  }
+
+  // The stop's name, routes and platform.
+  void StopFields(TStopItem& stop) {
+    static const char* const kNames[] = {"Школа", "Рынок", "Поликлиника"};
+    stop.SetStopName(kNames[Stops % 3]);
+    stop.SetRoutes(Stops % 2 ? "5, 12, 35А" : "7");
+    stop.SetPlatformArea(12);
+  }
+
+  // Measures and defects: a dimension line across the street (its crossings with the section's areas), reference
+  // points, a radius measure, a slope measure in a lane, and defects in the carriageways.
+  void Measures(int j, double s0) {
+    if (j % 5 == 0) {
+      auto* dim =
+          static_cast<TRazmerItem*>(PointObject(TRazmerItem::kTag, {Axis.At(s0 + 7.3, 20), Axis.At(s0 + 7.3, -20)}));
+      // The section's own areas: the line crosses no other.
+      std::vector<TAbstractItem*> near;
+      for (int tag : kDimensionTags) {
+        const auto& all = Street.ItemList(tag).All();
+        near.insert(near.end(), all.begin() + static_cast<ptrdiff_t>(SectionStart[static_cast<size_t>(tag)]),
+                    all.end());
+      }
+      dim->MakeAutoDimention(TTagSet::Of({TKind::RazdPol, TKind::RoadWay, TKind::Trotuar, TKind::Gazon}), &near);
+    }
+    if (j % 7 == 1)
+      PointObject(TRulerItem::kTag, {Axis.At(s0 + 12, 10.5), Axis.At(s0 + 16, 10.5), Axis.At(s0 + 20, 10.5)});
+    // The radius of a flower bed's rim on the lawn, 6 m around its centre.
+    if (j % 8 == 2)
+      PointObject(TRadiusMeasureItem::kTag, {Axis.At(s0 + 14, 15), Axis.At(s0 + 20, 21), Axis.At(s0 + 26, 15)});
+    if (j % 8 == 6) {
+      auto* slope = static_cast<TSlopeMeasureItem*>(
+          PointObject(TSlopeMeasureItem::kTag, {Axis.At(s0 + 5, 3), Axis.At(s0 + 35, 3)}));
+      // Heights as the survey run gave them: a gentle grade of 12 per mille.
+      slope->Path0 = NarrowToFloat(s0 + 5);
+      slope->Height0 = NarrowToFloat(140 + 0.012 * (s0 + 5));
+      slope->Path2 = NarrowToFloat(s0 + 35);
+      slope->Height2 = NarrowToFloat(140 + 0.012 * (s0 + 35));
+    }
+    if (j % 4 == 2) {
+      TAbstractItem* crack =
+          PointObject(TLnDefectItem::kTag, {Axis.At(s0 + 8, -3), Axis.At(s0 + 14, -3.5), Axis.At(s0 + 21, -3.2)});
+      crack->SetComment("Трещина");
+    }
+    if (j % 4 == 0) {
+      TAbstractItem* patch = PointObject(
+          TSqDefectItem::kTag, {Axis.At(s0 + 30, 3), Axis.At(s0 + 34, 3), Axis.At(s0 + 34, 5), Axis.At(s0 + 30, 5)});
+      patch->SetComment("Выбоина");
     }
   }
 
@@ -294,7 +424,8 @@ class TDemoBuilder {
 }  // namespace
 
 void MakeDemoStreet(TStreetStructure& street, int points, uint64_t seed) {
-  TDemoBuilder(street, seed).Build(std::clamp(points, 1, kDemoMaxPoints));
+  const int sections = TDemoBuilder(street, seed).SectionsFor(std::clamp(points, 1, kDemoMaxPoints));
+  TDemoBuilder(street, seed).Build(sections);
 }
 
 }  // namespace ulitsa

@@ -11,8 +11,10 @@
 #include "items/LinearItems.h"
 #include "items/MarkingItems.h"
 #include "model/StreetStructure.h"
+#include "video/CameraModel.h"
 #include "video/FVideoWriter.h"
 #include "video/FrameEncoder.h"
+#include "video/VideoCorrections.h"
 
 namespace ulitsa {
 
@@ -29,6 +31,9 @@ constexpr std::array<TSurveyCamera, 3> kCameras{{
     {"left", {0.8, 0.5, 2.3, kPi / 2, 0.35, 0, Degrees(80)}},
     {"right", {0.8, -0.5, 2.3, -kPi / 2, 0.35, 0, Degrees(80)}},
 }};
+
+// A rig set 0.3 m forward and 0.15 m up on the roof, its nose 1 degree down.
+constexpr TPlatformParams kPlatform{0.3, 0, 0.15, 0, Degrees(1), 0};
 
 // ---- the drive ----
 
@@ -236,6 +241,12 @@ TLook LookOf(TSurface s) {
 
 std::span<const TSurveyCamera> SurveyCameras() { return kCameras; }
 
+TPlatformParams SurveyPlatform() {
+  // As the run stores it, so that frames are drawn with what the view reads back.
+  static const TPlatformParams stored = *PlatformParamsFromBytes(PlatformParamsToBytes(kPlatform));
+  return stored;
+}
+
 std::vector<TSurveyPose> MakeSurveyDrive(TStreetStructure& street, int frames) {
   if (frames < 2 || frames > kSurveyMaxFrames)
     throw EUlitsaError("MakeSurveyDrive: a drive has 2 to " + std::to_string(kSurveyMaxFrames) + " frames, not " +
@@ -292,34 +303,29 @@ TSurveyRunInfo SurveyDriveInfo(std::span<const TSurveyPose> drive, int streams) 
   return info;
 }
 
+std::vector<TTelemetryRec> SurveyRenderPoses(std::span<const TSurveyPose> drive) {
+  std::vector<TTelemetryRec> telemetry, out;
+  for (const TSurveyPose& p : drive) telemetry.push_back(p.Telemetry);
+  for (size_t i = 0; i < telemetry.size(); ++i) out.push_back(DetrendAttitude(telemetry, i));
+  return out;
+}
+
 // ---- TReferenceCamera ----
 
-TReferenceCamera::TReferenceCamera(const TTelemetryRec& pose, const TCamParams& cam, int width, int height) {
-  // The video view's chain, solved for the ray: a plan point p is seen by the camera at
-  //   c = Ry(pi/2 - pitch_c) Rx(-roll_c) Rz(-heading_c) (v + C),  v = Ry(pitch) Rx(-roll) Rz(-(heading + pi)) (p - P)
-  // (C the camera offsets, P the vehicle's X, Y), at right = c.y / c.z and up = -c.x / c.z in units of
-  // tan(view angle / 2) per half frame width. That frame has the plan's Z downwards, so the heights here
-  // are negated.
-  const TMat3 vehicle = TMat3::Rz(pose.Heading + kPi) * TMat3::Rx(pose.Roll) * TMat3::Ry(-pose.Pitch);
-  const TMat3 toPlan = vehicle * TMat3::Rz(cam.Heading) * TMat3::Rx(cam.Roll) * TMat3::Ry(cam.Pitch - kPi / 2);
-  const TXYZ c = vehicle * TXYZ{-cam.X, -cam.Y, -cam.Z};
-  Centre = {pose.X + c.X, pose.Y + c.Y, -c.Z};
-  const double unit = std::tan(cam.ViewAngle / 2) / (width / 2.0);  // per pixel
-  auto plan = [&](const TXYZ& d) {
-    TXYZ r = toPlan * d;
-    r.Z = -r.Z;
-    return r;
-  };
-  // Camera ray of the centre of pixel (column, row): (-up * unit, right * unit, 1) in the camera's frame,
-  // right = column + 0.5 - width / 2, up = height / 2 - row - 0.5.
-  Dir0 = plan({-(height / 2.0 - 0.5) * unit, (0.5 - width / 2.0) * unit, 1});
-  DirColumn = plan({0, unit, 0});
-  DirRow = plan({unit, 0, 0});
+TReferenceCamera::TReferenceCamera(const TTelemetryRec& pose, const TCamParams& cam, int width, int height,
+                                   const TPlatformParams& platform) {
+  // The video view's own chain: the near point of a pixel is affine in the pixel, so the rays are too.
+  const TVideoCamera camera(pose, platform, cam, width, height);
+  Centre = camera.Centre();
+  const TXYZ n00 = camera.NearPoint(0.5, 0.5);
+  Dir0 = n00 - Centre;
+  DirColumn = camera.NearPoint(1.5, 0.5) - n00;
+  DirRow = camera.NearPoint(0.5, 1.5) - n00;
 }
 
 std::optional<TXYZ> TReferenceCamera::GroundPoint(double column, double row) const {
   const TXYZ d = Dir0 + DirColumn * column + DirRow * row;
-  if (!(d.Z < 0)) return std::nullopt;
+  if (!(d.Z < 0) || !(Centre.Z > 0)) return std::nullopt;
   const double s = Centre.Z / -d.Z;
   return TXYZ{Centre.X + s * d.X, Centre.Y + s * d.Y, 0};
 }
@@ -553,10 +559,10 @@ TSurveyScene::~TSurveyScene() = default;
 
 TSurface TSurveyScene::SurfaceAt(double x, double y) const { return Impl->SurfaceAt(x, y); }
 
-void TSurveyScene::Render(const TTelemetryRec& pose, const TCamParams& cam, int width, int height,
-                          TFrameImage& out) const {
+void TSurveyScene::Render(const TTelemetryRec& pose, const TCamParams& cam, int width, int height, TFrameImage& out,
+                          const TPlatformParams& platform) const {
   if (out.Width != width || out.Height != height) out = TFrameImage(width, height);
-  const TReferenceCamera camera(pose, cam, width, height);
+  const TReferenceCamera camera(pose, cam, width, height, platform);
   for (int row = 0; row < height; ++row) {
     TXYZ d = camera.Dir0 + camera.DirRow * row;
     for (int col = 0; col < width; ++col, d = d + camera.DirColumn) {
@@ -600,15 +606,17 @@ TSurveyRunInfo WriteSurveyRun(TStreetStructure& street, const std::filesystem::p
 
   TFVideoWriter writer(fvideo, lvideo, wo);
   for (int s = 0; s < options.Streams; ++s) writer.AddStream(kCameras[size_t(s)].Params);
+  const TPlatformParams platform = SurveyPlatform();
+  writer.SetPlatform(platform);
   // The cameras of one moment are rendered and compressed side by side, then stored in stream order.
   std::vector<TFrameImage> images(size_t(options.Streams));
   std::vector<std::vector<uint8_t>> blocks(size_t(options.Streams));
-  for (const TSurveyPose& pose : drive) {
-    TTelemetryRec seen = pose.Telemetry;
-    seen.Pitch = pose.RoadPitch;
-    seen.Roll = pose.RoadRoll;
+  const std::vector<TTelemetryRec> seenPoses = SurveyRenderPoses(drive);
+  for (size_t k = 0; k < drive.size(); ++k) {
+    const TSurveyPose& pose = drive[k];
+    const TTelemetryRec& seen = seenPoses[k];
     auto shoot = [&](size_t s) {
-      scene.Render(seen, kCameras[s].Params, options.Width, options.Height, images[s]);
+      scene.Render(seen, kCameras[s].Params, options.Width, options.Height, images[s], platform);
       blocks[s] = encoder.PackImage(images[s]);
     };
     std::vector<std::future<void>> others;

@@ -10,11 +10,13 @@
 // drives back some way and halts. Frames of every camera are taken at the same moments, evenly spaced over
 // the drive. Pitch and roll are small: the road's grade, a slight sway, the nose dipping under braking.
 //
-// The reference camera: a pinhole at the camera's place on the vehicle, posed as the video view poses it
-// (the vehicle at the telemetry's X, Y and heading, its pitch and roll; the camera X forward, Y to the left,
-// Z above the ground, heading turned to the left, pitch downwards, roll; the view angle spans the frame
-// width; pixels are square). Frames are rendered with the vehicle's attitude relative to the road, which is
-// the telemetry's without the grade. It has no lens distortion and no platform offsets.
+// The reference camera: the video view's camera model itself (video/CameraModel.h), with the run's platform
+// and each camera's parameters: the vehicle at the telemetry's X, Y and heading, the platform on it (set a
+// little forward, up and nose-down), the camera on the platform (X forward, Y to the left, Z above the
+// ground, heading turned to the left, pitch downwards, roll), the view angle spanning the frame width, square
+// pixels. Frames are rendered with the attitude the survey file gives back for each frame (the telemetry's
+// detrended over the road ahead), so that the view draws the plan exactly where the frames show it. It has
+// no lens distortion.
 //
 // What the camera sees: the plan on the ground plane (Z = 0) coloured by what lies there (roadway asphalt,
 // dashed marking lines, curbs, tram rails, the dividing strip, sidewalks, lawns, house footprints, bare
@@ -37,8 +39,8 @@ namespace ulitsa {
 
 class TStreetStructure;
 
-// The demo street of survey-demo: MakeDemoStreet with this many points (about 13 sections, 520 m).
-inline constexpr int kSurveyStreetPoints = 1500;
+// The demo street of survey-demo: MakeDemoStreet with this many points (13 sections, 520 m).
+inline constexpr int kSurveyStreetPoints = 2150;
 
 struct TSurveyCamera {
   const char* Name;  // "front", "left", "right"
@@ -46,6 +48,8 @@ struct TSurveyCamera {
 };
 // The cameras of the rig, in stream order.
 std::span<const TSurveyCamera> SurveyCameras();
+// The rig's platform on the vehicle, stored in the run.
+TPlatformParams SurveyPlatform();
 
 // One frame moment of the drive.
 struct TSurveyPose {
@@ -60,13 +64,18 @@ inline constexpr int kSurveyMaxFrames = 10000;
 // street has no main axis or one too short for the drive (about 150 m are needed).
 std::vector<TSurveyPose> MakeSurveyDrive(TStreetStructure& street, int frames);
 
+// The poses the frames are rendered from: each frame's telemetry with its attitude detrended as the survey
+// file does when it gives the telemetry back.
+std::vector<TTelemetryRec> SurveyRenderPoses(std::span<const TSurveyPose> drive);
+
 // What lies on the ground.
 enum class TSurface : uint8_t { Ground, Roadway, Marking, Curb, Rails, Strip, Sidewalk, Lawn, House };
 
 // The reference camera of one pose: rays through pixel centres.
 class TReferenceCamera {
  public:
-  TReferenceCamera(const TTelemetryRec& pose, const TCamParams& cam, int width, int height);
+  TReferenceCamera(const TTelemetryRec& pose, const TCamParams& cam, int width, int height,
+                   const TPlatformParams& platform = {});
   // The ground point (Z = 0) seen at the centre of pixel (column, row); nullopt above the horizon.
   std::optional<TXYZ> GroundPoint(double column, double row) const;
 
@@ -87,7 +96,8 @@ class TSurveyScene {
 
   TSurface SurfaceAt(double x, double y) const;
   // The frame of a camera (out is resized to width x height).
-  void Render(const TTelemetryRec& pose, const TCamParams& cam, int width, int height, TFrameImage& out) const;
+  void Render(const TTelemetryRec& pose, const TCamParams& cam, int width, int height, TFrameImage& out,
+              const TPlatformParams& platform = {}) const;
 
  private:
   struct TImpl;

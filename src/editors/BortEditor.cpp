@@ -19,12 +19,6 @@ constexpr char kCustomColorsName[] = "List";
 // The image of the curb table command in Img24x24.
 constexpr int kBortTableImage = 71;
 
-std::string ColorText(TColor c) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "R %3d; G %3d; B %3d;", ColorR(c), ColorG(c), ColorB(c));
-  return buf;
-}
-
 }  // namespace
 
 bool TBortEditorModule::IsContextActive(TPlanHost& host) {
@@ -50,7 +44,7 @@ TBortEditorModule::TBortEditorModule(TPlanHost& host, const TEditorServices& ser
   };
   BortColor.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
     ShowCommon(
-        a, info, SelectedCurbs(), [](const TBortItem& c) { return c.Color; }, ColorText);
+        a, info, SelectedCurbs(), [](const TBortItem& c) { return c.Color; }, ColorCellText);
   };
   BortDrawWidth.OnGetInfo = [this](TInfoStringAction& a, std::string& info) {
     ShowCommon(

@@ -1,5 +1,7 @@
 #include "editors/EditorRule.h"
 
+#include <cstdio>
+
 #include "model/ConnectedItems.h"
 #include "plan/PlanHost.h"
 
@@ -32,5 +34,12 @@ void Refresh(TPlanHost* host) {
 }
 
 }  // namespace editor_rule
+
+std::string ColorCellText(uint32_t argb) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "R %3d; G %3d; B %3d;", static_cast<int>(argb >> 16 & 0xFF),
+                static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF));
+  return buf;
+}
 
 }  // namespace ulitsa

@@ -110,6 +110,9 @@ void EditTextField(const std::vector<T*>& items, const std::string& prompt, TAsk
 // The selection's items in selection order, empty members left out; empty without a selection.
 std::vector<TAbstractItem*> SelectionItems(const TConnectedItems* selection);
 
+// A colour cell's text: "R %3d; G %3d; B %3d;" of an ARGB colour.
+std::string ColorCellText(uint32_t argb);
+
 // The items of a selection cast to T, or empty when one of them is not a T.
 template <class T, class Items>
 std::vector<T*> AllOf(const Items& items) {

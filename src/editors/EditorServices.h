@@ -8,7 +8,9 @@ namespace ulitsa {
 class IAreaEditorUi;
 class IAxisEditorUi;
 class IBortEditorUi;
+class IDesignEditorUi;
 class IMarkingEditorUi;
+class IPointEditorsUi;
 class IZnakEditorUi;
 class IMarkingSymbolsUi;
 
@@ -18,6 +20,8 @@ struct TEditorServices : TPlanServices {
   IAxisEditorUi* AxisEditor = nullptr;
   IBortEditorUi* BortEditor = nullptr;
   IMarkingEditorUi* MarkingEditor = nullptr;
+  IPointEditorsUi* PointEditors = nullptr;
+  IDesignEditorUi* DesignEditor = nullptr;
   IZnakEditorUi* ZnakEditor = nullptr;
   IMarkingSymbolsUi* MarkingSymbolsEditor = nullptr;
 };

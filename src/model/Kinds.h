@@ -120,7 +120,7 @@ inline constexpr std::array<TKindTraits, kKindCount> kKindTraits = [] {
   // clang-format off
   return std::array<TKindTraits, kKindCount>{
       //  kind              ident       class                    name                     group  shape  traits                         min  max
-      Row(SubLayer,         "SUBLAYER", "TSubLayerItem",         "Подложка",              3,     None,  PointLike | Creatable,         4,   4),
+      Row(SubLayer,         "SUBLAYER", "TSubLayerItem",         "Подложка",              3,     None,  PointLike | Creatable | DrawsOverlay, 4, 4),
       Row(RazdPol,          "RAZDPOL ", "TRazdPolItem",          "Разд. полоса",          0,     Area,  Closed | Directed | Creatable, 3,   any),
       Row(RoadWay,          "ROADWAY ", "TRoadWayItem",          "Проезжая часть",        0,     Area,  Closed | Directed | Creatable, 3,   any),
       Row(Trotuar,          "TROTUAR ", "TTrotuarItem",          "Тротуар",               0,     Area,  Closed | Directed | Creatable, 3,   any),
@@ -138,24 +138,24 @@ inline constexpr std::array<TKindTraits, kKindCount> kKindTraits = [] {
       Row(DesignFigure,     "DSGNFIGR", "TDesignFigureItem",     "Оформительская фигура", 5,     Area,  Closed | Directed | Creatable, 3,   any),
       Row(TramWay,          "TRAMWAY ", "TTramWayItem",          "Трам. линия",           1,     Line,  Directed | Creatable,          2,   any),
       Row(DesignLine,       "DSGNLINE", "TDesignLineItem",       "Оформительская линия",  5,     Line,  Directed | Creatable,          2,   any),
-      Row(DesignBlock,      "DSNBLOCK", "TDesignBlockItem",      "Оформительский блок",   5,     Point, PointLike | Creatable,         1,   any),
-      Row(TextLabel,        "TXTLABEL", "TTextLabelItem",        "Текст",                 5,     Point, PointLike | Creatable,         1,   2),
+      Row(DesignBlock,      "DSNBLOCK", "TDesignBlockItem",      "Оформительский блок",   5,     Point, PointLike | Creatable | DrawsOverlay, 1, any),
+      Row(TextLabel,        "TXTLABEL", "TTextLabelItem",        "Текст",                 5,     Point, PointLike | Creatable | DrawsOverlay, 1,   2),
       Row(Znak,             "ZNAK    ", "TZnakItem",             "Дорожный знак",         2,     Point, PointLike | Creatable | DrawsOverlay, 3, 3),
-      Row(Ruler,            "RULER   ", "TRulerItem",            "Привязочные точки",     3,     Point, PointLike | Creatable,         1,   any),
+      Row(Ruler,            "RULER   ", "TRulerItem",            "Привязочные точки",     3,     Point, PointLike | Creatable | DrawsOverlay, 1,   any),
       Row(ArcCoords,        "ARCCOORD", "TArcCoordsItem",        "Кривая",                3,     Line,  Directed | Creatable,          2,   any),
       Row(Kolod,            "KOLOD   ", "TKolodItem",            "Колодец",               1,     Point, PointLike | Creatable,         1,   1),
       Row(Reshet,           "RESHET  ", "TReshetItem",           "Решетка",               1,     Point, PointLike | Creatable,         2,   2),
       Row(Razmer,           "RAZMER  ", "TRazmerItem",           "Размерная линия",       5,     Line,  PointLike | Creatable,         2,   any),
       Row(RazmetLabelPlace, "RZLABLEP", "TRazmetLabelPlaceItem", "Место для подписей",    2,     Line,  Directed | Creatable,          2,   any),
       Row(Stop,             "STOP    ", "TStopItem",             "Остановка",             1,     Point, PointLike | Creatable,         2,   2),
-      Row(Kern,             "KERN    ", "TKernItem",             "Керн",                  5,     Point, PointLike | Creatable,         1,   any),
+      Row(Kern,             "KERN    ", "TKernItem",             "Керн",                  5,     Point, PointLike | Creatable | DrawsOverlay, 1, any),
       Row(CalcArea,         "CALCAREA", "TCalcAreaItem",         "Область обсчета",       2,     Area,  Closed | Directed | Creatable, 3,   any),
       Row(Axis,             "AXIS    ", "TAxisItem",             "Направляющая",          3,     Line,  Directed | Creatable,          2,   any),
       Row(PlanDefine,       "PLANDEF ", "TPlanDefineItem",       "План",                  3,     Point, PointLike | Creatable | DrawsOverlay, 2, 2),
       Row(LnDefect,         "LNDEFECT", "TLnDefectItem",         "Линейный дефект",       4,     Line,  Directed | Creatable,          2,   any),
       Row(SqDefect,         "SQDEFECT", "TSqDefectItem",         "Площадной дефект",      4,     Area,  Closed | Directed | Creatable, 3,   any),
-      Row(RadiusMeasure,    "RAD_MEAS", "TRadiusMeasureItem",    "Измеритель радиуса",    3,     Line,  Creatable,                     3,   3),
-      Row(SlopeMeasure,     "SLOPMEAS", "TSlopeMeasureItem",     "Измеритель уклона",     3,     Line,  Creatable,                     2,   3),
+      Row(RadiusMeasure,    "RAD_MEAS", "TRadiusMeasureItem",    "Измеритель радиуса",    3,     Line,  Creatable | DrawsOverlay,      3,   3),
+      Row(SlopeMeasure,     "SLOPMEAS", "TSlopeMeasureItem",     "Измеритель уклона",     3,     Line,  Creatable | DrawsOverlay,      2,   3),
   };
   // clang-format on
 }();

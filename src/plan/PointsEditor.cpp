@@ -550,7 +550,15 @@ void TPointsEditorModule::StereoRayAt(const TPlanMouseEvent& e, int i) {
     TStreetStructure* s = Street();
     TAbstractItem* it = CurrentItem();
     const int v = SelectedVertex();
-    if (s && it && v >= 0) StereoPlacePoint(*s, *it, v, Ray1Near_, Ray1Far_, Ray2Near_, Ray2Far_);
+    if (s && it && v >= 0 && StereoSolve) {
+      const std::optional<TXYZ> p = StereoSolve(Ray1Near_, Ray1Far_, Ray2Near_, Ray2Far_);
+      if (p && !SameXYZ(*p, it->Points.GetPoint(v))) {
+        TUndoStep step(*s, pointcmd::kStereo);
+        it->Points.SetPoint(v, *p);
+      }
+    } else if (s && it && v >= 0) {
+      StereoPlacePoint(*s, *it, v, Ray1Near_, Ray1Far_, Ray2Near_, Ray2Far_);
+    }
   }
   Done();
 }

@@ -54,6 +54,11 @@ class TPointsEditorModule : public TComponentOwner {
   // ---- what the window tells the module ----
   // The video view is the current drawer (stereo measurement); unassigned: never.
   std::function<bool()> IsVideoCurrent;
+  // Where the stereo measurement places the vertex from the two rays (near and far points of each):
+  // unassigned, the crossing of the rays in the plan at Z = 0; a solver that gives nullopt refuses (and tells
+  // the user why itself).
+  std::function<std::optional<TXYZ>(const TXYZ& near1, const TXYZ& far1, const TXYZ& near2, const TXYZ& far2)>
+      StereoSolve;
   // The kinds shown: the connect mode connects to their points only; unassigned: all kinds.
   std::function<TTagSet()> VisibleTags;
   // Connecting with Shift (merging points everywhere) is allowed: the stored setting, or the session's.

@@ -1,8 +1,10 @@
 #include "reports/AllReports.h"
 
 #include "reports/AreaReports.h"
+#include "reports/DesignReports.h"
 #include "reports/LinearReports.h"
 #include "reports/MarkingReports.h"
+#include "reports/PointReports.h"
 #include "reports/ZnakReports.h"
 
 namespace ulitsa {
@@ -12,6 +14,8 @@ void RegisterReports() {
   RegisterAreaReports();
   RegisterLinearReports();
   RegisterMarkingReports();
+  RegisterPointReports();
+  RegisterDesignReports();
   RegisterZnakReports();
 }
 

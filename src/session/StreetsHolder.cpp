@@ -10,6 +10,7 @@
 #include "base/BinaryStream.h"
 #include "base/Error.h"
 #include "base/Text.h"
+#include "session/DesignLibrary.h"
 #include "session/Settings.h"
 
 namespace ulitsa {
@@ -130,6 +131,7 @@ int TStreetsHolderModule::NewStreet() {
   std::string name = holdertexts::NewStreetName;
   for (int n = 1; taken(name); ++n) name = "Street" + std::to_string(n) + ".pdr";
   Streets.push_back({name, false, std::make_unique<TStreetStructure>(Batches, DefaultMarking)});
+  LoadDefaultDesignLibrary(*Streets.back().Street);
   CurrentIndex = Count() - 1;
   return CurrentIndex;
 }

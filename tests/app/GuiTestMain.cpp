@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "exchange/SubLayerFile.h"
 #include "items/AllKinds.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<QApplication> app;
   if (!listOnly) app = std::make_unique<QApplication>(argc, argv);
   ulitsa::RegisterAllKinds();
+  ulitsa::RegisterExchange();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

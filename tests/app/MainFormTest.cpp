@@ -22,9 +22,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -45,6 +47,7 @@
 #include "plan/ItemsControl.h"
 #include "plan/ui/InfoGrid.h"
 #include "plan/ui/ItemsControlQt.h"
+#include "profile/BarFile.h"
 #include "render/gl/GlDrawBox.h"
 #include "reports/ReportTables.h"
 #include "reports/ui/TablePreviewForm.h"
@@ -53,6 +56,7 @@
 #include "session/Recovery.h"
 #include "session/Settings.h"
 #include "session/ui/DirectoryForm.h"
+#include "support/Files.h"
 #include "support/WaitFor.h"
 
 using namespace ulitsa;
@@ -1002,3 +1006,32 @@ TEST_F(MainFormTest, InterfacesMenuOpensTheStreetDatabaseWindowOnce) {
 }
 
 }  // namespace
+
+TEST_F(MainFormTest, BarProfilesComeInAsOneUndoStepAndTheStyleDialogsAreInTheMenu) {
+  std::map<std::string, std::vector<std::string>> menus;
+  for (QAction* menu : Form->menuBar()->actions())
+    if (menu->menu())
+      for (QAction* a : menu->menu()->actions()) {
+        menus[menu->text().toStdString()].push_back(a->text().toStdString());
+        if (a->menu())
+          for (QAction* b : a->menu()->actions()) menus[a->text().toStdString()].push_back(b->text().toStdString());
+      }
+  const auto has = [&](const std::string& menu, const std::string& command) {
+    return std::find(menus[menu].begin(), menus[menu].end(), command) != menus[menu].end();
+  };
+  EXPECT_TRUE(has("Интерфейсы", "Рейка"));
+  for (const char* c : {"Оформительские блоки", "Стили оформительских линий", "Стили оформительских фигур"})
+    EXPECT_TRUE(has("Прорисовка", c)) << c;
+
+  TStreetStructure& s = Form->CurrentStreet();
+  const auto before = s.SaveToBytes();
+  const fs::path file = Root / "bar.profile";
+  ulitsa::testing::WriteBytes(file, MakeBarFile(BarSession(3)));
+  Form->ImportProfileFile(file.string());
+  EXPECT_EQ(s.ItemList(TKind::DesignLine).Count(), 3);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(s.ItemList(TKind::DesignLine).Count(), 0);
+  EXPECT_EQ(s.PointStore.Count(), 0);
+  EXPECT_EQ(s.SaveToBytes().size(), before.size());
+  EXPECT_EQ(s.SaveToBytes(), before);
+}

@@ -126,3 +126,49 @@ TEST_F(SurveyCliTest, BadArgumentsGiveTheUsageAndBadFilesTheReadersMessage) {
   EXPECT_EQ(lost.Status, 1);
   EXPECT_NE(lost.Err.find("Указанный файл LVideo не найден"), std::string::npos) << lost.Err;
 }
+
+// project prints where the frame shows a street point: the road point the generator drew at a pixel's
+// centre comes back at that centre, a point above the road higher up, one behind the camera as "behind".
+TEST_F(SurveyCliTest, ProjectPrintsTheFramePixelOfAStreetPoint) {
+  MakeRun();
+  TStreetStructure street(nullptr, ToolsMarkingTable);
+  MakeDemoStreet(street, kSurveyStreetPoints);
+  const std::vector<TSurveyPose> drive = MakeSurveyDrive(street, 12);
+  const std::vector<TTelemetryRec> poses = SurveyRenderPoses(drive);
+  auto project = [&](int stream, int frame, const TXYZ& p) {
+    TRun r = Run("project run/run.FVideo " + std::to_string(stream) + " " + std::to_string(frame) + " " +
+                 FormatFloat(p.X) + " " + FormatFloat(p.Y) + " " + FormatFloat(p.Z));
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    return r.Out;
+  };
+  for (int stream : {0, 1, 2})
+    for (int frame : {1, 10}) {
+      SCOPED_TRACE(::testing::Message() << "stream " << stream << " frame " << frame);
+      const TReferenceCamera camera(poses[size_t(frame)], SurveyCameras()[size_t(stream)].Params, 128, 96,
+                                    SurveyPlatform());
+      const auto g = camera.GroundPoint(40, 70);  // the centre of pixel (40, 70) is at 40.5, 70.5
+      ASSERT_TRUE(g);
+      double u = 0, v = 0;
+      ASSERT_EQ(std::sscanf(project(stream, frame, *g).c_str(), "%lf %lf", &u, &v), 2);
+      EXPECT_NEAR(u, 40.5, 0.01);
+      EXPECT_NEAR(v, 70.5, 0.01);
+      double uu = 0, vu = 0;
+      ASSERT_EQ(std::sscanf(project(stream, frame, {g->X, g->Y, 1}).c_str(), "%lf %lf", &uu, &vu), 2);
+      EXPECT_LT(vu, v - 1) << "a metre above the road is higher in the frame";
+      // Behind the camera: the point mirrored through the camera's centre in the plan.
+      const TXYZ behind{2 * camera.Centre.X - g->X, 2 * camera.Centre.Y - g->Y, 0};
+      EXPECT_EQ(project(stream, frame, behind), "behind\n");
+    }
+  for (const char* args : {"project run/run.FVideo 0 0 1 2", "project run/run.FVideo 0 0 1 2 z",
+                           "project run/run.FVideo 0 0 1 2 nan", "project run/run.FVideo x 0 1 2 3"}) {
+    TRun r = Run(args);
+    EXPECT_EQ(r.Status, 2) << args;
+    EXPECT_NE(r.Err.find("Usage: ulitsa-cli"), std::string::npos) << args << ": " << r.Err;
+  }
+  for (const char* args :
+       {"project run/run.FVideo 3 0 1 2 3", "project run/run.FVideo 0 12 1 2 3", "project nowhere.FVideo 0 0 1 2 3"}) {
+    TRun r = Run(args);
+    EXPECT_EQ(r.Status, 1) << args;
+    EXPECT_TRUE(r.Out.empty()) << args;
+  }
+}

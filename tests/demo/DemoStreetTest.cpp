@@ -6,6 +6,7 @@
 #include "demo/DemoStreet.h"
 #include "items/AreaItems.h"
 #include "items/AreaMeasures.h"
+#include "items/DesignItems.h"
 #include "model/StreetStructure.h"
 
 using namespace ulitsa;
@@ -44,15 +45,20 @@ TStreetStructure* DemoStreetTest::Street = nullptr;
 
 TEST_F(DemoStreetTest, HoldsEveryKindItClaimsWithUsableContours) {
   // Dividing strip, roadway, sidewalk, lawn, house, curb, fence, marking line, tram line, trees, label, sign,
-  // curve, manhole, grate, stop, calc area, axis, arrows, island, stop zigzag, zebra, plan sheets.
-  const TTagSet claimed = TTagSet::Of(
-      {TKind::RazdPol,     TKind::RoadWay,    TKind::Trotuar,    TKind::Gazon,       TKind::House,     TKind::Bort,
-       TKind::RoadWall,    TKind::LineRazmet, TKind::TramWay,    TKind::DesignBlock, TKind::TextLabel, TKind::Znak,
-       TKind::ArcCoords,   TKind::Kolod,      TKind::Reshet,     TKind::Stop,        TKind::CalcArea,  TKind::Axis,
-       TKind::ArrowRazmet, TKind::Ostrovok,   TKind::RazmetStop, TKind::Zebra,       TKind::PlanDefine});
+  // curve, manhole, grate, stop, calc area, axis, arrows, island, stop zigzag, zebra, plan sheets, lamp posts and
+  // trees, a hedge, a paved square.
+  const TTagSet claimed =
+      TTagSet::Of({TKind::RazdPol,    TKind::RoadWay,  TKind::Trotuar,    TKind::Gazon,       TKind::House,
+                   TKind::Bort,       TKind::RoadWall, TKind::LineRazmet, TKind::TramWay,     TKind::DesignBlock,
+                   TKind::TextLabel,  TKind::Znak,     TKind::ArcCoords,  TKind::Kolod,       TKind::Reshet,
+                   TKind::Stop,       TKind::CalcArea, TKind::Axis,       TKind::ArrowRazmet, TKind::Ostrovok,
+                   TKind::RazmetStop, TKind::Zebra,    TKind::PlanDefine, TKind::DesignLine,  TKind::DesignFigure});
+  // Dimension lines, reference points, radius and slope measures, defects.
+  const TTagSet measures = TTagSet::Of(
+      {TKind::Razmer, TKind::Ruler, TKind::RadiusMeasure, TKind::SlopeMeasure, TKind::LnDefect, TKind::SqDefect});
   for (int tag = 0; tag < kKindCount; ++tag) {
     const TItemList& list = Street->ItemList(tag);
-    EXPECT_EQ(!list.Empty(), claimed.Has(tag)) << KindByTag(tag).Name;
+    EXPECT_EQ(!list.Empty(), claimed.Has(tag) || measures.Has(tag)) << KindByTag(tag).Name;
     for (const TAbstractItem* it : list.All()) {
       EXPECT_GE(it->Points.Count(), it->MinPointCount()) << it->KindName() << " " << it->Id;
       EXPECT_LE(it->Points.Count(), it->MaxPointCount()) << it->KindName() << " " << it->Id;
@@ -150,9 +156,11 @@ TEST_F(DemoStreetTest, AreasCarryTheirOwnFieldsAndMeasures) {
 
 TEST_F(DemoStreetTest, TreesFormAGroupThatIsOn) {
   EXPECT_EQ(Street->GroupTable, std::vector<std::string>{"Деревья=ON"});
-  const TItemList& trees = Street->ItemList(TKind::DesignBlock);
-  ASSERT_GE(trees.Count(), 2);
-  for (const TAbstractItem* it : trees.All()) {
+  std::vector<TAbstractItem*> trees;
+  for (TAbstractItem* it : Street->ItemList(TKind::DesignBlock).All())
+    if (static_cast<TDesignBlockItem*>(it)->StyleName == "Дерево") trees.push_back(it);
+  ASSERT_GE(trees.size(), 2u);
+  for (const TAbstractItem* it : trees) {
     EXPECT_EQ(it->GroupName(), "Деревья");
     EXPECT_TRUE(it->Active);
   }

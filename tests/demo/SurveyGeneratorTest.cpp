@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -14,7 +15,12 @@
 
 #include "demo/DemoStreet.h"
 #include "geom/MatrixShell.h"
+#include "items/AreaItems.h"
+#include "items/LinearItems.h"
+#include "items/MarkingItems.h"
 #include "model/StreetStructure.h"
+#include "render/RecordingRenderer.h"
+#include "video/CameraModel.h"
 #include "video/FVideo.h"
 #include "video/FrameCodec.h"
 
@@ -214,6 +220,158 @@ TEST(SurveyCameraTest, SeesWhatTheVideoViewProjects) {
       }
     EXPECT_GT(seen, 20) << cam.Heading;
   }
+}
+
+// The generator's pixel of a road point: the pixel whose centre's ray meets the road there, found by Newton
+// steps on the reference camera's rays (independently of the view's projection).
+std::optional<TXYZ> GeneratorPixel(const TReferenceCamera& cam, const TXYZ& target, const TXYZ& start) {
+  TXYZ q = start;
+  for (int it = 0; it < 8; ++it) {
+    const auto g = cam.GroundPoint(q.X - 0.5, q.Y - 0.5);
+    const auto gx = cam.GroundPoint(q.X + 0.5, q.Y - 0.5), gy = cam.GroundPoint(q.X - 0.5, q.Y + 0.5);
+    if (!g || !gx || !gy) return std::nullopt;
+    const double a = gx->X - g->X, b = gy->X - g->X, c = gx->Y - g->Y, d = gy->Y - g->Y;
+    const double det = a * d - b * c;
+    if (det == 0) return std::nullopt;
+    const double ex = target.X - g->X, ey = target.Y - g->Y;
+    q.X += (d * ex - b * ey) / det;
+    q.Y += (a * ey - c * ex) / det;
+  }
+  return q;
+}
+
+// What the generator drew lands, projected by the view from what the run file holds (telemetry with its
+// attitude detrended, the platform section, each stream's camera), within a pixel of where the generator put
+// it: marking stripes, curb lines and house corners, in every camera, before and after the U-turn.
+TEST_F(SurveyGeneratorTest, ViewProjectsTheDrawnPlanWhereTheGeneratorPutIt) {
+  TFVideoFile file(Dir / "run.FVideo", false);
+  const std::vector<TSurveyPose> drive = MakeSurveyDrive(*Street, kFrames);
+  EXPECT_EQ(file.GetPlatform(), SurveyPlatform());
+  // Feature points: along marking lines and curbs every metre, and the corners of the houses.
+  std::vector<std::pair<const char*, TXYZ>> features;
+  for (int tag : {TLineRazmetItem::kTag, TBortItem::kTag})
+    for (TAbstractItem* item : Street->ItemList(tag).All()) {
+      item->Points.UpdatePolyline();
+      const auto& pl = item->Points.Polyline;
+      for (size_t i = 0; i + 1 < pl.size(); ++i)
+        for (double t = 0; t < 1; t += 1 / std::max(1.0, Distance(pl[i], pl[i + 1])))
+          features.push_back({tag == TBortItem::kTag ? "curb" : "marking", LerpXYZ(pl[i], pl[i + 1], t)});
+    }
+  for (TAbstractItem* item : Street->ItemList(THouseItem::kTag).All())
+    for (int i = 0; i < item->Points.Count(); ++i) features.push_back({"house", item->Points.GetPoint(i)});
+
+  const int uturn = kFrames * 3 / 4;  // the drive is back on the left by then
+  ASSERT_GT(std::abs(Wrap(drive[kFrames - 2].Telemetry.Heading - drive[2].Telemetry.Heading)), 2.5);
+  const int w = file.Width(), h = file.Height();
+  for (int s = 0; s < file.StreamCount(); ++s)
+    for (int frame : {2, 8, uturn + 2, kFrames - 2}) {
+      SCOPED_TRACE("stream " + std::to_string(s) + " frame " + std::to_string(frame));
+      const TVideoCamera view(file.Stream(s).GetTelemetry(frame), file.GetPlatform(), file.Stream(s).GetCamParams(), w,
+                              h);
+      const TReferenceCamera generator(SurveyRenderPoses(drive)[size_t(frame)], SurveyCameras()[size_t(s)].Params, w, h,
+                                       SurveyPlatform());
+      std::map<std::string, int> checked;
+      for (const auto& [what, f] : features) {
+        const auto p = view.Project(f);
+        if (!p || p->X < 1 || p->Y < 1 || p->X > w - 1 || p->Y > h - 1 || Distance(view.Centre(), f) > 40) continue;
+        const auto q = GeneratorPixel(generator, f, *p);
+        ASSERT_TRUE(q) << what;
+        EXPECT_LT(std::hypot(p->X - q->X, p->Y - q->Y), 1.0) << what << " at " << p->X << " " << p->Y;
+        ++checked[what];
+      }
+      EXPECT_GT(checked["curb"] + checked["marking"] + checked["house"], 0) << "nothing drawn in view";
+    }
+}
+
+// Stereo measuring on the run: a curb point the generator drew, picked with the mouse on two frames of the
+// front camera (the frame shown ten times enlarged, picks on whole screen pixels), is placed within 5 cm;
+// the same ray twice is refused.
+TEST_F(SurveyGeneratorTest, StereoPlacesAPointPickedOnTwoFrames) {
+  TFVideoFile file(Dir / "run.FVideo", false);
+  const int w = file.Width(), h = file.Height();
+  TRecordingRenderer r(w * 10, h * 10);
+  auto pick = [&](int frame, const TXYZ& p) -> std::optional<TRay> {
+    SetupVideoTransforms(r, file.Stream(0).GetTelemetry(frame), file.GetPlatform(), file.Stream(0).GetCamParams(),
+                         ComputeFrameRect(w, h, r.Width(), r.Height(), 1));
+    bool behind = false;
+    const TXYZ s = r.WorldToScreenChecked(p, behind);
+    if (behind || s.X < 0 || s.Y < 0 || s.X >= r.Width() || s.Y >= r.Height()) return std::nullopt;
+    const TXYZ nearPoint = r.ScreenToWorldNear(s.X, s.Y), farPoint = r.ScreenToWorldFar(s.X, s.Y);
+    return TRay{nearPoint, UnitVectorAB(nearPoint, farPoint)};
+  };
+  int placed = 0;
+  for (TAbstractItem* item : Street->ItemList(TBortItem::kTag).All()) {
+    item->Points.UpdatePolyline();
+    for (const TXYZ& p : item->Points.Polyline) {
+      const auto a = pick(3, p), b = pick(4, p);
+      if (!a || !b || Distance(a->Origin, p) > 30) continue;
+      const TStereoResult hit = StereoIntersect(*a, *b);
+      ASSERT_TRUE(hit.Point) << hit.Refusal;
+      EXPECT_LT(Distance(*hit.Point, p), 0.05) << p.X << " " << p.Y;
+      EXPECT_LT(hit.Residual, 0.05);
+      ++placed;
+      const TStereoResult same = StereoIntersect(*a, *a);
+      EXPECT_FALSE(same.Point);
+      EXPECT_STREQ(same.Refusal, StereoParallelMessage);
+    }
+  }
+  EXPECT_GT(placed, 0) << "no curb point in both frames";
+}
+
+// The decoded front frame is bright where the view puts the centre of a marking stripe and asphalt grey
+// half a metre beside it.
+TEST_F(SurveyGeneratorTest, DecodedFrameIsBrightOnAProjectedStripeAndGreyBesideIt) {
+  fs::path fv = Dir / "wide.FVideo";
+  TSurveyRunOptions o;
+  o.Width = 320;
+  o.Height = 240;
+  o.Frames = 4;
+  o.Streams = 2;
+  WriteSurveyRun(*Street, fv, Dir / "wide.LVideo", o);
+  TFVideoFile file(fv, false);
+  TBrelPegCoder decoder(file.Width(), file.Height(), file.Quality());
+  const TSurveyScene scene(*Street);
+  const TFrameImage image = decoder.DecodeFrame(file.Stream(0).ReadFrameBlock(0));
+  const TVideoCamera view(file.Stream(0).GetTelemetry(0), file.GetPlatform(), file.Stream(0).GetCamParams(),
+                          file.Width(), file.Height());
+  auto grey = [&](const TXYZ& px) {
+    const uint32_t c = image.At(int(px.X), int(px.Y));
+    return (RedOf(c) + GreenOf(c) + BlueOf(c)) / 3.0;
+  };
+  int stripes = 0;
+  for (TAbstractItem* item : Street->ItemList(TLineRazmetItem::kTag).All()) {
+    item->Points.UpdatePolyline();
+    const auto& pl = item->Points.Polyline;
+    for (size_t i = 0; i + 1 < pl.size(); ++i) {
+      const TXYZ dir = UnitVectorAB(pl[i], pl[i + 1]);
+      const TXYZ side{-dir.Y * 0.5, dir.X * 0.5, 0};
+      for (double t = 0; t < 1; t += 0.25 / std::max(0.25, Distance(pl[i], pl[i + 1]))) {
+        // The middle of the painted width across the line (a line may be drawn beside its points).
+        const TXYZ on = LerpXYZ(pl[i], pl[i + 1], t);
+        double lo = 1, hi = -1;
+        for (double k = -0.6; k <= 0.6; k += 0.01) {
+          const TXYZ q = on + side * k;
+          if (scene.SurfaceAt(q.X, q.Y) == TSurface::Marking) lo = std::min(lo, k), hi = std::max(hi, k);
+        }
+        if (hi < lo) continue;
+        const TXYZ f = on + side * ((lo + hi) / 2);
+        // A stripe's middle: marking 0.3 m either way along it, asphalt on both sides.
+        if (scene.SurfaceAt(f.X, f.Y) != TSurface::Marking) continue;
+        const TXYZ a = f - dir * 0.3, b = f + dir * 0.3;
+        if (scene.SurfaceAt(a.X, a.Y) != TSurface::Marking || scene.SurfaceAt(b.X, b.Y) != TSurface::Marking) continue;
+        const TXYZ l = f + side, r = f - side;
+        if (scene.SurfaceAt(l.X, l.Y) != TSurface::Roadway || scene.SurfaceAt(r.X, r.Y) != TSurface::Roadway) continue;
+        if (Distance(view.Centre(), f) > 12) continue;
+        const auto p = view.Project(f), pl2 = view.Project(l);
+        if (!p || !pl2 || p->X < 0 || p->Y < 0 || p->X >= 320 || p->Y >= 240) continue;
+        if (pl2->X < 0 || pl2->Y < 0 || pl2->X >= 320 || pl2->Y >= 240) continue;
+        ++stripes;
+        EXPECT_GT(grey(*p), 185) << f.X << " " << f.Y;
+        EXPECT_NEAR(grey(*pl2), 97, 25) << f.X << " " << f.Y;
+      }
+    }
+  }
+  EXPECT_GT(stripes, 0) << "no stripe near the front camera";
 }
 
 // The scene's grid against every item of the street, asked one by one.

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "demo/DemoStreet.h"
+#include "editors/ChoosingDialogs.h"
 #include "editors/MarkingEditor.h"
 #include "editors/MarkingParamsModel.h"
 #include "items/AreaTestSupport.h"
@@ -36,24 +37,7 @@ TLnParam Entry(const std::string& name, float period) {
   return p;
 }
 
-class TChoosingDialogs : public ulitsa::testing::TScriptedInputDialogs {
- public:
-  std::optional<std::string> Choice;  // nullopt: Cancel
-  std::vector<std::string> Offered;
-  std::string Preset, Caption;
-  bool Fixed = false;
-  bool SelectString(const TDialogPlace& place, const std::string& caption, bool fixed, std::string& text,
-                    const std::vector<std::string>& list) override {
-    EXPECT_TRUE(place.IsAtMouse());
-    Caption = caption;
-    Fixed = fixed;
-    Offered = list;
-    Preset = text;
-    if (!Choice) return false;
-    text = *Choice;
-    return true;
-  }
-};
+using ulitsa::testing::TChoosingDialogs;
 
 using TScriptedMarkingUi = ulitsa::testing::TScriptedTableUi<IMarkingEditorUi, TChoosingDialogs>;
 

@@ -106,6 +106,7 @@ TEST(AreaRecord, OtherPolygonKindsWriteTheLinkBlockToo) {
     for (TXYZ p : {TXYZ{0, 0, 0}, TXYZ{4, 0, 0}, TXYZ{4, 3, 0}}) item->Points.InsertNewPoint(item->Points.Count(), p);
     TBytes golden = CommonRecord(*item, ident);
     PolyConn(golden);
+    if (kind == TKind::DesignFigure) golden.Ident("DSFFILLC").I32(0);  // the figure's own fill colour follows
     // The island's own blocks follow the link block (main point 1, type 0, outlined).
     if (kind == TKind::Ostrovok) golden.Ident("OSTRMNPT").I32(1).Ident("OSTRGOST").Byte(0).Ident("OSTRNOTL").Byte(0);
     ExpectRoundTrip(s, *item, golden);

@@ -13,6 +13,7 @@
 #include "model/StreetStructure.h"
 #include "support/ByteBuilder.h"
 #include "support/ItemRecords.h"
+#include "support/KindTriangles.h"
 
 using namespace ulitsa;
 using ulitsa::testing::CommonRecord;
@@ -57,13 +58,7 @@ class MarkingItemsTest : public ::testing::Test {
   void Rebuild() { S.Draw({}, TTagSet::All(), DrawClassOrdinary | DrawClassTechnical); }
   // Live triangles of an item in every batch of its kind, with the batch index.
   std::vector<std::pair<size_t, const TRecordedPrim*>> Triangles(TAbstractItem* item) {
-    std::vector<std::pair<size_t, const TRecordedPrim*>> out;
-    auto& batches = S.KindBatches(item->KindTag());
-    for (size_t i = 0; i < batches.size(); ++i)
-      if (auto* b = dynamic_cast<TRecordingBatch*>(batches[i].get()))
-        for (const TRecordedPrim* p : b->LivePrimitives(item))
-          if (p->Verts.size() == 3) out.emplace_back(i, p);
-    return out;
+    return ulitsa::testing::KindTriangles(S, item);
   }
 
   TStreetStructure S{nullptr, TestTable};

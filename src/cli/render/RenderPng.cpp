@@ -11,6 +11,7 @@
 #include "model/StreetPicture.h"
 #include "render/painter/PainterRenderer.h"
 #include "render/painter/SvgRasterizer.h"
+#include "video/VideoDrawer.h"
 
 namespace ulitsa::cli {
 
@@ -27,6 +28,23 @@ std::unique_ptr<QGuiApplication> PaintingApplication() {
   }
   InstallQtPictureRasterizer();  // sign plates are drawn from their pictures
   return app;
+}
+
+void RenderOverlayPng(const std::string& run, int stream, int frame, TStreetStructure& street,
+                      const std::string& path) {
+  TVideoPlanDrawer2 drawer;
+  if (auto error = drawer.OpenVideo(run, false)) throw EUlitsaError(*error);
+  drawer.SelectStream(stream);
+  drawer.SetFrame(frame);
+  drawer.UpdateTime();
+  TFVideoFile& file = *drawer.Current();
+  const std::unique_ptr<QGuiApplication> app = PaintingApplication();
+  TPainterRenderer r(file.Width(), file.Height());
+  r.BeginDraw();
+  drawer.Paint(r, &street);
+  r.EndDraw();
+  const QImage image = r.ReadBack();
+  if (!image.save(QString::fromStdString(path), "PNG")) throw EUlitsaError("Не удается записать файл " + path);
 }
 
 void RenderStreetPng(TStreetStructure& street, const TPlanView& view, int width, int height, const std::string& path) {

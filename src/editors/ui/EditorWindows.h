@@ -6,6 +6,7 @@
 
 #include "editors/EditorServices.h"
 #include "editors/ui/AreaEditorUi.h"
+#include "editors/ui/PointEditorsUi.h"
 #include "editors/ui/RoadObjectEditors.h"
 #include "editors/ui/ZnakEditorUi.h"
 #include "gui/QtInputDialogs.h"
@@ -28,6 +29,7 @@ class TQtEditorServices {
   TQtInputDialogs Dialogs_;
   TQtAreaEditorUi AreaUi_;
   TQtRoadEditorsUi RoadUi_;
+  TQtPointEditorsUi PointUi_;
   TQtZnakEditorUi ZnakUi_;
   TEditorServices Services_;
 };

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include "editors/PointEditors.h"
 #include "editors/ui/AxisEditorForm.h"
 #include "editors/ui/QtColorChooser.h"
 #include "reports/ui/CalcAreaViewForm.h"
@@ -52,6 +53,8 @@ TRoadObjectEditors::TRoadObjectEditors(TPlanHost& host, const TEditorServices& s
   RegisterBortEditorModule(host, services);
   RegisterAxisEditorModules(host, services);
   RegisterMarkingEditorModule(host, services);
+  RegisterPointEditorModules(host, services);
+  RegisterDesignEditorModules(host, services);
   RegisterZnakEditorModule(host, services);
   RegisterMarkingSymbolEditorModules(host, services);
 }
@@ -60,6 +63,8 @@ TRoadObjectEditors::~TRoadObjectEditors() {
   UnregisterBortEditorModule(Host_);
   UnregisterAxisEditorModules(Host_);
   UnregisterMarkingEditorModule(Host_);
+  UnregisterPointEditorModules(Host_);
+  UnregisterDesignEditorModules(Host_);
   UnregisterZnakEditorModule(Host_);
   UnregisterMarkingSymbolEditorModules(Host_);
 }

@@ -7,9 +7,10 @@
 
 #include "editors/AxisEditor.h"
 #include "editors/BortEditor.h"
+#include "editors/DesignEditors.h"
 #include "editors/MarkingEditor.h"
-#include "editors/ZnakEditor.h"
 #include "editors/MarkingSymbolEditors.h"
+#include "editors/ZnakEditor.h"
 #include "gui/QtInputDialogs.h"
 #include "reports/ReportTables.h"
 
@@ -17,7 +18,11 @@ namespace ulitsa {
 
 // Message boxes, the value dialogs, the colour dialog, the axis dialog and the popup menu, over `parent`;
 // tables go to `viewer` (none: they are not shown).
-class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMarkingEditorUi, public IMarkingSymbolsUi {
+class TQtRoadEditorsUi : public IBortEditorUi,
+                         public IAxisEditorUi,
+                         public IMarkingEditorUi,
+                         public IMarkingSymbolsUi,
+                         public IDesignEditorUi {
  public:
   explicit TQtRoadEditorsUi(QWidget* parent = nullptr, TReportViewer viewer = {})
       : Parent(parent), InputDialogs(parent), Viewer(std::move(viewer)) {}
@@ -30,6 +35,8 @@ class TQtRoadEditorsUi : public IBortEditorUi, public IAxisEditorUi, public IMar
   void EditAxis(TAxisEditorModel& model) override;
   std::optional<size_t> PopupMenu(const std::vector<std::string>& entries) override;
   void ShowTable(const std::string& title, const TReportList& report) override;
+  // The design line dialog (editors/ui/DesignLineForm.cpp).
+  void EditDesignLine(TDesignLineEditModel& model, const std::vector<TDesignLineItem*>& selected) override;
   // The summary window "Сводка", modal.
   void ShowCalcAreaView(TCalcAreaItem& area) override;
 
