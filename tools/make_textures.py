@@ -57,6 +57,11 @@ def hatch(x, y):
     return (255, 0, 0) if (x + y) % 8 == 7 else (255, 255, 255)
 
 
+def calc_area_hatch(x, y):
+    # 16 px square: sparse crossing diagonals in the calculation area's outline colour on white (transparent).
+    return (150, 50, 50) if (x + y) % 16 == 0 or (x - y) % 16 == 0 else (255, 255, 255)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "data/DataFiles"
     folder = os.path.join(root, "Текстуры")
@@ -64,6 +69,7 @@ def main():
     write_bmp(os.path.join(folder, "RoadWall.bmp"), 64, 32, road_wall)
     write_bmp(os.path.join(folder, "Tramway.bmp"), 32, 64, tramway)
     write_bmp(os.path.join(folder, "Hatch.bmp"), 8, 8, hatch)
+    write_bmp(os.path.join(folder, "CalcAreaTex.bmp"), 16, 16, calc_area_hatch)
 
 
 if __name__ == "__main__":

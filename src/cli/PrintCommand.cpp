@@ -94,6 +94,7 @@ int PrintCommand(const TArgs& args, std::ostream& out, std::ostream& err) {
 #else
   (void)out;
   (void)err;
+  (void)number;
   throw TUsageError("print is not built in this tool (it needs the Qt side)");
 #endif
 }

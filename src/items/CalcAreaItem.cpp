@@ -5,12 +5,15 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "base/Error.h"
 #include "geom/Tesselator.h"
 #include "items/AreaItems.h"
 #include "items/MarkingItems.h"
 #include "items/MarkingParams.h"
+#include "items/ZnakItem.h"
 #include "model/ConnectedItems.h"
 #include "model/StreetStructure.h"
+#include "session/Directories.h"
 
 namespace ulitsa {
 
@@ -39,8 +42,8 @@ struct TLocalTriangle {
 };
 
 // Counter-clockwise triangles relative to the origin; degenerate ones dropped (they cover nothing).
-std::vector<TLocalTriangle> LocalTriangles(std::span<const TXYZ> t, const TXYZ& o) {
-  std::vector<TLocalTriangle> out;
+void LocalTriangles(std::span<const TXYZ> t, const TXYZ& o, std::vector<TLocalTriangle>& out) {
+  out.clear();
   out.reserve(t.size() / 3);
   for (size_t k = 0; k + 2 < t.size(); k += 3) {
     TLocalTriangle lt;
@@ -54,35 +57,57 @@ std::vector<TLocalTriangle> LocalTriangles(std::span<const TXYZ> t, const TXYZ& 
     if (twice < 0) std::swap(lt.P[1], lt.P[2]);
     out.push_back(lt);
   }
+}
+
+std::vector<TLocalTriangle> LocalTriangles(std::span<const TXYZ> t, const TXYZ& o) {
+  std::vector<TLocalTriangle> out;
+  LocalTriangles(t, o, out);
   return out;
 }
 
+// A convex polygon of at most 9 corners: a triangle cut by three lines gains at most one corner a line.
+struct TSmallPolygon {
+  TP2 P[9];
+  int N = 0;
+};
+
 // The part of a convex polygon on the left of the directed line a->b (Sutherland-Hodgman step).
-void ClipLeft(std::vector<TP2>& poly, std::vector<TP2>& out, const TP2& a, const TP2& b) {
-  out.clear();
+void ClipLeft(const TSmallPolygon& poly, TSmallPolygon& out, const TP2& a, const TP2& b) {
+  out.N = 0;
   const auto side = [&](const TP2& p) { return (b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X); };
-  const size_t n = poly.size();
-  for (size_t i = 0; i < n; ++i) {
-    const TP2& p = poly[i];
-    const TP2& q = poly[(i + 1) % n];
+  const int n = poly.N;
+  for (int i = 0; i < n; ++i) {
+    const TP2& p = poly.P[i];
+    const TP2& q = poly.P[i + 1 == n ? 0 : i + 1];
     const double sp = side(p), sq = side(q);
-    if (sp >= 0) out.push_back(p);
+    if (sp >= 0) out.P[out.N++] = p;
     if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) {
       const double t = sp / (sp - sq);
-      out.push_back({p.X + (q.X - p.X) * t, p.Y + (q.Y - p.Y) * t});
+      out.P[out.N++] = {p.X + (q.X - p.X) * t, p.Y + (q.Y - p.Y) * t};
     }
   }
-  poly.swap(out);
 }
 
-double PolygonAreaOf(const std::vector<TP2>& p) {
+double PolygonAreaOf(const TSmallPolygon& p) {
   double twice = 0;
-  for (size_t i = 0; i < p.size(); ++i) {
-    const TP2& a = p[i];
-    const TP2& b = p[(i + 1) % p.size()];
+  for (int i = 0; i < p.N; ++i) {
+    const TP2& a = p.P[i];
+    const TP2& b = p.P[i + 1 == p.N ? 0 : i + 1];
     twice += a.X * b.Y - b.X * a.Y;
   }
   return std::fabs(twice) / 2;
+}
+
+// Area of the common part of two counter-clockwise triangles: s clipped by the three edges of c.
+double ClippedArea(const TLocalTriangle& s, const TLocalTriangle& c) {
+  TSmallPolygon poly, next;
+  poly.N = 3;
+  std::copy(s.P, s.P + 3, poly.P);
+  for (int i = 0; i < 3 && poly.N >= 3; ++i) {
+    ClipLeft(poly, next, c.P[i], c.P[(i + 1) % 3]);
+    poly = next;
+  }
+  return poly.N >= 3 ? PolygonAreaOf(poly) : 0;
 }
 
 TBox BoxOf(const std::vector<TLocalTriangle>& t) {
@@ -97,13 +122,10 @@ TBox BoxOf(const std::vector<TLocalTriangle>& t) {
 double Overlap(const std::vector<TLocalTriangle>& a, const std::vector<TLocalTriangle>& b) {
   if (a.empty() || b.empty() || !BoxOf(a).Meets(BoxOf(b))) return 0;
   double sum = 0;
-  std::vector<TP2> poly, scratch;
   for (const TLocalTriangle& s : a)
     for (const TLocalTriangle& c : b) {
       if (!s.Box.Meets(c.Box)) continue;
-      poly.assign(s.P, s.P + 3);
-      for (int i = 0; i < 3 && poly.size() >= 3; ++i) ClipLeft(poly, scratch, c.P[i], c.P[(i + 1) % 3]);
-      if (poly.size() >= 3) sum += PolygonAreaOf(poly);
+      sum += ClippedArea(s, c);
     }
   return sum;
 }
@@ -185,8 +207,8 @@ class TCalcAreaItem::TFillIndex {
   // Exact area of the overlap with another fill (in the same local frame).
   double OverlapArea(std::span<const TXYZ> fill) {
     double sum = 0;
-    std::vector<TP2> poly, scratch;
-    for (const TLocalTriangle& s : LocalTriangles(fill, Origin)) {
+    LocalTriangles(fill, Origin, Items);  // the buffer is kept from one item to the next
+    for (const TLocalTriangle& s : Items) {
       bool whole = false;  // s lies in one triangle of the fill, which no other one overlaps
       Candidates(s.Box, [&](const TLocalTriangle& c) {
         if (whole || !s.Box.Meets(c.Box)) return;
@@ -210,9 +232,7 @@ class TCalcAreaItem::TFillIndex {
           whole = true;
           return;
         }
-        poly.assign(s.P, s.P + 3);
-        for (int i = 0; i < 3 && poly.size() >= 3; ++i) ClipLeft(poly, scratch, c.P[i], c.P[(i + 1) % 3]);
-        if (poly.size() >= 3) sum += PolygonAreaOf(poly);
+        sum += ClippedArea(s, c);
       });
     }
     return sum;
@@ -221,7 +241,7 @@ class TCalcAreaItem::TFillIndex {
   // Length of the polyline inside the fill (a stretch along an edge shared by two triangles counts once).
   double LengthInside(std::span<const TXYZ> polyline) {
     double sum = 0;
-    TXYZArray near;
+    TXYZArray& near = Near;
     for (size_t j = 0; j + 1 < polyline.size(); ++j) {
       TBox b;
       b.Add(polyline[j].X - Origin.X, polyline[j].Y - Origin.Y);
@@ -297,7 +317,9 @@ class TCalcAreaItem::TFillIndex {
 
   const TXYZArray& World;
   TXYZ Origin;
-  std::vector<TLocalTriangle> Local;
+  std::vector<TLocalTriangle> Local, Items;
+  // Buffers kept from one query to the next.
+  TXYZArray Near;
   std::vector<size_t> WorldOf;
   TBox Box;
   int NX = 1, NY = 1;
@@ -368,6 +390,83 @@ void TCalcAreaItem::RebuildPrimitives() {
   batches[0]->SetMask(DrawClassOrdinary);
   batches[0]->SetColor(kOutlineColor);
   batches[0]->AddPolyline(this, Points.Polyline);
+}
+
+const TTextureSurface& TCalcAreaItem::HatchTexture() {
+  // Kept to the end of the run: the texture list it belongs to outlives every street.
+  static TTextureSurface* hatch = [] {
+    auto* t = new TTextureSurface();
+    t->MinFilter = t->MagFilter = TTextureSurface::FilterPoint;
+    try {
+      t->LoadFromFile(DataFilePath("Текстуры\\CalcAreaTex.bmp"));
+    } catch (const EUlitsaError&) {
+      // Drawn with the built-in hatch below.
+    }
+    if (t->Image().Empty()) {
+      constexpr int kSize = 16;
+      TRgbaImage image(kSize, kSize, 255, 255, 255, 255);
+      for (int y = 0; y < kSize; ++y) {
+        for (int x : {y, (kSize - y) % kSize}) {
+          uint8_t* p = image.Pixel(x, y);
+          p[0] = 150;
+          p[1] = p[2] = 50;
+        }
+      }
+      t->Assign(image);
+    }
+    return t;
+  }();
+  return *hatch;
+}
+
+void TCalcAreaItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
+  if (!params.Renderer || Points.Count() < 3) return;
+  const TXYZArray& fill = FillTriangles();
+  if (fill.empty()) return;
+  TBox box, view;
+  for (const TXYZ& p : fill) box.Add(p.X, p.Y);
+  view.Add(params.Center.X - params.ViewRadius, params.Center.Y - params.ViewRadius);
+  view.Add(params.Center.X + params.ViewRadius, params.Center.Y + params.ViewRadius);
+  if (!box.Meets(view)) return;
+  // Street points with texture coordinates from their pixels, so that the hatch lies 1:1 on the screen
+  // from the fill's top-left pixel; a triangle with a corner behind the viewer is left out.
+  TdxRenderer& r = *params.Renderer;
+  std::vector<TXYZ> px;
+  std::vector<size_t> kept;
+  px.reserve(fill.size());
+  for (size_t k = 0; k + 2 < fill.size(); k += 3) {
+    bool behind = false;
+    TXYZ c[3];
+    for (size_t j = 0; j < 3; ++j) {
+      bool b = false;
+      c[j] = r.WorldToScreenChecked(fill[k + j], b);
+      behind = behind || b;
+    }
+    if (behind) continue;
+    px.insert(px.end(), c, c + 3);
+    kept.push_back(k);
+  }
+  if (px.empty()) return;
+  double minX = px[0].X, minY = px[0].Y;
+  for (const TXYZ& p : px) {
+    minX = std::min(minX, p.X);
+    minY = std::min(minY, p.Y);
+  }
+  const TTextureSurface& hatch = HatchTexture();
+  const double tw = std::max(hatch.TextureWidth(), 1), th = std::max(hatch.TextureHeight(), 1);
+  const TVertexOriginScope origin(r, fill[0]);
+  std::vector<TDxVertex> v;
+  v.reserve(px.size());
+  for (size_t t = 0; t < kept.size(); ++t)
+    for (size_t j = 0; j < 3; ++j) {
+      const TXYZ& q = px[3 * t + j];
+      v.push_back(r.MakeVertex(fill[kept[t] + j], OpaqueWhite, static_cast<float>((q.X - minX) / tw),
+                               static_cast<float>((q.Y - minY) / th)));
+    }
+  const TTextureSurface* saved = r.Texture();
+  r.SetTexture(&hatch);
+  r.DrawVertexTriangles(v.data(), v.size());
+  r.SetTexture(saved);
 }
 
 // ---- sums ----
@@ -517,10 +616,30 @@ void TCalcAreaItem::CalcKinds(TCalcAreaResults& r) {
   r.Stops = KindCountInside(TagOf(TKind::Stop));
 }
 
+void TCalcAreaItem::CalcSigns(TCalcAreaResults& r) {
+  TFillIndex& fill = Indexed();
+  r.SignNumbers.clear();
+  r.SignStatuses.clear();
+  const auto count = [](std::vector<std::pair<std::string, int>>& list, const std::string& key) {
+    auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == key; });
+    if (at == list.end()) at = list.insert(list.end(), {key, 0});
+    ++at->second;
+  };
+  for (TAbstractItem* it : Street().ItemList(TZnakItem::kTag).All()) {
+    if (it->Points.Count() == 0 || !fill.Contains(it->Points.GetPoint(0))) continue;
+    for (const auto& plate : static_cast<TZnakItem*>(it)->Plates) {
+      count(r.SignNumbers, plate->PlateNumber());
+      count(r.SignStatuses, plate->Status.empty() ? std::string("без статуса") : plate->Status);
+    }
+  }
+  std::sort(r.SignNumbers.begin(), r.SignNumbers.end());
+}
+
 TCalcAreaResults TCalcAreaItem::Calculate() {
   TCalcAreaResults r;
   CalcMarking(r);
   CalcKinds(r);
+  CalcSigns(r);
   return r;
 }
 

@@ -14,6 +14,7 @@
 #include "items/KindDefinition.h"
 #include "model/ConnectedItems.h"
 #include "render/Renderer.h"
+#include "render/Texture.h"
 
 namespace ulitsa {
 
@@ -40,6 +41,9 @@ struct TCalcAreaResults {
   std::array<double, 6> KindAreas{};
   double CurbLength = 0, TramLength = 0;
   int Manholes = 0, Grates = 0, Stops = 0;
+  // Road sign plates inside: counts by plate number (sorted by text) and by status (in order of first
+  // appearance, "без статуса" for none).
+  std::vector<std::pair<std::string, int>> SignNumbers, SignStatuses;
 };
 
 // Area of the intersection of two triangle lists (each a set of triangles that do not overlap one
@@ -65,6 +69,11 @@ class TCalcAreaItem : public TPolygonItem {
   // An older link read from "CALCCONN" becomes the measuring-axis link once the street is all there.
   void AfterStreetLoaded() override;
   void RebuildPrimitives() override;
+  // The fill hatched with the texture "Текстуры\\CalcAreaTex.bmp" of the data tree, repeated 1:1 in
+  // screen pixels; nothing below 3 points or away from the view.
+  void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  // The hatch, read once for the run with point filtering; a built-in one when the file cannot be read.
+  static const TTextureSurface& HatchTexture();
 
   // Over every item of the kind, hidden ones included.
   double KindOverlapArea(int tag);
@@ -75,6 +84,8 @@ class TCalcAreaItem : public TPolygonItem {
   // types, the bus-stop zigzag, the arrow types; then the material totals.
   void CalcMarking(TCalcAreaResults& r);
   void CalcKinds(TCalcAreaResults& r);
+  // Every plate of the road signs whose support (point 0) stands inside.
+  void CalcSigns(TCalcAreaResults& r);
   TCalcAreaResults Calculate();
 
   // The fill in a grid, for the sums; made anew when the fill is.

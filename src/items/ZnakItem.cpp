@@ -479,7 +479,8 @@ void TZnakItem::RebuildPrimitives() {
   if (Street().GetOptionText("ZnakTxtLabels") == "0") return;
   for (int i = 0; i < TotalPlates(); ++i) {
     const TEmfSubItem& plate = *Plates[static_cast<size_t>(i)];
-    const auto [w, h] = plate.PictureSize();
+    const auto size = plate.PictureSize();
+    const double w = size.first, h = size.second;  // plain names: lambdas cannot capture structured bindings in clang
     const double scale = plate.Scale == 0 || !std::isfinite(plate.Scale) ? 1.0 : plate.Scale;
     const TLabelLayout line1 = LayOutLabel(plate.PlateNumber());
     const TLabelLayout line2 = plate.Status.empty() ? TLabelLayout{} : LayOutLabel("(" + plate.Status + ")");

@@ -149,7 +149,7 @@ inline constexpr std::array<TKindTraits, kKindCount> kKindTraits = [] {
       Row(RazmetLabelPlace, "RZLABLEP", "TRazmetLabelPlaceItem", "Место для подписей",    2,     Line,  Directed | Creatable,          2,   any),
       Row(Stop,             "STOP    ", "TStopItem",             "Остановка",             1,     Point, PointLike | Creatable,         2,   2),
       Row(Kern,             "KERN    ", "TKernItem",             "Керн",                  5,     Point, PointLike | Creatable | DrawsOverlay, 1, any),
-      Row(CalcArea,         "CALCAREA", "TCalcAreaItem",         "Область обсчета",       2,     Area,  Closed | Directed | Creatable, 3,   any),
+      Row(CalcArea,         "CALCAREA", "TCalcAreaItem",         "Область обсчета",       2,     Area,  Closed | Directed | Creatable | DrawsOverlay, 3, any),
       Row(Axis,             "AXIS    ", "TAxisItem",             "Направляющая",          3,     Line,  Directed | Creatable,          2,   any),
       Row(PlanDefine,       "PLANDEF ", "TPlanDefineItem",       "План",                  3,     Point, PointLike | Creatable | DrawsOverlay, 2, 2),
       Row(LnDefect,         "LNDEFECT", "TLnDefectItem",         "Линейный дефект",       4,     Line,  Directed | Creatable,          2,   any),

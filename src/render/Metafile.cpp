@@ -6,10 +6,11 @@
 #include <libwmf/svg.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <regex>
+#include <string_view>
 
 namespace ulitsa {
 
@@ -70,6 +71,36 @@ TPictureFormat PictureFormatOf(const std::vector<uint8_t>& bytes) {
   return TPictureFormat::Unknown;
 }
 
+namespace {
+
+// The width and height of an SVG picture's viewBox="x y w h" (numbers apart by blanks or commas); none when it
+// has no such attribute.
+std::pair<int, int> SvgViewBoxSize(std::string_view text) {
+  size_t at = text.find("viewBox");
+  if (at == std::string_view::npos) return {0, 0};
+  at += 7;
+  auto skip = [&](std::string_view chars) {
+    while (at < text.size() && chars.find(text[at]) != std::string_view::npos) ++at;
+  };
+  skip(" \t\r\n");
+  if (at >= text.size() || text[at] != '=') return {0, 0};
+  ++at;
+  skip(" \t\r\n");
+  if (at >= text.size() || text[at] != '"') return {0, 0};
+  ++at;
+  double box[4];
+  for (double& v : box) {
+    skip(" ,\t\r\n");
+    const auto r = std::from_chars(text.data() + at, text.data() + text.size(), v);
+    if (r.ec != std::errc()) return {0, 0};
+    at = static_cast<size_t>(r.ptr - text.data());
+  }
+  if (!(box[2] >= 0) || !(box[3] >= 0) || box[2] > 1e9 || box[3] > 1e9) return {0, 0};
+  return {static_cast<int>(box[2]), static_cast<int>(box[3])};
+}
+
+}  // namespace
+
 std::pair<int, int> PictureSize(const std::vector<uint8_t>& bytes) {
   switch (PictureFormatOf(bytes)) {
     case TPictureFormat::Emf: {
@@ -84,14 +115,7 @@ std::pair<int, int> PictureSize(const std::vector<uint8_t>& bytes) {
       }
       return {0, 0};
     case TPictureFormat::Svg: {
-      const std::string text(bytes.begin(), bytes.end());
-      static const std::regex viewBox(
-          R"re(viewBox\s*=\s*"\s*[-0-9.eE]+[ ,]+[-0-9.eE]+[ ,]+([0-9.eE]+)[ ,]+([0-9.eE]+))re");
-      std::smatch m;
-      if (std::regex_search(text, m, viewBox))
-        return {static_cast<int>(std::strtod(m[1].str().c_str(), nullptr)),
-                static_cast<int>(std::strtod(m[2].str().c_str(), nullptr))};
-      return {0, 0};
+      return SvgViewBoxSize(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     case TPictureFormat::Unknown: break;
   }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_set>
 
 #include "base/Text.h"
+#include "items/DesignItems.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -90,6 +92,21 @@ void Connections(TCheckRun& run) {
       break;
     }
   }
+  // Two design blocks of one style on one point.
+  const int blockTag = TagOf(TKind::DesignBlock);
+  for (TAbstractItem* it : s.ItemList(TKind::DesignBlock).All()) {
+    if (run.Over()) break;
+    const auto* own = dynamic_cast<const TDesignBlockItem*>(it);
+    if (!own) continue;
+    const std::string& style = own->StyleName;
+    for (int i = 0; i < it->Points.Count(); ++i) {
+      int same = 0;
+      for (const TPointList* c : it->Points.Record(i)->Owners)
+        if (TAbstractItem* o = ItemOf(c); o && o->KindTag() == blockTag)
+          if (const auto* block = dynamic_cast<const TDesignBlockItem*>(o)) same += block->StyleName == style;
+      if (same > 1) run.Row("Сдвоенный оформительский блок: " + style, it, i);
+    }
+  }
   // Two manholes on one point.
   for (TAbstractItem* it : s.ItemList(TKind::Kolod).All()) {
     if (run.Over()) break;
@@ -114,9 +131,22 @@ class TNearTest {
   struct TRuns {
     std::vector<TRunBox> Inner, Outer;
   };
+  // Valid until the next call. A polyline of one run is boxed on the spot, a longer one once for the check.
   const TRuns& RunsOf(const TPointList& c) {
-    TRuns& runs = Runs[&c];
     const TXYZArray& pl = c.Polyline;
+    if (pl.size() < 2) {
+      Short.Inner.clear();
+      Short.Outer.clear();
+      return Short;
+    }
+    if (pl.size() <= kRun + 1) {
+      TRunBox b{pl[0].X, pl[0].Y, pl[0].X, pl[0].Y};
+      for (const TXYZ& p : pl) Grow(b, {p.X, p.Y, p.X, p.Y});
+      Short.Inner.assign(1, b);
+      Short.Outer.assign(1, b);
+      return Short;
+    }
+    TRuns& runs = Runs[&c];
     if (runs.Inner.empty() && pl.size() >= 2) {
       for (size_t k = 0; k + 1 < pl.size(); k += kRun) {
         TRunBox b{pl[k].X, pl[k].Y, pl[k].X, pl[k].Y};
@@ -161,6 +191,75 @@ class TNearTest {
     return p.X >= b.X0 - d && p.X <= b.X1 + d && p.Y >= b.Y0 - d && p.Y <= b.Y1 + d;
   }
   std::unordered_map<const TPointList*, TRuns> Runs;
+  TRuns Short;
+};
+
+// The points of one contour sorted along the longer side of their box, to find those inside given boxes.
+class TPointsByAxis {
+ public:
+  void Sort(const TPointList& c) {
+    Points.clear();
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (int i = 0; i < c.Count(); ++i) {
+      const TXYZ& p = c.Record(i)->P;
+      x0 = std::min(x0, p.X);
+      x1 = std::max(x1, p.X);
+      y0 = std::min(y0, p.Y);
+      y1 = std::max(y1, p.Y);
+    }
+    AlongX = x1 - x0 >= y1 - y0;
+    for (int i = 0; i < c.Count(); ++i) {
+      const TXYZ& p = c.Record(i)->P;
+      Points.push_back({AlongX ? p.X : p.Y, AlongX ? p.Y : p.X, i});
+    }
+    std::sort(Points.begin(), Points.end(), [](const TEntry& a, const TEntry& b) { return a.Along < b.Along; });
+  }
+  // The indices below `before` of the points within `d` of any of the boxes, ascending, each once.
+  void InBoxes(const std::vector<TNearTest::TRunBox>& boxes, double d, int before, std::vector<int>& out) const {
+    out.clear();
+    for (const TNearTest::TRunBox& b : boxes) {
+      const double a0 = (AlongX ? b.X0 : b.Y0) - d, a1 = (AlongX ? b.X1 : b.Y1) + d;
+      const double c0 = (AlongX ? b.Y0 : b.X0) - d, c1 = (AlongX ? b.Y1 : b.X1) + d;
+      auto at =
+          std::lower_bound(Points.begin(), Points.end(), a0, [](const TEntry& e, double v) { return e.Along < v; });
+      for (; at != Points.end() && at->Along <= a1; ++at)
+        if (at->Across >= c0 && at->Across <= c1 && at->Index < before) out.push_back(at->Index);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+ private:
+  struct TEntry {
+    double Along, Across;
+    int Index;
+  };
+  std::vector<TEntry> Points;
+  bool AlongX = true;
+};
+
+// Contours met so far: a short list looked through, a set once there are many.
+class TSeenContours {
+ public:
+  void clear() {
+    List.clear();
+    Set.clear();
+  }
+  // True the first time a contour is given.
+  bool Insert(const TPointList* c) {
+    if (List.size() < kListed) {
+      if (std::find(List.begin(), List.end(), c) != List.end()) return false;
+      List.push_back(c);
+      if (List.size() == kListed) Set.insert(List.begin(), List.end());
+      return true;
+    }
+    return Set.insert(c).second;
+  }
+
+ private:
+  static constexpr size_t kListed = 16;
+  std::vector<const TPointList*> List;
+  std::unordered_set<const TPointList*> Set;
 };
 
 bool Owns(const TPointRecord& r, const TPointList* c) {
@@ -172,36 +271,49 @@ bool Owns(const TPointRecord& r, const TPointList* c) {
 void NearContour(TCheckRun& run) {
   std::unordered_set<const TAbstractItem*> listed;
   TNearTest near;
+  TPointsByAxis byAxis;
+  std::vector<int> candidates;
+  std::vector<TPointList*> sharing;
+  TSeenContours seen;
   const int axisTag = TagOf(TKind::Axis);
   for (int tag = 0; tag < kKindCount && run.Report.RowCount() < run.Limit; ++tag) {
     if (tag == axisTag || KindByTag(tag).PointLike) continue;
     for (TAbstractItem* item : run.Street.ItemList(tag).All()) {
       if (run.Report.RowCount() >= run.Limit) break;
       if (!item->Active || listed.count(item)) continue;
-      // The items that share a point with this one.
-      std::vector<TAbstractItem*> sharing;
+      // The contours that share a point with this one, in order of first appearance (each looked at once:
+      // a long contour shares hundreds of points with each of its neighbours). Their owners are asked
+      // through the contour's owner interface; only a found one is looked up as an item.
+      sharing.clear();
+      seen.clear();
       for (TPointRecord* r : item->Points.Records())
         for (const TPointList* c : r->Owners)
-          if (TAbstractItem* o = ItemOf(c); o && std::find(sharing.begin(), sharing.end(), o) == sharing.end())
-            sharing.push_back(o);
+          if (seen.Insert(c)) sharing.push_back(const_cast<TPointList*>(c));
       // The first point (then the first neighbour) in the order of the points: each neighbour is asked
-      // only about the points before the best found so far.
+      // only about the points before the best found so far, and only about those inside the boxes of its
+      // runs (found in the points sorted along the item's longer side), not about every point.
       int bestPoint = item->Points.Count();
       const TAbstractItem* bestItem = nullptr;
-      for (TAbstractItem* x : sharing) {
-        if (!x->Active || x->KindTag() == axisTag || x == item) continue;
-        x->Points.UpdatePolyline();
-        const TNearTest::TRuns& runs = near.RunsOf(x->Points);
-        for (int i = 0; i < bestPoint; ++i) {
+      byAxis.Sort(item->Points);
+      for (TPointList* xc : sharing) {
+        const IContourOwner* owner = xc->Item();
+        if (!owner || !owner->IsActive() || owner->KindTag() == axisTag || xc == &item->Points) continue;
+        TPointList& x = *xc;
+        x.UpdatePolyline();
+        const TNearTest::TRuns& runs = near.RunsOf(x);
+        byAxis.InBoxes(runs.Inner, 0.1, bestPoint, candidates);
+        for (int i : candidates) {
           const TPointRecord* r = item->Points.Record(i);
-          if (Owns(*r, &x->Points) || !TNearTest::Within(runs, x->Points.Polyline, r->P, 0.1)) continue;
-          const std::optional<double> t = x->Points.ParamOfPoint(r->P);
-          const double high = static_cast<double>(x->Points.Polyline.size()) - 1;
+          if (Owns(*r, &x) || !TNearTest::Within(runs, x.Polyline, r->P, 0.1)) continue;
+          const std::optional<double> t = x.ParamOfPoint(r->P);
+          const double high = static_cast<double>(x.Polyline.size()) - 1;
           if (!t || !(*t > 0 && *t < high)) continue;
-          const TXYZ q = x->Points.PointAtParam(*t);
+          const TXYZ q = x.PointAtParam(*t);
           if (std::hypot(q.X - r->P.X, q.Y - r->P.Y) >= 0.1) continue;
+          const TAbstractItem* found = ItemOf(&x);
+          if (!found) break;  // a contour of no item is no neighbour
           bestPoint = i;
-          bestItem = x;
+          bestItem = found;
           break;
         }
       }
@@ -242,9 +354,17 @@ void CurbUnjoined(TCheckRun& run) {
 
 void DuplicateLines(TCheckRun& run) {
   std::unordered_set<const TAbstractItem*> listed;
-  const std::pair<TKind, const char*> kinds[] = {{TKind::Bort, "Дублирующее ребро борта"},
-                                                 {TKind::ArcCoords, "Дублирующее ребро кривой"}};
-  for (const auto& [kind, text] : kinds) {
+  // Design lines count as doubled only with the same line style in the same group.
+  const auto sameDesign = [](const TAbstractItem& a, const TAbstractItem& b) {
+    const auto *x = dynamic_cast<const TDesignLineItem*>(&a), *y = dynamic_cast<const TDesignLineItem*>(&b);
+    return x && y && x->ExtStyle == y->ExtStyle && a.GroupName() == b.GroupName();
+  };
+  const auto anyPair = [](const TAbstractItem&, const TAbstractItem&) { return true; };
+  using TSame = bool (*)(const TAbstractItem&, const TAbstractItem&);
+  const std::tuple<TKind, const char*, TSame> kinds[] = {{TKind::Bort, "Дублирующее ребро борта", anyPair},
+                                                         {TKind::ArcCoords, "Дублирующее ребро кривой", anyPair},
+                                                         {TKind::DesignLine, "Дублирующее ребро оф.линии", sameDesign}};
+  for (const auto& [kind, text, same] : kinds) {
     const int tag = TagOf(kind);
     for (TAbstractItem* it : run.Street.ItemList(tag).All()) {
       if (run.Over()) break;
@@ -253,7 +373,7 @@ void DuplicateLines(TCheckRun& run) {
       for (int j = 0; j <= it->Points.Count() - 2 && !found; ++j)
         for (const TPointList::TEdgeDef& e : it->Points.SharedEdges(j)) {
           const TAbstractItem* other = ItemOf(e.Other);
-          if (!other || other == it || other->KindTag() != tag || listed.count(other)) continue;
+          if (!other || other == it || other->KindTag() != tag || listed.count(other) || !same(*it, *other)) continue;
           run.Row(text, it, j);
           listed.insert(it);
           found = true;

@@ -6,6 +6,7 @@
 #include "base/Numbers.h"
 #include "items/AreaItems.h"
 #include "items/MarkingParams.h"
+#include "items/ZnakItem.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -89,6 +90,34 @@ std::vector<std::string> MarkingSaveLines(const TCalcAreaResults& r) {
   return out;
 }
 
+const std::vector<std::string>& SignGridHeader() {
+  static const std::vector<std::string> h = {"ГОСТ", "Описание", "Количество"};
+  return h;
+}
+
+std::vector<std::vector<std::string>> SignGridRows(const TCalcAreaResults& r) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& [number, n] : r.SignNumbers)
+    rows.push_back({number, SignData().Description(number), std::to_string(n)});
+  rows.push_back({"", "", ""});
+  for (const auto& [status, n] : r.SignStatuses) rows.push_back({"итого", status, std::to_string(n)});
+  return rows;
+}
+
+namespace {
+std::string JoinedCells(const std::vector<std::string>& cells) {
+  std::string line;
+  for (const std::string& c : cells) line += c + "#";
+  return line;
+}
+}  // namespace
+
+std::vector<std::string> SignSaveLines(const TCalcAreaResults& r) {
+  std::vector<std::string> out = {JoinedCells(SignGridHeader())};
+  for (const auto& row : SignGridRows(r)) out.push_back(JoinedCells(row));
+  return out;
+}
+
 std::vector<std::string> StreetInfoLines(TStreetStructure& street) {
   std::vector<std::string> out = {"Площади по категориям."};
   const auto byCategory = [&](int tag, const char* title) {
@@ -141,6 +170,9 @@ std::vector<std::string> StreetSummaryReport(TStreetStructure& street) {
       for (const std::string& c : row) line += c + "#";
       out.push_back(line);
     }
+    out.push_back("");
+    out.push_back("Знаки");
+    for (const std::string& l : SignSaveLines(r)) out.push_back(l);
     out.push_back("");
   }
   out.push_back(kStreetInfoTitle);

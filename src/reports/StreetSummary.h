@@ -28,6 +28,14 @@ std::string CalcAreaSizeText(double area);
 // The saved marking page: one line per marking row, every cell followed by "#" (without the total rows).
 std::vector<std::string> MarkingSaveLines(const TCalcAreaResults& r);
 
+// "ГОСТ", "Описание", "Количество".
+const std::vector<std::string>& SignGridHeader();
+// The rows under the header: each plate number with its description from the sign data and its count, an
+// empty row, then "итого" with each status and its count.
+std::vector<std::vector<std::string>> SignGridRows(const TCalcAreaResults& r);
+// The saved sign page: the header and every row, every cell followed by "#".
+std::vector<std::string> SignSaveLines(const TCalcAreaResults& r);
+
 // The memo of the street summary: roadway and sidewalk areas by passport category (in order of first
 // appearance, "Не назначена" for none) with their totals, and the area of all lawns.
 std::vector<std::string> StreetInfoLines(TStreetStructure& street);

@@ -8,6 +8,7 @@
 #include "cli/CliSupport.h"
 #include "items/AreaItems.h"
 #include "items/CalcAreaItem.h"
+#include "items/ZnakItem.h"
 #include "reports/ReportTestStreet.h"
 
 using namespace ulitsa;
@@ -27,7 +28,8 @@ std::vector<std::string> Lines(const std::string& cp1251) {
   return out;
 }
 
-// A roadway 20 x 10 m, a calculation area over its half, and a curb joined to nothing.
+// A roadway 20 x 10 m, a calculation area over its half with a sign of two plates, and a curb joined to
+// nothing.
 void WriteStreet(const fs::path& p) {
   TStreetStructure s(nullptr, [] {
     return ReadLnRazmetFile(fs::path(ULITSA_SOURCE_DIR) / "data/DataFiles/Разметка/Default.LnRazmet");
@@ -35,6 +37,12 @@ void WriteStreet(const fs::path& p) {
   MakeItem(s, TRoadWayItem::kTag, {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}});
   MakeItem(s, TCalcAreaItem::kTag, {{10, -5, 0}, {30, -5, 0}, {30, 15, 0}, {10, 15, 0}});
   MakeCurb(s, {{0, 30, 0}, {10, 30, 0}});
+  auto* sign = static_cast<TZnakItem*>(MakeItem(s, TZnakItem::kTag, {{15, 5, 0}, {15, 6, 0}, {16, 6, 0}}));
+  for (const char* number : {"5.19.2", "5.19.1"}) {
+    sign->Plates.push_back(std::make_unique<TEmfSubItem>());
+    sign->Plates.back()->NumberText = number;
+    sign->Plates.back()->Status = "Новый";
+  }
   WriteFileAtomic(p, s.SaveToBytes());
 }
 
@@ -52,6 +60,15 @@ TEST_F(CliTest, SummaryWritesTheAreasSumsAndTheStreetSummary) {
   EXPECT_TRUE(has("Итого площадь             100.0 кв. м."));
   EXPECT_TRUE(has("ГОСТ#Кол-во, шт#Длина, м#Площадь, кв.м.#Материал#Описание#"));
   EXPECT_TRUE(has("     Не назначена   200.0")) << "the street summary of the whole roadway";
+  // The sign page after the marking page: the numbers in text order, then the status.
+  const auto signs = std::find(lines.begin(), lines.end(), "ГОСТ#Описание#Количество#");
+  ASSERT_NE(signs, lines.end());
+  ASSERT_GE(lines.end() - signs, 5);
+  EXPECT_EQ(signs[1].substr(0, 7), "5.19.1#");
+  EXPECT_EQ(signs[1].substr(signs[1].size() - 3), "#1#");
+  EXPECT_EQ(signs[2].substr(0, 7), "5.19.2#");
+  EXPECT_EQ(signs[3], "###");
+  EXPECT_EQ(signs[4], "итого#Новый#2#");
 }
 
 TEST_F(CliTest, CheckWritesOneTableAndListsTheChecks) {

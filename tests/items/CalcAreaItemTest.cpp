@@ -16,7 +16,9 @@
 #include "items/MarkingItems.h"
 #include "items/MarkingParams.h"
 #include "items/PointObjects.h"
+#include "items/ZnakItem.h"
 #include "model/StreetStructure.h"
+#include "render/RecordingRenderer.h"
 #include "reports/StreetSummary.h"
 
 using namespace ulitsa;
@@ -258,4 +260,84 @@ TEST_F(CalcAreaTest, StreetSummaryByPassportCategory) {
                                              "     Итого     3.0",
                                              "Площадь газонов   1.50"};
   EXPECT_EQ(StreetInfoLines(S), expected);
+}
+
+// Plates are counted by the support's point: by number in text order, and by status in order of first
+// appearance.
+TEST_F(CalcAreaTest, SignsByNumberAndStatus) {
+  auto data = std::make_unique<TSignData>();
+  data->Descriptions = {{"5.19.1", "Пешеходный переход"}, {"5.16", "Место остановки автобуса"}};
+  SetSignData(std::move(data));
+  auto* area = Add<TCalcAreaItem>(Shifted({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}));
+  const auto sign = [&](std::initializer_list<TXYZ> pts, std::vector<std::pair<std::string, std::string>> plates) {
+    auto* z = Add<TZnakItem>(Shifted(pts));
+    for (const auto& [number, status] : plates) {
+      z->Plates.push_back(std::make_unique<TEmfSubItem>());
+      z->Plates.back()->NumberText = number;
+      z->Plates.back()->Status = status;
+    }
+  };
+  sign({{2, 2, 0}, {2, 3, 0}, {3, 3, 0}}, {{"5.19.1", "Новый"}, {"5.16", ""}});
+  sign({{8, 8, 0}}, {{"5.19.1", "Демонтировать"}});
+  sign({{8, 3, 0}, {9, 2, 0}}, {{"5.19.1", "Новый"}});
+  // Outside: the support beyond the edge though its plates and direction point are inside.
+  sign({{12, 5, 0}, {5, 5, 0}, {6, 5, 0}}, {{"3.1", "Новый"}});
+  sign({{5, 5, 0}}, {});  // a support without plates counts nothing
+
+  const TCalcAreaResults r = area->Calculate();
+  using TCounts = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(r.SignNumbers, (TCounts{{"5.16", 1}, {"5.19.1", 3}}));
+  EXPECT_EQ(r.SignStatuses, (TCounts{{"Новый", 2}, {"без статуса", 1}, {"Демонтировать", 1}}));
+  const std::vector<std::vector<std::string>> rows = {{"5.16", "Место остановки автобуса", "1"},
+                                                      {"5.19.1", "Пешеходный переход", "3"},
+                                                      {"", "", ""},
+                                                      {"итого", "Новый", "2"},
+                                                      {"итого", "без статуса", "1"},
+                                                      {"итого", "Демонтировать", "1"}};
+  EXPECT_EQ(SignGridRows(r), rows);
+  const std::vector<std::string> saved = SignSaveLines(r);
+  ASSERT_EQ(saved.size(), rows.size() + 1);
+  EXPECT_EQ(saved[0], "ГОСТ#Описание#Количество#");
+  EXPECT_EQ(saved[2], "5.19.1#Пешеходный переход#3#");
+  EXPECT_EQ(saved[3], "###");
+  EXPECT_EQ(saved[5], "итого#без статуса#1#");
+  SetSignData(nullptr);
+}
+
+// The hatch over the fill: one textured draw of the fill's triangles near the view, none away from it or
+// below three points; the texture of the drawing before is kept.
+TEST_F(CalcAreaTest, OverlayHatchesTheFillNearTheView) {
+  auto* area = Add<TCalcAreaItem>({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {-4, 5, 0}});
+  auto* line = Add<TCalcAreaItem>({{0, 0, 0}, {10, 0, 0}});
+  const TTextureSurface& hatch = TCalcAreaItem::HatchTexture();
+  EXPECT_EQ(hatch.MinFilter, TTextureSurface::FilterPoint);
+  EXPECT_EQ(hatch.MagFilter, TTextureSurface::FilterPoint);
+  EXPECT_FALSE(hatch.Image().Empty());
+  EXPECT_EQ(&TCalcAreaItem::HatchTexture(), &hatch) << "read once";
+
+  TRecordingRenderer r(200, 200);
+  r.BeginDraw();
+  TTextureSurface before;
+  r.SetTexture(&before);
+  area->DrawOverlay(TDxDrawParams{&r, {5, 5, 0}, 30}, 0);
+  ASSERT_EQ(r.Draws.size(), 1u);
+  EXPECT_EQ(r.Draws[0].State.Texture, &hatch);
+  EXPECT_EQ(r.Draws[0].VertexCount, area->FillTriangles().size());
+  EXPECT_EQ(r.Draws[0].VertexCount, 9u) << "three triangles of the five-cornered fill";
+  EXPECT_EQ(r.Texture(), &before);
+  // On the fill's own points, the texture laid 1:1 in pixels: a texel per pixel along both axes.
+  const TRecordedDraw& d = r.Draws[0];
+  ASSERT_EQ(d.Vertices.size(), 9u);
+  const double tw = hatch.TextureWidth(), th = hatch.TextureHeight();
+  for (size_t i = 0; i < d.Vertices.size(); ++i) {
+    EXPECT_NEAR(VecLength(d.WorldPoint(i) - area->FillTriangles()[i]), 0, 1e-6);
+    const TXYZ a = r.WorldToScreenExact(d.WorldPoint(0)), b = r.WorldToScreenExact(d.WorldPoint(i));
+    EXPECT_NEAR((d.Vertices[i].U - d.Vertices[0].U) * tw, b.X - a.X, 1e-3);
+    EXPECT_NEAR((d.Vertices[i].V - d.Vertices[0].V) * th, b.Y - a.Y, 1e-3);
+  }
+  r.Draws.clear();
+  area->DrawOverlay(TDxDrawParams{&r, {100, 100, 0}, 30}, 0);
+  line->DrawOverlay(TDxDrawParams{&r, {5, 5, 0}, 30}, 0);
+  EXPECT_TRUE(r.Draws.empty());
+  r.EndDraw();
 }

@@ -153,7 +153,7 @@ TEST_F(PrintFiles, DamagedPackedFilesAreRefused) {
     std::function<void(std::vector<uint8_t>&)> Spoil;
   };
   const TCase cases[] = {
-      {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() - 20); }},
+      {"cut short", [](std::vector<uint8_t>& b) { b.erase(b.end() - 20, b.end()); }},
       {"not a print file", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
       {"index count too big", [](std::vector<uint8_t>& b) { b[b.size() - 4] = 3; }},
       {"index position wrong", [](std::vector<uint8_t>& b) { b[b.size() - 8] ^= 1; }},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/DemoStreet.h"
+#include "items/DesignItems.h"
 #include "model/StreetStructure.h"
 #include "reports/PasspChecks.h"
 
@@ -75,6 +76,28 @@ TEST_F(PasspChecksTest, ConnectionsFindManholesOnOtherKindsAndDoubledManholes) {
   EXPECT_EQ(Run(TPasspCheck::Connections), expected);
 }
 
+// Blocks standing on a surface, then blocks of one style sharing a point (each of them listed), while a
+// block of another style on that point is not doubled.
+TEST_F(PasspChecksTest, ConnectionsFindBlocksOnSurfacesAndDoubledBlocksOfOneStyle) {
+  TPointRecord *a = P(0, 0), *b = P(10, 0), *c = P(10, 10);
+  Add(TKind::RoadWay, {a, b, c});
+  const auto block = [&](TPointRecord* at, const std::string& style) {
+    auto* it = static_cast<TDesignBlockItem*>(Add(TKind::DesignBlock, {at}));
+    it->StyleName = style;
+    return it;
+  };
+  TAbstractItem* onRoad = block(b, "Скамья");
+  TPointRecord* shared = P(30, 30);
+  TAbstractItem* first = block(shared, "Урна");
+  TAbstractItem* second = block(shared, "Урна");
+  block(shared, "Скамья");
+  block(P(40, 40), "Урна");
+  const std::vector<TFinding> expected = {{onRoad->KindName() + "&Проезжая часть;", onRoad, 0},
+                                          {"Сдвоенный оформительский блок: Урна", first, 0},
+                                          {"Сдвоенный оформительский блок: Урна", second, 0}};
+  EXPECT_EQ(Run(TPasspCheck::Connections), expected);
+}
+
 TEST_F(PasspChecksTest, NearContourFindsAnUnsharedVertexFiveCentimetresFromTheEdge) {
   TPointRecord *a = P(0, 0), *b = P(10, 0), *c = P(10, 10), *d = P(0, 10);
   Add(TKind::RoadWay, {a, b, c, d});
@@ -114,6 +137,31 @@ TEST_F(PasspChecksTest, DuplicateLinesListOneOfEachPair) {
   Add(TKind::Bort, {e2, P(10, 10)});  // a curb that only touches
   const std::vector<TFinding> expected = {{"Дублирующее ребро борта", curb, 1}, {"Дублирующее ребро кривой", curve, 0}};
   EXPECT_EQ(Run(TPasspCheck::DuplicateLines), expected);
+}
+
+// Design lines are doubled only with the same line style in the same group.
+TEST_F(PasspChecksTest, DuplicateDesignLinesOfOneStyleAndGroup) {
+  struct TCase {
+    const char* What;
+    std::string Style2, Group2;
+    bool Doubled;
+  };
+  const TCase cases[] = {{"same style and group", "Пунктир", "", true},
+                         {"another style", "Сплошная", "", false},
+                         {"another group", "Пунктир", "Группа 2", false}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    S.Clear();
+    TPointRecord *a = P(0, 0), *b = P(5, 0), *c = P(10, 0);
+    auto* line = static_cast<TDesignLineItem*>(Add(TKind::DesignLine, {a, b, c}));
+    line->ExtStyle = "Пунктир";
+    auto* twin = static_cast<TDesignLineItem*>(Add(TKind::DesignLine, {c, b}));
+    twin->ExtStyle = k.Style2;
+    twin->SetGroupName(k.Group2);
+    std::vector<TFinding> expected;
+    if (k.Doubled) expected.push_back({"Дублирующее ребро оф.линии", line, 1});
+    EXPECT_EQ(Run(TPasspCheck::DuplicateLines), expected);
+  }
 }
 
 TEST_F(PasspChecksTest, RowLimits) {

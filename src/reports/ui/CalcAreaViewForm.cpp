@@ -80,9 +80,15 @@ TCalcAreaViewForm::TCalcAreaViewForm(TCalcAreaItem& area, QWidget* parent) : QDi
   });
   Pages->addTab(marking, "Разметка");
 
-  // Road signs are counted once their plates are on the plan; the page shows its header meanwhile.
-  SignGrid = GridOf(Pages, {"ГОСТ", "Описание", "Количество"}, {});
-  Pages->addTab(SignGrid, "Знаки");
+  auto* signs = new QWidget(Pages);
+  auto* sl = new QVBoxLayout(signs);
+  SignGrid = GridOf(signs, SignGridHeader(), SignGridRows(R));
+  sl->addWidget(SignGrid);
+  SaveSigns = new QPushButton("Записать текст", signs);
+  sl->addWidget(SaveSigns);
+  connect(SaveSigns, &QPushButton::clicked, this,
+          [this] { SaveAsked([this](const std::string& path) { SaveSignsTo(path); }); });
+  Pages->addTab(signs, "Знаки");
 
   AskSaveFile = [this] {
     TStoredSaveDialog d(this, "SaveTxt");
@@ -104,11 +110,19 @@ void TCalcAreaViewForm::SaveMarkingTo(const std::string& path) const {
   WriteFileAtomic(path, SavedTextBytes(MarkingSaveLines(R)));
 }
 
+void TCalcAreaViewForm::SaveSignsTo(const std::string& path) const {
+  WriteFileAtomic(path, SavedTextBytes(SignSaveLines(R)));
+}
+
 void TCalcAreaViewForm::SaveMarkingAsked() {
+  SaveAsked([this](const std::string& path) { SaveMarkingTo(path); });
+}
+
+void TCalcAreaViewForm::SaveAsked(const std::function<void(const std::string&)>& save) {
   const QString file = AskSaveFile ? AskSaveFile() : QString();
   if (file.isEmpty()) return;
   try {
-    SaveMarkingTo(file.toStdString());
+    save(file.toStdString());
   } catch (const EUlitsaError& e) {
     QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
   }

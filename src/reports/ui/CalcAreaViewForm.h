@@ -25,6 +25,8 @@ class TCalcAreaViewForm : public QDialog {
   const TCalcAreaResults& Results() const { return R; }
   // Writes the marking page as it is saved (every cell followed by "#", CR LF, Windows-1251).
   void SaveMarkingTo(const std::string& path) const;
+  // Writes the sign page the same way: the header row and every row of its grid.
+  void SaveSignsTo(const std::string& path) const;
   // The save dialog "Запись содержимиго таблицы" -> the chosen file, empty when cancelled. Tests replace it.
   std::function<QString()> AskSaveFile;
 
@@ -35,9 +37,11 @@ class TCalcAreaViewForm : public QDialog {
   QLabel* Materials = nullptr;
   QLabel* AreaSize = nullptr;
   QPushButton* SaveMarking = nullptr;
+  QPushButton* SaveSigns = nullptr;
 
  private:
   void SaveMarkingAsked();
+  void SaveAsked(const std::function<void(const std::string&)>& save);
   TCalcAreaResults R;
 };
 

@@ -17,6 +17,7 @@
 #include "items/CalcAreaItem.h"
 #include "items/LinearItems.h"
 #include "items/PointObjects.h"
+#include "items/ZnakItem.h"
 #include "reports/ReportTestStreet.h"
 #include "reports/ui/CalcAreaViewForm.h"
 #include "reports/ui/PasspChecksForm.h"
@@ -105,6 +106,9 @@ TEST_F(PasspChecksFormTest, SummaryWindowShowsAndSavesTheSums) {
   MakeItem(S, TRoadWayItem::kTag, {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}});
   auto* area = static_cast<TCalcAreaItem*>(
       MakeItem(S, TCalcAreaItem::kTag, {{10, -5, 0}, {30, -5, 0}, {30, 15, 0}, {10, 15, 0}}));
+  auto* sign = static_cast<TZnakItem*>(MakeItem(S, TZnakItem::kTag, {{12, 1, 0}}));
+  sign->Plates.push_back(std::make_unique<TEmfSubItem>());
+  sign->Plates.back()->NumberText = "5.19.1";
   TCalcAreaViewForm form(*area);
   form.show();
   ASSERT_TRUE(WaitForExposed(&form));
@@ -120,6 +124,17 @@ TEST_F(PasspChecksFormTest, SummaryWindowShowsAndSavesTheSums) {
   form.AskSaveFile = [&] { return QString::fromStdString(file.string()); };
   form.SaveMarking->click();
   EXPECT_EQ(ReadBytes(file), SavedTextBytes(MarkingSaveLines(form.Results())));
+
+  // The sign page: the plate by number, an empty row, the plate by status.
+  ASSERT_EQ(form.SignGrid->rowCount(), 3);
+  EXPECT_EQ(form.SignGrid->item(0, 0)->text(), "5.19.1");
+  EXPECT_EQ(form.SignGrid->item(0, 2)->text(), "1");
+  EXPECT_EQ(form.SignGrid->item(2, 1)->text(), "без статуса");
+  form.SaveSigns->click();
+  EXPECT_EQ(ReadBytes(file), SavedTextBytes(SignSaveLines(form.Results())));
+  const std::vector<std::string> saved = SignSaveLines(form.Results());
+  EXPECT_EQ(saved.front(), "ГОСТ#Описание#Количество#");
+  EXPECT_EQ(saved.back(), "итого#без статуса#1#");
   std::filesystem::remove(file);
 
   TStreetInfoForm info(S);
