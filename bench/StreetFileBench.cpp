@@ -1,5 +1,6 @@
 // Opening and saving demo streets of 10^4 to 10^6 points, each against reading the same file's bytes and
-// summing them (BM_ReadAndSum, the limit, measured in the same run).
+// summing them (BM_ReadAndSum, the limit, measured in the same run), and saving against copying or writing
+// the same bytes (BM_CopyBytes, BM_WriteBytesToFile).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -70,6 +71,22 @@ void BM_LoadFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromMemory)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
+// Opening as the program does: into a new street; the street is torn down outside the timing (closing a
+// street is not opening one).
+void BM_OpenIntoNewStreet(benchmark::State& state) {
+  const TStreetFile& f = FileOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto street = std::make_unique<TStreetStructure>();
+    TReadStream in(f.Bytes.data(), f.Bytes.size());
+    street->LoadFromStream(in);
+    state.PauseTiming();
+    street.reset();
+    state.ResumeTiming();
+  }
+  Bytes(state, f);
+}
+BENCHMARK(BM_OpenIntoNewStreet)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
 void BM_LoadFromFile(benchmark::State& state) {
   const TStreetFile& f = FileOf(static_cast<int>(state.range(0)));
   TStreetStructure street;
@@ -92,6 +109,25 @@ void BM_SaveToMemory(benchmark::State& state) {
   Bytes(state, f);
 }
 BENCHMARK(BM_SaveToMemory)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// The limits of saving: the file's bytes copied into a new buffer, and written as a save writes them.
+void BM_CopyBytes(benchmark::State& state) {
+  const TStreetFile& f = FileOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<uint8_t> copy(f.Bytes.begin(), f.Bytes.end());
+    benchmark::DoNotOptimize(copy.data());
+  }
+  Bytes(state, f);
+}
+BENCHMARK(BM_CopyBytes)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+void BM_WriteBytesToFile(benchmark::State& state) {
+  const TStreetFile& f = FileOf(static_cast<int>(state.range(0)));
+  const fs::path target = f.Path.string() + ".copied.pdr";
+  for (auto _ : state) WriteFileAtomic(target, f.Bytes);
+  Bytes(state, f);
+}
+BENCHMARK(BM_WriteBytesToFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // Writing the file as the program saves it: a temporary file, flushed to disk, renamed over the old one.
 void BM_SaveToFile(benchmark::State& state) {

@@ -334,6 +334,7 @@ void TMainForm::CreateEditors() {
   exchange.Command = [this](const std::function<void()>& f) { Command(f); };
   exchange.Refresh = [this] { Host_.Refresh(); };
   exchange.SetItemsEnabled = [this](bool on) { ItemsControl_->Module().SetEnabled(on); };
+  exchange.ShowSelection = [this] { ItemsControl_->Module().ShowSelection(); };
   Exchange_ = std::make_unique<TExchangeUi>(Host_, std::move(exchange), this);
   Exchange_->AddMenuEntries(menuBar()->addMenu("Обмен"));
 }

@@ -130,7 +130,7 @@ int ExportCommand(const TArgs& args, std::ostream& out) {
   if (*format == "shp") {
     const std::string base = (dir / ShapefileBase(name)).string();
     ExportShapefiles(street, *MakeOgrExporter(TGisFormat::Shapefile, base));
-    for (const char* layer : {"Road", "Bort"}) out << base << layer << ".shp\n";
+    for (const char* layer : {"Road", "Bort", "Kolod"}) out << base << layer << ".shp\n";
     return 0;
   }
   if (*format == "cad") {
@@ -162,6 +162,7 @@ int ImportCommand(const TArgs& args, std::ostream& out) {
     // Every file is read before the street changes.
     std::vector<std::vector<TCadPolyline>> lines;
     std::vector<std::vector<TCadBlock>> blocks;
+    std::vector<std::vector<TCadText>> texts;
     for (const std::string& in : inputs) {
       const std::string ext = UpperExtension(in);
       try {
@@ -169,14 +170,19 @@ int ImportCommand(const TArgs& args, std::ostream& out) {
           lines.push_back(ParsePllText(ReadImportFile(in)));
         else if (ext == ".PNT")
           blocks.push_back(ParsePntText(ReadImportFile(in)));
+        else if (ext == ".TXT" && tag == TagOf(TKind::TextLabel))
+          texts.push_back(ParseTextRecords(ReadImportFile(in)));
+        else if (ext == ".TXT")
+          throw TUsageError(in + ": .txt files are imported into text labels only");
         else
-          throw TUsageError(in + ": only .pll and .pnt files can be imported into a kind");
+          throw TUsageError(in + ": only .pll, .pnt and .txt files can be imported into a kind");
       } catch (const EUlitsaError& e) {
         throw EUlitsaError(in + ": " + e.what());
       }
     }
     for (const auto& l : lines) ImportPolylines(street, l, tag);
     for (const auto& b : blocks) ImportBlocks(street, b, tag);
+    for (const auto& t : texts) ImportTextLabels(street, t);
   }
   SaveStreet(a.Files.back(), street);
   out << "items: " << street.ItemCount() - before << "\n";

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "base/BinaryStream.h"
+#include "base/Cp1251.h"
+#include "items/LabelItems.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -20,6 +22,14 @@ std::string Number(double v) {
 
 std::string Position(const TXYZ& p) { return Number(p.X) + ";" + Number(p.Y) + ";" + Number(p.Z) + ";\r\n"; }
 
+// A text record: the text stands on one line, so its line breaks become blanks.
+std::string TextRecord(const TTextLabelItem& label, double angle) {
+  std::string text = label.Text;
+  for (char& ch : text)
+    if (ch == '\r' || ch == '\n') ch = ' ';
+  return "Text\r\n" + Position(label.Points.GetPoint(0)) + "A" + Number(angle) + "\r\n\"" + text + "\"\r\n";
+}
+
 }  // namespace
 
 std::string CadTextFileName(int tag) {
@@ -27,6 +37,7 @@ std::string CadTextFileName(int tag) {
     case TKind::Bort: return "LI_Борт ПЧ.pll";
     case TKind::Kolod: return "BI_Колодец.pnt";
     case TKind::Reshet: return "BI_Решетка.pnt";
+    case TKind::TextLabel: return "T_Надписи.txt";
     default: break;
   }
   const TKindInfo& k = KindByTag(tag);
@@ -49,7 +60,10 @@ std::vector<std::string> ExportCadText(TStreetStructure& street, const std::stri
         if (c.Empty()) continue;
         const TXYZ p0 = c.GetPoint(0);
         const double angle = c.Count() > 1 ? std::atan2(c.GetPoint(1).Y - p0.Y, c.GetPoint(1).X - p0.X) : 0;
-        text += "BlockRef\r\n" + std::string(KindByTag(tag).Ident) + "\r\n" + Number(angle) + "\r\n" + Position(p0);
+        if (const auto* label = dynamic_cast<const TTextLabelItem*>(it))
+          text += TextRecord(*label, angle);
+        else
+          text += "BlockRef\r\n" + std::string(KindByTag(tag).Ident) + "\r\n" + Number(angle) + "\r\n" + Position(p0);
       } else {
         // What is drawn: the edges that follow curves and splines as their polyline.
         c.UpdatePolyline();
@@ -61,6 +75,7 @@ std::vector<std::string> ExportCadText(TStreetStructure& street, const std::stri
       }
     }
     const std::string name = CadTextFileName(tag);
+    if (tag == TagOf(TKind::TextLabel)) text = Utf8ToCp1251(text);  // as the CAD system writes texts
     WriteFileAtomic(std::filesystem::path(folder) / name, std::vector<uint8_t>(text.begin(), text.end()));
     written.push_back(name);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Writing a street's layers as CAD text files, the form the text import reads: every line or area kind as
-// a ".pll" file of polylines, every point kind as a ".pnt" file of blocks. Curbs, manholes and grates take
-// the names the automatic import looks for, the other kinds their ident.
+// a ".pll" file of polylines, every point kind as a ".pnt" file of blocks, and the text labels as a ".txt"
+// file of text records in Windows-1251. Curbs, manholes, grates and labels take the names the automatic
+// import looks for, the other kinds their ident.
 #include <string>
 #include <vector>
 

@@ -12,6 +12,7 @@
 #include "base/Error.h"
 #include "items/AreaItems.h"
 #include "items/LinearItems.h"
+#include "items/PointObjects.h"
 #include "model/StreetStructure.h"
 
 namespace ulitsa {
@@ -263,6 +264,18 @@ void ExportShapefiles(TStreetStructure& street, IGisExporter& out) {
     if (!curb || f.Rings[0].empty()) continue;
     f.Values = values(*it);
     f.Values.push_back(Text(curb->BortGost));
+    out.AddFeature(f);
+  }
+  out.EndLayer();
+
+  out.BeginLayer({"Kolod", TGisGeometry::Point, fields({"Owner"})});
+  for (TAbstractItem* it : street.ItemList(TKind::Kolod).All()) {
+    auto* manhole = dynamic_cast<TKolodItem*>(it);
+    if (!manhole || it->Points.Empty()) continue;  // a manhole without its point has no place to show
+    TGisFeature f;
+    f.Rings.push_back({it->Points.GetPoint(0)});
+    f.Values = values(*it);
+    f.Values.push_back(Text(manhole->Owner));
     out.AddFeature(f);
   }
   out.EndLayer();

@@ -58,8 +58,9 @@ extern const char kSurveyProjection[];
 // ("Street.pdr" gives "Street_"); "_" for a street without a file name.
 std::string ShapefileBase(const std::string& streetFile);
 
-// The layers "Road" (roadways) and "Bort" (curbs), every item in list order, whether active or not; a
-// contour that makes no polygon (line) is left out of both the geometry and the table.
+// The layers "Road" (roadways), "Bort" (curbs) and "Kolod" (manholes, their first point), every item in
+// list order, whether active or not; a contour that makes no polygon (line) and a manhole without a point
+// are left out of both the geometry and the table.
 void ExportShapefiles(TStreetStructure& street, IGisExporter& out);
 
 // Every kind with items: one layer named by the kind (its ident without blanks in DXF, whose layer names

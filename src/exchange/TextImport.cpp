@@ -10,6 +10,8 @@
 #include "base/Error.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "items/DesignItems.h"
+#include "items/LabelItems.h"
 #include "items/LinearItems.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
@@ -18,6 +20,9 @@
 namespace ulitsa {
 
 namespace {
+
+// Rulers brought in from a CAD file are drawn green.
+constexpr TColor kImportedRulerColor = MakeColor(0, 128, 0, 255);
 
 [[noreturn]] void Fail(int line, const std::string& what) {
   throw EUlitsaError("Text import: line " + std::to_string(line) + ": " + what);
@@ -200,22 +205,121 @@ std::vector<TAbstractItem*> ImportBlocks(TStreetStructure& street, const std::ve
     created.push_back(it);
     it->Points.InsertNewPoint(0, b.Point);
     if (oriented) it->Points.InsertNewPoint(1, b.Point + RotateXY(MakeXYZ(1, 0), b.Angle));
+    if (auto* ruler = dynamic_cast<TRulerItem*>(it)) ruler->RulerColor = kImportedRulerColor;
+  }
+  return created;
+}
+
+std::vector<TAbstractItem*> ImportTextLabels(TStreetStructure& street, const std::vector<TCadText>& texts) {
+  TUndoStep step(street, kTextImportStep);
+  NoteStreetChange(street);
+  street.Selection.Clear();
+  std::vector<TAbstractItem*> created;
+  for (const TCadText& t : texts) {
+    auto* label = static_cast<TTextLabelItem*>(street.ItemList(TKind::TextLabel).AddNew());
+    street.Selection.AddItem(label);
+    created.push_back(label);
+    label->Points.InsertNewPoint(0, t.Point);
+    label->Points.InsertNewPoint(1, t.Point + RotateXY(MakeXYZ(1, 0), t.Angle));
+    label->Text = t.Text;
   }
   return created;
 }
 
 const std::vector<TAutoImportEntry>& AutoImportTable() {
   static const std::vector<TAutoImportEntry> table = [] {
-    const int curb = TagOf(TKind::Bort);
-    std::vector<TAutoImportEntry> t = {
-        {"LI_Борт ПЧ", "Line_Борт ПЧ", curb, 0.2f, MakeColor(0, 128, 64, 255), true},
-        {"LI_Борт Тротуара", "Line_Борт Тротуара", curb, 0.1f, MakeColor(0, 0, 0, 255), true},
-        {"BI_Решетка", "", TagOf(TKind::Reshet)},
-        {"BI_Колодец", "", TagOf(TKind::Kolod)},
+    std::vector<TAutoImportEntry> t;
+    auto add = [&](const char* file, const char* group, TKind kind) -> TAutoImportEntry& {
+      TAutoImportEntry& e = t.emplace_back();
+      e.File = file;
+      e.Group = group;
+      e.Tag = TagOf(kind);
+      return e;
     };
+    auto curb = [&](const char* file, const char* group, float width, TColor color) {
+      TAutoImportEntry& e = add(file, group, TKind::Bort);
+      e.DrawWidth = width;
+      e.Color = color;
+      e.HasLook = true;
+    };
+    curb("LI_Борт ПЧ", "Line_Борт ПЧ", 0.2f, MakeColor(0, 128, 64, 255));
+    curb("LI_Борт Тротуара", "Line_Борт Тротуара", 0.1f, MakeColor(0, 0, 0, 255));
+    auto styled = [&](const char* file, const char* group, const char* style) {
+      add(file, group, TKind::DesignLine).Style = style;
+    };
+    auto coloured = [&](const char* file, const char* group, TColor color) {
+      add(file, group, TKind::DesignLine).Color = color;
+    };
+    styled("LI_Край ПЧ", "Line_ПЧ б/б", "Край ПЧ");
+    styled("LI_Край Тротуара", "Line_Тротуар б/б", "Край тротуара");
+    styled("LI_Обочина", "Line_Обочина", "Обочина");
+    coloured("LI_Здания", "Line_Здания", MakeColor(0, 0, 255, 255));
+    coloured("LI_Остановки", "Line_Остановки", MakeColor(255, 0, 0, 255));
+    coloured("L_Прочее", "Line_Прочее", MakeColor(0, 0, 0, 255));
+    coloured("LI_Бровка", "Line_Бровка", MakeColor(128, 128, 64, 255));
+    coloured("LI_Подошва", "Line_Подошва", MakeColor(128, 128, 64, 255));
+    styled("LI_Забор мет низ", "Line_Забор", "Забор мет низ");
+    styled("LI_Забор мет выс", "Line_Забор", "Забор мет выс");
+    styled("LI_Забор мет сетка", "Line_Забор", "Забор мет сетка");
+    styled("LI_Забор бет выс", "Line_Забор", "Забор бет выс");
+    styled("LI_Забор деревянный сплошной", "Line_Забор", "Забор деревянный сплошной");
+    styled("LI_Забор штакетник", "Line_Забор", "Забор штакетник");
+    styled("LI_Подпорная стенка", "Line_Подпорная стенка", "Подпорная стенка");
+    styled("L_Прочее_Штрих", "Line_Проч_Штрих", "штриховая");
+    styled("LG_Деревья рядами", "Зелень_Деревья рядами", "Деревья рядами");
+    styled("LG_Кусты рядами", "Зелень_Кусты рядами", "Кусты рядами");
+    styled("LG_Контур раст", "Зелень_Контур раст", "Контур раст");
+
+    add("BI_Решетка", "", TKind::Reshet);
+    add("BI_Колодец", "", TKind::Kolod);
+
+    auto block = [&](const char* file, const char* group, const char* name) {
+      add(file, group, TKind::DesignBlock).Style = name;
+    };
+    block("BI_Фонарь мет 1", "Block_Фонари", "Фонарь мет 1");
+    block("BI_Фонарь мет 2", "Block_Фонари", "Фонарь мет 2");
+    block("BI_Фонарь бет 1", "Block_Фонари", "Фонарь бет 1");
+    block("BI_Фонарь бет 2", "Block_Фонари", "Фонарь бет 2");
+    block("BI_Столб мет", "Block_Фонари", "Столб мет");
+    block("BI_Столб бет", "Block_Фонари", "Столб бет");
+    block("BI_Столбик ограждения", "Block_Ограждения", "Столбик ограждения");
+    block("BG_Газон", "Зелень_Газон", "Газон");
+    block("BG_Лес", "Зелень_Лес", "Лес");
+    block("BG_Березка", "Зелень_Березки", "Березка");
+    block("BG_Елка", "Зелень_Елки", "Елка");
+    block("BG_Древо лиственное треугольное", "Зелень_Деревья прочие", "Древо лиственное треугольное");
+    block("BG_Куст", "Зелень_Кусты", "Куст");
+    block("BG_Пустырь", "Зелень_Пустырь", "Пустырь");
+    block("BI_Дор_знак", "Block_Знаки", "Дор.знак");
+    block("BI_Остановка без пав", "Block_Остановки", "Остановка");
+    block("BI_Рекл.щит", "Block_Щиты", "Щит рекл.");
+    block("BI_Опора_рекл_щита", "Block_Опора рекл.", "Опора рекл.");
+    block("BI_Эл_щит", "Block_Эл.щит", "Эл.щит");
+    block("BI_Стрелка", "Block_Стрелка", "Стрелка");
+    block("BI_Светофор", "Block_Светофор", "Светофор");
+    block("BM_Фонтан", "Block_Фонтан", "Фонтан");
+    block("BM_Тел_будка", "Block_Тел.будка", "Тел.будка");
+
+    auto text = [&](const char* file, const char* group, TColor color, bool outline, int32_t size) {
+      TAutoImportEntry& e = add(file, group, TKind::TextLabel);
+      e.Color = color;
+      e.Outline = outline;
+      e.TextSize = size;
+    };
+    text("T_Названия", "Текст_Названия", MakeColor(0, 0, 0, 255), true, 24);
+    text("T_Здания", "Текст_Здания", MakeColor(0, 0, 255, 255), false, 16);
+    text("T_Надписи", "Текст_прочее", MakeColor(255, 0, 255, 255), false, 16);
+    text("T_Колодцы", "Текст_прочее", MakeColor(255, 0, 255, 255), false, 16);
+    text("T_Материал Ц", "Текст_Ц", MakeColor(0, 0, 0, 255), false, 14);
+    text("T_Материал А", "Текст_А", MakeColor(0, 0, 0, 255), false, 14);
     return t;
   }();
   return table;
+}
+
+std::string AutoImportExtension(const TAutoImportEntry& entry) {
+  if (entry.Tag == TagOf(TKind::TextLabel)) return ".txt";
+  return KindByTag(entry.Tag).PointLike ? ".pnt" : ".pll";
 }
 
 namespace {
@@ -247,12 +351,13 @@ std::vector<std::string> AutoImportFolder(TStreetStructure& street, const std::s
     std::filesystem::path Path;
     std::vector<TCadPolyline> Lines;
     std::vector<TCadBlock> Blocks;
+    std::vector<TCadText> Texts;
   };
   std::vector<TStep> steps;
   for (const TAutoImportEntry& e : AutoImportTable()) {
-    const bool points = KindByTag(e.Tag).PointLike;
-    std::vector<std::filesystem::path> names{dir / (e.File + (points ? ".pnt" : ".pll"))};
-    if (points)
+    const std::string ext = AutoImportExtension(e);
+    std::vector<std::filesystem::path> names{dir / (e.File + ext)};
+    if (ext == ".pnt")
       for (char d = '1'; d <= '9'; ++d) {
         std::string name = e.File;
         name.append(1, '_').append(1, d).append(".pnt");
@@ -260,11 +365,13 @@ std::vector<std::string> AutoImportFolder(TStreetStructure& street, const std::s
       }
     for (const auto& path : names) {
       if (!IsFile(path)) continue;
-      TStep s{&e, path, {}, {}};
+      TStep s{&e, path, {}, {}, {}};
       try {
         const std::string text = ReadTextFile(path);
-        if (points)
+        if (ext == ".pnt")
           s.Blocks = ParsePntText(text);
+        else if (ext == ".txt")
+          s.Texts = ParseTextRecords(text);
         else
           s.Lines = ParsePllText(text);
       } catch (const EUlitsaError& err) {
@@ -279,18 +386,40 @@ std::vector<std::string> AutoImportFolder(TStreetStructure& street, const std::s
   for (TStep& s : steps) {
     const TAutoImportEntry& e = *s.Entry;
     read.push_back(s.Path.filename().string());
+    if (AutoImportExtension(e) == ".txt") {
+      const std::vector<TAbstractItem*> labels = ImportTextLabels(street, s.Texts);
+      SetGroup(labels, e.Group);
+      for (TAbstractItem* it : labels) {
+        auto& label = static_cast<TTextLabelItem&>(*it);
+        label.TextColor = e.Color;
+        label.TextSize = e.TextSize;
+        label.Outline = e.Outline;
+        label.FontName = "Arial";
+        label.FontStyle = 0;
+        label.TextAlign = 6;
+      }
+      continue;
+    }
     if (KindByTag(e.Tag).PointLike) {
-      SetGroup(ImportBlocks(street, s.Blocks, e.Tag), e.Group);
+      const std::vector<TAbstractItem*> items = ImportBlocks(street, s.Blocks, e.Tag);
+      SetGroup(items, e.Group);
+      for (TAbstractItem* it : items)
+        if (auto* b = dynamic_cast<TDesignBlockItem*>(it)) b->StyleName = e.Style;
       continue;
     }
     const std::vector<TAbstractItem*> items = ImportPolylines(street, s.Lines, e.Tag);
     SetGroup(items, e.Group);
-    if (e.HasLook)
-      for (TAbstractItem* it : items)
-        if (auto* c = dynamic_cast<TBortItem*>(it)) {
-          c->DrawWidth = e.DrawWidth;
-          c->Color = e.Color;
-        }
+    for (TAbstractItem* it : items) {
+      if (auto* c = dynamic_cast<TBortItem*>(it); c && e.HasLook) {
+        c->DrawWidth = e.DrawWidth;
+        c->Color = e.Color;
+      } else if (auto* d = dynamic_cast<TDesignLineItem*>(it)) {
+        if (e.Style.empty())
+          d->Color = e.Color;
+        else
+          d->ExtStyle = e.Style;
+      }
+    }
     street.MergeEqualPoints();
     JoinLines(street, street.Selection.Present());
   }

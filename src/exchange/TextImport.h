@@ -52,6 +52,10 @@ std::vector<TAbstractItem*> ImportPolylines(TStreetStructure& street, const std:
 // one metre away along the angle; a ruler is drawn green.
 std::vector<TAbstractItem*> ImportBlocks(TStreetStructure& street, const std::vector<TCadBlock>& blocks, int tag);
 
+// Text records into text labels: point 0 at the position, point 1 one metre away along the angle, and the
+// record's text.
+std::vector<TAbstractItem*> ImportTextLabels(TStreetStructure& street, const std::vector<TCadText>& texts);
+
 inline constexpr char kTextImportStep[] = "Импорт из текстовых файлов";
 
 // The fixed set of layer files the automatic import reads from a folder, in its order.
@@ -63,12 +67,21 @@ struct TAutoImportEntry {
   float DrawWidth = 0;
   TColor Color = 0;
   bool HasLook = false;
+  // Design lines: the line style name, or (when empty) the colour above; design blocks: the block name.
+  std::string Style;
+  // Text labels: the colour above, the outline flag and the size.
+  bool Outline = false;
+  int32_t TextSize = 0;
 };
+// The extension an entry's files have: ".pll" for lines, ".txt" for text labels, ".pnt" for the other
+// point kinds.
+std::string AutoImportExtension(const TAutoImportEntry& entry);
 const std::vector<TAutoImportEntry>& AutoImportTable();
 
 // The automatic import of a folder: each file of the table that exists, ".pll" files into lines followed
 // by joining equal points and continuous pieces, ".pnt" files (and their "_1" to "_9" companions) into
-// points; the group of every created item set. One undo step. Answers the files it read, in order.
+// points, ".txt" files into text labels; the group and the entry's look set on every created item. One
+// undo step. Answers the files it read, in order.
 std::vector<std::string> AutoImportFolder(TStreetStructure& street, const std::string& folder);
 
 }  // namespace ulitsa

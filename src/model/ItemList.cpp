@@ -221,7 +221,21 @@ void TItemList::SaveToStream(TWriteStream& s) const {
   s.WriteIdent("ITEMLIST");
   s.WriteIdent(Kind->Ident);
   s.WriteInt32(static_cast<int32_t>(List.size()));
-  for (const TAbstractItem* it : List) it->SaveToStream(s);
+  // Items and their point records lie all over memory: each is asked for a few items ahead, the item
+  // itself eight ahead, its list of references four ahead, the records it references two ahead.
+  const size_t n = List.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) {
+      __builtin_prefetch(List[i + 8]);
+      __builtin_prefetch(&List[i + 8]->Points.Records());  // an address only: the item is not read here
+    }
+    if (i + 4 < n) __builtin_prefetch(List[i + 4]->Points.Records().data());
+    if (i + 2 < n) {
+      const auto& refs = List[i + 2]->Points.Records();
+      for (size_t k = 0; k < refs.size() && k < 16; ++k) __builtin_prefetch(refs[k]);
+    }
+    List[i]->SaveToStream(s);
+  }
 }
 
 }  // namespace ulitsa

@@ -7,6 +7,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sys/mman.h>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
 #include "model/FreeIds.h"
 
 namespace ulitsa {
@@ -81,13 +87,32 @@ struct TPointStructure::TGrid {
   }
 };
 
+TPointStructure::TChunk TPointStructure::MakeChunk(size_t n) {
+  constexpr size_t kHuge = size_t{2} << 20;
+  const size_t bytes = n * sizeof(TPointRecord);
+  const size_t align = bytes >= kHuge ? kHuge : alignof(std::max_align_t);
+  void* p = std::aligned_alloc(align, (bytes + align - 1) / align * align);
+  if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  if (align == kHuge) madvise(p, (bytes + align - 1) / align * align, MADV_HUGEPAGE);
+#endif
+  auto* records = static_cast<TPointRecord*>(p);
+  std::uninitialized_default_construct_n(records, n);
+  return TChunk(records, TChunkDeleter{n});
+}
+
+void TPointStructure::TChunkDeleter::operator()(TPointRecord* p) const {
+  std::destroy_n(p, Count);
+  std::free(p);
+}
+
 TPointStructure::TPointStructure() = default;
 TPointStructure::~TPointStructure() { Clear(); }
 
 TPointRecord* TPointStructure::Allocate() {
   if (ChunkUsed == ChunkSize) {
     ChunkSize = std::clamp<size_t>(Points.size(), 1024, 1 << 16);
-    Chunks.push_back(std::make_unique<TPointRecord[]>(ChunkSize));
+    Chunks.push_back(MakeChunk(ChunkSize));
     ChunkUsed = 0;
   }
   return &Chunks.back()[ChunkUsed++];
@@ -138,6 +163,7 @@ void TPointStructure::RemovePoints(const std::vector<TPointRecord*>& records) {
   std::unordered_set<const TPointRecord*> gone(records.begin(), records.end());
   for (const TPointRecord* r : records)
     if (!r->Owners.empty()) throw EUlitsaError("TPointStructure.RemovePoints: the point still has owners");
+  DenseCount = 0;
   if (NearGrid)
     for (TPointRecord* r : records) NearGrid->Remove(r, r->P);
   // The records are taken out of the store (their memory stays with the store's chunks). They are mostly
@@ -163,6 +189,8 @@ void TPointStructure::SortById() {
 }
 
 TPointRecord* TPointStructure::FindById(int32_t id) {
+  const uint64_t k = static_cast<uint64_t>(static_cast<int64_t>(id) - DenseFirst);
+  if (k < DenseCount && DenseBase[k].Id == id) return DenseBase + k;
   if (!Sorted) SortById();
   if (Points.empty()) return nullptr;
   // Ids are mostly dense: try the place that the first Id implies before searching.
@@ -329,6 +357,7 @@ void TPointStructure::AppendFrom(TPointStructure& other) {
   // New records keep coming from a fresh chunk of ours.
   ChunkUsed = ChunkSize = 0;
   other.Chunks.clear();
+  other.DenseCount = 0;
   other.Points.clear();
   other.ChunkUsed = other.ChunkSize = 0;
   other.BoundsValid = false;
@@ -338,6 +367,7 @@ void TPointStructure::AppendFrom(TPointStructure& other) {
 }
 
 void TPointStructure::Renumber(int32_t first) {
+  DenseCount = 0;
   if (!Sorted) SortById();
   for (size_t i = 0; i < Points.size(); ++i) Points[i]->Id = first + static_cast<int32_t>(i);
   if (!Points.empty()) LastIdValue = std::max(LastIdValue, Points.back()->Id);
@@ -348,6 +378,8 @@ void TPointStructure::Clear() {
   Points.clear();
   Chunks.clear();
   ChunkUsed = ChunkSize = 0;
+  DenseBase = nullptr;
+  DenseCount = 0;
   LastIdValue = 0;
   BoundsValid = false;
   Sorted = true;
@@ -429,14 +461,30 @@ void TPointStructure::LoadFromStream(TReadStream& s) {
   int32_t n = s.ReadCount(28);
   Points.reserve(Points.size() + static_cast<size_t>(n));
   DropGrid();
+  // One chunk for exactly the records of the file; later records come from chunks of their own.
+  DenseCount = 0;
+  if (n > 0) {
+    Chunks.push_back(MakeChunk(static_cast<size_t>(n)));
+    ChunkUsed = ChunkSize = static_cast<size_t>(n);
+  }
+  TPointRecord* const block = n > 0 ? Chunks.back().get() : nullptr;
   bool ascending = true;
   int32_t prev = Points.empty() ? std::numeric_limits<int32_t>::min() : Points.back()->Id;
-  for (int32_t i = 0; i < n; ++i) {
-    int32_t id = s.ReadInt32();
-    double x = s.ReadDouble(), y = s.ReadDouble();
-    s.ReadDouble();  // Z: plans are flat
-    if (!std::isfinite(x) || !std::isfinite(y)) s.Fail("point " + std::to_string(id) + " has no finite coordinates");
-    TPointRecord* r = Allocate();
+  // The records are read straight from the stream's bytes (the count was checked against what is left):
+  // Id, X, Y and Z, 28 bytes a record, little-endian as the machine.
+  const size_t start = s.Position();
+  const uint8_t* bytes = s.Data() + start;
+  for (int32_t i = 0; i < n; ++i, bytes += 28) {
+    int32_t id;
+    double x, y;
+    std::memcpy(&id, bytes, 4);
+    std::memcpy(&x, bytes + 4, 8);
+    std::memcpy(&y, bytes + 12, 8);  // Z: plans are flat
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      s.Seek(start + static_cast<size_t>(i) * 28 + 28);
+      s.Fail("point " + std::to_string(id) + " has no finite coordinates");
+    }
+    TPointRecord* r = block + i;
     r->Id = id;
     r->P = TXYZ{x, y, 0};
     Points.push_back(r);
@@ -444,7 +492,13 @@ void TPointStructure::LoadFromStream(TReadStream& s) {
     prev = id;
     LastIdValue = std::max(LastIdValue, id);
   }
+  s.Seek(start + static_cast<size_t>(n) * 28);
   BoundsValid = false;
+  if (n > 0) {
+    DenseBase = block;
+    DenseFirst = block[0].Id;
+    DenseCount = static_cast<uint64_t>(n);
+  }
   if (!ascending) {
     SortById();
     for (size_t i = 1; i < Points.size(); ++i)
@@ -677,17 +731,38 @@ void TPointList::LoadFromStream(TReadStream& s) {
   int32_t n = s.ReadCount(4);
   Refs.reserve(Refs.size() + static_cast<size_t>(n));
   // Appended as InsertPointById would (unknown Ids skipped, a point equal to its neighbour refused), and
-  // the contour is marked changed once at the end instead of after every point.
-  for (int32_t k = 0; k < n; ++k) {
-    TPointRecord* r = PointStore ? PointStore->FindById(s.ReadInt32()) : (s.ReadInt32(), nullptr);
-    if (!r || EqualsNeighbourAt(Count(), r->P)) continue;
-    r->Owners.push_back(this);
-    Refs.push_back(r);
+  // the contour is marked changed once at the end instead of after every point. The Ids are read in runs
+  // whose records are fetched together.
+  constexpr int32_t kRun = 16;
+  int32_t ids[kRun];
+  for (int32_t from = 0; from < n; from += kRun) {
+    const int32_t m = std::min(kRun, n - from);
+    s.ReadBytes(ids, static_cast<size_t>(m) * 4);  // little-endian as the machine
+    if (PointStore)
+      for (int32_t k = 0; k < m; ++k) PointStore->PrefetchId(ids[k]);
+    if (!PointStore) continue;
+    for (int32_t k = 0; k < m; ++k) {
+      TPointRecord* r = PointStore->FindById(ids[k]);
+      if (!r || EqualsNeighbourAt(Count(), r->P)) continue;
+      r->Owners.push_back(this);
+      Refs.push_back(r);
+    }
   }
   // Points closer than a millimetre to their predecessor are dropped.
   for (int j = Count() - 2; j >= 0; --j)
     if (Distance(Refs[static_cast<size_t>(j)]->P, Refs[static_cast<size_t>(j + 1)]->P) < 0.001) DeletePoint(j + 1);
-  if (!Refs.empty()) MarkChanged(true);
+  if (Refs.empty()) return;
+  if (PointStore && PointStore->HoldBackPropagation) {
+    // The street marks the neighbours when it is whole.
+    Changed = true;
+    InvalidatePolyline();
+    if (Owner) {
+      Owner->ContourChanged();
+      Owner->MarkKindDirty();
+    }
+    return;
+  }
+  MarkChanged(true);
 }
 
 void TPointList::SaveToStream(TWriteStream& s) const {

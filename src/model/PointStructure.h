@@ -126,6 +126,11 @@ class TPointStructure {
   int32_t LastId() const { return LastIdValue; }
 
   TPointRecord* FindById(int32_t id);
+  // Asks the processor for the record of `id` ahead of FindById (contours resolve their Ids in runs).
+  void PrefetchId(int32_t id) const {
+    const uint64_t k = static_cast<uint64_t>(static_cast<int64_t>(id) - DenseFirst);
+    if (k < DenseCount) __builtin_prefetch(DenseBase + k);
+  }
   // The nearest point whose active owners' kinds meet `tags`; its position is written into `p`.
   // nullopt when no point qualifies. A later record wins a tie.
   std::optional<int32_t> FindNearest(TXYZ& p, const TTagSet& tags);
@@ -171,6 +176,9 @@ class TPointStructure {
 
   // While the whole street is being torn down, contours detach silently.
   bool TearingDown = false;
+  // While a whole street is being read, a contour that reads its points marks only itself; its neighbours
+  // are marked by the street once everything is read (TStreetStructure::LoadFromStream).
+  bool HoldBackPropagation = false;
 
  private:
   struct TGrid;
@@ -180,8 +188,21 @@ class TPointStructure {
   TGrid& Grid();
 
   std::vector<TPointRecord*> Points;  // ascending Id order when Sorted
-  std::vector<std::unique_ptr<TPointRecord[]>> Chunks;
+  // Blocks of records; a large block is laid out on huge pages where the system offers them, so that
+  // reaching a record by its Id costs no page-table walk.
+  struct TChunkDeleter {
+    size_t Count = 0;
+    void operator()(TPointRecord* p) const;
+  };
+  using TChunk = std::unique_ptr<TPointRecord[], TChunkDeleter>;
+  static TChunk MakeChunk(size_t n);
+  std::vector<TChunk> Chunks;
   size_t ChunkUsed = 0, ChunkSize = 0;
+  // The records read by the last LoadFromStream lie in one chunk in file order; an Id is looked up there
+  // first at DenseBase[Id - DenseFirst] (no index between). Dropped when records leave or are renumbered.
+  TPointRecord* DenseBase = nullptr;
+  int64_t DenseFirst = 0;
+  uint64_t DenseCount = 0;
   IStreetLink* StreetLink = nullptr;
   bool Sorted = true;
   bool BoundsValid = false;

@@ -358,13 +358,29 @@ void TStreetStructure::LoadFromStream(TReadStream& s) {
   if (s.PeekIdent("WORKTIME")) WorkTime = s.ReadInt32();
   PointStore.LoadFromStream(s);
   ReadStyleBlocks(s);
-  while (s.NextIs("ITEMLIST")) {
-    s.Seek(s.Position() + 8);
-    std::string ident = s.ReadIdent();
-    int tag = TagByIdent(ident);
-    s.Seek(s.Position() - 16);
-    ItemList(tag).LoadFromStream(s);
+  {
+    // Contours mark only themselves while they are read; once every item is in, each contour that has
+    // points is marked changed, which covers every neighbour that a point or a curve ties it to.
+    struct THoldBack {
+      TPointStructure& Store;
+      explicit THoldBack(TPointStructure& st) : Store(st) { Store.HoldBackPropagation = true; }
+      ~THoldBack() { Store.HoldBackPropagation = false; }
+    } holdBack(PointStore);
+    while (s.NextIs("ITEMLIST")) {
+      s.Seek(s.Position() + 8);
+      std::string ident = s.ReadIdent();
+      int tag = TagByIdent(ident);
+      s.Seek(s.Position() - 16);
+      ItemList(tag).LoadFromStream(s);
+    }
   }
+  for (auto& l : Lists)
+    for (TAbstractItem* it : l->All())
+      if (!it->Points.Empty()) {
+        it->Points.Changed = true;
+        it->Points.InvalidatePolyline();
+        it->MarkKindDirty();
+      }
   for (TConnectedItems* set : std::vector<TConnectedItems*>(Sets)) set->ResolveReferences();
   for (auto& l : Lists)
     for (TAbstractItem* it : l->All()) it->AfterStreetLoaded();
@@ -452,6 +468,10 @@ std::vector<uint8_t> TStreetStructure::SaveToBytes() const {
 }
 
 void TStreetStructure::SaveToStream(TWriteStream& s) const {
+  // Room for the whole file at once (a point takes 28 bytes, an item with its references rarely over 200),
+  // so that the buffer is not copied as it grows.
+  s.Reserve(s.Position() + static_cast<size_t>(PointStore.Count()) * 28 + static_cast<size_t>(ItemCount()) * 200 +
+            (size_t{64} << 10));
   s.WriteIdent("TAGSSIZE");
   s.WriteInt32(8);
   s.WriteIdent("STREET  ");

@@ -27,7 +27,7 @@ TEST_F(ExchangeCliTest, ExportsShapefilesGeoPackageAndDxf) {
   ASSERT_EQ(Run("demo d.pdr --points 1500").Status, 0);
   TRun shp = Run("export d.pdr out --format shp");
   ASSERT_EQ(shp.Status, 0) << shp.Err;
-  EXPECT_EQ(shp.Out, "out/d_Road.shp\nout/d_Bort.shp\n");
+  EXPECT_EQ(shp.Out, "out/d_Road.shp\nout/d_Bort.shp\nout/d_Kolod.shp\n");
   for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) {
     EXPECT_TRUE(fs::exists(Dir / "out" / (std::string("d_Road") + ext))) << ext;
     EXPECT_TRUE(fs::exists(Dir / "out" / (std::string("d_Bort") + ext))) << ext;
@@ -61,6 +61,7 @@ TEST_F(ExchangeCliTest, DemoStreetRoundTripsThroughCadText) {
     if (kind == "LI_Борт ПЧ") kind = "BORT";
     if (kind == "BI_Колодец") kind = "KOLOD";
     if (kind == "BI_Решетка") kind = "RESHET";
+    if (kind == "T_Надписи") kind = "TXTLABEL";
     const TRun r = Run("import r.pdr '" + file + "' r.pdr --kind " + kind);
     ASSERT_EQ(r.Status, 0) << file << ": " << r.Err;
   }

@@ -9,6 +9,7 @@
 #include "exchange/GisExport.h"
 #include "items/AreaItems.h"
 #include "items/LinearItems.h"
+#include "items/PointObjects.h"
 #include "support/Files.h"
 
 using namespace ulitsa;
@@ -46,9 +47,10 @@ TEST(ShapefileBaseTest, ReplacesTheExtensionByAnUnderscore) {
 }
 
 // Two roadways (one drawn counter-clockwise, one clockwise and switched off by its group), one roadway
-// whose points lie on a line and a one-point curb (neither makes a shape), and one curb: what both
+// whose points lie on a line and a one-point curb (neither makes a shape), one curb and two manholes
+// (one switched off): what both
 // readers find, from the bytes up.
-TEST_F(ShapefileExportTest, RoadAndBortLayersHoldTheShapesAndTheirCyrillicFields) {
+TEST_F(ShapefileExportTest, RoadBortAndKolodLayersHoldTheShapesAndTheirCyrillicFields) {
   Street.StreetName = "ул. Ленина";
   auto* ccw = Make<TRoadWayItem>(Street, {{500000, 6000000}, {500010, 6000000}, {500010, 6000005}, {500000, 6000005}});
   ccw->Material = "Асфальтобетон";
@@ -62,6 +64,10 @@ TEST_F(ShapefileExportTest, RoadAndBortLayersHoldTheShapesAndTheirCyrillicFields
   Make<TBortItem>(Street, {{500040, 6000000}});
   auto* curb = Make<TBortItem>(Street, {{500000.25, 6000000.5}, {500010.5, 6000000.5}, {500012, 6000003}});
   curb->BortGost = "БР 100.30.15";
+  auto* manhole = Make<TKolodItem>(Street, {{500001.5, 6000002}});
+  manhole->Owner = "Водоканал";
+  manhole->SetGroupName("Колодцы");
+  Make<TKolodItem>(Street, {{500003, 6000007.25}})->Active = false;
   Export();
 
   const std::vector<std::string> road = SecondReader(Dir / "Street_Road");
@@ -95,6 +101,19 @@ TEST_F(ShapefileExportTest, RoadAndBortLayersHoldTheShapesAndTheirCyrillicFields
   EXPECT_TRUE(Has(bort, "row 0: ул. Ленина||||БР 100.30.15"));
   EXPECT_FALSE(std::any_of(bort.begin(), bort.end(), [](const std::string& l) { return l.rfind("row 1:", 0) == 0; }));
 
+  // Manholes are points of 10 words each: the second one's index offset is 50 + 4 + 10.
+  const std::vector<std::string> kolod = SecondReader(Dir / "Street_Kolod");
+  EXPECT_TRUE(Has(kolod, "shp: code 9994 version 1000 type 1 words 78 size 156"));
+  EXPECT_TRUE(Has(kolod, "shp bbox: 500001.5 6000002 500003 6000007.25"));
+  EXPECT_TRUE(Has(kolod, "record 1: type 1 at 50 words 10 index 50 10 points 500001.5,6000002"))
+      << ::testing::PrintToString(kolod);
+  EXPECT_TRUE(Has(kolod, "record 2: type 1 at 64 words 10 index 64 10 points 500003,6000007.25"))
+      << ::testing::PrintToString(kolod);
+  EXPECT_TRUE(Has(kolod, "dbf fields: Street:C254 Group:C254 Comment:C254 Comment2:C254 Owner:C254"));
+  EXPECT_TRUE(Has(kolod, "row 0: ул. Ленина|Колодцы|||Водоканал"));
+  EXPECT_TRUE(Has(kolod, "row 1: ул. Ленина||||"));
+  EXPECT_EQ(std::count_if(kolod.begin(), kolod.end(), [](const std::string& l) { return l.rfind("row ", 0) == 0; }), 2);
+
   // GDAL reads the same: the Cyrillic through the ".cpg", the rings clockwise as the format has them.
   TOgrRead ds(Dir / "Street_Road.shp");
   ASSERT_TRUE(ds.Ok());
@@ -115,13 +134,14 @@ TEST_F(ShapefileExportTest, RoadAndBortLayersHoldTheShapesAndTheirCyrillicFields
   OGR_F_Destroy(f);
 }
 
-// A street without roadways or curbs: each layer has its files, a header alone with a zero bounding box,
+// A street without roadways, curbs or manholes: each layer has its files, a header alone with a zero bounding box,
 // and a table with the fields and no record.
 TEST_F(ShapefileExportTest, EmptyLayersHaveAHeaderWithAZeroBoxAndTheirFields) {
   Export();
   for (const auto& [layer, type, fields] : std::vector<std::tuple<std::string, int, std::string>>{
            {"Road", 5, "Street:C254 Group:C254 Comment:C254 Comment2:C254 Material:C254 PspCat:C254"},
-           {"Bort", 3, "Street:C254 Group:C254 Comment:C254 Comment2:C254 Gost:C254"}}) {
+           {"Bort", 3, "Street:C254 Group:C254 Comment:C254 Comment2:C254 Gost:C254"},
+           {"Kolod", 1, "Street:C254 Group:C254 Comment:C254 Comment2:C254 Owner:C254"}}) {
     SCOPED_TRACE(layer);
     const std::vector<std::string> lines = SecondReader(Dir / ("Street_" + layer));
     EXPECT_TRUE(Has(lines, "shp: code 9994 version 1000 type " + std::to_string(type) + " words 50 size 100"));
@@ -137,8 +157,9 @@ TEST_F(ShapefileExportTest, OgrinfoReadsTheLayersWithoutAWarning) {
   Street.StreetName = "пр. Мира";
   Make<TRoadWayItem>(Street, {{0, 0}, {10, 0}, {10, 5}});
   Make<TBortItem>(Street, {{0, 0}, {10, 0}});
+  Make<TKolodItem>(Street, {{3, 2}});
   Export();
-  for (const char* layer : {"Street_Road.shp", "Street_Bort.shp"}) {
+  for (const char* layer : {"Street_Road.shp", "Street_Bort.shp", "Street_Kolod.shp"}) {
     const TCommandOutput out = RunCommand("ogrinfo -al '" + (Dir / layer).string() + "'");
     EXPECT_EQ(out.Status, 0) << out.Text;
     for (const std::string& line : OutputLines(out.Text)) {

@@ -7,8 +7,11 @@
 
 #include "base/Cp1251.h"
 #include "base/Error.h"
+#include "exchange/CadTextExport.h"
 #include "exchange/ExchangeTestSupport.h"
 #include "exchange/TextImport.h"
+#include "items/DesignItems.h"
+#include "items/LabelItems.h"
 #include "items/LinearItems.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
@@ -20,6 +23,8 @@ using namespace ulitsa::testing;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+std::vector<double> Coords(const TXYZ& p) { return {p.X, p.Y, p.Z}; }
 
 TEST(CadTextNumbersTest, PositionsTakeBothSeparatorsAndDropZ) {
   struct TCase {
@@ -157,6 +162,43 @@ TEST_F(TextImportTest, BlocksIntoAnOrientedKindGetTheirDirection) {
   EXPECT_THROW(ImportPolylines(Street, {}, TagOf(TKind::Kolod)), EUlitsaError);
 }
 
+// Blocks into the kinds of one point: a ruler is drawn green, a design block keeps its single point.
+TEST_F(TextImportTest, BlocksIntoRulersAreGreenAndDesignBlocksHaveOnePoint) {
+  const std::string text = "BlockRef\n-\n0,5\n3;4;9;\n";
+  const auto rulers = ImportBlocks(Street, ParsePntText(text), TagOf(TKind::Ruler));
+  ASSERT_EQ(rulers.size(), 1u);
+  EXPECT_EQ(static_cast<TRulerItem*>(rulers[0])->RulerColor, MakeColor(0, 128, 0, 255));
+  const auto blocks = ImportBlocks(Street, ParsePntText(text), TagOf(TKind::DesignBlock));
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0]->Points.Count(), 1);
+  EXPECT_EQ(Coords(blocks[0]->Points.GetPoint(0)), (std::vector<double>{3, 4, 0}));
+  EXPECT_EQ(Street.Selection.Count(), 1);
+  EXPECT_TRUE(Street.Selection.Contains(blocks[0]));
+}
+
+// Text records into labels: the position, the direction one metre along the angle, the text between the
+// quotation marks, the selection, and one undo step.
+TEST_F(TextImportTest, TextRecordsBecomeLabelsInOneUndoStep) {
+  const auto labels = ImportTextLabels(
+      Street, ParseTextRecords("Text\n10;20;5;\nA1,5707963267948966\nx\"ул. \"Мира\"\"\nText\n1.5;2,5;0;\n 0\n\"\"\n"));
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(Street.ItemList(TKind::TextLabel).Count(), 2);
+  EXPECT_EQ(Street.Selection.Count(), 2);
+  auto& first = static_cast<TTextLabelItem&>(*labels[0]);
+  EXPECT_EQ(first.Text, "ул. \"Мира\"");
+  ASSERT_EQ(first.Points.Count(), 2);
+  EXPECT_EQ(Coords(first.Points.GetPoint(0)), (std::vector<double>{10, 20, 0}));
+  EXPECT_NEAR(first.Points.GetPoint(1).X, 10, 1e-6);
+  EXPECT_NEAR(first.Points.GetPoint(1).Y, 21, 1e-6);
+  auto& second = static_cast<TTextLabelItem&>(*labels[1]);
+  EXPECT_EQ(second.Text, "");
+  EXPECT_EQ(Coords(second.Points.GetPoint(0)), (std::vector<double>{1.5, 2.5, 0}));
+  EXPECT_NEAR(second.Points.GetPoint(1).X, 2.5, 1e-6);
+  EXPECT_EQ(Street.History().Count(), 1);
+  ASSERT_TRUE(Street.History().Undo());
+  EXPECT_EQ(Street.ItemCount(), 0);
+}
+
 // The automatic import: the curb file's touching pieces joined into one curb with the table's group and
 // look, manholes from the numbered files 1 to 9 but not 10, and the Windows-1251 file names of the table.
 TEST_F(TextImportTest, AutomaticImportReadsTheTableFilesIntoTheirKinds) {
@@ -177,6 +219,85 @@ TEST_F(TextImportTest, AutomaticImportReadsTheTableFilesIntoTheirKinds) {
   EXPECT_EQ(Street.History().Count(), 1);
   ASSERT_TRUE(Street.History().Undo());
   EXPECT_EQ(Street.ItemCount(), 0);
+}
+
+// The design kinds and the labels of the table: design lines with their line style or colour (touching
+// pieces joined), design blocks with their block name from a numbered file, and labels with the table's
+// look, read in the table's order.
+TEST_F(TextImportTest, AutomaticImportGivesDesignKindsAndLabelsTheirTableLook) {
+  WriteText(Dir / "T_Названия.txt", Utf8ToCp1251("Text\n5;5;0;\n 0\n\"ул. Мира\"\n"));
+  WriteText(Dir / "T_Материал А.txt", "Text\n6;6;0;\n 0\n\"A\"\nText\n7;7;0;\n 0\n\"B\"\n");
+  WriteText(Dir / "BG_Елка_2.pnt", "BlockRef\n\n0\n1;2;0;\n");
+  WriteText(Dir / "LI_Здания.pll", "LWPolyLine\n2\n0;10;0;\n5;10;0;\n");
+  WriteText(Dir / "LI_Край ПЧ.pll", "LWPolyLine\n2\n0;0;0;\n10;0;0;\nLWPolyLine\n2\n10;0;0;\n20;0;0;\n");
+  const auto read = AutoImportFolder(Street, Dir.string());
+  EXPECT_EQ(read, (std::vector<std::string>{"LI_Край ПЧ.pll", "LI_Здания.pll", "BG_Елка_2.pnt", "T_Названия.txt",
+                                            "T_Материал А.txt"}));
+
+  const TItemList& lines = Street.ItemList(TKind::DesignLine);
+  ASSERT_EQ(lines.Count(), 2);
+  for (TAbstractItem* it : lines.All()) {
+    auto& line = static_cast<TDesignLineItem&>(*it);
+    SCOPED_TRACE(line.GroupName());
+    if (line.GroupName() == "Line_ПЧ б/б") {
+      EXPECT_EQ(line.ExtStyle, "Край ПЧ");
+      EXPECT_EQ(line.Points.Count(), 3);
+    } else {
+      EXPECT_EQ(line.GroupName(), "Line_Здания");
+      EXPECT_EQ(line.ExtStyle, "");
+      EXPECT_EQ(line.Color, MakeColor(0, 0, 255, 255));
+    }
+  }
+  ASSERT_EQ(Street.ItemList(TKind::DesignBlock).Count(), 1);
+  auto& block = static_cast<TDesignBlockItem&>(*Street.ItemList(TKind::DesignBlock).Items(0));
+  EXPECT_EQ(block.StyleName, "Елка");
+  EXPECT_EQ(block.GroupName(), "Зелень_Елки");
+
+  struct TLook {
+    std::string Text, Group;
+    TColor Color;
+    bool Outline;
+    int32_t Size;
+  };
+  const TItemList& labels = Street.ItemList(TKind::TextLabel);
+  ASSERT_EQ(labels.Count(), 3);
+  const std::vector<TLook> looks = {{"ул. Мира", "Текст_Названия", MakeColor(0, 0, 0, 255), true, 24},
+                                    {"A", "Текст_А", MakeColor(0, 0, 0, 255), false, 14},
+                                    {"B", "Текст_А", MakeColor(0, 0, 0, 255), false, 14}};
+  for (int i = 0; i < 3; ++i) {
+    auto& label = static_cast<TTextLabelItem&>(*labels.Items(i));
+    const TLook& want = looks[static_cast<size_t>(i)];
+    SCOPED_TRACE(want.Text);
+    EXPECT_EQ(label.Text, want.Text);
+    EXPECT_EQ(label.GroupName(), want.Group);
+    EXPECT_EQ(label.TextColor, want.Color);
+    EXPECT_EQ(label.Outline, want.Outline);
+    EXPECT_EQ(label.TextSize, want.Size);
+    EXPECT_EQ(label.FontName, "Arial");
+    EXPECT_EQ(label.FontStyle, 0);
+    EXPECT_EQ(label.TextAlign, 6);
+  }
+  EXPECT_EQ(Street.History().Count(), 1);
+}
+
+// Labels written as CAD text come back through the automatic import: a Windows-1251 ".txt" file whose
+// records keep the position, the direction and the text (a line break in it becomes a blank).
+TEST_F(TextImportTest, LabelsWrittenAsCadTextImportBack) {
+  auto* label = Make<TTextLabelItem>(Street, {{100.5, 200.25}, {100.5, 199.25}});
+  label->Text = "пр. Мира\n12";
+  const auto written = ExportCadText(Street, Dir.string());
+  ASSERT_EQ(written, std::vector<std::string>{"T_Надписи.txt"});
+  EXPECT_FALSE(IsWellFormedUtf8(ReadText(Dir / "T_Надписи.txt")));
+
+  TStreetStructure back;
+  EXPECT_EQ(AutoImportFolder(back, Dir.string()), written);
+  ASSERT_EQ(back.ItemList(TKind::TextLabel).Count(), 1);
+  auto& got = static_cast<TTextLabelItem&>(*back.ItemList(TKind::TextLabel).Items(0));
+  EXPECT_EQ(got.Text, "пр. Мира 12");
+  EXPECT_EQ(got.GroupName(), "Текст_прочее");
+  EXPECT_EQ(Coords(got.Points.GetPoint(0)), (std::vector<double>{100.5, 200.25, 0}));
+  EXPECT_NEAR(got.Points.GetPoint(1).X, 100.5, 1e-9);
+  EXPECT_NEAR(got.Points.GetPoint(1).Y, 199.25, 1e-9);
 }
 
 // A cut-short record in any file: nothing of the folder is imported.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -408,4 +409,70 @@ TEST_F(StoreFixture, AppendRenumbersAboveLastIdAndKeepsRecords) {
   EXPECT_THROW(Store.SetStreet(&Street), EUlitsaError);
   auto b = Store.GetBounds();
   EXPECT_EQ(b.MaxX, 9);
+}
+
+// Looking a record up by its Id must agree with the store's own list after every kind of change that a read
+// store goes through: a record taken out is not found any more, renumbered records go by their new Ids.
+TEST(PointLookup, FindByIdAgreesWithTheStoreAfterEveryChange) {
+  auto block = [](std::initializer_list<int32_t> ids) {
+    auto b = Bytes({Ascii("PNTSTRCT"), I32(static_cast<int32_t>(ids.size()))});
+    for (int32_t id : ids) b = Bytes({b, I32(id), F64(id), F64(0), F64(0)});
+    return b;
+  };
+  auto expectAgrees = [](TPointStructure& st, int32_t upTo) {
+    std::map<int32_t, TPointRecord*> byScan;
+    for (TPointRecord* r : st.All()) byScan.emplace(r->Id, r);
+    for (int32_t id = -2; id <= upTo; ++id) {
+      auto f = byScan.find(id);
+      EXPECT_EQ(st.FindById(id), f == byScan.end() ? nullptr : f->second) << "Id " << id;
+    }
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> File;
+    std::function<void(TPointStructure&)> Change;
+  };
+  const auto dense = block({1, 2, 3, 4, 5, 6});
+  const std::vector<TCase> cases = {
+      {"as read", dense, [](TPointStructure&) {}},
+      {"gaps and disorder", block({10, 3, 7, 4}), [](TPointStructure&) {}},
+      {"taken out", dense,
+       [](TPointStructure& st) {
+         st.RemovePoints({st.FindById(2), st.FindById(5)});
+       }},
+      {"taken out and put back elsewhere", dense,
+       [](TPointStructure& st) {
+         st.RemovePoints({st.FindById(3)});
+         st.RestorePoint(3, {30, 0, 0});
+       }},
+      {"renumbered", dense, [](TPointStructure& st) { st.Renumber(4); }},
+      {"added after", dense,
+       [](TPointStructure& st) {
+         st.AddPoint({7, 0, 0}), st.NewPoint(9);
+       }},
+      {"moved to another store", dense,
+       [](TPointStructure& st) {
+         TPointStructure other;
+         other.AppendFrom(st);
+         EXPECT_EQ(st.FindById(1), nullptr);
+         st.AppendFrom(other);
+       }},
+      {"cleared", dense, [](TPointStructure& st) { st.Clear(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPointStructure st;
+    TReadStream in(c.File.data(), c.File.size());
+    st.LoadFromStream(in);
+    c.Change(st);
+    expectAgrees(st, 16);
+  }
+  // A record put back under the Id of one taken out is the one found, with its own position.
+  TPointStructure st;
+  TReadStream in(dense.data(), dense.size());
+  st.LoadFromStream(in);
+  st.RemovePoints({st.FindById(3)});
+  st.RestorePoint(3, {30, 0, 0});
+  ASSERT_NE(st.FindById(3), nullptr);
+  EXPECT_EQ(st.FindById(3)->P.X, 30);
 }

@@ -325,6 +325,42 @@ TEST(StreetFile, RichStreetRoundTripsByteIdentical) {
   EXPECT_FALSE(t.ItemList(kManhole).Items(0)->Active);
 }
 
+// A street is read with its contours marking only themselves; once it is whole, every item with points must
+// be queued for drawing with no polyline kept from the reading, while items without points stay untouched,
+// and drawing then clears every mark.
+TEST(StreetFile, AReadStreetIsQueuedWholeAndDrawsClean) {
+  TStreetStructure s;
+  BuildRichStreet(s);
+  s.ItemList(kSign).AddNew();  // an item without points
+  const auto bytes = s.SaveToBytes();
+  TStreetStructure t;
+  Load(t, bytes);
+  int withPoints = 0;
+  for (int tag = 0; tag < kKindCount; ++tag)
+    for (TAbstractItem* it : t.ItemList(tag).All()) {
+      SCOPED_TRACE(it->KindName() + " " + std::to_string(it->Id));
+      if (it->Points.Empty()) {
+        EXPECT_FALSE(it->QueuedForRebuild);
+        continue;
+      }
+      ++withPoints;
+      EXPECT_TRUE(it->Points.Changed);
+      EXPECT_FALSE(it->Points.PolylineValid);
+      EXPECT_TRUE(it->QueuedForRebuild);
+    }
+  EXPECT_GT(withPoints, 3);
+  EXPECT_FALSE(t.Modified);
+  TDxDrawParams params;
+  t.Draw(params, TTagSet::All(), 1);
+  for (int tag = 0; tag < kKindCount; ++tag) EXPECT_EQ(t.ItemList(tag).QueuedCount(), 0u) << tag;
+  // The shared point is still one record after reading, and moving it reaches both items.
+  TAbstractItem* curb = t.ItemList(kCurb).Items(0);
+  TAbstractItem* walk = t.ItemList(kSidewalk).Items(0);
+  curb->Points.SetPoint(1, curb->Points.GetPoint(1) + TXYZ{0.5, 0, 0});
+  EXPECT_TRUE(walk->Points.Changed);
+  EXPECT_EQ(t.ItemList(kSidewalk).QueuedCount(), 1u);
+}
+
 TEST(StreetFile, EveryPrefixAndRandomFlipsFailCleanly) {
   TStreetStructure s;
   BuildRichStreet(s);

@@ -1,5 +1,6 @@
 #include "exchange/ui/ExchangeWindows.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -16,10 +17,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <memory>
 
 #include "base/Cp1251.h"
 #include "exchange/GisExport.h"
 #include "exchange/TextImport.h"
+#include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtText.h"
 #include "model/StreetStructure.h"
@@ -42,6 +45,8 @@ TTextImportForm::TTextImportForm(const TExchangeLinks& links, QWidget* parent) :
   FileListBox->setContextMenuPolicy(Qt::CustomContextMenu);
   TextMemo = new QPlainTextEdit(this);
   TextMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  TextMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+  TxtImportMI = new QAction("Имп. текст", this);
 
   auto* top = new QHBoxLayout;
   top->addWidget(FolderSB);
@@ -62,6 +67,8 @@ TTextImportForm::TTextImportForm(const TExchangeLinks& links, QWidget* parent) :
   connect(AutoImportSB, &QToolButton::clicked, this, [this] { AutoImport(); });
   connect(FileListBox, &QListWidget::currentTextChanged, this, [this](const QString& name) { ChooseFile(name); });
   connect(FileListBox, &QListWidget::customContextMenuRequested, this, [this](const QPoint& p) { ShowFileMenu(p); });
+  connect(TextMemo, &QPlainTextEdit::customContextMenuRequested, this, [this](const QPoint& p) { ShowTextMenu(p); });
+  connect(TxtImportMI, &QAction::triggered, this, [this] { ImportSelectedText(); });
   SetFolder(Q(RegReadString(kSection, "ImportDir", QDir::currentPath().toStdString())));
   LoadFormPos(this);
 }
@@ -101,7 +108,7 @@ void TTextImportForm::ShowFileMenu(const QPoint& at) {
   if (!item) return;
   FileListBox->setCurrentItem(item);
   QMenu menu(this);
-  for (int tag : KindsForFile(item->text())) menu.addAction(Q(KindByTag(tag).Name))->setData(tag);
+  for (int tag : KindsForFile(item->text())) menu.addAction(KindIcon(tag), Q(KindByTag(tag).Name))->setData(tag);
   if (const QAction* chosen = menu.exec(FileListBox->mapToGlobal(at))) ImportIntoKind(chosen->data().toInt());
 }
 
@@ -114,6 +121,32 @@ void TTextImportForm::ImportIntoKind(int tag) {
       ImportBlocks(*street, ParsePntText(text), tag);
     else
       ImportPolylines(*street, ParsePllText(text), tag);
+  });
+  Links_.Refresh();
+}
+
+std::string TTextImportForm::SelectedText() const {
+  // The editor separates the selected lines by paragraph separators.
+  return TextMemo->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n').toStdString();
+}
+
+bool TTextImportForm::CanImportSelectedText() const { return SelectedText().starts_with("Text"); }
+
+void TTextImportForm::ShowTextMenu(const QPoint& at) {
+  std::unique_ptr<QMenu> menu(TextMemo->createStandardContextMenu());
+  menu->addSeparator();
+  TxtImportMI->setEnabled(CanImportSelectedText());
+  menu->addAction(TxtImportMI);
+  menu->exec(TextMemo->mapToGlobal(at));
+}
+
+void TTextImportForm::ImportSelectedText() {
+  TStreetStructure* street = Links_.Street();
+  if (!street || !CanImportSelectedText()) return;
+  const std::string text = SelectedText();
+  Links_.Command([&] {
+    ImportTextLabels(*street, ParseTextRecords(text));
+    if (Links_.ShowSelection) Links_.ShowSelection();
   });
   Links_.Refresh();
 }

@@ -12,6 +12,7 @@
 #include "exchange/StreetTransformTool.h"
 #include "exchange/SubLayerEditor.h"
 
+class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -34,6 +35,8 @@ struct TExchangeLinks {
   std::function<void()> Refresh;
   // Switches the item control on or off (off while the transform window lives).
   std::function<void(bool)> SetItemsEnabled;
+  // Centres the plan view on the selection ("Выбранное в центр"); may be empty.
+  std::function<void()> ShowSelection;
 };
 
 // "Импорт из текстовых файлов": the files of a folder, the text of the chosen one, and the imports.
@@ -53,15 +56,22 @@ class TTextImportForm : public QDialog {
   void AutoImport();
   // The kinds the file list's menu offers for a file.
   static std::vector<int> KindsForFile(const QString& name);
+  // Whether the text selected in TextMemo starts a text record (its first line begins with "Text").
+  bool CanImportSelectedText() const;
+  // The selected text's records into text labels, then the view centred on them.
+  void ImportSelectedText();
 
   QToolButton* FolderSB = nullptr;
   QToolButton* AutoImportSB = nullptr;
   QListWidget* FileListBox = nullptr;
   QPlainTextEdit* TextMemo = nullptr;
   QLabel* DirLabel = nullptr;
+  QAction* TxtImportMI = nullptr;  // "Имп. текст" in TextMemo's menu
 
  private:
   void ShowFileMenu(const QPoint& at);
+  void ShowTextMenu(const QPoint& at);
+  std::string SelectedText() const;
   const TExchangeLinks& Links_;
   QString Folder_;
   QString FileName_;

@@ -5,12 +5,16 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <filesystem>
 
 #include "base/Cp1251.h"
 #include "exchange/ui/ExchangeWindows.h"
 #include "items/AreaTestSupport.h"
+#include "items/LabelItems.h"
 #include "items/LinearItems.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
@@ -94,6 +98,42 @@ TEST_F(ExchangeWindowsTest, TextImportListsTheFolderAndImportsTheShownText) {
   EXPECT_EQ(Street.ItemList(TKind::Bort).Count(), 2);
   EXPECT_EQ(Street.ItemList(TKind::Bort).Items(1)->GroupName(), "Line_Борт ПЧ");
   EXPECT_GT(Refreshes, 0);
+}
+
+// "Имп. текст" takes the lines selected in the text: only a selection that starts a text record, which
+// becomes labels that the view is then centred on; a selection cut short is an error that adds nothing.
+TEST_F(ExchangeWindowsTest, SelectedTextRecordsBecomeLabels) {
+  int shown = 0;
+  Links.ShowSelection = [&shown] { ++shown; };
+  TTextImportForm form(Links);
+  form.TextMemo->setPlainText("LWPolyLine\n2\n0;0;0;\n1;0;0;\nText\n4;5;0;\n 0\n\"ул. Мира\"\nText\n6;7;0;\n 0\n\"B\"");
+  auto select = [&form](int fromLine, int lines) {
+    QTextCursor c(form.TextMemo->document()->findBlockByNumber(fromLine));
+    if (lines < 0)
+      c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    else
+      c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, lines);
+    form.TextMemo->setTextCursor(c);
+  };
+  select(0, 4);
+  EXPECT_FALSE(form.CanImportSelectedText());
+  form.ImportSelectedText();
+  EXPECT_EQ(Street.ItemList(TKind::TextLabel).Count(), 0);
+
+  select(4, 6);  // the first record and half of the second
+  ASSERT_TRUE(form.CanImportSelectedText());
+  form.ImportSelectedText();
+  EXPECT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Street.ItemList(TKind::TextLabel).Count(), 0);
+
+  select(4, -1);  // both records, to the end of the text
+  form.ImportSelectedText();
+  const TItemList& labels = Street.ItemList(TKind::TextLabel);
+  ASSERT_EQ(labels.Count(), 2);
+  EXPECT_EQ(static_cast<TTextLabelItem*>(labels.Items(0))->Text, "ул. Мира");
+  EXPECT_EQ(labels.Items(1)->Points.GetPoint(0).Y, 7);
+  EXPECT_EQ(Street.Selection.Count(), 2);
+  EXPECT_EQ(shown, 1);
 }
 
 // The window on a host: typed points preview the street transformed, the item control is off while it
