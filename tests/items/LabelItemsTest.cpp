@@ -24,33 +24,17 @@ using ulitsa::testing::CommonRecord;
 using ulitsa::testing::SaveItem;
 using ulitsa::testing::TBytes;
 
+using ulitsa::testing::LoadItem;
+using ulitsa::testing::MakeItem;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-template <class T>
-T* Make(TStreetStructure& s, std::initializer_list<TXYZ> pts) {
-  auto* it = dynamic_cast<T*>(s.ItemList(T::kTag).AddNew());
-  for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
-  return it;
-}
-
-// Reads the bytes into a new item of the same street, followed by a marker that must be left unread.
-template <class T>
-T* Load(TStreetStructure& s, const std::vector<uint8_t>& bytes) {
-  TBytes b;
-  b.Raw(bytes.data(), bytes.size()).Ident("NEXTITEM");
-  TReadStream r(b.Data.data(), b.Data.size(), "test.pdr");
-  auto* it = dynamic_cast<T*>(s.ItemList(T::kTag).AddNew());
-  it->LoadFromStream(r);
-  EXPECT_TRUE(r.PeekIdent("NEXTITEM")) << "the record read past its end";
-  return it;
-}
-
 // Loads, resolves references as the street does after reading, and writes again under the same Id.
 template <class T>
 std::vector<uint8_t> RoundTrip(TStreetStructure& s, const T& original, const std::vector<uint8_t>& bytes) {
-  T* back = Load<T>(s, bytes);
+  T* back = LoadItem<T>(s, bytes);
   back->AfterStreetLoaded();
   back->Id = original.Id;
   return SaveItem(*back);
@@ -68,7 +52,7 @@ void Rebuild(TStreetStructure& s) { s.Draw({}, TTagSet::All(), DrawClassOrdinary
 
 TEST(LabelItemsRecord, TextLabelWritesEveryBlockAndReadsMissingOnesAsDefaults) {
   TStreetStructure s;
-  auto* label = Make<TTextLabelItem>(s, {{0, 0, 0}, {1, 0, 0}});
+  auto* label = MakeItem<TTextLabelItem>(s, {{0, 0, 0}, {1, 0, 0}});
   EXPECT_EQ(label->Text, "Надпись");
   EXPECT_EQ(label->TextSize, 20);
   EXPECT_EQ(label->TextColor, MakeColor(5, 5, 5, 255));
@@ -88,7 +72,7 @@ TEST(LabelItemsRecord, TextLabelWritesEveryBlockAndReadsMissingOnesAsDefaults) {
   ASSERT_EQ(SaveItem(*label), golden.Data);
   EXPECT_EQ(RoundTrip(s, *label, golden.Data), golden.Data);
 
-  auto* bare = Load<TTextLabelItem>(s, CommonRecord(*label, "TXTLABEL").Data);
+  auto* bare = LoadItem<TTextLabelItem>(s, CommonRecord(*label, "TXTLABEL").Data);
   EXPECT_EQ(bare->Text, "Надпись");
   EXPECT_EQ(bare->FontName, "Arial") << "a missing font block gives Arial";
   EXPECT_EQ(bare->TextSize, 20);
@@ -98,8 +82,8 @@ TEST(LabelItemsRecord, TextLabelWritesEveryBlockAndReadsMissingOnesAsDefaults) {
 
 TEST(LabelItemsRecord, DimensionLineWritesItsContourLinkAndTextsOnlyWhenCustom) {
   TStreetStructure s;
-  auto* curve = Make<TArcCoordsItem>(s, {{0, -5, 0}, {50, 5, 0}, {100, -5, 0}});
-  auto* dim = Make<TRazmerItem>(s, {{0, 0, 0}, {10, 0, 0}, {2, 1, 0}, {5, 1, 0}});
+  auto* curve = MakeItem<TArcCoordsItem>(s, {{0, -5, 0}, {50, 5, 0}, {100, -5, 0}});
+  auto* dim = MakeItem<TRazmerItem>(s, {{0, 0, 0}, {10, 0, 0}, {2, 1, 0}, {5, 1, 0}});
   struct TCase {
     bool Linked, Custom;
     std::vector<std::string> Texts;
@@ -121,21 +105,21 @@ TEST(LabelItemsRecord, DimensionLineWritesItsContourLinkAndTextsOnlyWhenCustom) 
     }
     ASSERT_EQ(SaveItem(*dim), golden.Data);
     EXPECT_EQ(RoundTrip(s, *dim, golden.Data), golden.Data);
-    auto* back = Load<TRazmerItem>(s, golden.Data);
+    auto* back = LoadItem<TRazmerItem>(s, golden.Data);
     back->AfterStreetLoaded();
     EXPECT_EQ(back->ExtContourItem(), c.Linked ? curve : nullptr);
     if (c.Custom) {
       EXPECT_EQ(back->Texts, c.Texts);
     }
   }
-  auto* bare = Load<TRazmerItem>(s, CommonRecord(*dim, "RAZMER  ").Data);
+  auto* bare = LoadItem<TRazmerItem>(s, CommonRecord(*dim, "RAZMER  ").Data);
   EXPECT_EQ(bare->ExtContourItem(), nullptr);
   EXPECT_FALSE(bare->CustomTexts);
 }
 
 TEST(LabelItemsRecord, RulerSlopeAndTheRecordlessKinds) {
   TStreetStructure s;
-  auto* ruler = Make<TRulerItem>(s, {{0, 0, 0}, {3, 4, 0}});
+  auto* ruler = MakeItem<TRulerItem>(s, {{0, 0, 0}, {3, 4, 0}});
   EXPECT_EQ(ruler->RulerColor, MakeColor(255, 0, 0, 255));
   ruler->ShowTexts = 7;
   ruler->RulerColor = MakeColor(10, 20, 30, 255);
@@ -143,21 +127,21 @@ TEST(LabelItemsRecord, RulerSlopeAndTheRecordlessKinds) {
   golden.Ident("RULERTXT").Byte(7).Ident("RULERCLR").I32(static_cast<int32_t>(MakeColor(10, 20, 30, 255)));
   ASSERT_EQ(SaveItem(*ruler), golden.Data);
   EXPECT_EQ(RoundTrip(s, *ruler, golden.Data), golden.Data);
-  EXPECT_EQ(Load<TRulerItem>(s, CommonRecord(*ruler, "RULER   ").Data)->RulerColor, MakeColor(255, 0, 0, 255));
+  EXPECT_EQ(LoadItem<TRulerItem>(s, CommonRecord(*ruler, "RULER   ").Data)->RulerColor, MakeColor(255, 0, 0, 255));
 
-  auto* slope = Make<TSlopeMeasureItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  auto* slope = MakeItem<TSlopeMeasureItem>(s, {{0, 0, 0}, {10, 0, 0}});
   slope->Path0 = 1.5f, slope->Height0 = 100.25f, slope->Path1 = 2, slope->Height1 = 3;
   slope->Path2 = 11.5f, slope->Height2 = 101.5f;
   TBytes sg = CommonRecord(*slope, "SLOPMEAS");
   sg.Ident("SLOPEVAL").F32(1.5f).F32(100.25f).F32(2).F32(3).F32(11.5f).F32(101.5f);
   ASSERT_EQ(SaveItem(*slope), sg.Data);
   EXPECT_EQ(RoundTrip(s, *slope, sg.Data), sg.Data) << "reading keeps the stored heights";
-  auto* bareSlope = Load<TSlopeMeasureItem>(s, CommonRecord(*slope, "SLOPMEAS").Data);
+  auto* bareSlope = LoadItem<TSlopeMeasureItem>(s, CommonRecord(*slope, "SLOPMEAS").Data);
   EXPECT_EQ(bareSlope->Height2, 0.0f);
 
-  auto* radius = Make<TRadiusMeasureItem>(s, {{0, 0, 0}, {5, 5, 0}, {10, 0, 0}});
-  auto* line = Make<TLnDefectItem>(s, {{0, 0, 0}, {10, 0, 0}});
-  auto* area = Make<TSqDefectItem>(s, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  auto* radius = MakeItem<TRadiusMeasureItem>(s, {{0, 0, 0}, {5, 5, 0}, {10, 0, 0}});
+  auto* line = MakeItem<TLnDefectItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  auto* area = MakeItem<TSqDefectItem>(s, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   EXPECT_EQ(SaveItem(*radius), CommonRecord(*radius, "RAD_MEAS").Data);
   EXPECT_EQ(SaveItem(*line), CommonRecord(*line, "LNDEFECT").Data);
   TBytes ag = CommonRecord(*area, "SQDEFECT");
@@ -171,7 +155,7 @@ TEST(LabelItemsRecord, RulerSlopeAndTheRecordlessKinds) {
 
 TEST(TextLabel, BoxFollowsTheAnchorAndTurnsWithTheLabel) {
   TStreetStructure s;
-  auto* label = Make<TTextLabelItem>(s, {{100, 200, 0}, {100, 210, 0}});  // pointing north
+  auto* label = MakeItem<TTextLabelItem>(s, {{100, 200, 0}, {100, 210, 0}});  // pointing north
   label->Text = "Пр. Мира";
   label->TextSize = 32;
   const double w = label->TextWidthUnits() * 32 / 15.625 / 100, h = 2.0;
@@ -219,8 +203,8 @@ TEST(DimensionLine, ValuesRoundToTheStreetStep) {
 TEST(DimensionLine, StraightIntervalsDrawArrowsAndValuesShortOnesFromOutside) {
   TStreetStructure s;
   s.SetRazmerRound(0.5);
-  auto* three = Make<TRazmerItem>(s, {{0, 0, 0}, {10, 0, 0}, {3, 2, 0}});
-  auto* dim = Make<TRazmerItem>(s, {{0, 0, 0}, {10, 0, 0}, {8.3, 3, 0}, {5, -2, 0}, {8.7, 1, 0}});
+  auto* three = MakeItem<TRazmerItem>(s, {{0, 0, 0}, {10, 0, 0}, {3, 2, 0}});
+  auto* dim = MakeItem<TRazmerItem>(s, {{0, 0, 0}, {10, 0, 0}, {8.3, 3, 0}, {5, -2, 0}, {8.7, 1, 0}});
   Rebuild(s);
   EXPECT_EQ(Live(s, three, 0).size(), 1u) << "three points: only the base line";
   EXPECT_TRUE(Live(s, three, 1).empty());
@@ -267,12 +251,12 @@ TEST(DimensionLine, AutomaticDimensionCollectsEveryCrossingOnce) {
   TStreetStructure s;
   // Across the street from y = -12 to y = 12: a sidewalk, a lawn, the roadway, a sidewalk, sharing their
   // edges; a curb lies on the roadway's north edge and meets the section line at a vertex of the roadway.
-  auto* south = Make<TTrotuarItem>(s, {{0, -10, 0}, {20, -10, 0}, {20, -6, 0}, {0, -6, 0}});
-  auto* lawn = Make<TGazonItem>(s, {{0, -6, 0}, {20, -6, 0}, {20, -4, 0}, {0, -4, 0}});
-  auto* road = Make<TRoadWayItem>(s, {{0, -4, 0}, {20, -4, 0}, {20, 0, 0}, {10, 4, 0}, {0, 4, 0}});
-  auto* north = Make<TTrotuarItem>(s, {{0, 4, 0}, {10, 4, 0}, {20, 0, 0}, {20, 8, 0}, {0, 8, 0}});
-  Make<TBortItem>(s, {{0, 4, 0}, {10, 4, 0}, {20, 0, 0}});
-  auto* dim = Make<TRazmerItem>(s, {{10, -12, 0}, {10, 12, 0}, {3, 3, 0}});
+  auto* south = MakeItem<TTrotuarItem>(s, {{0, -10, 0}, {20, -10, 0}, {20, -6, 0}, {0, -6, 0}});
+  auto* lawn = MakeItem<TGazonItem>(s, {{0, -6, 0}, {20, -6, 0}, {20, -4, 0}, {0, -4, 0}});
+  auto* road = MakeItem<TRoadWayItem>(s, {{0, -4, 0}, {20, -4, 0}, {20, 0, 0}, {10, 4, 0}, {0, 4, 0}});
+  auto* north = MakeItem<TTrotuarItem>(s, {{0, 4, 0}, {10, 4, 0}, {20, 0, 0}, {20, 8, 0}, {0, 8, 0}});
+  MakeItem<TBortItem>(s, {{0, 4, 0}, {10, 4, 0}, {20, 0, 0}});
+  auto* dim = MakeItem<TRazmerItem>(s, {{10, -12, 0}, {10, 12, 0}, {3, 3, 0}});
   dim->MakeAutoDimention(TTagSet::Of({TKind::RoadWay, TKind::Trotuar, TKind::Gazon, TKind::Bort}));
   std::vector<double> ys;
   for (int i = 2; i < dim->Points.Count(); ++i) {
@@ -285,7 +269,7 @@ TEST(DimensionLine, AutomaticDimensionCollectsEveryCrossingOnce) {
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(ys[i], want[i], 1e-9);
   (void)south, (void)lawn, (void)road, (void)north;
 
-  auto* one = Make<TRazmerItem>(s, {{0, 0, 0}});
+  auto* one = MakeItem<TRazmerItem>(s, {{0, 0, 0}});
   EXPECT_THROW(one->MakeAutoDimention(TTagSet::All()), EUlitsaError);
 }
 
@@ -299,10 +283,10 @@ TEST(DimensionLine, AlongACurvedContourTheLineAndTextsFollowIt) {
   }
   arc->Points.UpdatePolyline();
   // Points 0 and 1 on the arc's inside (offset 2 m to the left), measured points at 10 % and 90 %.
-  auto* dim = Make<TRazmerItem>(s, {{48, 1, 0},
-                                    {1, 48, 0},
-                                    {50 * std::cos(0.157), 50 * std::sin(0.157), 0},
-                                    {50 * std::cos(1.414), 50 * std::sin(1.414), 0}});
+  auto* dim = MakeItem<TRazmerItem>(s, {{48, 1, 0},
+                                        {1, 48, 0},
+                                        {50 * std::cos(0.157), 50 * std::sin(0.157), 0},
+                                        {50 * std::cos(1.414), 50 * std::sin(1.414), 0}});
   dim->SetExtContour(arc);
   Rebuild(s);
   ASSERT_GE(dim->DrawnOutline().size(), 10u) << "the dimension line bends with the contour";
@@ -332,7 +316,7 @@ TEST(DimensionLine, AlongACurvedContourTheLineAndTextsFollowIt) {
 
 TEST(ReferencePoints, LiningUpKeepsEveryDistanceAndSide) {
   TStreetStructure s;
-  auto* ruler = Make<TRulerItem>(s, {{0, 0, 0}, {3, 4, 0}, {-1, 2, 0}, {2, -7, 0}});
+  auto* ruler = MakeItem<TRulerItem>(s, {{0, 0, 0}, {3, 4, 0}, {-1, 2, 0}, {2, -7, 0}});
   const TXYZ sPoint = ruler->Points.GetPoint(0);
   std::vector<double> dist;
   for (int i = 1; i < 4; ++i) dist.push_back(Distance(sPoint, ruler->Points.GetPoint(i)));
@@ -361,34 +345,34 @@ TEST(RadiusMeasure, RadiusAtSurveyCoordinatesAndNoneForCollinearPoints) {
        {TCase{25, 0.1, 0.5, 1.2}, TCase{400, 2.0, 1.95, 1.9}, TCase{3.5, 0, 2, 4}, TCase{12000, 0.3, 0.3004, 0.3009}}) {
     SCOPED_TRACE(t.R);
     auto at = [&](double a) { return TXYZ{c.X + t.R * std::cos(a), c.Y + t.R * std::sin(a), 140}; };
-    auto* m = Make<TRadiusMeasureItem>(s, {at(t.A0), at(t.A1), at(t.A2)});
+    auto* m = MakeItem<TRadiusMeasureItem>(s, {at(t.A0), at(t.A1), at(t.A2)});
     EXPECT_NEAR(m->Radius() / t.R, 1, 1e-6);
     EXPECT_NEAR(m->TurnAngle(), t.A2 - t.A0 > kPi ? t.A2 - t.A0 - 2 * kPi : t.A2 - t.A0, 1e-5);
   }
-  auto* straight = Make<TRadiusMeasureItem>(s, {{c.X, c.Y, 0}, {c.X + 10, c.Y + 5, 0}, {c.X + 30, c.Y + 15, 0}});
+  auto* straight = MakeItem<TRadiusMeasureItem>(s, {{c.X, c.Y, 0}, {c.X + 10, c.Y + 5, 0}, {c.X + 30, c.Y + 15, 0}});
   EXPECT_EQ(straight->Radius(), 0) << "collinear points have no radius, not an infinite one";
   EXPECT_EQ(straight->TurnAngle(), 0);
   EXPECT_TRUE(straight->ArcPoints().empty());
-  auto* doubled = Make<TRadiusMeasureItem>(s, {{0, 0, 0}, {10, 0, 0}, {0, 0.0, 1}});
+  auto* doubled = MakeItem<TRadiusMeasureItem>(s, {{0, 0, 0}, {10, 0, 0}, {0, 0.0, 1}});
   EXPECT_EQ(doubled->Radius(), 0) << "coinciding points neither";
 }
 
 TEST(RadiusMeasure, ArcRunsFromTheFirstPointToTheLastTheShortWay) {
   TStreetStructure s;
-  auto* m = Make<TRadiusMeasureItem>(s, {{10, 0, 0}, {0, 10, 0}, {-10, 0, 0}});
+  auto* m = MakeItem<TRadiusMeasureItem>(s, {{10, 0, 0}, {0, 10, 0}, {-10, 0, 0}});
   const TXYZArray arc = m->ArcPoints();
   ASSERT_EQ(arc.size(), 182u);  // 180 degrees: Round(180) + 2 points
   EXPECT_NEAR(arc.back().X, -10, 1e-9);
   for (const TXYZ& p : arc) EXPECT_NEAR(std::hypot(p.X, p.Y), 10, 1e-9);
   EXPECT_GT(arc[90].Y, 9.99);
-  auto* cw = Make<TRadiusMeasureItem>(s, {{0, 10, 0}, {7.0710678, 7.0710678, 0}, {10, 0, 0}});
+  auto* cw = MakeItem<TRadiusMeasureItem>(s, {{0, 10, 0}, {7.0710678, 7.0710678, 0}, {10, 0, 0}});
   EXPECT_LT(cw->TurnAngle(), 0) << "a right turn";
   EXPECT_EQ(cw->ArcPoints().size(), 92u);
 }
 
 TEST(SlopeMeasure, GradientAndVerticalRadius) {
   TStreetStructure s;
-  auto* m = Make<TSlopeMeasureItem>(s, {{0, 0, 100}, {50, 0, 101}});
+  auto* m = MakeItem<TSlopeMeasureItem>(s, {{0, 0, 100}, {50, 0, 101}});
   m->ContourChanged();
   EXPECT_EQ(m->Path0, 0.0f);
   EXPECT_EQ(m->Path2, 50.0f);
@@ -408,7 +392,7 @@ TEST(SlopeMeasure, GradientAndVerticalRadius) {
         TCase{100, float(-h), 0, 0, -100, float(-h), 1000}, TCase{0, 0, 100, 0, 50, 0, 0},
         TCase{0, 0, 0, 1, 100, 0, 0}}) {
     SCOPED_TRACE(c.Radius);
-    auto* v = Make<TSlopeMeasureItem>(s, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    auto* v = MakeItem<TSlopeMeasureItem>(s, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
     v->Path0 = c.P0, v->Height0 = c.H0, v->Path1 = c.P1, v->Height1 = c.H1, v->Path2 = c.P2, v->Height2 = c.H2;
     EXPECT_NEAR(v->VerticalRadius(), c.Radius, std::fabs(c.Radius) * 1e-3 + 1e-9);
   }
@@ -418,8 +402,8 @@ TEST(SlopeMeasure, GradientAndVerticalRadius) {
 
 TEST(Defects, LineAndBandInDarkRedAreaAlongItsClosedOutline) {
   TStreetStructure s;
-  auto* line = Make<TLnDefectItem>(s, {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});
-  auto* area = Make<TSqDefectItem>(s, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+  auto* line = MakeItem<TLnDefectItem>(s, {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});
+  auto* area = MakeItem<TSqDefectItem>(s, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
   Rebuild(s);
   EXPECT_EQ(Live(s, line, 0).size(), 2u);
   EXPECT_EQ(Live(s, area, 0).size(), 4u) << "the closing edge too";
@@ -435,7 +419,7 @@ TEST(Defects, LineAndBandInDarkRedAreaAlongItsClosedOutline) {
 TEST(TextLabel, TooSmallToReadIsDrawnAsItsFrameOtherwiseInGlyphs) {
   TStreetStructure s;
   const TXYZ at{452000, 6163000, 0};
-  auto* label = Make<TTextLabelItem>(s, {at, {at.X + 1, at.Y, 0}});
+  auto* label = MakeItem<TTextLabelItem>(s, {at, {at.X + 1, at.Y, 0}});
   label->Text = "Мира";
   struct TCase {
     double MetresPerPixel;
@@ -471,14 +455,14 @@ TEST(TextLabel, TooSmallToReadIsDrawnAsItsFrameOtherwiseInGlyphs) {
 
 TEST(LabelItemsRecord, StreetFileKeepsTheLineADimensionFollows) {
   TStreetStructure s;
-  auto* curve = Make<TArcCoordsItem>(s, {{0, -5, 0}, {50, 5, 0}, {100, -5, 0}});
-  auto* dim = Make<TRazmerItem>(s, {{0, 0, 0}, {100, 0, 0}, {20, 1, 0}, {60, 1, 0}});
+  auto* curve = MakeItem<TArcCoordsItem>(s, {{0, -5, 0}, {50, 5, 0}, {100, -5, 0}});
+  auto* dim = MakeItem<TRazmerItem>(s, {{0, 0, 0}, {100, 0, 0}, {20, 1, 0}, {60, 1, 0}});
   dim->SetExtContour(curve);
   dim->CustomTexts = true;
   dim->Texts = {"40", ""};
-  Make<TTextLabelItem>(s, {{5, 5, 0}, {6, 6, 0}})->Text = "Сквер «Юность»";
+  MakeItem<TTextLabelItem>(s, {{5, 5, 0}, {6, 6, 0}})->Text = "Сквер «Юность»";
   // The plan is flat (street files keep no heights): the measure's own heights are what it keeps.
-  auto* slope = Make<TSlopeMeasureItem>(s, {{0, 30, 0}, {10, 30, 0}, {20, 30, 0}});
+  auto* slope = MakeItem<TSlopeMeasureItem>(s, {{0, 30, 0}, {10, 30, 0}, {20, 30, 0}});
   slope->Path0 = 0, slope->Path1 = 10, slope->Path2 = 20, slope->Height1 = 0.5f;
   const auto bytes = s.SaveToBytes();
   TStreetStructure back;
@@ -497,7 +481,7 @@ TEST(LabelItemsRecord, StreetFileKeepsTheLineADimensionFollows) {
 
 TEST(SlopeMeasure, AFlatPointLeavesTheHeightsAsTheyWere) {
   TStreetStructure s;
-  auto* m = Make<TSlopeMeasureItem>(s, {{0, 0, 0}, {50, 0, 0}});
+  auto* m = MakeItem<TSlopeMeasureItem>(s, {{0, 0, 0}, {50, 0, 0}});
   m->Path0 = 3, m->Height0 = 140, m->Path2 = 53, m->Height2 = 141;
   m->Points.SetPoint(1, {60, 0, 0});
   m->ContourChanged();
@@ -508,14 +492,14 @@ TEST(SlopeMeasure, AFlatPointLeavesTheHeightsAsTheyWere) {
 TEST(DimensionLine, PointsThatAreNoNumbersAreLeftOut) {
   TStreetStructure s;
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  auto* dim = Make<TRazmerItem>(s, {{0, 0, 0}, {10, 0, 0}, {2, 1, 0}, {nan, 1, 0}, {6, 1, 0}});
+  auto* dim = MakeItem<TRazmerItem>(s, {{0, 0, 0}, {10, 0, 0}, {2, 1, 0}, {nan, 1, 0}, {6, 1, 0}});
   Rebuild(s);
   EXPECT_EQ(dim->Texts, std::vector<std::string>{"4"}) << "one interval between the two measured points";
-  auto* radius = Make<TRadiusMeasureItem>(s, {{0, 0, 0}, {nan, 5, 0}, {10, 0, 0}});
+  auto* radius = MakeItem<TRadiusMeasureItem>(s, {{0, 0, 0}, {nan, 5, 0}, {10, 0, 0}});
   EXPECT_EQ(radius->Radius(), 0);
   EXPECT_TRUE(radius->ArcPoints().empty());
-  auto* bad = Make<TRazmerItem>(s, {{nan, 0, 0}, {10, 0, 0}, {3, 3, 0}});
-  Make<TRoadWayItem>(s, {{0, -1, 0}, {10, -1, 0}, {10, 1, 0}});
+  auto* bad = MakeItem<TRazmerItem>(s, {{nan, 0, 0}, {10, 0, 0}, {3, 3, 0}});
+  MakeItem<TRoadWayItem>(s, {{0, -1, 0}, {10, -1, 0}, {10, 1, 0}});
   bad->MakeAutoDimention(TTagSet::All());
   EXPECT_EQ(bad->Points.Count(), 2);
 }

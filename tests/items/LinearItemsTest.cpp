@@ -17,29 +17,12 @@ using ulitsa::testing::CommonRecord;
 using ulitsa::testing::SaveItem;
 using ulitsa::testing::TBytes;
 
+using ulitsa::testing::LoadItem;
+using ulitsa::testing::MakeItem;
+
 namespace {
 
 const std::filesystem::path kDataRoot = std::filesystem::path(ULITSA_SOURCE_DIR) / "data";
-
-template <class T>
-T* Make(TStreetStructure& s, std::initializer_list<TXYZ> pts) {
-  auto* it = dynamic_cast<T*>(s.ItemList(T::kTag).AddNew());
-  for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
-  return it;
-}
-
-// Reads the bytes into a new item of the same street (the point Ids resolve there), followed by a marker
-// that must be left unread.
-template <class T>
-T* Load(TStreetStructure& s, const std::vector<uint8_t>& bytes) {
-  TBytes b;
-  b.Raw(bytes.data(), bytes.size()).Ident("NEXTITEM");
-  TReadStream r(b.Data.data(), b.Data.size(), "test.pdr");
-  auto* it = dynamic_cast<T*>(s.ItemList(T::kTag).AddNew());
-  it->LoadFromStream(r);
-  EXPECT_TRUE(r.PeekIdent("NEXTITEM")) << "the record read past its end";
-  return it;
-}
 
 TRecordingBatch& Batch(TStreetStructure& s, int tag, size_t i) {
   return dynamic_cast<TRecordingBatch&>(*s.KindBatches(tag).at(i));
@@ -68,7 +51,7 @@ class TScopedDataRoot {
 
 TEST(LinearItemsRecord, CurbBlocksInOrderTextsOnlyWhenSet) {
   TStreetStructure s;
-  auto* curb = Make<TBortItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  auto* curb = MakeItem<TBortItem>(s, {{0, 0, 0}, {10, 0, 0}});
   EXPECT_EQ(curb->DrawWidth, 0.2f);
   EXPECT_EQ(curb->Color, MakeColor(100, 100, 255, 255));
   struct TCase {
@@ -87,7 +70,7 @@ TEST(LinearItemsRecord, CurbBlocksInOrderTextsOnlyWhenSet) {
     golden.Ident("BORTWIDT").F32(0.35f).Ident("BORTCOLR").I32(static_cast<int32_t>(MakeColor(1, 2, 3, 255)));
     ASSERT_EQ(SaveItem(*curb), golden.Data);
 
-    auto* back = Load<TBortItem>(s, golden.Data);
+    auto* back = LoadItem<TBortItem>(s, golden.Data);
     EXPECT_EQ(back->BortKind, c.Kind);
     EXPECT_EQ(back->BortGost, c.Gost);
     EXPECT_EQ(back->DrawWidth, 0.35f);
@@ -99,26 +82,26 @@ TEST(LinearItemsRecord, CurbBlocksInOrderTextsOnlyWhenSet) {
 
 TEST(LinearItemsRecord, MissingBlocksKeepDefaults) {
   TStreetStructure s;
-  auto* curb = Make<TBortItem>(s, {{0, 0, 0}, {10, 0, 0}});
-  auto* back = Load<TBortItem>(s, CommonRecord(*curb, "BORT    ").Data);
+  auto* curb = MakeItem<TBortItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  auto* back = LoadItem<TBortItem>(s, CommonRecord(*curb, "BORT    ").Data);
   EXPECT_EQ(back->BortKind, "");
   EXPECT_EQ(back->BortGost, "");
   EXPECT_EQ(back->DrawWidth, 0.2f);
   EXPECT_EQ(back->Color, MakeColor(100, 100, 255, 255));
 
-  auto* wall = Make<TRoadWallItem>(s, {{0, 0, 0}, {10, 0, 0}});
-  EXPECT_EQ(Load<TRoadWallItem>(s, CommonRecord(*wall, "ROADWALL").Data)->WallKind, 0);
+  auto* wall = MakeItem<TRoadWallItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  EXPECT_EQ(LoadItem<TRoadWallItem>(s, CommonRecord(*wall, "ROADWALL").Data)->WallKind, 0);
 }
 
 TEST(LinearItemsRecord, BarrierKindAlwaysWrittenAndKeptWhenUnknown) {
   TStreetStructure s;
-  auto* wall = Make<TRoadWallItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  auto* wall = MakeItem<TRoadWallItem>(s, {{0, 0, 0}, {10, 0, 0}});
   for (int32_t kind : {0, 2, 3}) {
     wall->WallKind = kind;
     TBytes golden = CommonRecord(*wall, "ROADWALL");
     golden.Ident("RWALLKND").I32(kind);
     ASSERT_EQ(SaveItem(*wall), golden.Data);
-    auto* back = Load<TRoadWallItem>(s, golden.Data);
+    auto* back = LoadItem<TRoadWallItem>(s, golden.Data);
     EXPECT_EQ(back->WallKind, kind);
     back->Id = wall->Id;
     EXPECT_EQ(SaveItem(*back), golden.Data);
@@ -128,11 +111,11 @@ TEST(LinearItemsRecord, BarrierKindAlwaysWrittenAndKeptWhenUnknown) {
 
 TEST(LinearItemsRecord, TramLineAndCurveHaveTheCommonRecordOnly) {
   TStreetStructure s;
-  auto* tram = Make<TTramWayItem>(s, {{0, 0, 0}, {10, 0, 0}});
-  auto* curve = Make<TArcCoordsItem>(s, {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}});
+  auto* tram = MakeItem<TTramWayItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  auto* curve = MakeItem<TArcCoordsItem>(s, {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}});
   EXPECT_EQ(SaveItem(*tram), CommonRecord(*tram, "TRAMWAY ").Data);
   EXPECT_EQ(SaveItem(*curve), CommonRecord(*curve, "ARCCOORD").Data);
-  auto* back = Load<TArcCoordsItem>(s, SaveItem(*curve));
+  auto* back = LoadItem<TArcCoordsItem>(s, SaveItem(*curve));
   EXPECT_EQ(back->Points.Count(), 3);
   EXPECT_EQ(KindByTag(TBortItem::kTag).Name, std::string("Борт"));
   EXPECT_EQ(KindByTag(TTramWayItem::kTag).Ident, std::string("TRAMWAY "));
@@ -186,7 +169,7 @@ TEST(CurbMeasures, WidthLengthAreaAndOutOfBounds) {
   SetCurbWidthDictionary(
       std::make_unique<TCurbWidthDictionary>(TCurbWidthDictionary::FromText("БР 100.30.15=0.15\nКРИВОЙ=x\n")));
   TStreetStructure s;
-  auto* curb = Make<TBortItem>(s, {{100, 100, 0}, {103, 100, 0}, {103, 104, 0}});
+  auto* curb = MakeItem<TBortItem>(s, {{100, 100, 0}, {103, 100, 0}, {103, 104, 0}});
   EXPECT_EQ(curb->CurbWidth(), 0);  // no mark yet
   curb->BortGost = "КРИВОЙ";
   EXPECT_EQ(curb->CurbWidth(), 0);
@@ -195,7 +178,7 @@ TEST(CurbMeasures, WidthLengthAreaAndOutOfBounds) {
   EXPECT_DOUBLE_EQ(curb->Length(), 7.0);
   EXPECT_DOUBLE_EQ(curb->Area(), 0.15 * 7.0);
 
-  auto* single = Make<TBortItem>(s, {{0, 0, 0}});
+  auto* single = MakeItem<TBortItem>(s, {{0, 0, 0}});
   single->BortGost = "БР 100.30.15";
   EXPECT_EQ(single->Area(), 0);
 
@@ -215,7 +198,7 @@ TEST(LinearItemsDrawing, BarrierBandPerWallKind) {
   for (const TCase& c : {TCase{0, 0.6, -0.6, 0, 0.5}, TCase{1, 0.9, -0.3, 0.5, 1.0}, TCase{2, 0.3, -0.9, 1.0, 0.5}}) {
     SCOPED_TRACE(c.Kind);
     TStreetStructure s;
-    auto* wall = Make<TRoadWallItem>(s, {{0, 0, 0}, {19.2, 0, 0}});
+    auto* wall = MakeItem<TRoadWallItem>(s, {{0, 0, 0}, {19.2, 0, 0}});
     wall->WallKind = c.Kind;
     wall->RebuildIfChanged();
     auto lines = Batch(s, TRoadWallItem::kTag, 0).LivePrimitives(wall);
@@ -236,7 +219,7 @@ TEST(LinearItemsDrawing, BarrierBandPerWallKind) {
 
 TEST(LinearItemsDrawing, BarrierOfUnknownKindIsABareLine) {
   TStreetStructure s;
-  auto* wall = Make<TRoadWallItem>(s, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  auto* wall = MakeItem<TRoadWallItem>(s, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   wall->WallKind = 3;
   wall->RebuildIfChanged();
   EXPECT_EQ(Batch(s, TRoadWallItem::kTag, 0).LiveCount(wall), 2);
@@ -246,8 +229,8 @@ TEST(LinearItemsDrawing, BarrierOfUnknownKindIsABareLine) {
 TEST(LinearItemsDrawing, TexturesLoadFromTheDataTree) {
   TScopedDataRoot data;
   TStreetStructure s;
-  Make<TRoadWallItem>(s, {{0, 0, 0}, {10, 0, 0}});
-  Make<TTramWayItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  MakeItem<TRoadWallItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  MakeItem<TTramWayItem>(s, {{0, 0, 0}, {10, 0, 0}});
   const TTextureSurface* wall = Batch(s, TRoadWallItem::kTag, 1).Texture();
   ASSERT_NE(wall, nullptr);
   EXPECT_GT(wall->Image().Width, 0);
@@ -261,7 +244,7 @@ TEST(LinearItemsDrawing, TexturesLoadFromTheDataTree) {
 
 TEST(LinearItemsDrawing, TramBandAroundACorner) {
   TStreetStructure s;
-  auto* tram = Make<TTramWayItem>(s, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  auto* tram = MakeItem<TTramWayItem>(s, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   tram->RebuildIfChanged();
   auto tris = Batch(s, TTramWayItem::kTag, 0).LivePrimitives(tram);
   ASSERT_GE(tris.size(), 4u);  // the sharp corner inserts points of its own
@@ -290,7 +273,7 @@ TEST(LinearItemsDrawing, TramBandAroundACorner) {
 
 TEST(LinearItemsDrawing, CurbTakesItsColourAndWidthOnRebuild) {
   TStreetStructure s;
-  auto* curb = Make<TBortItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  auto* curb = MakeItem<TBortItem>(s, {{0, 0, 0}, {10, 0, 0}});
   curb->Color = MakeColor(10, 20, 30, 255);
   curb->DrawWidth = 0.5f;
   curb->RebuildIfChanged();
@@ -311,7 +294,7 @@ TEST(LinearItemsDrawing, CurbTakesItsColourAndWidthOnRebuild) {
 
 TEST(LinearItemsDrawing, CurveDrawsPointsAndSmoothLineAsTechnicalDetail) {
   TStreetStructure s;
-  auto* curve = Make<TArcCoordsItem>(s, {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}});
+  auto* curve = MakeItem<TArcCoordsItem>(s, {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}});
   curve->RebuildIfChanged();
   auto lines = Batch(s, TArcCoordsItem::kTag, 0).LivePrimitives(curve);
   ASSERT_GT(curve->Points.Polyline.size(), 3u);  // a spline, not the two straight edges
@@ -325,7 +308,7 @@ TEST(LinearItemsDrawing, CurveDrawsPointsAndSmoothLineAsTechnicalDetail) {
 
 TEST(LinearItemsDrawing, CurbAlongACurveAndCurbsTooShortToDraw) {
   TStreetStructure s;
-  auto* curve = Make<TArcCoordsItem>(s, {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}});
+  auto* curve = MakeItem<TArcCoordsItem>(s, {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}});
   auto* curb = dynamic_cast<TBortItem*>(s.ItemList(TBortItem::kTag).AddNew());
   curb->Points.InsertPoint(0, curve->Points.Record(0));
   curb->Points.InsertPoint(1, curve->Points.Record(1));
@@ -336,7 +319,7 @@ TEST(LinearItemsDrawing, CurbAlongACurveAndCurbsTooShortToDraw) {
   curb->RebuildIfChanged();
   EXPECT_GT(Batch(s, TBortItem::kTag, 0).LiveCount(curb), 1);  // one line per step of the curve
 
-  auto* single = Make<TBortItem>(s, {{50, 50, 0}});
+  auto* single = MakeItem<TBortItem>(s, {{50, 50, 0}});
   single->RebuildIfChanged();
   EXPECT_EQ(Batch(s, TBortItem::kTag, 0).LiveCount(single), 0);
   EXPECT_EQ(Batch(s, TBortItem::kTag, 1).LiveCount(single), 0);

@@ -19,28 +19,13 @@ using ulitsa::testing::CommonRecord;
 using ulitsa::testing::SaveItem;
 using ulitsa::testing::TBytes;
 
+using ulitsa::testing::LoadItem;
+using ulitsa::testing::MakeItem;
+
 namespace {
 
-template <class T>
-T* Make(TStreetStructure& s, std::initializer_list<TXYZ> pts) {
-  auto* it = dynamic_cast<T*>(s.ItemList(T::kTag).AddNew());
-  for (const TXYZ& p : pts) it->Points.InsertNewPoint(it->Points.Count(), p);
-  return it;
-}
-
-template <class T>
-T* Load(TStreetStructure& s, const std::vector<uint8_t>& bytes) {
-  TBytes b;
-  b.Raw(bytes.data(), bytes.size()).Ident("NEXTITEM");
-  TReadStream r(b.Data.data(), b.Data.size(), "test.pdr");
-  auto* it = dynamic_cast<T*>(s.ItemList(T::kTag).AddNew());
-  it->LoadFromStream(r);
-  EXPECT_TRUE(r.PeekIdent("NEXTITEM")) << "the record read past its end";
-  return it;
-}
-
 TRoadWayItem* Roadway(TStreetStructure& s, std::initializer_list<TXYZ> pts, const std::string& category = "") {
-  auto* r = Make<TRoadWayItem>(s, pts);
+  auto* r = MakeItem<TRoadWayItem>(s, pts);
   r->PasspCategory = category;
   return r;
 }
@@ -63,7 +48,7 @@ void Rebuild(TStreetStructure& s) { s.Draw({}, TTagSet::All(), DrawClassOrdinary
 
 TEST(PointObjectsRecord, ManholeOwnerAndLabelPositionAlwaysWrittenDiameterNever) {
   TStreetStructure s;
-  auto* k = Make<TKolodItem>(s, {{5, 5, 0}});
+  auto* k = MakeItem<TKolodItem>(s, {{5, 5, 0}});
   EXPECT_EQ(k->Diameter, 0.99f);
   for (const std::string& owner : {std::string(""), std::string("Водоканал")}) {
     k->Owner = owner;
@@ -72,24 +57,24 @@ TEST(PointObjectsRecord, ManholeOwnerAndLabelPositionAlwaysWrittenDiameterNever)
     TBytes golden = CommonRecord(*k, "KOLOD   ");
     golden.Ident("KOLODOWN").Str(owner).Ident("KOLTXALG").Byte(2);
     ASSERT_EQ(SaveItem(*k), golden.Data);
-    auto* back = Load<TKolodItem>(s, golden.Data);
+    auto* back = LoadItem<TKolodItem>(s, golden.Data);
     EXPECT_EQ(back->Owner, owner);
     EXPECT_EQ(back->TextAlign, 2);
     EXPECT_EQ(back->Diameter, 0.99f);
     back->Id = k->Id;
     EXPECT_EQ(SaveItem(*back), golden.Data);
   }
-  auto* bare = Load<TKolodItem>(s, CommonRecord(*k, "KOLOD   ").Data);
+  auto* bare = LoadItem<TKolodItem>(s, CommonRecord(*k, "KOLOD   ").Data);
   EXPECT_EQ(bare->Owner, "");
   EXPECT_EQ(bare->TextAlign, 6);
 
-  auto* grate = Make<TReshetItem>(s, {{0, 0, 0}, {1, 0, 0}});
+  auto* grate = MakeItem<TReshetItem>(s, {{0, 0, 0}, {1, 0, 0}});
   EXPECT_EQ(SaveItem(*grate), CommonRecord(*grate, "RESHET  ").Data);
 }
 
 TEST(PointObjectsRecord, StopFieldsInOrderAndAStopOfOnePointIsDiscarded) {
   TStreetStructure s;
-  auto* stop = Make<TStopItem>(s, {{0, 0, 0}, {1, 0, 0}});
+  auto* stop = MakeItem<TStopItem>(s, {{0, 0, 0}, {1, 0, 0}});
   EXPECT_EQ(stop->PavLength(), 4.0f);
   EXPECT_EQ(stop->PavWidth(), 2.0f);
   EXPECT_TRUE(stop->HasPavilion());
@@ -102,19 +87,19 @@ TEST(PointObjectsRecord, StopFieldsInOrderAndAStopOfOnePointIsDiscarded) {
   golden.Ident("STOPLENG").F32(6.5f).Ident("STOPWIDT").F32(1.5f).Ident("STOPNAME").Str("Площадь Победы");
   golden.Ident("STOPROOT").Str("12, 35А").Ident("STOPTRSQ").F32(18.25f).Ident("STOP_PAV").Byte(1);
   ASSERT_EQ(SaveItem(*stop), golden.Data);
-  auto* back = Load<TStopItem>(s, golden.Data);
+  auto* back = LoadItem<TStopItem>(s, golden.Data);
   EXPECT_EQ(back->StopName(), "Площадь Победы");
   EXPECT_EQ(back->PlatformArea(), 18.25f);
   EXPECT_FALSE(back->Discard);
   back->Id = stop->Id;
   EXPECT_EQ(SaveItem(*back), golden.Data);
 
-  auto* bare = Load<TStopItem>(s, CommonRecord(*stop, "STOP    ").Data);
+  auto* bare = LoadItem<TStopItem>(s, CommonRecord(*stop, "STOP    ").Data);
   EXPECT_EQ(bare->PavLength(), 4.0f);
   EXPECT_TRUE(bare->HasPavilion());
 
-  auto* single = Make<TStopItem>(s, {{9, 9, 0}});
-  EXPECT_TRUE(Load<TStopItem>(s, SaveItem(*single))->Discard);
+  auto* single = MakeItem<TStopItem>(s, {{9, 9, 0}});
+  EXPECT_TRUE(LoadItem<TStopItem>(s, SaveItem(*single))->Discard);
 }
 
 // ---- manholes ----
@@ -132,7 +117,7 @@ TEST(Manhole, LabelPositionsStepAndPlaceTheLabel) {
     EXPECT_EQ(NextKolodTextAlign(static_cast<uint8_t>(c.A)), c.Next);
   }
   TStreetStructure s;
-  auto* k = Make<TKolodItem>(s, {{10, 20, 0}});
+  auto* k = MakeItem<TKolodItem>(s, {{10, 20, 0}});
   k->Diameter = 0;  // drawn with half-side 0.5
   k->Owner = "Теплосеть";
   Rebuild(s);
@@ -153,11 +138,11 @@ TEST(Manhole, LabelPositionsStepAndPlaceTheLabel) {
 TEST(Manhole, HostAreaInsideOnASharedEdgeAndOutside) {
   TStreetStructure s;
   Roadway(s, {{0, 0, 0}, {100, 0, 0}, {100, 10, 0}, {0, 10, 0}});
-  Make<TTrotuarItem>(s, {{0, 10, 0}, {100, 10, 0}, {100, 14, 0}, {0, 14, 0}});
-  auto* inside = Make<TKolodItem>(s, {{50, 5, 0}});
-  auto* edge = Make<TKolodItem>(s, {{37.25, 10, 0}});
-  auto* walk = Make<TKolodItem>(s, {{60, 12, 0}});
-  auto* outside = Make<TKolodItem>(s, {{50, 30, 0}});
+  MakeItem<TTrotuarItem>(s, {{0, 10, 0}, {100, 10, 0}, {100, 14, 0}, {0, 14, 0}});
+  auto* inside = MakeItem<TKolodItem>(s, {{50, 5, 0}});
+  auto* edge = MakeItem<TKolodItem>(s, {{37.25, 10, 0}});
+  auto* walk = MakeItem<TKolodItem>(s, {{60, 12, 0}});
+  auto* outside = MakeItem<TKolodItem>(s, {{50, 30, 0}});
   const std::vector<TAbstractItem*> hosts = ManholeHostAreas(s);
   ASSERT_EQ(hosts.size(), 4u);
   ASSERT_TRUE(hosts[0] && hosts[1] && hosts[2]);
@@ -176,19 +161,19 @@ TEST(Manhole, OwnerFromTheNearestLabelUnlessAnotherIsNearlyAsNear) {
   for (const TCase& c : {TCase{3, 5, false}, TCase{3, 6, true}, TCase{11, 30, false}, TCase{4, 50, true}}) {
     SCOPED_TRACE(std::to_string(c.Near) + "/" + std::to_string(c.Far));
     TStreetStructure s;
-    auto* k = Make<TKolodItem>(s, {{0, 0, 0}});
-    auto* l1 = Make<TTextLabelItem>(s, {{c.Near, 0, 0}, {c.Near + 1, 0, 0}});
+    auto* k = MakeItem<TKolodItem>(s, {{0, 0, 0}});
+    auto* l1 = MakeItem<TTextLabelItem>(s, {{c.Near, 0, 0}, {c.Near + 1, 0, 0}});
     l1->Text = "Горгаз";
-    Make<TTextLabelItem>(s, {{0, c.Far, 0}, {1, c.Far, 0}})->Text = "Связь";
+    MakeItem<TTextLabelItem>(s, {{0, c.Far, 0}, {1, c.Far, 0}})->Text = "Связь";
     const auto done = AssignOwnersFromLabels(s, {k});
     EXPECT_EQ(done.size(), c.Assigned ? 1u : 0u);
     EXPECT_EQ(k->Owner, c.Assigned ? "Горгаз" : "");
     EXPECT_EQ(s.ItemList(TTextLabelItem::kTag).Count(), c.Assigned ? 1 : 2) << "the label taken is deleted";
   }
   TStreetStructure s;
-  auto* owned = Make<TKolodItem>(s, {{0, 0, 0}});
+  auto* owned = MakeItem<TKolodItem>(s, {{0, 0, 0}});
   owned->Owner = "Свой";
-  Make<TTextLabelItem>(s, {{1, 0, 0}, {2, 0, 0}});
+  MakeItem<TTextLabelItem>(s, {{1, 0, 0}, {2, 0, 0}});
   EXPECT_TRUE(AssignOwnersFromLabels(s, {owned}).empty());
   EXPECT_EQ(owned->Owner, "Свой");
 }
@@ -197,7 +182,7 @@ TEST(Manhole, OwnerFromTheNearestLabelUnlessAnotherIsNearlyAsNear) {
 
 TEST(Grate, SymbolTurnsWithTheDirection) {
   TStreetStructure s;
-  auto* g = Make<TReshetItem>(s, {{0, 0, 0}, {0, 5, 0}});  // facing north
+  auto* g = MakeItem<TReshetItem>(s, {{0, 0, 0}, {0, 5, 0}});  // facing north
   Rebuild(s);
   const auto tri = Live(s, g, 0);
   ASSERT_EQ(tri.size(), 2u);
@@ -215,7 +200,7 @@ TEST(Grate, SymbolTurnsWithTheDirection) {
 
 TEST(BusStop, OutlineFromTheFieldsPavilionOrFlag) {
   TStreetStructure s;
-  auto* stop = Make<TStopItem>(s, {{10, 0, 0}, {11, 0, 0}});
+  auto* stop = MakeItem<TStopItem>(s, {{10, 0, 0}, {11, 0, 0}});
   stop->SetPavLength(5);
   stop->SetPavWidth(2);
   const TXYZArray pav = stop->StopOutline();
@@ -233,7 +218,7 @@ TEST(BusStop, OutlineFromTheFieldsPavilionOrFlag) {
   const TXYZArray flag = stop->StopOutline();
   ASSERT_EQ(flag.size(), 6u);
   // A stop facing against the (missing, so eastward) axis direction draws its flag on the same side.
-  auto* back = Make<TStopItem>(s, {{10, 0, 0}, {9, 0, 0}});
+  auto* back = MakeItem<TStopItem>(s, {{10, 0, 0}, {9, 0, 0}});
   back->SetHasPavilion(false);
   const TXYZArray flag2 = back->StopOutline();
   for (size_t i = 0; i < 6; ++i) {
@@ -248,7 +233,7 @@ TEST(BusStop, OutlineFromTheFieldsPavilionOrFlag) {
 
 TEST(BusStop, DistanceFromTheRoadwayIsTheNearestCrossingAlongTheRay) {
   TStreetStructure s;
-  auto* stop = Make<TStopItem>(s, {{0, 0, 0}, {10, 0, 0}});  // facing east: the ray runs south
+  auto* stop = MakeItem<TStopItem>(s, {{0, 0, 0}, {10, 0, 0}});  // facing east: the ray runs south
   EXPECT_EQ(stop->DistanceFromRoadway().Distance, -1);
   // A far roadway first in the list, crossed twice by the ray, then a nearer one whose nearer edge is
   // the second crossing of its outline along its point order.
@@ -257,24 +242,24 @@ TEST(BusStop, DistanceFromTheRoadwayIsTheNearestCrossingAlongTheRay) {
   const auto d = stop->DistanceFromRoadway();
   EXPECT_NEAR(d.Distance, 7.5, 1e-9);
   EXPECT_EQ(d.Roadway, nearer);
-  auto* lone = Make<TStopItem>(s, {{0, 0, 0}});
+  auto* lone = MakeItem<TStopItem>(s, {{0, 0, 0}});
   EXPECT_EQ(lone->DistanceFromRoadway().Distance, -1);
   EXPECT_EQ(lone->BayArea(), -1);
 }
 
 TEST(BusStop, BayAreaSumsTheBayRoadwaysThatShareTheNearestOnesPoints) {
   TStreetStructure s;
-  auto* stop = Make<TStopItem>(s, {{0, 0, 0}, {10, 0, 0}});
+  auto* stop = MakeItem<TStopItem>(s, {{0, 0, 0}, {10, 0, 0}});
   // The bay: a trapezoid south of the stop, (−15, −3) (15, −3) (10, −1) (−10, −1): area (30 + 20) / 2 × 2.
   auto* bay = Roadway(s, {{-15, -3, 0}, {15, -3, 0}, {10, -1, 0}, {-10, -1, 0}}, "Карман ОСТАНОВОЧНЫЙ");
   EXPECT_NEAR(stop->BayArea(), 50, 1e-9);
   // A second bay roadway sharing two of its points counts; one without both words does not.
-  auto* second = Make<TRoadWayItem>(s, {});
+  auto* second = MakeItem<TRoadWayItem>(s, {});
   second->Points.InsertPointById(0, bay->Points.PointId(0));
   second->Points.InsertPointById(1, bay->Points.PointId(1));
   second->Points.InsertNewPoint(2, {0, -8, 0});
   second->PasspCategory = "карман ост.";
-  auto* plain = Make<TRoadWayItem>(s, {});
+  auto* plain = MakeItem<TRoadWayItem>(s, {});
   plain->Points.InsertPointById(0, bay->Points.PointId(1));
   plain->Points.InsertPointById(1, bay->Points.PointId(0));
   plain->Points.InsertNewPoint(2, {0, -9, 0});
@@ -290,8 +275,8 @@ TEST(PointSymbols, ManholeAndGrateSymbolsLoadFromTheDataTree) {
   setenv("ULITSA_DATA", (std::string(ULITSA_SOURCE_DIR) + "/data").c_str(), 1);
   {
     TStreetStructure s;
-    Make<TKolodItem>(s, {{0, 0, 0}});
-    Make<TReshetItem>(s, {{0, 0, 0}, {1, 0, 0}});
+    MakeItem<TKolodItem>(s, {{0, 0, 0}});
+    MakeItem<TReshetItem>(s, {{0, 0, 0}, {1, 0, 0}});
     const TTextureSurface* lid = s.KindBatches(TKolodItem::kTag).at(0)->Texture();
     const TTextureSurface* grate = s.KindBatches(TReshetItem::kTag).at(0)->Texture();
     ASSERT_TRUE(lid && grate);
@@ -309,7 +294,7 @@ TEST(PointSymbols, ManholeAndGrateSymbolsLoadFromTheDataTree) {
 
 TEST(BusStop, YellowPavilionsAreFilledOthersCrossed) {
   TStreetStructure s;
-  auto* stop = Make<TStopItem>(s, {{0, 0, 0}, {1, 0, 0}});
+  auto* stop = MakeItem<TStopItem>(s, {{0, 0, 0}, {1, 0, 0}});
   Rebuild(s);
   EXPECT_TRUE(Live(s, stop, 0).empty());
   ASSERT_EQ(Live(s, stop, 1).size(), 6u) << "outline and both diagonals";
@@ -327,7 +312,7 @@ TEST(Manhole, OwnerLabelTurnsWithTheReferenceAxis) {
   TStreetStructure s;
   auto* axis = MakeItemOfKind(s, TKind::Axis, {{0, 0, 0}, {0, 100, 0}});  // running north
   s.SetMainAxis(axis);
-  auto* k = Make<TKolodItem>(s, {{5, 50, 0}});
+  auto* k = MakeItem<TKolodItem>(s, {{5, 50, 0}});
   k->Owner = "Связь";
   Rebuild(s);
   const auto text = Live(s, k, 1);

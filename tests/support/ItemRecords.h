@@ -2,6 +2,7 @@
 // Item records for the kinds' record tests: what an item writes, and the common record as the file layout
 // gives it, built by hand.
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,22 @@ T* LoadItem(TStreetStructure& street, const TBytes& record) {
   auto* it = static_cast<T*>(street.ItemList(T::kTag).AddNew());
   it->LoadFromStream(r);
   EXPECT_TRUE(r.PeekIdent("NEXTITEM")) << "the record read past its end";
+  return it;
+}
+
+// The bytes as a record (LoadItem above).
+template <class T>
+T* LoadItem(TStreetStructure& street, const std::vector<uint8_t>& bytes) {
+  TBytes b;
+  b.Raw(bytes.data(), bytes.size());
+  return LoadItem<T>(street, b);
+}
+
+// A new item of kind T in the street with new points at these places.
+template <class T>
+T* MakeItem(TStreetStructure& street, std::initializer_list<TXYZ> points) {
+  auto* it = static_cast<T*>(street.ItemList(T::kTag).AddNew());
+  for (const TXYZ& p : points) it->Points.InsertNewPoint(it->Points.Count(), p);
   return it;
 }
 
