@@ -9,24 +9,9 @@ outside the lid are white, every other pixel is off-white.
 """
 import math
 import os
-import struct
 import sys
 
-
-def write_bmp(path, width, height, pixel):
-    row_size = (width * 3 + 3) // 4 * 4
-    data = bytearray()
-    for y in range(height - 1, -1, -1):  # bottom-up rows
-        row = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            row += bytes((b, g, r))
-        row += b"\0" * (row_size - len(row))
-        data += row
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
+from make_textures import write_bmp  # the 24-bit bitmap writer of the texture tool beside this one
 
 
 def kolod(x, y):

@@ -179,6 +179,15 @@ void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::string&
 
 }  // namespace
 
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path) {
+  try {
+    TReadStream in = TReadStream::FromFile(path);
+    return std::vector<uint8_t>(in.Data(), in.Data() + in.Size());
+  } catch (const EUlitsaError&) {
+    return std::nullopt;
+  }
+}
+
 void WriteFileAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   namespace fs = std::filesystem;
   fs::path dir = path.parent_path();

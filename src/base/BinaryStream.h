@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,9 @@ class TWriteStream {
 
 // A double stored in a 32-bit float field: out-of-range values are clamped so the conversion is defined.
 float NarrowToFloat(double v);
+
+// The bytes of a file, read whole; nullopt when it cannot be opened or read.
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path);
 
 // Writes bytes to a temporary file beside `path`, flushes it and renames it over `path`, so that a failure
 // never destroys the file that was there. Raises EUlitsaError on failure. Temporary files of earlier saves

@@ -13,10 +13,10 @@ namespace ulitsa {
 
 namespace {
 
-std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& file) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) throw EUlitsaError(file.string() + ": the file cannot be opened");
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+std::vector<uint8_t> ReadStyleFile(const std::filesystem::path& file) {
+  std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(file);
+  if (!bytes) throw EUlitsaError(file.string() + ": the file cannot be opened");
+  return std::move(*bytes);
 }
 
 // Calls f with the library's style vector, whatever its kind.
@@ -141,7 +141,7 @@ const TBitmapImage& TStyleLibraryModel::Picture(int i) const {
 }
 
 void TStyleLibraryModel::LoadPicture(int i, const std::filesystem::path& file) {
-  TBitmapImage bytes = ReadFileBytes(file);
+  TBitmapImage bytes = ReadStyleFile(file);
   ReadBmp(bytes.data(), bytes.size(), file.string());  // raises for what is no bitmap
   TReadStream s(bytes.data(), bytes.size(), file.string());
   TBitmapImage image = ReadBitmapImage(s);  // the file image as its header frames it
@@ -166,7 +166,7 @@ void TStyleLibraryModel::SetAnchor(int i, int32_t x, int32_t y) {
 }
 
 int TStyleLibraryModel::LoadStyleFile(const std::filesystem::path& file) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(file);
+  const std::vector<uint8_t> bytes = ReadStyleFile(file);
   TReadStream s(bytes.data(), bytes.size(), file.string());
   switch (Kind_) {
     case TStyleLibraryKind::Blocks: Street_.BlockDefs.Styles.push_back(LoadBlockStyle(s)); break;

@@ -24,11 +24,10 @@ namespace {
 constexpr int kFirstImage = 130;  // the sign editor's buttons in Img24x24
 
 std::vector<std::string> ReadList(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::optional<std::vector<uint8_t>> file = ReadFileBytes(path);
+  if (!file) return {};
   std::vector<std::string> out;
-  for (const std::string& line : SplitLines(TextFileToUtf8(bytes)))
+  for (const std::string& line : SplitLines(TextFileToUtf8(std::string(file->begin(), file->end()))))
     if (!line.empty()) out.push_back(line);
   return out;
 }
@@ -270,9 +269,7 @@ void TZnakEditorModule::Change(const std::string& caption, const std::function<v
 bool TZnakEditorModule::AddPlateFromFile(const std::string& path) {
   TZnakItem* z = CurrentSign();
   if (!z) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && !in.good()) bytes.clear();
+  const std::vector<uint8_t> bytes = ReadFileBytes(path).value_or(std::vector<uint8_t>{});
   if (bytes.empty()) {
     if (Ui_) Ui_->Dialogs().ShowMessage("Не удалось прочитать файл \"" + path + "\"");
     return false;

@@ -327,13 +327,7 @@ const TDsnBlockDef& TDesignBlockItem::BuiltInStyle() {
     d.Width = 1.5f;
     d.Height = 3.0f;
     try {
-      const std::string path = DataFilePath(kDefaultBlockPicture);
-      if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) d.Picture.insert(d.Picture.end(), buf, buf + n);
-        std::fclose(f);
-      }
+      if (auto bytes = ReadFileBytes(DataFilePath(kDefaultBlockPicture))) d.Picture = std::move(*bytes);
     } catch (const EUlitsaError&) {
       // No data tree: the built-in style draws untextured.
     }

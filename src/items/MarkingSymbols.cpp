@@ -106,11 +106,10 @@ TArrowDefs ReadArrowDefsText(std::string_view bytes) {
 }
 
 TArrowDefs ReadArrowDefsFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw EUlitsaError("ReadArrowDefsFile: cannot open " + path);
-  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::optional<std::vector<uint8_t>> file = ReadFileBytes(path);
+  if (!file) throw EUlitsaError("ReadArrowDefsFile: cannot open " + path);
   try {
-    return ReadArrowDefsText(bytes);
+    return ReadArrowDefsText(std::string(file->begin(), file->end()));
   } catch (const EUlitsaError& e) {
     throw EUlitsaError("ReadArrowDefsFile: " + path + ": " + e.what());
   }

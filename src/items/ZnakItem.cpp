@@ -41,15 +41,8 @@ std::string SignNumber(std::string_view fileName) {
 namespace {
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return {};
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return std::nullopt;
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 std::string Lookup(const std::map<std::string, std::string>& m, const std::string& key) {
@@ -79,7 +72,7 @@ TSignData TSignData::FromDirectory(const std::filesystem::path& dir) {
   d.Descriptions = ParseNameValues(ReadWholeFile(dir / kDescriptionsFile));
   d.Areas = ParseNameValues(ReadWholeFile(dir / kAreasFile));
   d.Translations = ParseNameValues(ReadWholeFile(dir / kTranslationFile));
-  if (auto bytes = ReadBytes(dir / kMissingSignFile); bytes && !bytes->empty())
+  if (auto bytes = ReadFileBytes(dir / kMissingSignFile); bytes && !bytes->empty())
     d.MissingSign = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
   return d;
 }
@@ -130,7 +123,7 @@ TNamedMetafileLib TNamedMetafileLib::FromDirectory(const std::filesystem::path& 
       if (e.is_regular_file(ec) && SameText(e.path().extension().string(), ext)) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files)
-      if (auto bytes = ReadBytes(f)) lib.Add(f.filename().string(), std::move(*bytes));
+      if (auto bytes = ReadFileBytes(f)) lib.Add(f.filename().string(), std::move(*bytes));
   }
   if (lib.Items.empty() && message) message(NoMetafilesMessage(dir.string()));
   return lib;
