@@ -62,6 +62,7 @@ void TdxRenderer::BeginDraw() {
 }
 
 void TdxRenderer::EndDraw() {
+  if (InFrame_) FlushTinyDraws();
   FrameBlocks_.clear();
   InFrame_ = false;
 }
@@ -72,6 +73,7 @@ void TdxRenderer::RequireFrame(const char* operation) const {
 
 void TdxRenderer::Clear(TColor color, bool target, bool zbuffer, bool stencil) {
   RequireFrame("Clear");
+  FlushTinyDraws();
   DeviceClear(color, target, zbuffer, stencil);
 }
 
@@ -190,7 +192,95 @@ void TdxRenderer::Submit(TPrimitiveKind kind, const TDxVertex* v, size_t vertexC
   state.Tint = Tint_;
   state.Texture = Texture_;
   state.Checker = Checker_;
+  if (TinyDrawsAsPixels && GatherTinyDraw(kind, v, vertexCount, state)) return;
+  FlushTinyDraws();
   DeviceDraw(kind, v, vertexCount, state);
+}
+
+// ---- tiny draws ----
+
+bool TdxRenderer::GatherTinyDraw(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TDrawState& state) {
+  // Screen positions, while the draw stays tiny and its map affine.
+  thread_local std::vector<TXYZ> screen;
+  screen.resize(vertexCount);
+  const TMatrix4& m = state.Transform;
+  const double vw = Viewport_.Width, vh = Viewport_.Height;
+  double w0 = 0, x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+  for (size_t i = 0; i < vertexCount; ++i) {
+    const double X = v[i].X, Y = v[i].Y, Z = v[i].Z;
+    const double cx = X * m(0, 0) + Y * m(1, 0) + Z * m(2, 0) + m(3, 0);
+    const double cy = X * m(0, 1) + Y * m(1, 1) + Z * m(2, 1) + m(3, 1);
+    const double cz = X * m(0, 2) + Y * m(1, 2) + Z * m(2, 2) + m(3, 2);
+    const double cw = X * m(0, 3) + Y * m(1, 3) + Z * m(2, 3) + m(3, 3);
+    if (i == 0) w0 = cw;
+    if (!(cw > 0) || cw != w0) return false;
+    TXYZ& s = screen[i];
+    s = {(vw * cx / cw + vw) / 2 + Viewport_.X, (vh - vh * cy / cw) / 2 + Viewport_.Y, cz / cw};
+    x0 = std::min(x0, s.X);
+    x1 = std::max(x1, s.X);
+    y0 = std::min(y0, s.Y);
+    y1 = std::max(y1, s.Y);
+    if (!(x1 - x0 <= TinyPixels && y1 - y0 <= TinyPixels)) return false;
+  }
+  if (vertexCount == 0) return true;
+  const TPrimitiveKind as = kind == TPrimitiveKind::PointList ? TPrimitiveKind::PointList
+                            : kind == TPrimitiveKind::LineList || kind == TPrimitiveKind::LineStrip
+                                ? TPrimitiveKind::LineList
+                                : TPrimitiveKind::TriangleList;
+  if (!TinyVerts_.empty() && (as != TinyKind_ || state.Tint != TinyState_.Tint || state.Texture != TinyState_.Texture ||
+                              state.Checker != TinyState_.Checker))
+    FlushTinyDraws();
+  TinyState_ = state;
+  TinyKind_ = as;
+  const auto put = [&](size_t i) {
+    TDxVertex p = v[i];
+    p.X = static_cast<float>(screen[i].X);
+    p.Y = static_cast<float>(screen[i].Y);
+    p.Z = static_cast<float>(screen[i].Z);
+    TinyVerts_.push_back(p);
+  };
+  switch (kind) {
+    case TPrimitiveKind::PointList:
+    case TPrimitiveKind::LineList:
+    case TPrimitiveKind::TriangleList:
+      for (size_t i = 0; i < vertexCount; ++i) put(i);
+      break;
+    case TPrimitiveKind::LineStrip:
+      for (size_t i = 0; i + 1 < vertexCount; ++i) put(i), put(i + 1);
+      break;
+    case TPrimitiveKind::TriangleStrip:
+      // Every other triangle turned back, as the strip draws it.
+      for (size_t i = 0; i + 2 < vertexCount; ++i)
+        if (i % 2 == 0)
+          put(i), put(i + 1), put(i + 2);
+        else
+          put(i + 1), put(i), put(i + 2);
+      break;
+    case TPrimitiveKind::TriangleFan:
+      for (size_t i = 1; i + 1 < vertexCount; ++i) put(0), put(i), put(i + 1);
+      break;
+  }
+  return true;
+}
+
+void TdxRenderer::FlushTinyDraws() {
+  if (TinyVerts_.empty()) return;
+  TDxVertex* v = NewFrameBlock(TinyVerts_.size(), false);
+  std::memcpy(v, TinyVerts_.data(), TinyVerts_.size() * sizeof(TDxVertex));
+  // Pixels to clip space: the inverse of the viewport's map, depth as it is.
+  TDrawState state = TinyState_;
+  const double vw = Viewport_.Width, vh = Viewport_.Height;
+  state.Transform = TMatrix4{};
+  state.Transform(0, 0) = 2 / vw;
+  state.Transform(1, 1) = -2 / vh;
+  state.Transform(2, 2) = 1;
+  state.Transform(3, 0) = -2 * Viewport_.X / vw - 1;
+  state.Transform(3, 1) = 1 + 2 * Viewport_.Y / vh;
+  state.Transform(3, 3) = 1;
+  state.Origin = TXYZ{};
+  const size_t n = TinyVerts_.size();
+  TinyVerts_.clear();
+  DeviceDraw(TinyKind_, v, n, state);
 }
 
 bool TdxRenderer::CheckerPasses(int x, int y) const { return ((x - Width_ / 2 + y - Height_ / 2) & 1) == 0; }

@@ -168,6 +168,19 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   // every second pixel row and column counted from the centre.
   bool CheckerPasses(int x, int y) const;
 
+  // ---- tiny draws ----
+  // On: a draw whose vertices all fall within TinyPixels across and down on the screen, under a map from
+  // record to pixel that is the same affine one for each of them (a plan view; not a perspective), is not
+  // handed to the device at once: its primitives, taken to pixel coordinates (strips and fans as lists),
+  // are gathered with the tiny draws that follow of the same sort (points, lines or triangles), texture,
+  // tint and checkerboard, and handed over as one draw before the next draw of another sort or that is not
+  // tiny, a Clear or the end of the frame. The same primitives light the same pixels in the same order:
+  // only the number of draws changes. Off by default.
+  bool TinyDrawsAsPixels = false;
+  static constexpr double TinyPixels = 2;
+  // Hands the gathered pixels to the device now.
+  void FlushTinyDraws();
+
   // ---- coordinates ----
   // World, then view, then projection.
   void WorldToNDC(TXYZ& p) const;
@@ -216,6 +229,8 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   // Converts street points relative to their first point and draws them.
   void DrawPoints(TPrimitiveKind kind, std::span<const TXYZ> p, size_t count, TColor color);
   void Submit(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TXYZ& origin);
+  // Gathers a tiny draw: false, with nothing gathered, when it is not tiny.
+  bool GatherTinyDraw(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TDrawState& state);
   TXYZ NDCToScreenExact(const TXYZ& v) const;
   TXYZ ScreenToNDC(double px, double py, double depth) const;
 
@@ -237,6 +252,10 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   // n records owned until EndDraw, zero-filled or left as they are.
   TDxVertex* NewFrameBlock(size_t n, bool zeroed);
   std::vector<std::unique_ptr<TDxVertex[], TFreeBlock>> FrameBlocks_;
+  // Gathered tiny draws: primitives of TinyKind_ in pixels (X, Y; Z the depth), drawn in TinyState_.
+  std::vector<TDxVertex> TinyVerts_;
+  TPrimitiveKind TinyKind_ = TPrimitiveKind::PointList;
+  TDrawState TinyState_;
   TPictureTextureCache PictureTextures_;
 };
 
