@@ -27,42 +27,6 @@ int32_t CellCoord(double offset, double size) {
 
 }  // namespace
 
-void ForEachTrianglePixel(const double x[3], const double y[3],
-                          const std::function<void(double px, double py, const double w[3])>& light) {
-  const double area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-  if (area == 0 || !std::isfinite(area)) return;
-  const double x0 = std::min({x[0], x[1], x[2]}), x1 = std::max({x[0], x[1], x[2]});
-  const double y0 = std::min({y[0], y[1], y[2]}), y1 = std::max({y[0], y[1], y[2]});
-  for (double py = std::ceil(y0); py <= y1; ++py)
-    for (double px = std::ceil(x0); px <= x1; ++px) {
-      bool inside = true;
-      double w[3];
-      for (int i = 0; i < 3 && inside; ++i) {
-        const int j = (i + 1) % 3;
-        const double e = (x[j] - x[i]) * (py - y[i]) - (y[j] - y[i]) * (px - x[i]);
-        inside = area > 0 ? e >= 0 : e <= 0;
-        w[(i + 2) % 3] = e / area;
-      }
-      if (inside) light(px, py, w);
-    }
-}
-
-void ForEachLinePixel(double ax, double ay, double bx, double by,
-                      const std::function<void(double px, double py, double t)>& light) {
-  const double dx = bx - ax, dy = by - ay;
-  const bool xMajor = std::fabs(dx) >= std::fabs(dy);
-  const double major = xMajor ? std::fabs(dx) : std::fabs(dy);
-  if (!(major >= 1e-9) || !std::isfinite(major)) return;  // no pixel at all
-  const double sx = ax - dx * 0.5 / major, sy = ay - dy * 0.5 / major;
-  const double lo = xMajor ? sx : sy, hi = lo + (xMajor ? dx : dy);
-  for (double c = std::ceil(std::min(lo, hi)); c <= std::max(lo, hi); ++c) {
-    const double t = (c - lo) / (hi - lo);  // the start's side counts, the end's does not
-    if (t < 0 || t >= 1) continue;
-    const double across = std::floor((xMajor ? sy + dy * t : sx + dx * t) + 0.5);
-    light(xMajor ? c : across, xMajor ? across : c, t);
-  }
-}
-
 // Records of one size carved from blocks; freed records are reused first. Blocks go with the pool.
 class TDxPrimCollection::TPool {
  public:

@@ -45,16 +45,6 @@ struct TDxFrameCounters {
   void Reset() { TotalPoints = DrawnPoints = 0; }
 };
 
-// The pixels a triangle or a line lights, in screen coordinates where pixel centres are whole numbers.
-// A triangle: every pixel centre inside it or on its edges, with the weight of each vertex there (none
-// for a triangle without area). A line: along its major axis the pixels whose centres lie from half a pixel
-// before its start up to, not including, half a pixel before its end; across it the pixel whose centre is
-// within half a pixel (the line rule of the backends, which leaves a line's last half pixel to the next).
-void ForEachTrianglePixel(const double x[3], const double y[3],
-                          const std::function<void(double px, double py, const double w[3])>& light);
-void ForEachLinePixel(double ax, double ay, double bx, double by,
-                      const std::function<void(double px, double py, double t)>& light);
-
 class TDxPrimCollection : public IPrimBatch {
  public:
   // The view margin of the cull test and the movement that makes a batch cull again, in metres.
