@@ -376,19 +376,23 @@ void TDesignBlockItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
   TdxRenderer* r = params.Renderer;
   const int n = Points.Count();
   if (!r || n == 0) return;
-  const TXYZArray pts = Points.GetPoints();
   const auto within = [&](const TXYZ& p) { return Distance(p, params.Center) <= params.ViewRadius; };
-  if (n == 1 && !within(pts[0])) return;
+  if (n == 1 && !within(Points.GetPoint(0))) return;
   const TDsnBlockDef& style = BlockStyle();
   const TTextureSurface* tex = StyleTexture(style);
   const int bw = tex ? tex->Image().Width : 0, bh = tex ? tex->Image().Height : 0;
   const auto quad = Quad(style, bw, bh);
+  double reach = 0;  // of the quad from its point, in plan, whatever its turn
+  for (const TPrimVertex& q : quad) reach = std::max(reach, std::hypot(q.P.X, q.P.Y));
   TAbstractItem* dir = DirectionItem();
   if (!dir) dir = ReferenceAxis();
   r->SetTexture(tex);
   const TColor color = OpaqueWhite;
-  for (const TXYZ& p : pts) {
+  for (int k = 0; k < n; ++k) {
+    const TXYZ p = Points.GetPoint(k);
     if (!within(p)) continue;
+    // A block that, however turned, covers no pixel centre lights nothing: its turn need not be found.
+    if (r->DiscCoversNoPixelCentre(p, reach)) continue;
     double d = 0;
     if (dir)
       if (const auto t = dir->Points.ParamOfPoint(p)) d = dir->Points.DirectionAtParam(*t);

@@ -380,6 +380,22 @@ bool TdxRenderer::GatherTinyDraw(TPrimitiveKind kind, const TDxVertex* v, size_t
   return true;
 }
 
+bool TdxRenderer::DiscCoversNoPixelCentre(const TXYZ& centre, double radius) const {
+  const TMatrix4& m = DeviceMatrix();
+  if (m(0, 3) != 0 || m(1, 3) != 0 || m(2, 3) != 0 || !(m(3, 3) > 0) || m(2, 0) != 0 || m(2, 1) != 0) return false;
+  const double kx = Viewport_.Width / (2 * m(3, 3)), ky = -Viewport_.Height / (2 * m(3, 3));
+  const double cx = centre.X * m(0, 0) + centre.Y * m(1, 0) + m(3, 0);
+  const double cy = centre.X * m(0, 1) + centre.Y * m(1, 1) + m(3, 1);
+  const double sx = kx * cx + Viewport_.Width / 2.0 + Viewport_.X, sy = ky * cy + Viewport_.Height / 2.0 + Viewport_.Y;
+  // The disc's largest radius on the screen: the map's largest stretch.
+  const double a = kx * m(0, 0), b = kx * m(1, 0), c = ky * m(0, 1), d = ky * m(1, 1);
+  const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+  const double r = radius * std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+  // The nearest pixel centre is a whole number in each axis.
+  const double dx = sx - std::nearbyint(sx), dy = sy - std::nearbyint(sy);
+  return std::isfinite(r) && std::hypot(dx, dy) > r + 1e-3;
+}
+
 void TdxRenderer::FlushTinyDraws() {
   if (TinyGroupCount_ == 0) return;
   // Pixels to clip space: the inverse of the viewport's map, depth as it is.

@@ -183,6 +183,11 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   static constexpr double TinyPixels = 2;
   // Hands the gathered pixels to the device now.
   void FlushTinyDraws();
+  // In a view where street points go to pixels by one affine map in which height does not move them (a
+  // plan seen from above): true when no pixel centre lies within `radius` metres of `centre` on the
+  // screen, so that any filled shape drawn within that disc covers none and lights nothing. False in
+  // every other view.
+  bool DiscCoversNoPixelCentre(const TXYZ& centre, double radius) const;
 
   // ---- coordinates ----
   // World, then view, then projection.

@@ -207,3 +207,38 @@ TEST(LineLod, TinyTrianglesBecomeThePixelsTheyCover) {
     EXPECT_EQ(lit, expected);
   }
 }
+
+// Whether a disc covers no pixel centre, against a scan of the pixel centres around it, in plan views
+// turned and not, at several zooms; never in a view from a camera.
+TEST(LineLod, DiscCoversNoPixelCentreOnlyWhenNoneIsWithinIt) {
+  for (const auto& [pixel, angle] : std::vector<std::pair<double, double>>{{1, 0}, {0.3, 0.5}, {20, 2.2}}) {
+    TRecordingRenderer r(800, 600);
+    ulitsa::testing::SetPlanView(r, kCentre, 2 / (800 * pixel), angle);
+    int none = 0, some = 0;
+    for (int k = 0; k < 400; ++k) {
+      const TXYZ c = kCentre + MakeXYZ(pixel * (0.37 * k - 70), pixel * (0.13 * (k % 53) - 3));
+      const double radius = pixel * 0.02 * (k % 40);
+      // The nearest pixel centre, by a scan of those around the disc's pixel.
+      const TXYZ s = r.WorldToScreenExact(c);
+      double nearest = INFINITY;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          const TXYZ q = r.ScreenToPlan(std::round(s.X) + dx, std::round(s.Y) + dy);
+          nearest = std::min(nearest, std::hypot(q.X - c.X, q.Y - c.Y));
+        }
+      const bool covers = !r.DiscCoversNoPixelCentre(c, radius);
+      const std::string what = std::to_string(pixel) + " m/px, disc " + std::to_string(k);
+      if (nearest <= radius) {
+        EXPECT_TRUE(covers) << what;
+      } else if (nearest > radius + 0.01 * pixel) {
+        EXPECT_FALSE(covers) << what;
+      }
+      (covers ? some : none) += 1;
+    }
+    EXPECT_GT(none, 100);
+    EXPECT_GT(some, 50);
+  }
+  TRecordingRenderer r(800, 600);
+  ulitsa::testing::SetCamera(r, kCentre + MakeXYZ(0, -30, 10), M_PI / 2, 0.3, 1);
+  EXPECT_FALSE(r.DiscCoversNoPixelCentre(kCentre, 1e-6));
+}
