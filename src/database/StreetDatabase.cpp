@@ -138,6 +138,7 @@ void CreateSchema(pqxx::work& w) {
            " length double precision NOT NULL,"
            " point_ids integer[] NOT NULL,"
            " record bytea NOT NULL,"
+           " attributes jsonb NOT NULL,"
            " geom geometry(" +
            std::string(GeometryType(tag)) +
            ", 0),"
@@ -146,12 +147,20 @@ void CreateSchema(pqxx::work& w) {
     w.exec("COMMENT ON TABLE " + table + " IS '" + w.esc(std::string(KindByTag(tag).Name)) + "'");
     w.exec_params("INSERT INTO ulitsa.kinds VALUES ($1, $2, $3, $4)", tag, std::string(KindByTag(tag).Ident),
                   std::string(KindByTag(tag).Name), KindTable(tag));
+    // The layer GIS programs show: the kind's display name, its fields as columns of text.
+    std::string view = "CREATE VIEW ulitsa." + w.quote_name(std::string(KindByTag(tag).Name)) +
+                       " AS SELECT street, ordinal, item_id, group_name, comment, comment2, area, length";
+    for (const std::string& name : KindAttributeNames(tag))
+      view += ", attributes->>'" + w.esc(name) + "' AS " + w.quote_name(name);
+    w.exec(view + ", geom FROM " + table);
   }
   w.exec("ALTER SCHEMA ulitsa OWNER TO ulitsa_owner");
   w.exec(
       "DO $$ DECLARE t record; BEGIN"
       " FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = 'ulitsa' LOOP"
       " EXECUTE format('ALTER TABLE ulitsa.%I OWNER TO ulitsa_owner', t.tablename); END LOOP;"
+      " FOR t IN SELECT viewname AS tablename FROM pg_views WHERE schemaname = 'ulitsa' LOOP"
+      " EXECUTE format('ALTER VIEW ulitsa.%I OWNER TO ulitsa_owner', t.tablename); END LOOP;"
       " ALTER SEQUENCE ulitsa.streets_id_seq OWNER TO ulitsa_owner; END $$");
   w.exec("GRANT USAGE ON SCHEMA ulitsa TO ulitsa_reader");
   w.exec("GRANT SELECT ON ALL TABLES IN SCHEMA ulitsa TO ulitsa_reader");
@@ -168,15 +177,15 @@ void WriteRows(pqxx::work& w, int64_t street, const TStreetRows& rows) {
       points << std::make_tuple(street, ordinal++, p.Id, Number(p.X), Number(p.Y), Number(p.Z));
     points.complete();
   }
-  const std::vector<std::string> columns = {"street", "ordinal", "item_id",   "group_name", "comment", "comment2",
-                                            "area",   "length",  "point_ids", "record",     "geom"};
+  const std::vector<std::string> columns = {"street", "ordinal", "item_id",   "group_name", "comment",    "comment2",
+                                            "area",   "length",  "point_ids", "record",     "attributes", "geom"};
   for (size_t i = 0; i < rows.Items.size();) {
     const int tag = rows.Items[i].Tag;
     pqxx::stream_to items(w, "ulitsa." + KindTable(tag), columns);
     for (; i < rows.Items.size() && rows.Items[i].Tag == tag; ++i) {
       const TItemRow& r = rows.Items[i];
       auto common = std::make_tuple(street, r.Ordinal, r.Id, r.Group, r.Comment, r.Comment2, Number(r.Area),
-                                    Number(r.Length), IntArray(r.PointIds), HexBytes(r.Record));
+                                    Number(r.Length), IntArray(r.PointIds), HexBytes(r.Record), r.Attributes);
       if (r.Geometry.empty())
         items << std::tuple_cat(common, std::make_tuple(nullptr));
       else

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 #include "base/BinaryStream.h"
 #include "base/Error.h"
 #include "model/AbstractItem.h"
 #include "model/StreetStructure.h"
+#include "reports/AllReports.h"
+#include "reports/ReportList.h"
 
 namespace ulitsa {
 
@@ -65,7 +68,83 @@ std::string Geometry(TAbstractItem& item) {
   return "LINESTRING(" + Coordinates(line, false) + ")";
 }
 
+const TKindReportDef* ReportOf(int tag) {
+  RegisterReports();
+  for (const TKindReportDef& def : KindReports())
+    if (def.Tag == tag) return &def;
+  return nullptr;
+}
+
+// A name cut to at most `limit` bytes at a whole UTF-8 character.
+std::string DatabaseName(const std::string& caption, size_t limit = 63) {
+  std::string name = caption.empty() ? std::string("поле") : caption;
+  if (name.size() > limit) {
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return name;
+}
+
+void AppendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// Every item's report cells as a JSON object, for the kinds that have a report.
+void FillAttributes(TStreetStructure& street, int tag, std::vector<TItemRow>& rows, size_t first) {
+  const TKindReportDef* def = ReportOf(tag);
+  if (!def) return;
+  const std::vector<std::string> names = KindAttributeNames(tag);
+  const std::vector<TAbstractItem*> items = street.ItemList(tag).All();
+  const TReportList report = def->Build(street, items);
+  std::map<const TAbstractItem*, size_t> rowOf;
+  for (size_t line = 3; line < report.Text().size(); ++line)
+    if (const TAbstractItem* item = report.Item(line)) rowOf.emplace(item, line);
+  for (size_t i = 0; i < items.size(); ++i) {
+    auto at = rowOf.find(items[i]);
+    if (at == rowOf.end()) continue;
+    const std::vector<std::string> cells = report.Cells(at->second);
+    std::string json = "{";
+    for (size_t c = 0; c < names.size() && c < cells.size(); ++c) {
+      if (c) json += ',';
+      AppendJsonString(json, names[c]);
+      json += ':';
+      AppendJsonString(json, cells[c]);
+    }
+    rows[first + i].Attributes = json + "}";
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> KindAttributeNames(int tag) {
+  const TKindReportDef* def = ReportOf(tag);
+  if (!def) return {};
+  TStreetStructure empty;
+  std::vector<std::string> names;
+  for (const std::string& caption : def->Build(empty, {}).Captions()) {
+    std::string name = DatabaseName(caption);
+    for (int n = 2; std::find(names.begin(), names.end(), name) != names.end(); ++n)
+      name = DatabaseName(caption, 56) + " " + std::to_string(n);
+    names.push_back(name);
+  }
+  return names;
+}
 
 TStreetRows SplitStreet(TStreetStructure& street) {
   TStreetRows rows;
@@ -83,6 +162,7 @@ TStreetRows SplitStreet(TStreetStructure& street) {
     TItemList& list = street.ItemList(tag);
     if (list.Empty()) continue;
     lists += 8 + 8 + 4;
+    const size_t first = rows.Items.size();
     int ordinal = 0;
     for (TAbstractItem* it : list.All()) {
       TItemRow row;
@@ -103,6 +183,7 @@ TStreetRows SplitStreet(TStreetStructure& street) {
       row.Geometry = Geometry(*it);
       rows.Items.push_back(std::move(row));
     }
+    FillAttributes(street, tag, rows.Items, first);
   }
 
   const std::vector<uint8_t>& block = points.Bytes();

@@ -28,6 +28,9 @@ struct TItemRow {
   // Well-known text in the street's own coordinates: POLYGON for closed kinds (the drawn outline), MULTIPOINT
   // for point kinds, LINESTRING for the others; empty when the contour is too short for one.
   std::string Geometry;
+  // The kind's own fields as its report table gives them: a JSON object of caption to cell text
+  // (KindAttributeNames), "{}" for a kind without a report.
+  std::string Attributes = "{}";
 };
 
 struct TStreetRows {
@@ -38,6 +41,10 @@ struct TStreetRows {
   std::vector<TPointRow> Points;  // in the file's order
   std::vector<TItemRow> Items;    // by kind, then list order
 };
+
+// The captions of the kind's report table, the names its fields take in the database (each at most 63 bytes,
+// PostgreSQL's longest name, and distinct); none for a kind without a report.
+std::vector<std::string> KindAttributeNames(int tag);
 
 // The street's rows. Raises EUlitsaError when the rows would not give the street's bytes back.
 TStreetRows SplitStreet(TStreetStructure& street);

@@ -15,6 +15,8 @@
 #include "demo/DemoStreet.h"
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
+#include "reports/AllReports.h"
+#include "reports/ReportList.h"
 #include "session/AnsweringHolderUi.h"
 
 namespace ulitsa {
@@ -142,6 +144,31 @@ TEST_F(StreetDatabaseTest, PublishedStreetsComeBackByteForByteWithTheirLayers) {
     for (TAbstractItem* it : demo.ItemList(tag).All()) area += dynamic_cast<TPolygonItem&>(*it).Area();
     const double gis = Scalar("SELECT sum(ST_Area(geom)) FROM " + table + " WHERE street = " + demoId);
     EXPECT_NEAR(gis, area, 1e-9 * area) << table;
+  }
+  // Each kind is a layer under its display name too, with its report's fields as columns: the first roadway's
+  // row holds its report cells.
+  {
+    const int tag = TagOf(TKind::RoadWay);
+    const std::vector<std::string> names = KindAttributeNames(tag);
+    ASSERT_FALSE(names.empty());
+    const TKindReportDef* def = nullptr;
+    for (const TKindReportDef& d : KindReports())
+      if (d.Tag == tag && !def) def = &d;
+    ASSERT_NE(def, nullptr);
+    TAbstractItem* first = demo.ItemList(tag).Items(0);
+    const TReportList report = def->Build(demo, {first});
+    ASSERT_GE(report.Text().size(), 4u);
+    const std::vector<std::string> cells = report.Cells(3);
+    pqxx::connection c(As("gis_user"));
+    pqxx::nontransaction n(c);
+    std::string select = "SELECT ";
+    for (size_t i = 0; i < names.size(); ++i) select += (i ? ", " : "") + n.quote_name(names[i]);
+    const pqxx::result r = n.exec_params(select + " FROM ulitsa." + n.quote_name(std::string(KindByTag(tag).Name)) +
+                                             " WHERE street = " + demoId + " AND item_id = $1",
+                                         first->Id);
+    ASSERT_EQ(r.size(), 1u);
+    for (size_t i = 0; i < names.size() && i < cells.size(); ++i)
+      EXPECT_EQ(r[0][static_cast<int>(i)].as<std::string>(""), cells[i]) << names[i];
   }
   // Sharing survives: a point that two items hold is one row, named in both contours.
   EXPECT_EQ(Scalar("SELECT count(*) FROM ulitsa.points WHERE street = " + demoId), demo.PointStore.Count());
