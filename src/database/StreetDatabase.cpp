@@ -4,6 +4,7 @@
 #include <pqxx/pqxx>
 #include <tuple>
 
+#include "base/BinaryStream.h"
 #include "database/StreetRows.h"
 #include "model/AbstractItem.h"
 #include "model/StreetStructure.h"
@@ -96,7 +97,7 @@ void CreateSchema(pqxx::work& w) {
   w.exec("GRANT ulitsa_reader TO ulitsa_editor");
   w.exec("CREATE SCHEMA ulitsa");
   w.exec("CREATE TABLE ulitsa.schema_info (version integer NOT NULL)");
-  w.exec_params("INSERT INTO ulitsa.schema_info VALUES ($1)", TStreetDatabase::kSchemaVersion);
+  w.exec("INSERT INTO ulitsa.schema_info VALUES (1)");
   w.exec(
       "CREATE TABLE ulitsa.streets ("
       " id bigserial PRIMARY KEY,"
@@ -138,7 +139,6 @@ void CreateSchema(pqxx::work& w) {
            " length double precision NOT NULL,"
            " point_ids integer[] NOT NULL,"
            " record bytea NOT NULL,"
-           " attributes jsonb NOT NULL,"
            " geom geometry(" +
            std::string(GeometryType(tag)) +
            ", 0),"
@@ -147,26 +147,64 @@ void CreateSchema(pqxx::work& w) {
     w.exec("COMMENT ON TABLE " + table + " IS '" + w.esc(std::string(KindByTag(tag).Name)) + "'");
     w.exec_params("INSERT INTO ulitsa.kinds VALUES ($1, $2, $3, $4)", tag, std::string(KindByTag(tag).Ident),
                   std::string(KindByTag(tag).Name), KindTable(tag));
-    // The layer GIS programs show: the kind's display name, its fields as columns of text.
-    std::string view = "CREATE VIEW ulitsa." + w.quote_name(std::string(KindByTag(tag).Name)) +
-                       " AS SELECT street, ordinal, item_id, group_name, comment, comment2, area, length";
-    for (const std::string& name : KindAttributeNames(tag))
-      view += ", attributes->>'" + w.esc(name) + "' AS " + w.quote_name(name);
-    w.exec(view + ", geom FROM " + table);
   }
   w.exec("ALTER SCHEMA ulitsa OWNER TO ulitsa_owner");
   w.exec(
       "DO $$ DECLARE t record; BEGIN"
       " FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = 'ulitsa' LOOP"
       " EXECUTE format('ALTER TABLE ulitsa.%I OWNER TO ulitsa_owner', t.tablename); END LOOP;"
-      " FOR t IN SELECT viewname AS tablename FROM pg_views WHERE schemaname = 'ulitsa' LOOP"
-      " EXECUTE format('ALTER VIEW ulitsa.%I OWNER TO ulitsa_owner', t.tablename); END LOOP;"
       " ALTER SEQUENCE ulitsa.streets_id_seq OWNER TO ulitsa_owner; END $$");
   w.exec("GRANT USAGE ON SCHEMA ulitsa TO ulitsa_reader");
   w.exec("GRANT SELECT ON ALL TABLES IN SCHEMA ulitsa TO ulitsa_reader");
   w.exec("GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA ulitsa TO ulitsa_editor");
   w.exec("REVOKE INSERT, UPDATE, DELETE ON ulitsa.schema_info, ulitsa.kinds FROM ulitsa_editor");
   w.exec("GRANT USAGE ON ALL SEQUENCES IN SCHEMA ulitsa TO ulitsa_editor");
+}
+
+// A text as an SQL string literal, for the statements that take no parameters (views, comments).
+std::string Literal(pqxx::work& w, const std::string& text) {
+  std::string s = "'";
+  s += w.esc(text);
+  s += '\'';
+  return s;
+}
+
+// The layer GIS programs show for a kind: a view under the kind's display name with the common columns, the
+// kind's fields from its report (numbers as double precision, the rest as text) and the geometry.
+std::string KindView(pqxx::work& w, int tag) {
+  std::string view = "CREATE VIEW ulitsa." + w.quote_name(std::string(KindByTag(tag).Name)) +
+                     " AS SELECT street, ordinal, item_id, group_name, comment, comment2, area, length";
+  for (const TKindAttribute& a : KindAttributes(tag)) {
+    const std::string key = Literal(w, a.Name);
+    if (a.Number) {
+      view += ", CASE WHEN jsonb_typeof(attributes->";
+      view += key;
+      view += ") = 'number' THEN (attributes->>";
+      view += key;
+      view += ")::double precision END";
+    } else {
+      view += ", attributes->>";
+      view += key;
+    }
+    view += " AS ";
+    view += w.quote_name(a.Name);
+  }
+  return view + ", geom FROM ulitsa." + w.quote_name(KindTable(tag));
+}
+
+// Version 2: every kind's own fields, as its report gives them, in an attributes column and as the columns
+// of the kind's layer (KindView).
+void AddKindFields(pqxx::work& w) {
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    const std::string table = "ulitsa." + w.quote_name(KindTable(tag));
+    w.exec("ALTER TABLE " + table + " ADD COLUMN attributes jsonb NOT NULL DEFAULT '{}'");
+    const std::string view = "ulitsa." + w.quote_name(std::string(KindByTag(tag).Name));
+    w.exec(KindView(w, tag));
+    w.exec("ALTER VIEW " + view + " OWNER TO ulitsa_owner");
+    w.exec("COMMENT ON VIEW " + view + " IS " + Literal(w, KindByTag(tag).Name));
+    w.exec("GRANT SELECT ON " + view + " TO ulitsa_reader");
+  }
+  w.exec_params("INSERT INTO ulitsa.schema_info VALUES ($1)", 2);
 }
 
 void WriteRows(pqxx::work& w, int64_t street, const TStreetRows& rows) {
@@ -224,6 +262,20 @@ void DeleteRows(pqxx::work& w, int64_t street) {
     w.exec_params("DELETE FROM ulitsa." + w.quote_name(KindTable(tag)) + " WHERE street = $1", street);
 }
 
+// The kind fields of the streets published before version 2: each street's rows made again from its file.
+void RefillKindFields(pqxx::work& w) {
+  for (const pqxx::row& r : w.exec("SELECT id FROM ulitsa.streets ORDER BY id")) {
+    const auto id = r[0].as<int64_t>();
+    const std::vector<uint8_t> bytes = JoinStreet(ReadRows(w, id));
+    TStreetStructure street;
+    TReadStream in(bytes.data(), bytes.size(), "street");
+    street.LoadFromStream(in);
+    const TStreetRows rows = SplitStreet(street);
+    DeleteRows(w, id);
+    WriteRows(w, id, rows);
+  }
+}
+
 }  // namespace
 
 struct TStreetDatabase::TConnection : pqxx::connection {
@@ -262,8 +314,12 @@ void TStreetDatabase::Init() {
   if (have == kSchemaVersion) return;
   Guarded([&] {
     pqxx::work w(*Conn);
-    // Upgrades from older versions go here, one step each; version 1 is the first.
-    CreateSchema(w);
+    // One step for each version; version 1 is the first.
+    if (have < 1) CreateSchema(w);
+    if (have < 2) {
+      AddKindFields(w);
+      if (have == 1) RefillKindFields(w);
+    }
     w.commit();
     return 0;
   });

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "base/BinaryStream.h"
 #include "base/Error.h"
@@ -105,26 +109,93 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
 }
 
-// Every item's report cells as a JSON object, for the kinds that have a report.
+// The columns of each report that hold numbers (a blank cell or "-" where there is none); the others are
+// texts. Areas share one table.
+constexpr const char* kAreaNumbers[] = {"Нач. по оси", "Кон. по оси", "Длина", "Ширина нач.", "Ширина кон.", "Площадь"};
+const std::vector<std::pair<std::string_view, std::vector<std::string_view>>>& NumberColumns() {
+  static const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> columns = {
+      {"razdpol", {std::begin(kAreaNumbers), std::end(kAreaNumbers)}},
+      {"roadway", {std::begin(kAreaNumbers), std::end(kAreaNumbers)}},
+      {"trotuar", {std::begin(kAreaNumbers), std::end(kAreaNumbers)}},
+      {"gazon", {std::begin(kAreaNumbers), std::end(kAreaNumbers)}},
+      {"oboch", {std::begin(kAreaNumbers), std::end(kAreaNumbers)}},
+      {"bort", {"Начало", "Конец", "Длина", "Площадь в плане"}},
+      {"lnrazmet", {"Начало", "Конец", "Длина"}},
+      {"kolod", {"По оси", "От борта"}},
+      {"reshet", {"По оси", "От борта"}},
+      {"stop", {"Начало", "Конец", "Кол-во павильонов", "Расстояние от ПЧ", "Площадь пос.пл.", "Площадь кармана"}},
+      {"txtlabel", {"По оси", "От оси"}},
+      {"lndefect", {"Начало", "Конец", "Длина", "Площадь"}},
+      {"sqdefect", {"Начало", "Конец", "Длина", "Площадь"}},
+      {"radius", {"Начало", "Конец", "Радиус"}},
+      {"slope", {"Начало", "Конец", "Уклон", "Радиус"}},
+      {"dsgnline", {"Начало", "Конец", "Длина"}},
+      {"dsnblock", {"По оси", "От оси"}},
+      {"dsgnfigr", {"Начало", "Конец", "Площадь", "Периметр"}},
+      {"kern", {"По оси", "От борта", "Толщина1", "Толщина2", "Толщина3"}},
+      {"znak", {"Координата", "Площадь", "Высота"}},
+  };
+  return columns;
+}
+
+bool IsNumberColumn(const std::string& report, const std::string& caption) {
+  for (const auto& [key, captions] : NumberColumns())
+    if (key == report) return std::find(captions.begin(), captions.end(), caption) != captions.end();
+  return false;
+}
+
+const std::vector<std::vector<TKindAttribute>>& AllKindAttributes() {
+  static const std::vector<std::vector<TKindAttribute>> all = [] {
+    std::vector<std::vector<TKindAttribute>> out(kKindCount);
+    for (int tag = 0; tag < kKindCount; ++tag) {
+      const TKindReportDef* def = ReportOf(tag);
+      if (!def) continue;
+      TStreetStructure empty;
+      const std::vector<std::string> captions = def->Build(empty, {}).Captions();
+      for (size_t c = 0; c < captions.size(); ++c) {
+        std::string name = DatabaseName(captions[c]);
+        auto taken = [&](const std::string& n) {
+          if (IsCommonColumn(n)) return true;
+          for (const TKindAttribute& a : out[static_cast<size_t>(tag)])
+            if (a.Name == n) return true;
+          return false;
+        };
+        for (int n = 2; taken(name); ++n) name = DatabaseName(captions[c], 56) + " " + std::to_string(n);
+        out[static_cast<size_t>(tag)].push_back({name, IsNumberColumn(def->Key, captions[c])});
+      }
+    }
+    return out;
+  }();
+  return all;
+}
+
+// Every item's report cells as a JSON object, for the kinds that have a report: the cells of number columns
+// as JSON numbers (null when empty, the text when it is no number), the others as their text.
 void FillAttributes(TStreetStructure& street, int tag, std::vector<TItemRow>& rows, size_t first) {
   const TKindReportDef* def = ReportOf(tag);
   if (!def) return;
-  const std::vector<std::string> names = KindAttributeNames(tag);
+  const std::vector<TKindAttribute>& columns = KindAttributes(tag);
   const std::vector<TAbstractItem*> items = street.ItemList(tag).All();
   const TReportList report = def->Build(street, items);
-  std::map<const TAbstractItem*, size_t> rowOf;
+  std::unordered_map<const TAbstractItem*, size_t> rowOf;
   for (size_t line = 3; line < report.Text().size(); ++line)
-    if (const TAbstractItem* item = report.Item(line)) rowOf.emplace(item, line);
+    if (const TAbstractItem* item = report.Item(line)) rowOf.emplace(item, line);  // an item's first row
   for (size_t i = 0; i < items.size(); ++i) {
     auto at = rowOf.find(items[i]);
     if (at == rowOf.end()) continue;
     const std::vector<std::string> cells = report.Cells(at->second);
     std::string json = "{";
-    for (size_t c = 0; c < names.size() && c < cells.size(); ++c) {
+    for (size_t c = 0; c < columns.size() && c < cells.size(); ++c) {
       if (c) json += ',';
-      AppendJsonString(json, names[c]);
+      AppendJsonString(json, columns[c].Name);
       json += ':';
-      AppendJsonString(json, cells[c]);
+      const std::optional<double> number = columns[c].Number ? ReportNumber(cells[c]) : std::nullopt;
+      if (number)
+        AppendNumber(json, *number);
+      else if (columns[c].Number && cells[c].find_first_not_of(' ') == std::string::npos)
+        json += "null";
+      else
+        AppendJsonString(json, cells[c]);
     }
     rows[first + i].Attributes = json + "}";
   }
@@ -132,19 +203,45 @@ void FillAttributes(TStreetStructure& street, int tag, std::vector<TItemRow>& ro
 
 }  // namespace
 
-std::vector<std::string> KindAttributeNames(int tag) {
-  const TKindReportDef* def = ReportOf(tag);
-  if (!def) return {};
-  TStreetStructure empty;
-  std::vector<std::string> names;
-  for (const std::string& caption : def->Build(empty, {}).Captions()) {
-    std::string name = DatabaseName(caption);
-    for (int n = 2; std::find(names.begin(), names.end(), name) != names.end(); ++n)
-      name = DatabaseName(caption, 56) + " " + std::to_string(n);
-    names.push_back(name);
-  }
-  return names;
+bool IsCommonColumn(const std::string& name) {
+  static const char* const kCommon[] = {"street", "ordinal", "item_id",   "group_name", "comment",    "comment2",
+                                        "area",   "length",  "point_ids", "record",     "attributes", "geom"};
+  for (const char* c : kCommon)
+    if (name == c) return true;
+  return false;
 }
+
+std::optional<double> ReportNumber(const std::string& cell) {
+  // Blank padded; a sign, digits with at most one point among or after them, an exponent.
+  size_t i = cell.find_first_not_of(' ');
+  const size_t end = cell.find_last_not_of(' ') + 1;
+  if (i == std::string::npos) return std::nullopt;
+  const size_t from = i + (cell[i] == '+' ? 1 : 0);
+  if (cell[i] == '+' || cell[i] == '-') ++i;
+  auto digits = [&] {
+    const size_t at = i;
+    while (i < end && cell[i] >= '0' && cell[i] <= '9') ++i;
+    return i - at;
+  };
+  size_t mantissa = digits();
+  if (i < end && cell[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return std::nullopt;
+  if (i < end && (cell[i] == 'e' || cell[i] == 'E')) {
+    ++i;
+    if (i < end && (cell[i] == '+' || cell[i] == '-')) ++i;
+    if (digits() == 0) return std::nullopt;
+  }
+  if (i != end) return std::nullopt;
+  double v = 0;
+  const auto r = std::from_chars(cell.data() + from, cell.data() + end, v);
+  if (r.ec != std::errc() || r.ptr != cell.data() + end || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+const std::vector<TKindAttribute>& KindAttributes(int tag) { return AllKindAttributes().at(static_cast<size_t>(tag)); }
 
 TStreetRows SplitStreet(TStreetStructure& street) {
   TStreetRows rows;
