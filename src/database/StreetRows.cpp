@@ -171,7 +171,7 @@ const std::vector<std::vector<TKindAttribute>>& AllKindAttributes() {
 
 // Every item's report cells as a JSON object, for the kinds that have a report: the cells of number columns
 // as JSON numbers (null when empty, the text when it is no number), the others as their text.
-void FillAttributes(TStreetStructure& street, int tag, std::vector<TItemRow>& rows, size_t first) {
+void FillAttributes(TStreetStructure& street, int tag, std::vector<std::string>& rows, size_t first) {
   const TKindReportDef* def = ReportOf(tag);
   if (!def) return;
   const std::vector<TKindAttribute>& columns = KindAttributes(tag);
@@ -197,11 +197,21 @@ void FillAttributes(TStreetStructure& street, int tag, std::vector<TItemRow>& ro
       else
         AppendJsonString(json, cells[c]);
     }
-    rows[first + i].Attributes = json + "}";
+    rows[first + i] = json + "}";
   }
 }
 
 }  // namespace
+
+std::vector<std::string> KindFields(TStreetStructure& street) {
+  std::vector<std::string> fields;
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    const size_t first = fields.size();
+    fields.resize(first + street.ItemList(tag).All().size(), "{}");
+    FillAttributes(street, tag, fields, first);
+  }
+  return fields;
+}
 
 bool IsCommonColumn(const std::string& name) {
   static const char* const kCommon[] = {"street", "ordinal", "item_id",   "group_name", "comment",    "comment2",
@@ -259,7 +269,6 @@ TStreetRows SplitStreet(TStreetStructure& street) {
     TItemList& list = street.ItemList(tag);
     if (list.Empty()) continue;
     lists += 8 + 8 + 4;
-    const size_t first = rows.Items.size();
     int ordinal = 0;
     for (TAbstractItem* it : list.All()) {
       TItemRow row;
@@ -280,8 +289,9 @@ TStreetRows SplitStreet(TStreetStructure& street) {
       row.Geometry = Geometry(*it);
       rows.Items.push_back(std::move(row));
     }
-    FillAttributes(street, tag, rows.Items, first);
   }
+  std::vector<std::string> fields = KindFields(street);
+  for (size_t i = 0; i < rows.Items.size(); ++i) rows.Items[i].Attributes = std::move(fields[i]);
 
   const std::vector<uint8_t>& block = points.Bytes();
   auto at = std::search(whole.begin(), whole.end(), block.begin(), block.end());

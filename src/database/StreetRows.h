@@ -55,6 +55,8 @@ struct TKindAttribute {
 
 // The fields of the kind's layer, in the report's column order; none for a kind without a report.
 const std::vector<TKindAttribute>& KindAttributes(int tag);
+// Every item's kind fields (TItemRow::Attributes), kinds in tag order, items in list order.
+std::vector<std::string> KindFields(TStreetStructure& street);
 // The columns every kind's table has ("street", "geom", ...).
 bool IsCommonColumn(const std::string& name);
 // A report cell as a number: blanks around a decimal number ("  3.0", "-12.5", "1e3"); nothing for any other
