@@ -173,7 +173,7 @@ std::string Literal(pqxx::work& w, const std::string& text) {
 // kind's fields from its report (numbers as double precision, the rest as text) and the geometry.
 std::string KindView(pqxx::work& w, int tag) {
   std::string view = "CREATE VIEW ulitsa." + w.quote_name(std::string(KindByTag(tag).Name)) +
-                     " AS SELECT street, ordinal, item_id, group_name, comment, comment2, area, length";
+                     " AS SELECT fid, street, ordinal, item_id, group_name, comment, comment2, area, length";
   for (const TKindAttribute& a : KindAttributes(tag)) {
     const std::string key = Literal(w, a.Name);
     if (a.Number) {
@@ -193,17 +193,20 @@ std::string KindView(pqxx::work& w, int tag) {
 }
 
 // Version 2: every kind's own fields, as its report gives them, in an attributes column and as the columns
-// of the kind's layer (KindView).
+// of the kind's layer (KindView), and a one-column key for the layers.
 void AddKindFields(pqxx::work& w) {
   for (int tag = 0; tag < kKindCount; ++tag) {
     const std::string table = "ulitsa." + w.quote_name(KindTable(tag));
     w.exec("ALTER TABLE " + table + " ADD COLUMN attributes jsonb NOT NULL DEFAULT '{}'");
+    // A key of one column, which GIS programs want for a layer: unique, numbered by the server.
+    w.exec("ALTER TABLE " + table + " ADD COLUMN fid bigint GENERATED ALWAYS AS IDENTITY");
     const std::string view = "ulitsa." + w.quote_name(std::string(KindByTag(tag).Name));
     w.exec(KindView(w, tag));
     w.exec("ALTER VIEW " + view + " OWNER TO ulitsa_owner");
     w.exec("COMMENT ON VIEW " + view + " IS " + Literal(w, KindByTag(tag).Name));
     w.exec("GRANT SELECT ON " + view + " TO ulitsa_reader");
   }
+  w.exec("GRANT USAGE ON ALL SEQUENCES IN SCHEMA ulitsa TO ulitsa_editor");
   w.exec_params("INSERT INTO ulitsa.schema_info VALUES ($1)", 2);
 }
 

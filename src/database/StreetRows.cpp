@@ -214,8 +214,8 @@ std::vector<std::string> KindFields(TStreetStructure& street) {
 }
 
 bool IsCommonColumn(const std::string& name) {
-  static const char* const kCommon[] = {"street", "ordinal", "item_id",   "group_name", "comment",    "comment2",
-                                        "area",   "length",  "point_ids", "record",     "attributes", "geom"};
+  static const char* const kCommon[] = {"street", "ordinal",   "item_id", "group_name", "comment", "comment2", "area",
+                                        "length", "point_ids", "record",  "attributes", "geom",    "fid"};
   for (const char* c : kCommon)
     if (name == c) return true;
   return false;

@@ -208,6 +208,10 @@ TEST_F(StreetDatabaseTest, EveryKindIsALayerOfTypedFields) {
       numbers += f.Number;
       select += ", " + n.quote_name(f.Name);
     }
+    EXPECT_EQ(types[0][0].as<std::string>(), "fid") << "the layer's key comes first";
+    EXPECT_EQ(typeOf["fid"], "bigint");
+    EXPECT_EQ(n.exec("SELECT count(DISTINCT fid) = count(*) FROM ulitsa." + n.quote_name(layer))[0][0].as<bool>(),
+              true);
     EXPECT_GT(numbers, 0) << "measures are numbers";
     EXPECT_LT(numbers, static_cast<int>(fields.size())) << "names and sides are texts";
 
@@ -302,7 +306,7 @@ TEST_F(StreetDatabaseTest, AFirstVersionDatabaseGainsTheKindFields) {
     pqxx::work w(c);
     for (int tag = 0; tag < kKindCount; ++tag) {
       w.exec("DROP VIEW ulitsa." + w.quote_name(std::string(KindByTag(tag).Name)));
-      w.exec("ALTER TABLE ulitsa." + w.quote_name(KindTableOf(tag)) + " DROP COLUMN attributes");
+      w.exec("ALTER TABLE ulitsa." + w.quote_name(KindTableOf(tag)) + " DROP COLUMN attributes, DROP COLUMN fid");
     }
     w.exec("DELETE FROM ulitsa.schema_info WHERE version > 1");
     w.commit();
