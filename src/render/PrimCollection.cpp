@@ -366,7 +366,7 @@ void TDxPrimCollection::FillThinnedLines(int level) {
     const std::vector<int32_t> kept = SimplifiedIndices(line, tolerance, keep);
     for (size_t i = 0; i + 1 < kept.size(); ++i) {
       const TDxVertex &a = pts[first + kept[i]], &b = pts[first + kept[i + 1]];
-      if (!AddTinyLine(a, b)) {
+      if (!TinyLines_ || !AddTinyLine(a, b)) {
         Buffer_.push_back(a);
         Buffer_.push_back(b);
       }
@@ -450,8 +450,12 @@ void TDxPrimCollection::Draw(const TDxDrawParams& params) {
   } else {
     PixelMap_ = TPixelMap{};
   }
-  if (!BufferValid_ || BufferMask_ != Mask_ || BufferLevel_ != level || !BufferMap_.SameShape(PixelMap_))
+  const bool tinyLines = params.Renderer && params.Renderer->TinyDrawsAsPixels;
+  if (!BufferValid_ || BufferMask_ != Mask_ || BufferLevel_ != level || !BufferMap_.SameShape(PixelMap_) ||
+      (level >= 0 && TinyLines_ != tinyLines)) {
+    TinyLines_ = tinyLines;
     FillBuffer(level);
+  }
   if (Counters_) Counters_->DrawnPoints += BufferVertices_ + Points_.size();
   if (!params.Renderer || BufferVertices_ + Points_.size() == 0) return;
 

@@ -15,13 +15,13 @@
 // batch fills its buffer with its chains (the lines of one item joined end to end in one colour, in the
 // order added) thinned to within an eighth of a pixel (SimplifiedIndices: well inside the half pixel that
 // would still look the same, and few rasterised pixels move), keeping the ends of every chain and
-// every point that two chains of the batch share; a thinned line shorter than TinyLinePixels along its
-// major axis on the screen is drawn as the pixels the backends' line rule lights for it (ForEachLinePixel),
-// one point each. The thinning is redone only when the pixel size passes a power of two; below LodMinPixel
-// every primitive is drawn as added. A triangle batch in such a view draws
-// each triangle whose extent on the screen is within TinyPixels as the pixels whose centres it covers (one
-// point a pixel with the colour and the texture coordinates of the last triangle covering it there), and
-// the others as they are; this is redone when the zoom or the turn of the view changes, not when it only
+// every point that two chains of the batch share; for a renderer that draws tiny draws as pixels
+// (TdxRenderer::TinyDrawsAsPixels), a thinned line shorter than TinyLinePixels along its major axis on the
+// screen is drawn as the pixels the backends' line rule lights for it (ForEachLinePixel), one point each. The thinning
+// is redone only when the pixel size passes a power of two; below LodMinPixel every primitive is drawn as added. A
+// triangle batch in such a view draws each triangle whose extent on the screen is within TinyPixels as the pixels whose
+// centres it covers (one point a pixel with the colour and the texture coordinates of the last triangle covering it
+// there), and the others as they are; this is redone when the zoom or the turn of the view changes, not when it only
 // moves (the points keep their places in the street and each still lights one pixel).
 //
 // Precision: records keep their vertices as 32-bit offsets from a batch origin taken at the first
@@ -174,6 +174,7 @@ class TDxPrimCollection : public IPrimBatch {
   size_t BufferVertices_ = 0;
   uint32_t BufferMask_ = 0;
   int BufferLevel_ = -1;
+  bool TinyLines_ = false;  // the buffer's short thinned lines are pixels
   bool BufferValid_ = false;
 };
 

@@ -45,6 +45,7 @@ struct TDrawn {
 };
 TDrawn Frame(TScene& s, double pixel) {
   TRecordingRenderer r(800, 600);
+  r.TinyDrawsAsPixels = true;
   ulitsa::testing::SetPlanView(r, kCentre, 2 / (800 * pixel), 0);
   r.BeginDraw();
   s.Batch.Draw(TDxDrawParams{&r, kCentre, 1e4});

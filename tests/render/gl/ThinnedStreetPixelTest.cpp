@@ -83,6 +83,7 @@ TEST(ThinnedStreet, TinyLinesLightThePixelsTheFullLinesLight) {
       const std::string what = std::string(painter ? "painter" : "OpenGL") + ", " + std::to_string(pixel) + " m/px";
       const auto draw = [&](TDxLineCollection& b) {
         return Picture(painter, kW, kH, [&](TdxRenderer& r) {
+          r.TinyDrawsAsPixels = &b == &thin;
           ulitsa::testing::SetPlanView(r, centre, 2 / (kW * pixel), 0);
           b.Draw(TDxDrawParams{&r, centre, 1e4});
         });
