@@ -135,8 +135,10 @@ TEST(ThinnedStreet, TinyDrawsGatheredAsPixelsLookTheSame) {
           r.DrawVertexFan(v, 4);
           break;
         }
-        case 2: {
-          const TXYZ arc[4] = {p, p + MakeXYZ(0.3, 0.2), p + MakeXYZ(0.5, 0.5), p + MakeXYZ(0.6, 0.9)};
+        case 2: {  // an arc of a degree a point, as the measures draw them
+          TXYZArray arc;
+          for (int i = 0; i <= 120; ++i)
+            arc.push_back(p + MakeXYZ(0.45 * std::cos(i * M_PI / 180), 0.45 * std::sin(i * M_PI / 180)));
           r.DrawLineStrip(arc, c);
           break;
         }
