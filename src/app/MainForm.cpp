@@ -720,6 +720,7 @@ void TMainForm::CreateLayout() {
   addButton(SaveAllAction, "Все", "saveall", "");
   addButton(GroupsAction, "Груп.", "groups", "");
   addButton(ShowPlanAction, "План", "plan", "");
+  addButton(ShowVideoAction, "Видео", "video", "");
   DetailSB = addButton(nullptr, "Дет.", "detail", "");
   DetailSB->setObjectName("DetailSB");
   DetailSB->setCheckable(true);
@@ -1191,6 +1192,10 @@ void TMainForm::ShowView(bool video) {
     const QList<QKeySequence> plan = ShowPlanAction->shortcuts();
     ShowPlanAction->setShortcuts(ShowVideoAction->shortcuts());
     ShowVideoAction->setShortcuts(plan);
+    for (QAction* a : {ShowPlanAction, ShowVideoAction}) {
+      const QString key = a->shortcut().toString(QKeySequence::NativeText);
+      a->setToolTip(key.isEmpty() ? a->text() : QStringLiteral("%1 (%2)").arg(a->text(), key));
+    }
     if (!video) Video_->Play(false);
   }
   Host_.Refresh();
