@@ -838,23 +838,25 @@ void TMainForm::SetAutoSaveMinutes(int minutes) {
 }
 
 namespace {
-std::vector<TInfoStringAction*> LiveInfoActions(const TPlanHost& host) {
+// The cells of both views, the plan's first.
+std::vector<TInfoStringAction*> LiveInfoActions(const TPlanHost& plan, const TPlanHost& video) {
   std::vector<TInfoStringAction*> out;
-  for (TInfoStringAction* a : host.InfoCells().All())
-    if (!a->Destroying()) out.push_back(a);
+  for (const TPlanHost* host : {&plan, &video})
+    for (TInfoStringAction* a : host->InfoCells().All())
+      if (!a->Destroying()) out.push_back(a);
   return out;
 }
 }  // namespace
 
 std::vector<TInfoCellEntry> TMainForm::InfoCells() const {
   std::vector<TInfoCellEntry> out;
-  for (TInfoStringAction* a : LiveInfoActions(Host_))
+  for (TInfoStringAction* a : LiveInfoActions(Host_, VideoHost_))
     out.push_back({TInfoStringAction::kClassName, a->Category, a->Caption, a->Visible});
   return out;
 }
 
 void TMainForm::SetInfoCellVisible(size_t index, bool visible) {
-  const std::vector<TInfoStringAction*> cells = LiveInfoActions(Host_);
+  const std::vector<TInfoStringAction*> cells = LiveInfoActions(Host_, VideoHost_);
   if (index < cells.size()) cells[index]->Visible = visible;
 }
 

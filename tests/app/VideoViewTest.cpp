@@ -193,6 +193,15 @@ TEST_F(VideoViewTest, EachViewHasItsOwnHostOnTheSameStreetAndSelection) {
   EXPECT_EQ(video.CurrentItem(), curb);
   EXPECT_EQ(video.ItemsControl(), plan.ItemsControl());
   EXPECT_EQ(video.LiveModules(), plan.LiveModules()) << "the kinds' editors are shared";
+
+  // The options' list of cells holds the video view's too, and hides them.
+  const std::vector<TInfoCellEntry> entries = Form->InfoCells();
+  const auto file = std::find_if(entries.begin(), entries.end(), [](const TInfoCellEntry& e) {
+    return e.Category == TVideoPlanControls2::kInfoCategory && e.Caption == "Видеофайл";
+  });
+  ASSERT_NE(file, entries.end());
+  Form->SetInfoCellVisible(size_t(file - entries.begin()), false);
+  EXPECT_FALSE(controls.FileNameInfo.Visible);
 }
 
 TEST_F(VideoViewTest, PlaybackAdvancesOnItsTimerAndTheTrackBarSeeks) {
