@@ -377,6 +377,16 @@ TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TPlanHost& planHost, T
                              &AddCorrection, &MoveCorrection, &DeleteCorrection, &LoadCorrections, &SaveCorrections})
     a->SetImage(Img24x24, image++);
   VideoCarPosition.SetImage(Img24x24, CarPosition.ImageIndex);
+  if (!OneHost())
+    for (TFloatingAction* a : {&DeleteCorrection, &LoadCorrections, &SaveCorrections, &CamControl}) {
+      auto twin = std::make_unique<TFloatingAction>(&PlanSide_, kCategory, a->Hint);
+      twin->Caption = a->Caption;
+      twin->ShortCut = a->ShortCut;
+      twin->SetImage(Img24x24, a->ImageIndex);
+      twin->OnUpdateState = a->OnUpdateState;
+      twin->OnExecute = a->OnExecute;
+      PlanTwins.push_back(std::move(twin));
+    }
   PlanMoveCorrection.SetImage(Img24x24, MoveCorrection.ImageIndex);
 
   PlanHost_.AddDrawProc(this, [this](const TDxDrawParams& p) { DrawOver(p); });

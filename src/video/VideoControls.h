@@ -5,13 +5,14 @@
 // current frame, the mouse modes (the vehicle's position from the plan, the ruler's foot, moving a
 // correction) and the drawing over both views (the vehicle, the ruler, the trajectories, the corrections).
 // The controls live on the video view's host; the commands and modes that work on the plan (the vehicle's
-// position picked on the plan, trajectory and slope drawing, moving a correction on the plan) are on the plan
-// view's host, and so is the drawing over the views (the window calls the plan host's drawing routines in
-// both views). Made on one host, everything is on it.
+// position picked on the plan, trajectory and slope drawing, moving a correction on the plan, and twins of the
+// correction files and the camera dialog) are on the plan view's host, and so is the drawing over the views (the window
+// calls the plan host's drawing routines in both views). Made on one host, everything is on it.
 //
 // What needs a window (file dialogs, the track bar, the settings windows, the menu of runs) comes through
 // the hooks; unassigned hooks do nothing.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ class TVideoPlanControls2 : public TComponentOwner {
   // The twins of CarPosition (on the video view: centres the plan on the vehicle and shows it) and of
   // MoveCorrection (on the plan view) when the views have hosts of their own; hidden on one host.
   TFloatingAction VideoCarPosition, PlanMoveCorrection;
+  // On the plan view's host, the commands offered in both views: the twins of DeleteCorrection,
+  // LoadCorrections, SaveCorrections and CamControl (none on one host).
+  std::vector<std::unique_ptr<TFloatingAction>> PlanTwins;
   std::vector<std::unique_ptr<TFloatingAction>> Cams;  // Cam1 .. Cam8
   TInfoStringAction FileNameInfo, DateInfo, TimeInfo, VideoPathInfo, BetaInfo, AlphaInfo, SigmaInfo, CorrectionX,
       CorrectionY;

@@ -182,6 +182,14 @@ TEST_F(VideoViewTest, EachViewHasItsOwnHostOnTheSameStreetAndSelection) {
   EXPECT_EQ(plan.ActiveMode(), &Form->PlanControls().ZoomMode);
   EXPECT_TRUE(Form->findChild<TActionPanel*>("ActionPanel")->isVisible());
   EXPECT_FALSE(Form->findChild<TActionPanel*>("VideoActionPanel")->isVisible());
+  // The correction files and the camera dialog are offered on the plan's panel too.
+  Form->Refresh();
+  for (const char* hint : {"Загрузить привязки", "Сохранить привязки", "Параметры камеры"}) {
+    const std::vector<TFloatingAction*> all = plan.Actions().All();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](TFloatingAction* a) {
+      return a->Hint == hint && Form->ActionPanel()->ButtonOf(a);
+    })) << hint;
+  }
 
   // A selection made on the plan is the video view's.
   TStreetStructure& s = Form->CurrentStreet();
