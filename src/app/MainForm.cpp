@@ -905,6 +905,7 @@ void TMainForm::TVideoWindow::SetDrawBoxCursor(int cursor) {
 }
 
 void TMainForm::TVideoWindow::ArrangeButtons(const TButtonArrangement& arrangement) {
+  if (!Form_.VideoActionPanel_) return;
   Form_.VideoActionPanel_->Arrange(arrangement);
   Form_.ShowViewPanels();
 }
