@@ -929,7 +929,9 @@ void TMainForm::ArrangeButtons(const TButtonArrangement& arrangement) {
 // The video view's buttons and cells follow every refresh of the plan view's host.
 void TMainForm::AfterRefresh() {
   UpdateWindowControls();
+  FollowingPlanRefresh_ = true;
   VideoHost_.Refresh();
+  FollowingPlanRefresh_ = false;
 }
 
 void TMainForm::UpdateWindowControls() {

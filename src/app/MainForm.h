@@ -205,7 +205,10 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
     void SetDrawBoxCursor(int cursor) override;
     void MovePointerBy(int dx, int dy) override { Form_.MovePointerBy(dx, dy); }
     void ArrangeButtons(const TButtonArrangement& arrangement) override;
-    void AfterRefresh() override { Form_.UpdateWindowControls(); }
+    // Refreshed right after the plan host, the window's controls are already up to date.
+    void AfterRefresh() override {
+      if (!Form_.FollowingPlanRefresh_) Form_.UpdateWindowControls();
+    }
     void PostDeferredFlush() override { Form_.PostDeferredFlush(); }
 
    private:
@@ -291,6 +294,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   // The gap between the rays of the last stereo measurement, m.
   std::optional<double> StereoResidual_;
   bool VideoShown_ = false;
+  // The video host's refresh runs as the last step of the plan host's.
+  bool FollowingPlanRefresh_ = false;
 };
 
 }  // namespace ulitsa
