@@ -419,6 +419,17 @@ const TTextureSurface& TCalcAreaItem::HatchTexture() {
   return *hatch;
 }
 
+bool TCalcAreaItem::OverlayExtent(std::vector<TOverlayBox>& boxes) {
+  if (Points.Count() < 3) return true;
+  // The box of the fill, as the drawing tests it.
+  const TXYZArray& fill = FillTriangles();
+  if (fill.empty()) return true;
+  TBox box;
+  for (const TXYZ& p : fill) box.Add(p.X, p.Y);
+  boxes.push_back({box.X0, box.Y0, box.X1, box.Y1});
+  return true;
+}
+
 void TCalcAreaItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
   if (!params.Renderer || Points.Count() < 3) return;
   const TXYZArray& fill = FillTriangles();

@@ -72,6 +72,7 @@ class TCalcAreaItem : public TPolygonItem {
   // The fill hatched with the texture "Текстуры\\CalcAreaTex.bmp" of the data tree, repeated 1:1 in
   // screen pixels; nothing below 3 points or away from the view.
   void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  bool OverlayExtent(std::vector<TOverlayBox>& boxes) override;
   // The hatch, read once for the run with point filtering; a built-in one when the file cannot be read.
   static const TTextureSurface& HatchTexture();
 
