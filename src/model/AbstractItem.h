@@ -151,6 +151,9 @@ class TAbstractItem : public IContourOwner {
   bool QueuedForRebuild = false;
   // The item's entry in its kind list's index of overlays; -1 outside one.
   int32_t OverlaySlot = -1;
+  // Counts the times the kind list was told of a change (the item queued or rebuilt): what the item keeps
+  // from its contour for drawing holds while this stays and the contour is not marked changed.
+  uint32_t ChangeStamp = 0;
 
  protected:
   // The kind's batches in the street.

@@ -148,6 +148,7 @@ void TItemList::InvalidateAll() {
 }
 
 void TItemList::Queue(TAbstractItem* item) {
+  ++item->ChangeStamp;
   if (Overlays) Overlays->Touch(item);
   Dirty = true;
   if (item->QueuedForRebuild) return;
@@ -161,6 +162,7 @@ void TItemList::RebuildChanged() {
     TAbstractItem* it = Changed[i];
     it->QueuedForRebuild = false;
     it->RebuildIfChanged();
+    ++it->ChangeStamp;
     if (Overlays) Overlays->Touch(it);
   }
   Changed.clear();
