@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "base/Error.h"
@@ -347,9 +349,15 @@ const TTextureSurface* TDesignBlockItem::StyleTexture(const TDsnBlockDef& style)
   // by pointing into a style that was freed.
   // Never destroyed: textures must not outlive the program-wide list of textures that their destructor
   // leaves, whose static lifetime may end first.
-  static auto* cache = new std::unordered_map<std::string, std::unique_ptr<TTextureSurface>>();
-  auto [it, fresh] = cache->try_emplace(std::string(style.Picture.begin(), style.Picture.end()));
-  if (fresh) {
+  // Looked up by the bytes in place (no copy a frame); a copy is made only for a new picture.
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  static auto* cache = new std::unordered_map<std::string, std::unique_ptr<TTextureSurface>, THash, std::equal_to<>>();
+  const std::string_view bytes(reinterpret_cast<const char*>(style.Picture.data()), style.Picture.size());
+  auto it = cache->find(bytes);
+  if (it == cache->end()) {
     auto t = std::make_unique<TTextureSurface>();
     t->MinFilter = TTextureSurface::FilterPoint;
     t->MagFilter = TTextureSurface::FilterPoint;
@@ -358,7 +366,7 @@ const TTextureSurface* TDesignBlockItem::StyleTexture(const TDsnBlockDef& style)
     } catch (const EUlitsaError&) {
       // An unreadable picture: the quad is drawn without a texture.
     }
-    it->second = std::move(t);
+    it = cache->emplace(std::string(bytes), std::move(t)).first;
   }
   return it->second->Image().Empty() ? nullptr : it->second.get();
 }
