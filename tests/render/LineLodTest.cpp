@@ -243,3 +243,56 @@ TEST(LineLod, DiscCoversNoPixelCentreOnlyWhenNoneIsWithinIt) {
   ulitsa::testing::SetCamera(r, kCentre + MakeXYZ(0, -30, 10), M_PI / 2, 0.3, 1);
   EXPECT_FALSE(r.DiscCoversNoPixelCentre(kCentre, 1e-6));
 }
+
+// Draws of a metre or so (quads, arcs, points): with tiny draws as pixels, zoomed in every draw reaches the
+// device as it was made; zoomed out they reach it gathered in fewer draws, every vertex where it would fall.
+TEST(LineLod, TinyDrawsAreGatheredOnlyWhileTheyAreTiny) {
+  const auto frame = [](double pixel, bool lod) {
+    TRecordingRenderer r(800, 600);
+    r.TinyDrawsAsPixels = lod;
+    ulitsa::testing::SetPlanView(r, kCentre, 2 / (800 * pixel), 0);
+    r.BeginDraw();
+    for (int k = 0; k < 60; ++k) {
+      const TXYZ p = kCentre + MakeXYZ(1.7 * k - 50, 0.3 * (k % 7));
+      if (k % 2 == 0) {
+        const TXYZ quad[6] = {p, p + MakeXYZ(0.8, 0),   p + MakeXYZ(0.8, 0.6),
+                              p, p + MakeXYZ(0.8, 0.6), p + MakeXYZ(0, 0.6)};
+        r.DrawTriangles(quad, MakeColor(200, 10, 10, 255));
+      } else {
+        TXYZArray arc;
+        for (int i = 0; i <= 90; ++i)
+          arc.push_back(p + MakeXYZ(0.5 * std::cos(i * M_PI / 180), 0.5 * std::sin(i * M_PI / 180)));
+        r.DrawLineStrip(arc, MakeColor(10, 10, 200, 255));
+      }
+    }
+    r.EndDraw();
+    return r.Draws;
+  };
+  for (double pixel : {0.01, 0.6}) {
+    const std::vector<TRecordedDraw> made = frame(pixel, false), seen = frame(pixel, true);
+    const std::string what = std::to_string(pixel) + " m/px";
+    ASSERT_EQ(made.size(), 60u) << what;
+    if (pixel < 0.1) {
+      ASSERT_EQ(seen.size(), made.size()) << what;
+      for (size_t d = 0; d < made.size(); ++d) {
+        EXPECT_EQ(seen[d].Kind, made[d].Kind) << what;
+        ASSERT_EQ(seen[d].VertexCount, made[d].VertexCount) << what;
+        for (size_t i = 0; i < made[d].VertexCount; ++i)
+          EXPECT_LT(Distance(seen[d].WorldPoint(i), made[d].WorldPoint(i)), 1e-6) << what;
+      }
+      continue;
+    }
+    // Zoomed out: two draws (the quads' pixels, the arcs' lines), the arcs' lines where they fall.
+    EXPECT_LE(seen.size(), 2u) << what;
+    std::vector<TXYZ> madeLines, seenLines;
+    for (const TRecordedDraw& d : made)
+      if (d.Kind == TPrimitiveKind::LineStrip)
+        for (size_t i = 0; i + 1 < d.VertexCount; ++i)
+          madeLines.insert(madeLines.end(), {d.DeviceNDC(i), d.DeviceNDC(i + 1)});
+    for (const TRecordedDraw& d : seen)
+      if (d.Kind == TPrimitiveKind::LineList)
+        for (size_t i = 0; i < d.VertexCount; ++i) seenLines.push_back(d.DeviceNDC(i));
+    ASSERT_EQ(seenLines.size(), madeLines.size()) << what;
+    for (size_t i = 0; i < madeLines.size(); ++i) EXPECT_LT(Distance(seenLines[i], madeLines[i]), 1e-5) << what;
+  }
+}
