@@ -152,6 +152,8 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource default
   TablePlan_ = std::make_unique<TWindowTablePlan>(*this);
   Services_ = std::make_unique<TQtEditorServices>(this, TableViewer(TablePlan_.get()));
   Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_, std::move(defaultMarking));
+  Jobs_ = std::make_unique<TQtJobRunner>(this);
+  Holder_->SetJobRunner(Jobs_.get());
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
   Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_, [this] { return !VideoShown_; });
@@ -348,6 +350,10 @@ bool TMainForm::SelectedPolygonHatch() const { return ItemsControl_->Module().Dr
 void TMainForm::SetSelectedPolygonHatch(bool on) { ItemsControl_->Module().DrawHatch = on; }
 
 void TMainForm::Command(const std::function<void()>& f) {
+  if (Jobs_ && Jobs_->Busy()) {
+    QApplication::beep();
+    return;
+  }
   try {
     Host_.RunEvent(f);
   } catch (const std::exception& e) {
@@ -828,11 +834,21 @@ void TMainForm::SetInfoCellVisible(size_t index, bool visible) {
 // ---- frames ----
 
 void TMainForm::FrameTick() {
+  // A street that a job is writing is not drawn meanwhile (drawing updates its caches); the request waits.
+  if (Holder_->JobStreet()) {
+    FrameTimer_.start();
+    return;
+  }
   if (Host_.TakeRedrawRequest() && DrawBox_) DrawBox_->update();
   FrameTimer_.start();
 }
 
 void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
+  if (Holder_->JobStreet() == &CurrentStreet()) {
+    // Being written: the box keeps its last picture, the frame comes once the job ended.
+    Host_.Refresh();
+    return;
+  }
   BatchFactory_.Counters->Reset();
   if (TdxRenderer* vr = VideoShown_ ? Renderer() : nullptr) {
     Video_->Paint(*vr, &CurrentStreet());
@@ -1101,6 +1117,7 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 
 void TMainForm::AutoSaveTick() {
   AutoSaveTimer_.setInterval(Holder_->AutoSaveIntervalMs());
+  if (Jobs_->Busy()) return;  // the next tick saves
   try {
     Recovery_->SaveUnsaved(*Holder_);
   } catch (const std::exception& ex) {

@@ -26,6 +26,7 @@ void IJobRunner::Run(const std::string& title, const std::function<void(TJob&)>&
   std::exception_ptr failure;
   Running = true;
   try {
+    if (Starting) Starting(job);
     Execute(job, work, failure);
   } catch (...) {
     Running = false;

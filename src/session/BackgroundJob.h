@@ -68,6 +68,8 @@ class IJobRunner {
   void Run(const std::string& title, const std::function<void(TJob&)>& work);
   // A job is running (the window refuses edits meanwhile).
   bool Busy() const { return Running; }
+  // Called on the caller's thread with each job before its work starts (to watch its progress).
+  std::function<void(TJob&)> Starting;
 
  protected:
   // Runs the work and waits for it; exceptions of the work come back through `failure`.

@@ -20,9 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs jobs on a worker thread and lets the test see each job as it starts (on the caller's thread).
+// Runs jobs on a worker thread and watches their progress.
 class TWatchedRunner : public TThreadJobRunner {
  public:
+  TWatchedRunner() {
+    Starting = [this](TJob& job) { Watch(job); };
+  }
   // Cancels the job (on the worker, from its progress report) once it reached `fraction`; < 0: never.
   double CancelAt = -1;
   std::atomic<int> Reports{0};
@@ -31,8 +34,8 @@ class TWatchedRunner : public TThreadJobRunner {
   const TStreetStructure* StreetHeld = nullptr;
   const TStreetsHolderModule* Holder = nullptr;
 
- protected:
-  void Execute(TJob& job, const std::function<void(TJob&)>& work, std::exception_ptr& failure) override {
+ private:
+  void Watch(TJob& job) {
     job.ProgressObserver = [this](TJob& j, double f) {
       ++Reports;
       LastReport = f;
@@ -43,7 +46,6 @@ class TWatchedRunner : public TThreadJobRunner {
         j.Cancel();
       }
     };
-    TThreadJobRunner::Execute(job, work, failure);
   }
 };
 
