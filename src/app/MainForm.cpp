@@ -337,6 +337,7 @@ void TMainForm::CreateEditors() {
   exchange.Refresh = [this] { Host_.Refresh(); };
   exchange.SetItemsEnabled = [this](bool on) { ItemsControl_->Module().SetEnabled(on); };
   exchange.ShowSelection = [this] { ItemsControl_->Module().ShowSelection(); };
+  exchange.Jobs = Jobs_.get();
   Exchange_ = std::make_unique<TExchangeUi>(Host_, std::move(exchange), this);
   Exchange_->AddMenuEntries(menuBar()->addMenu("Обмен"));
 }
@@ -356,6 +357,8 @@ void TMainForm::Command(const std::function<void()>& f) {
   }
   try {
     Host_.RunEvent(f);
+  } catch (const EJobCancelled&) {
+    // Stopped by "Отмена": nothing to tell.
   } catch (const std::exception& e) {
     Ui_->ShowMessage(e.what());
   }
@@ -596,7 +599,8 @@ void TMainForm::CreateMenu() {
   utils->addAction(kPasspChecksTitle, this, [this] {
     Command([this] {
       TPasspChecksForm::Open([this] { return Holder_->Current() >= 0 ? &CurrentStreet() : nullptr; }, TablePlan_.get(),
-                             this);
+                             this)
+          ->Jobs = Jobs_.get();
     });
   });
   utils->addAction("Импортировать траекторию", this, [this] { Command([this] { ImportTrajectories(false); }); });
@@ -614,11 +618,20 @@ void TMainForm::ImportProfileFile(const std::string& path) {
 }
 
 void TMainForm::OutputPassportData() {
-  const TPassportOutput output(CurrentStreet());
   TQtDirectoryUi own(this);
   const std::string folder = RequireDirectory(kPassportOutputPurpose, DirectoryUi_ ? *DirectoryUi_ : own);
-  output.WriteTo(folder, Holder_->CurrentFileName());
-  if (Services_->Services().ShowReport) Services_->Services().ShowReport(kPassportOutputTitle, output.Report());
+  TStreetStructure& street = CurrentStreet();
+  const std::string file = Holder_->CurrentFileName();
+  std::optional<TPassportOutput> output;
+  Jobs_->Run(
+      kPassportOutputTitle,
+      [&](TJob& job) {
+        output.emplace(street);
+        job.CheckCancelled();
+        output->WriteTo(folder, file);
+      },
+      &street);
+  if (Services_->Services().ShowReport) Services_->Services().ShowReport(kPassportOutputTitle, output->Report());
 }
 
 void TMainForm::ShowStreetDatabase() {
@@ -834,8 +847,8 @@ void TMainForm::SetInfoCellVisible(size_t index, bool visible) {
 // ---- frames ----
 
 void TMainForm::FrameTick() {
-  // A street that a job is writing is not drawn meanwhile (drawing updates its caches); the request waits.
-  if (Holder_->JobStreet()) {
+  // A street that a job reads is not drawn meanwhile (drawing updates its caches); the request waits.
+  if (Jobs_->StreetInUse()) {
     FrameTimer_.start();
     return;
   }
@@ -844,8 +857,8 @@ void TMainForm::FrameTick() {
 }
 
 void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
-  if (Holder_->JobStreet() == &CurrentStreet()) {
-    // Being written: the box keeps its last picture, the frame comes once the job ended.
+  if (Jobs_->StreetInUse() == &CurrentStreet()) {
+    // Read by a job: the box keeps its last picture, the frame comes once the job ended.
     Host_.Refresh();
     return;
   }

@@ -8,6 +8,16 @@
 
 namespace ulitsa {
 
+void RunJob(IJobRunner* runner, const std::string& title, const std::function<void(TJob&)>& work,
+            const TStreetStructure* reads) {
+  if (runner) {
+    runner->Run(title, work, reads);
+    return;
+  }
+  TInlineJobRunner inl;
+  inl.Run(title, work, reads);
+}
+
 void TJob::SetProgress(double fraction) {
   fraction = std::clamp(fraction, 0.0, 1.0);
   Fraction.store(fraction, std::memory_order_relaxed);
@@ -20,19 +30,22 @@ void TJobStreamProgress::StreamAt(size_t done, size_t total) {
   Job.SetProgress(From + (To - From) * part);
 }
 
-void IJobRunner::Run(const std::string& title, const std::function<void(TJob&)>& work) {
+void IJobRunner::Run(const std::string& title, const std::function<void(TJob&)>& work, const TStreetStructure* reads) {
   if (Running) throw EUlitsaError("IJobRunner: a job is running already (" + title + ")");
   TJob job(title);
   std::exception_ptr failure;
   Running = true;
+  Reads = reads;
   try {
     if (Starting) Starting(job);
     Execute(job, work, failure);
   } catch (...) {
     Running = false;
+    Reads = nullptr;
     throw;
   }
   Running = false;
+  Reads = nullptr;
   if (failure) std::rethrow_exception(failure);
 }
 

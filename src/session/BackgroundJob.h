@@ -15,6 +15,8 @@
 
 namespace ulitsa {
 
+class TStreetStructure;
+
 // Raised inside a job's work once the job was cancelled; the runner passes it on to the caller.
 class EJobCancelled : public std::exception {
  public:
@@ -64,10 +66,13 @@ class IJobRunner {
  public:
   virtual ~IJobRunner() = default;
   // Runs work(job) and returns once it ended, raising what it raised (EJobCancelled when it was cancelled
-  // and stopped). A job asked for while another runs raises EUlitsaError: one job at a time.
-  void Run(const std::string& title, const std::function<void(TJob&)>& work);
+  // and stopped). A job asked for while another runs raises EUlitsaError: one job at a time. `reads` is
+  // the street the work reads, if any: it must not be edited nor drawn until the job ended.
+  void Run(const std::string& title, const std::function<void(TJob&)>& work, const TStreetStructure* reads = nullptr);
   // A job is running (the window refuses edits meanwhile).
   bool Busy() const { return Running; }
+  // The street the running job reads; nullptr when none does.
+  const TStreetStructure* StreetInUse() const { return Reads; }
   // Called on the caller's thread with each job before its work starts (to watch its progress).
   std::function<void(TJob&)> Starting;
 
@@ -77,12 +82,17 @@ class IJobRunner {
 
  private:
   bool Running = false;
+  const TStreetStructure* Reads = nullptr;
 };
 
 class TInlineJobRunner : public IJobRunner {
  protected:
   void Execute(TJob& job, const std::function<void(TJob&)>& work, std::exception_ptr& failure) override;
 };
+
+// IJobRunner::Run on `runner`, or where it is asked when there is none.
+void RunJob(IJobRunner* runner, const std::string& title, const std::function<void(TJob&)>& work,
+            const TStreetStructure* reads = nullptr);
 
 class TThreadJobRunner : public IJobRunner {
  protected:

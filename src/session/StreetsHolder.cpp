@@ -203,24 +203,21 @@ void TStreetsHolderModule::DropPristine() {
 
 bool TStreetsHolderModule::WriteStreet(int i, const std::string& path) {
   const TStreetStructure* street = Streets[static_cast<size_t>(i)].Street.get();
-  struct THold {
-    const TStreetStructure*& Slot;
-    THold(const TStreetStructure*& slot, const TStreetStructure* s) : Slot(slot) { Slot = s; }
-    ~THold() { Slot = nullptr; }
-  };
   try {
-    THold hold(JobStreet_, street);
-    Jobs().Run(holdertexts::SavingJob + std::string(NameWithoutFolder(path)), [&](TJob& job) {
-      TWriteStream w;
-      // Writing the file is the last tenth; once it began the save is no longer stopped: the file is
-      // written to a temporary and renamed over the old one whole.
-      TJobStreamProgress progress(job, 0, 0.9);
-      w.SetProgress(&progress);
-      street->SaveToStream(w);
-      w.SetProgress(nullptr);
-      job.CheckCancelled();
-      WriteFileAtomic(path, w.Bytes());
-    });
+    Jobs().Run(
+        holdertexts::SavingJob + std::string(NameWithoutFolder(path)),
+        [&](TJob& job) {
+          TWriteStream w;
+          // Writing the file is the last tenth; once it began the save is no longer stopped: the file is
+          // written to a temporary and renamed over the old one whole.
+          TJobStreamProgress progress(job, 0, 0.9);
+          w.SetProgress(&progress);
+          street->SaveToStream(w);
+          w.SetProgress(nullptr);
+          job.CheckCancelled();
+          WriteFileAtomic(path, w.Bytes());
+        },
+        street);
   } catch (const EJobCancelled&) {
     return false;
   } catch (const std::exception& ex) {

@@ -100,7 +100,7 @@ class TStreetsHolderModule {
   void SetJobRunner(IJobRunner* runner) { Runner = runner ? runner : &InlineRunner; }
   IJobRunner& Jobs() { return *Runner; }
   // The street a running job reads (a save); nullptr when none does. It must not be edited meanwhile.
-  const TStreetStructure* JobStreet() const { return JobStreet_; }
+  const TStreetStructure* JobStreet() const { return Runner->StreetInUse(); }
 
   // ---- new, open ----
   // Appends a new empty street named "Street.pdr", else "Street" + N + ".pdr" with the smallest free N >= 1
@@ -194,7 +194,6 @@ class TStreetsHolderModule {
   IHolderUi& Ui;
   TInlineJobRunner InlineRunner;
   IJobRunner* Runner = &InlineRunner;
-  const TStreetStructure* JobStreet_ = nullptr;
   IBatchFactory* Batches;
   TMarkingTableSource DefaultMarking;
   std::vector<TEntry> Streets;

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -21,7 +23,11 @@
 #include "base/BinaryStream.h"
 #include "demo/DemoStreet.h"
 #include "render/gl/GlDrawBox.h"
+#include "reports/PassportOutput.h"
+#include "reports/ReportTables.h"
+#include "reports/ui/PasspChecksForm.h"
 #include "session/AnsweringHolderUi.h"
+#include "session/Directories.h"
 #include "session/Settings.h"
 #include "support/Files.h"
 #include "support/WaitFor.h"
@@ -214,4 +220,49 @@ TEST_F(BackgroundJobsWindow, CancelInTheProgressWindowKeepsTheStreetAndTheFile) 
     Ui.Answers = {THolderAnswer::No};
     Form->Holder().CloseStreet(0);
   }
+}
+
+// A passport check and the passport data output run as jobs on the current street; "Отмена" (here: the job
+// cancelled as it starts) shows no findings and writes nothing, without a message.
+TEST_F(BackgroundJobsWindow, ChecksAndThePassportOutputRunAsJobs) {
+  MakeDemoStreet(Form->CurrentStreet(), 2000, 4);
+  const fs::path out = Root / "passports";
+  fs::create_directories(out);
+  SetDirectory(kPassportOutputPurpose, out.string());
+  auto action = [&](const QString& text) -> QAction* {
+    for (QAction* menu : Form->menuBar()->actions())
+      if (menu->menu())
+        for (QAction* a : menu->menu()->actions())
+          if (a->text() == text) return a;
+    return nullptr;
+  };
+  QAction* checks = action(kPasspChecksTitle);
+  QAction* passport = action("Вывод данных для паспорта");
+  ASSERT_NE(checks, nullptr);
+  ASSERT_NE(passport, nullptr);
+  checks->trigger();
+  TPasspChecksForm* form = TPasspChecksForm::Current();
+  ASSERT_NE(form, nullptr);
+  const TPasspCheckDef& check = PasspCheckDefs()[0];
+
+  std::vector<std::string> titles;
+  const TStreetStructure* read = nullptr;
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "completed");
+    Form->Jobs().Starting = [&](TJob& job) {
+      titles.push_back(job.Title());
+      read = Form->Jobs().StreetInUse();
+      if (cancel) job.Cancel();
+    };
+    titles.clear();
+    form->RunCheck(check.Check);
+    passport->trigger();
+    EXPECT_EQ(titles, (std::vector<std::string>{check.Title, kPassportOutputTitle}));
+    EXPECT_EQ(read, &Form->CurrentStreet());
+    EXPECT_EQ(OpenReportTables().size(), cancel ? 0u : 2u);
+    EXPECT_EQ(fs::exists(out / "Street.txt"), !cancel);
+    EXPECT_TRUE(Ui.Messages.empty()) << Ui.Messages.front();
+  }
+  CloseAllTables();
+  form->close();
 }
