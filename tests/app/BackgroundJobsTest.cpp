@@ -186,9 +186,14 @@ TEST_F(BackgroundJobsWindow, CancelInTheProgressWindowKeepsTheStreetAndTheFile) 
     }
     const std::vector<uint8_t> before = street.SaveToBytes();
     int framesHeld = -1;
-    bool redrawWaited = true;
+    bool redrawWaited = true, edited = false;
     WhileHeld([&] {
       if (framesHeld < 0) {
+        // An edit of the street while it is read is refused.
+        Form->Command([&] {
+          street.ItemList(TKind::Bort).AddNew();
+          edited = true;
+        });
         framesHeld = Form->FramesDrawn();
         Form->DrawBox()->update();
         return false;
@@ -203,6 +208,7 @@ TEST_F(BackgroundJobsWindow, CancelInTheProgressWindowKeepsTheStreetAndTheFile) 
       Form->OpenFiles({big.string()});
 
     EXPECT_TRUE(Held);
+    EXPECT_FALSE(edited);
     EXPECT_TRUE(redrawWaited);
     EXPECT_EQ(Form->Holder().Count(), 1);
     EXPECT_EQ(&Form->CurrentStreet(), &street);
