@@ -37,7 +37,6 @@
 #include "editors/ui/RoadObjectEditors.h"
 #include "editors/ui/StyleLibraryForm.h"
 #include "exchange/ui/ExchangeWindows.h"
-#include "print/ui/PlanSheetForms.h"
 #include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtInputDialogs.h"
@@ -57,6 +56,7 @@
 #include "plan/ui/ItemsControlQt.h"
 #include "plan/ui/PointsEditorUi.h"
 #include "plan/ui/QtPlanInput.h"
+#include "print/ui/PlanSheetForms.h"
 #include "profile/Profile.h"
 #include "render/gl/GlDrawBox.h"
 #include "reports/AllReports.h"
@@ -857,8 +857,9 @@ void TMainForm::FrameTick() {
 }
 
 void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
-  if (Jobs_->StreetInUse() == &CurrentStreet()) {
-    // Read by a job: the box keeps its last picture, the frame comes once the job ended.
+  if (Jobs_->StreetInUse()) {
+    // A street is read by a job (the plan may draw every open street): the box keeps its last picture,
+    // the frame comes once the job ended.
     Host_.Refresh();
     return;
   }
