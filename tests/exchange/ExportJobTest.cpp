@@ -20,12 +20,14 @@ class TCancellingRunner : public TThreadJobRunner {
  public:
   bool Cancel = false;
   std::atomic<double> Last{0};
+  std::atomic<int> ReportsAfterCancel{0};
   const TStreetStructure* Read = nullptr;
   TCancellingRunner() {
     Starting = [this](TJob& job) {
       Read = StreetInUse();
       job.ProgressObserver = [this](TJob& j, double f) {
         Last = f;
+        if (j.Cancelled()) ++ReportsAfterCancel;
         if (Cancel) j.Cancel();
       };
     };
@@ -70,6 +72,7 @@ TEST_F(ExportJobTest, ACancelledExportLeavesNoFiles) {
     EXPECT_THROW(ExportAsJob(&runner, "export", street, c.Format, c.Target, expected, exportTo), EJobCancelled);
     EXPECT_EQ(runner.Read, &street);
     EXPECT_GT(runner.Last.load(), 0.0);
+    EXPECT_EQ(runner.ReportsAfterCancel.load(), 0) << "the export went on after the cancel";
     EXPECT_EQ(FilesIn(Dir), 0u);
 
     runner.Cancel = false;

@@ -28,7 +28,7 @@ class TWatchedRunner : public TThreadJobRunner {
   }
   // Cancels the job (on the worker, from its progress report) once it reached `fraction`; < 0: never.
   double CancelAt = -1;
-  std::atomic<int> Reports{0};
+  std::atomic<int> Reports{0}, ReportsAfterCancel{0};
   std::atomic<double> CancelledAt{-1}, LastReport{-1};
   std::thread::id Worker;
   const TStreetStructure* StreetHeld = nullptr;
@@ -38,6 +38,7 @@ class TWatchedRunner : public TThreadJobRunner {
   void Watch(TJob& job) {
     job.ProgressObserver = [this](TJob& j, double f) {
       ++Reports;
+      if (j.Cancelled()) ++ReportsAfterCancel;
       LastReport = f;
       Worker = std::this_thread::get_id();
       if (Holder && !StreetHeld) StreetHeld = Holder->JobStreet();
@@ -111,13 +112,15 @@ TEST_F(BackgroundStreetJobs, AnOpenThatDoesNotCompleteLeavesTheStreetsAsTheyWere
     Ui.Messages.clear();
     Runner.CancelAt = c.CancelAt;
     Runner.CancelledAt = -1;
+    Runner.ReportsAfterCancel = 0;
 
     EXPECT_EQ(Holder.OpenFile(c.File.string()), -1);
     EXPECT_FALSE(Holder.Jobs().Busy());
     EXPECT_NE(Runner.Worker, std::this_thread::get_id());
     if (c.CancelAt >= 0) {
-      // Stopped midway: after the first reports, well before the end.
+      // Stopped midway, at the report that saw the cancel: after the first reports, well before the end.
       EXPECT_GE(Runner.CancelledAt.load(), c.CancelAt);
+      EXPECT_EQ(Runner.ReportsAfterCancel.load(), 0);
       EXPECT_LT(Runner.LastReport.load(), 0.9);
     }
     EXPECT_EQ(Ui.Messages.size(), c.Message ? 1u : 0u);
@@ -162,6 +165,7 @@ TEST_F(BackgroundStreetJobs, ACancelledSaveKeepsTheOldFile) {
   Runner.StreetHeld = nullptr;
   EXPECT_FALSE(Holder.Save(i));
   EXPECT_EQ(Runner.StreetHeld, &s);
+  EXPECT_EQ(Runner.ReportsAfterCancel.load(), 0) << "the writing went on after the cancel";
   EXPECT_EQ(Holder.JobStreet(), nullptr);
   EXPECT_LT(Runner.LastReport.load(), 0.9);
   EXPECT_EQ(ReadBytes(file), old);
