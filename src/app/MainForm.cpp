@@ -1131,7 +1131,11 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 
 void TMainForm::AutoSaveTick() {
   AutoSaveTimer_.setInterval(Holder_->AutoSaveIntervalMs());
-  if (Jobs_->Busy()) return;  // the next tick saves
+  if (Jobs_->Busy()) {
+    // A job reads a street or is about to bring one in: the recovery files are written once it ended.
+    QTimer::singleShot(1000, this, &TMainForm::AutoSaveTick);
+    return;
+  }
   try {
     Recovery_->SaveUnsaved(*Holder_);
   } catch (const std::exception& ex) {
