@@ -64,7 +64,7 @@ void BM_Open(benchmark::State& state) {
   // The CPU time of the thread that did the work, per round, wherever it ran.
   state.counters["work_cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Open)->ArgsProduct({{100000, 1000000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->ArgsProduct({{100000, 1000000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveToMemory(benchmark::State& state) {
   const TStreetStructure& street = DemoStreetOf(static_cast<int>(state.range(0)));
@@ -81,6 +81,6 @@ void BM_SaveToMemory(benchmark::State& state) {
         cpu);
   state.counters["work_cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SaveToMemory)->ArgsProduct({{100000, 1000000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveToMemory)->ArgsProduct({{100000, 1000000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
