@@ -16,6 +16,9 @@ namespace ulitsa {
 
 namespace {
 
+// Inputs of up to this many vertices are tried with the simple sweep first.
+constexpr size_t kSimpleVertices = 2048;
+
 // Coordinates beyond this cannot be multiplied without overflow in the orientation tests.
 constexpr double kMaxCoordinate = 1e100;
 
@@ -195,6 +198,18 @@ class TDxTesselator3::TSweep {
     if (!Active.empty()) throw EUlitsaError("TDxTesselator3.Proceed: edges left after the sweep.");
   }
 
+  // The same sweep for a simple input: no two vertices at one place, no vertex on another edge, no edges
+  // crossing or touching. The edges cut by the sweep line are few and kept in a sorted array; there are no
+  // crossings to queue and no edges to split. False (with part of the triangles emitted) as soon as the
+  // input turns out not to be simple: then the full sweep must do it.
+  bool RunSimple() {
+    if (!Build()) return false;
+    Line.reserve(Tess.Verts.size());
+    for (const int32_t p : Order)
+      if (!SimpleNode(p)) return false;
+    return Line.empty();
+  }
+
  private:
   using TCrossQueue = std::pmr::vector<TCross>;
 
@@ -219,6 +234,8 @@ class TDxTesselator3::TSweep {
   TXYZ Cur;
   // Work lists reused from node to node.
   std::pmr::vector<TEdge*> Seeds{Mem}, Group{Mem}, Starting{Mem}, Kept{Mem};
+  // The simple sweep's line: the edges it cuts, bottom to top.
+  std::pmr::vector<TEdge*> Line{Mem};
 
   bool Inside(int32_t w) const { return Tess.Rule == TFillRule::EvenOdd ? (w & 1) != 0 : w != 0; }
   bool IsBoundary(const TEdge* e) const { return Inside(e->WindAbove) != Inside(e->WindAbove - e->Wind); }
@@ -245,8 +262,8 @@ class TDxTesselator3::TSweep {
   }
 
   // Classifies the vertices, merges coincident ones into one sweep node and makes the edges, each
-  // registered at the node where it starts.
-  void Build() {
+  // registered at the node where it starts. False when two vertices are at one place.
+  bool Build() {
     auto& verts = Tess.Verts;
     const size_t n = verts.size();
     StartHead.assign(P.size(), nullptr);
@@ -264,10 +281,12 @@ class TDxTesselator3::TSweep {
               [](const TKey& a, const TKey& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
     std::pmr::vector<int32_t> node(n, Mem);
     Order.reserve(n);
+    bool apart = true;
     for (size_t k = 0; k < n; ++k) {
       const int32_t v = byPos[k].V;
       if (k > 0 && byPos[k].X == byPos[k - 1].X && byPos[k].Y == byPos[k - 1].Y) {
         node[v] = Order.back();
+        apart = false;
       } else {
         node[v] = verts[v].Point;
         Order.push_back(verts[v].Point);
@@ -282,6 +301,7 @@ class TDxTesselator3::TSweep {
       if (x.Class & vcSlopeForw) AddStart(NewEdge(node[v], node[x.Next], +1));
       if (x.Class & vcSlopeBack) AddStart(NewEdge(node[v], node[x.Prev], -1));
     }
+    return apart;
   }
 
   // ---- monotone pieces ----
@@ -412,6 +432,31 @@ class TDxTesselator3::TSweep {
   }
 
   // ---- the sweep ----
+
+  // The pieces around node p, where m boundaries of the group end and q of the new edges start; pl and pu
+  // are the pieces just below and above the node, lowB the boundary below it. Gives the new boundary edges
+  // (bottom to top) their pieces.
+  void JoinPieces(int32_t p, int m, int q, int32_t pl, int32_t pu, TEdge* lowB, std::span<TEdge* const> kept) {
+    int32_t s0 = pl, sq = -1;
+    if (m >= 1) {
+      if (q >= 1) {
+        if (pl >= 0) AddVertex(pl, p, +1);
+        if (pu >= 0) AddVertex(pu, p, -1);
+        sq = pu;
+      } else if (pl >= 0 && pu >= 0) {
+        s0 = MergePieces(pl, pu, p);
+      }
+    } else if (q >= 1 && pl >= 0) {
+      std::tie(s0, sq) = SplitPiece(pl, p);
+    }
+    if (lowB) lowB->Piece = s0;
+    int j = 0;
+    for (TEdge* e : kept) {
+      if (!IsBoundary(e)) continue;
+      ++j;
+      if (Inside(e->WindAbove)) e->Piece = (j == q && sq >= 0) ? sq : NewPiece(p);
+    }
+  }
 
   TEdge* BoundaryBelow(TEdge* e) {
     TActive::iterator it = e->Pos;
@@ -572,26 +617,7 @@ class TDxTesselator3::TSweep {
     }
     if (Inside(w) != insideTop) throw EUlitsaError("TDxTesselator3.Proceed: windings disagree at a node.");
 
-    // The pieces around the node.
-    int32_t s0 = pl, sq = -1;
-    if (m >= 1) {
-      if (q >= 1) {
-        if (pl >= 0) AddVertex(pl, p, +1);
-        if (pu >= 0) AddVertex(pu, p, -1);
-        sq = pu;
-      } else if (pl >= 0 && pu >= 0) {
-        s0 = MergePieces(pl, pu, p);
-      }
-    } else if (q >= 1 && pl >= 0) {
-      std::tie(s0, sq) = SplitPiece(pl, p);
-    }
-    if (lowB) lowB->Piece = s0;
-    int j = 0;
-    for (TEdge* e : Kept) {
-      if (!IsBoundary(e)) continue;
-      ++j;
-      if (Inside(e->WindAbove)) e->Piece = (j == q && sq >= 0) ? sq : NewPiece(p);
-    }
+    JoinPieces(p, m, q, pl, pu, lowB, Kept);
 
     for (TEdge* e : Kept) {
       e->Pos = Active.insert(last, e);
@@ -604,6 +630,106 @@ class TDxTesselator3::TSweep {
     } else if (lowE && highE) {
       CheckCrossing(lowE, highE);
     }
+  }
+
+  // ---- the simple sweep ----
+
+  // Whether neighbours a (below) and b on the sweep line meet anywhere but at a vertex they share, or may
+  // (edges along one line are taken as meeting).
+  bool Meet(const TEdge* a, const TEdge* b) const {
+    if (!a || !b) return false;
+    const TXYZ &al = P[a->Lo], &ah = P[a->Hi], &bl = P[b->Lo], &bh = P[b->Hi];
+    if (a->Lo == b->Lo || a->Hi == b->Hi) return Orient(al, ah, a->Lo == b->Lo ? bh : bl) == 0;
+    const double o1 = Orient(al, ah, bl), o2 = Orient(al, ah, bh);
+    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) return false;
+    const double o3 = Orient(bl, bh, al), o4 = Orient(bl, bh, ah);
+    return !((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0));
+  }
+
+  bool SimpleNode(int32_t p) {
+    CurIdx = p;
+    Cur = P[p];
+    int ending = 0;
+    for (const TEdge* e = EndHead[p]; e; e = e->NextEnd) ++ending;
+    // The first edge that does not pass below the node; the edges ending at it follow, and the node lies
+    // on no other edge.
+    size_t first = 0, hi = Line.size();
+    while (first < hi) {
+      const size_t mid = (first + hi) / 2;
+      if (Side(P, *Line[mid], Cur) > 0)
+        first = mid + 1;
+      else
+        hi = mid;
+    }
+    size_t last = first;
+    while (last < Line.size() && Line[last]->Hi == p) ++last;
+    if (static_cast<int>(last - first) != ending) return false;
+    if (last < Line.size() && !(Side(P, *Line[last], Cur) < 0)) return false;
+
+    TEdge* const lowE = first > 0 ? Line[first - 1] : nullptr;
+    const int32_t wBelow = lowE ? lowE->WindAbove : 0;
+    TEdge* lowB = nullptr;
+    int32_t pl = -1;
+    if (Inside(wBelow)) {
+      for (size_t i = first; i-- > 0;)
+        if (IsBoundary(Line[i])) {
+          lowB = Line[i];
+          break;
+        }
+      if (!lowB || lowB->Piece < 0) return false;
+      pl = lowB->Piece;
+    }
+
+    int m = 0;
+    int32_t pu = -1;
+    int32_t w = wBelow;
+    for (size_t i = first; i < last; ++i) {
+      const TEdge* g = Line[i];
+      w += g->Wind;
+      if (!(Inside(w) != Inside(w - g->Wind))) continue;
+      if (m > 0 && pu >= 0) FinishPiece(pu, p);
+      ++m;
+      pu = Inside(w) ? g->Piece : -1;
+      if (Inside(w) && pu < 0) return false;
+    }
+    const bool insideTop = Inside(w);
+
+    // The edges starting here, bottom to top: at most two, never in line.
+    TEdge* kept[2];
+    int k = 0;
+    for (TEdge* e = StartHead[p]; e; e = e->NextStart) {
+      if (k == 2) return false;
+      kept[k++] = e;
+    }
+    StartHead[p] = nullptr;
+    if (k == 2) {
+      const double o = Orient(Cur, P[kept[0]->Hi], P[kept[1]->Hi]);
+      if (o == 0) return false;
+      if (o < 0) std::swap(kept[0], kept[1]);
+    }
+    w = wBelow;
+    int q = 0;
+    for (int i = 0; i < k; ++i) {
+      w += kept[i]->Wind;
+      kept[i]->WindAbove = w;
+      kept[i]->Piece = -1;
+      if (IsBoundary(kept[i])) ++q;
+    }
+    if (Inside(w) != insideTop) return false;
+
+    JoinPieces(p, m, q, pl, pu, lowB, std::span<TEdge* const>(kept, static_cast<size_t>(k)));
+
+    // The group leaves the line and the new edges take its place.
+    const size_t ended = last - first;
+    if (ended > static_cast<size_t>(k)) {
+      Line.erase(Line.begin() + static_cast<ptrdiff_t>(first + k), Line.begin() + static_cast<ptrdiff_t>(last));
+    } else if (ended < static_cast<size_t>(k)) {
+      Line.insert(Line.begin() + static_cast<ptrdiff_t>(last), static_cast<size_t>(k) - ended, nullptr);
+    }
+    for (int i = 0; i < k; ++i) Line[first + i] = kept[i];
+    TEdge* const highE = first + k < Line.size() ? Line[first + k] : nullptr;
+    if (k > 0) return !Meet(lowE, kept[0]) && !Meet(kept[k - 1], highE);
+    return !Meet(lowE, highE);
   }
 };
 
@@ -665,6 +791,14 @@ bool TDxTesselator3::Proceed() {
   // n - 2 triangles for each ring, two more for each hole's join; crossings add their own.
   Indices.reserve(Indices.size() + 3 * (Verts.size() + 2 * static_cast<size_t>(Contours)));
   try {
+    // A small simple input takes the simple sweep; when it turns out not to be simple, the full sweep
+    // starts over.
+    if (Verts.size() <= kSimpleVertices) {
+      const size_t mark = Indices.size();
+      TSweep simple(*this);
+      if (simple.RunSimple()) return Result = true;
+      Indices.resize(mark);
+    }
     TSweep sweep(*this);
     sweep.Run();
     Result = true;
