@@ -223,6 +223,9 @@ class TDxTesselator3::TSweep {
   std::pmr::monotonic_buffer_resource Small{FirstBlock.data(), FirstBlock.size()};
   std::pmr::memory_resource* const Mem;
   TActive Active;
+  // The input's edges, reserved at their number, then the edges made while sweeping (whose addresses a
+  // deque keeps).
+  std::pmr::vector<TEdge> InputEdges{Mem};
   std::pmr::deque<TEdge> Edges{Mem};
   std::pmr::vector<TEdge*> StartHead{Mem}, EndHead{Mem};  // by point index
   std::pmr::vector<int32_t> Order{Mem};                   // sweep nodes of the input, in sweep order
@@ -248,7 +251,7 @@ class TDxTesselator3::TSweep {
   }
 
   TEdge* NewEdge(int32_t lo, int32_t hi, int32_t wind) {
-    TEdge& e = Edges.emplace_back();
+    TEdge& e = InputEdges.size() < InputEdges.capacity() ? InputEdges.emplace_back() : Edges.emplace_back();
     e.Lo = lo;
     e.Hi = hi;
     e.Wind = wind;
@@ -261,6 +264,55 @@ class TDxTesselator3::TSweep {
     StartHead[e->Lo] = e;
   }
 
+  struct TKey {
+    double X, Y;
+    int32_t V;
+  };
+  static constexpr auto KeyLess = [](const TKey& a, const TKey& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); };
+
+  // Sorts the vertices (given contour by contour in ring order) into sweep order. Rings along a line, like
+  // roadway sections, or round ones, like lawns, are a few long runs forwards or backwards in that order:
+  // the runs are found and merged. Rings of many short runs are sorted as a whole.
+  void SortRuns(std::pmr::vector<TKey>& keys) {
+    const size_t n = keys.size();
+    // Turns between forwards and backwards, within a limit.
+    const size_t limit = n / 16;
+    size_t turns = n < 64 ? limit + 1 : 0;
+    for (size_t i = 2; i < n && turns <= limit; ++i)
+      turns += KeyLess(keys[i], keys[i - 1]) != KeyLess(keys[i - 1], keys[i - 2]);
+    if (turns > limit) {
+      std::sort(keys.begin(), keys.end(), KeyLess);
+      return;
+    }
+    std::pmr::vector<uint32_t> runs(Mem);
+    for (size_t i = 0; i < n;) {
+      size_t j = i + 1;
+      if (j < n && KeyLess(keys[j], keys[j - 1])) {
+        while (j < n && KeyLess(keys[j], keys[j - 1])) ++j;
+        std::reverse(keys.begin() + static_cast<ptrdiff_t>(i), keys.begin() + static_cast<ptrdiff_t>(j));
+      } else {
+        while (j < n && !KeyLess(keys[j], keys[j - 1])) ++j;
+      }
+      runs.push_back(static_cast<uint32_t>(i));
+      i = j;
+    }
+    runs.push_back(static_cast<uint32_t>(n));
+    std::pmr::vector<TKey> other(n, Mem);
+    std::pmr::vector<uint32_t> merged(Mem);
+    while (runs.size() > 2) {
+      merged.clear();
+      for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+        const auto a = keys.begin() + runs[r], b = keys.begin() + runs[r + 1];
+        const auto c = r + 2 < runs.size() ? keys.begin() + runs[r + 2] : b;
+        std::merge(a, b, b, c, other.begin() + runs[r], KeyLess);
+        merged.push_back(runs[r]);
+      }
+      merged.push_back(static_cast<uint32_t>(n));
+      keys.swap(other);
+      runs.swap(merged);
+    }
+  }
+
   // Classifies the vertices, merges coincident ones into one sweep node and makes the edges, each
   // registered at the node where it starts. False when two vertices are at one place.
   bool Build() {
@@ -268,17 +320,13 @@ class TDxTesselator3::TSweep {
     const size_t n = verts.size();
     StartHead.assign(P.size(), nullptr);
     EndHead.assign(P.size(), nullptr);
-    struct TKey {
-      double X, Y;
-      int32_t V;
-    };
+    InputEdges.reserve(n);
     std::pmr::vector<TKey> byPos(n, Mem);
     for (size_t v = 0; v < n; ++v) {
       const TXYZ& pt = P[verts[v].Point];
       byPos[v] = {pt.X, pt.Y, static_cast<int32_t>(v)};
     }
-    std::sort(byPos.begin(), byPos.end(),
-              [](const TKey& a, const TKey& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
+    SortRuns(byPos);
     std::pmr::vector<int32_t> node(n, Mem);
     Order.reserve(n);
     bool apart = true;
@@ -639,6 +687,8 @@ class TDxTesselator3::TSweep {
   bool Meet(const TEdge* a, const TEdge* b) const {
     if (!a || !b) return false;
     const TXYZ &al = P[a->Lo], &ah = P[a->Hi], &bl = P[b->Lo], &bh = P[b->Hi];
+    // Apart in Y (both are cut by the sweep line, so they overlap in X).
+    if (std::max(al.Y, ah.Y) < std::min(bl.Y, bh.Y) || std::max(bl.Y, bh.Y) < std::min(al.Y, ah.Y)) return false;
     if (a->Lo == b->Lo || a->Hi == b->Hi) return Orient(al, ah, a->Lo == b->Lo ? bh : bl) == 0;
     const double o1 = Orient(al, ah, bl), o2 = Orient(al, ah, bh);
     if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) return false;
@@ -747,8 +797,10 @@ void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   if (n < 3) return;
 
   // A ring of the points; a point equal to its successor, or in line with its two neighbours, goes.
-  std::vector<int32_t> links(3 * n);
-  int32_t* const prev = links.data();
+  // Small rings link their points on the stack.
+  std::array<int32_t, 3 * 512> small;
+  std::vector<int32_t> large(n <= 512 ? 0 : 3 * n);
+  int32_t* const prev = n <= 512 ? small.data() : large.data();
   int32_t* const next = prev + n;
   int32_t* const slot = next + n;
   for (size_t i = 0; i < n; ++i) {
