@@ -845,10 +845,10 @@ bool TDxTesselator3::Proceed() {
   try {
     // A small simple input takes the simple sweep; when it turns out not to be simple, the full sweep
     // starts over.
-    if (Verts.size() <= kSimpleVertices) {
+    if (TrySimple && Verts.size() <= kSimpleVertices) {
       const size_t mark = Indices.size();
       TSweep simple(*this);
-      if (simple.RunSimple()) return Result = true;
+      if (simple.RunSimple()) return TookSimple = Result = true;
       Indices.resize(mark);
     }
     TSweep sweep(*this);
