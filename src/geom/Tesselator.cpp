@@ -86,7 +86,6 @@ inline double Orient(const TXYZ& a, const TXYZ& b, const TXYZ& c) {
 
 // Sweep order: X, then Y.
 inline bool LexLess(const TXYZ& a, const TXYZ& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); }
-inline int LexCompare(const TXYZ& a, const TXYZ& b) { return LexLess(a, b) ? -1 : (LexLess(b, a) ? 1 : 0); }
 
 struct TEdge;
 
@@ -215,6 +214,7 @@ class TDxTesselator3::TSweep {
 
   TDxTesselator3& Tess;
   TXYZArray& P;
+  const bool EvenOdd = Tess.Rule == TFillRule::EvenOdd;
   // A small input's nodes, edges and chains come from one arena, released as a whole at the end, so that
   // it needs almost no allocation of its own. A large one allocates as usual: freed nodes are reused and
   // its memory stays compact.
@@ -240,7 +240,7 @@ class TDxTesselator3::TSweep {
   // The simple sweep's line: the edges it cuts, bottom to top.
   std::pmr::vector<TEdge*> Line{Mem};
 
-  bool Inside(int32_t w) const { return Tess.Rule == TFillRule::EvenOdd ? (w & 1) != 0 : w != 0; }
+  bool Inside(int32_t w) const { return EvenOdd ? (w & 1) != 0 : w != 0; }
   bool IsBoundary(const TEdge* e) const { return Inside(e->WindAbove) != Inside(e->WindAbove - e->Wind); }
 
   int32_t AddPoint(const TXYZ& c) {
@@ -327,7 +327,8 @@ class TDxTesselator3::TSweep {
       byPos[v] = {pt.X, pt.Y, static_cast<int32_t>(v)};
     }
     SortRuns(byPos);
-    std::pmr::vector<int32_t> node(n, Mem);
+    // Each vertex's node, and the node's place in sweep order (coincident vertices share both).
+    std::pmr::vector<int32_t> node(n, Mem), rank(n, Mem);
     Order.reserve(n);
     bool apart = true;
     for (size_t k = 0; k < n; ++k) {
@@ -339,11 +340,12 @@ class TDxTesselator3::TSweep {
         node[v] = verts[v].Point;
         Order.push_back(verts[v].Point);
       }
+      rank[v] = static_cast<int32_t>(Order.size());
     }
     for (size_t v = 0; v < n; ++v) {
       TVertex& x = verts[v];
-      const int a = LexCompare(P[verts[x.Prev].Point], P[x.Point]);
-      const int b = LexCompare(P[verts[x.Next].Point], P[x.Point]);
+      const int32_t r = rank[v], rp = rank[x.Prev], rn = rank[x.Next];
+      const int a = (rp > r) - (rp < r), b = (rn > r) - (rn < r);
       if (a == 0 || b == 0) throw EUlitsaError("TDxTesselator3.ClassifyVertexes: can not compare.");
       x.Class = static_cast<TVertexClass>(std::max(b, 0) + 2 * std::max(a, 0));
       if (x.Class & vcSlopeForw) AddStart(NewEdge(node[v], node[x.Next], +1));
@@ -650,7 +652,7 @@ class TDxTesselator3::TSweep {
     }
     // An edge whose contours cancel (or, even-odd, come in pairs) changes no region: drop it.
     std::erase_if(Kept, [&](TEdge* e) {
-      const bool drop = Tess.Rule == TFillRule::EvenOdd ? (e->Wind & 1) == 0 : e->Wind == 0;
+      const bool drop = EvenOdd ? (e->Wind & 1) == 0 : e->Wind == 0;
       if (drop) e->Alive = false;
       return drop;
     });
@@ -804,9 +806,11 @@ void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   int32_t* const next = prev + n;
   int32_t* const slot = next + n;
   for (size_t i = 0; i < n; ++i) {
-    prev[i] = static_cast<int32_t>((i + n - 1) % n);
-    next[i] = static_cast<int32_t>((i + 1) % n);
+    prev[i] = static_cast<int32_t>(i) - 1;
+    next[i] = static_cast<int32_t>(i) + 1;
   }
+  prev[0] = static_cast<int32_t>(n - 1);
+  next[n - 1] = 0;
   size_t count = n, calm = 0;
   int32_t cur = 0;
   while (count >= 3 && calm < count) {
@@ -826,9 +830,16 @@ void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
 
   const int32_t first = static_cast<int32_t>(Verts.size());
   Verts.reserve(Verts.size() + count);
-  int32_t v = cur;
-  for (size_t k = 0; k < count; ++k, v = next[v]) slot[v] = first + static_cast<int32_t>(k);
-  for (size_t k = 0; k < count; ++k, v = next[v]) Verts.push_back(TVertex{base + v, slot[prev[v]], slot[next[v]]});
+  if (count == n) {
+    // Nothing went: the ring as given (the walk above came back to its first point).
+    const int32_t last = first + static_cast<int32_t>(n) - 1;
+    for (int32_t k = 0; k < static_cast<int32_t>(n); ++k)
+      Verts.push_back(TVertex{base + k, k == 0 ? last : first + k - 1, first + k == last ? first : first + k + 1});
+  } else {
+    int32_t v = cur;
+    for (size_t k = 0; k < count; ++k, v = next[v]) slot[v] = first + static_cast<int32_t>(k);
+    for (size_t k = 0; k < count; ++k, v = next[v]) Verts.push_back(TVertex{base + v, slot[prev[v]], slot[next[v]]});
+  }
   ++Contours;
 }
 
