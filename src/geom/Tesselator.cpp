@@ -19,6 +19,9 @@ namespace {
 // Inputs of up to this many vertices are tried with the simple sweep first.
 constexpr size_t kSimpleVertices = 2048;
 
+// The points and vertices first reserved for.
+constexpr size_t kFirstRoom = 32;
+
 // Coordinates beyond this cannot be multiplied without overflow in the orientation tests.
 constexpr double kMaxCoordinate = 1e100;
 
@@ -230,7 +233,7 @@ class TDxTesselator3::TSweep {
   std::pmr::vector<TEdge*> StartHead{Mem}, EndHead{Mem};  // by point index
   std::pmr::vector<int32_t> Order{Mem};                   // sweep nodes of the input, in sweep order
   std::priority_queue<TCross, TCrossQueue, TCrossLater> Crossings;
-  std::pmr::deque<TPiece> Pieces{Mem};
+  std::pmr::vector<TPiece> Pieces{Mem};  // no reference to a piece is held while another is made
   std::pmr::vector<int32_t> FreePieces{Mem};
   // The node being processed.
   int32_t CurIdx = -1;
@@ -792,6 +795,9 @@ TDxTesselator3::~TDxTesselator3() = default;
 
 void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   const int32_t base = static_cast<int32_t>(Pts.size());
+  // Room for a few more small contours (holes), so that they do not move the points again.
+  if (Pts.capacity() < Pts.size() + p.size())
+    Pts.reserve(std::max({Pts.size() + p.size(), 2 * Pts.capacity(), kFirstRoom}));
   Pts.insert(Pts.end(), p.begin(), p.end());
   InputCount = static_cast<int>(Pts.size());
   size_t n = p.size();
@@ -829,7 +835,8 @@ void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   if (count < 3) return;
 
   const int32_t first = static_cast<int32_t>(Verts.size());
-  Verts.reserve(Verts.size() + count);
+  if (Verts.capacity() < Verts.size() + count)
+    Verts.reserve(std::max({Verts.size() + count, 2 * Verts.capacity(), kFirstRoom}));
   if (count == n) {
     // Nothing went: the ring as given (the walk above came back to its first point).
     const int32_t last = first + static_cast<int32_t>(n) - 1;
