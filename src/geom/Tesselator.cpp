@@ -367,6 +367,7 @@ class TDxTesselator3::TSweep {
     } else {
       id = static_cast<int32_t>(Pieces.size());
       Pieces.push_back(TPiece{TStack(Mem), TStack(Mem)});
+      Pieces.back().Stack.reserve(8);  // most chains stay short
     }
     TPiece& pc = Pieces[id];
     pc.Stack.assign(1, TStackEntry{pt, 0});
