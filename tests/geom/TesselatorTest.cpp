@@ -578,6 +578,12 @@ TTessOutcome FullSweep(const TContours& cs, TFillRule rule) {
   return r;
 }
 
+// The same triangles, corner by corner, in the same order: what is drawn and written stays as it was.
+void ExpectSameTriangles(const TTessOutcome& a, const TTessOutcome& b) {
+  ASSERT_EQ(a.Triangles.size(), b.Triangles.size());
+  for (size_t i = 0; i < a.Triangles.size(); ++i) EXPECT_TRUE(SameXY(a.Triangles[i], b.Triangles[i])) << "corner " << i;
+}
+
 bool TakesSimpleSweep(const TContours& cs, TFillRule rule) {
   TDxTesselator3 t(rule);
   for (const auto& c : cs) t.AddContour(c);
@@ -601,8 +607,8 @@ double LawnArea(const TContours& lawn) { return ShoelaceArea(lawn[0]) - Shoelace
 
 }  // namespace
 
-// What a street is made of takes the short sweep and fills what the full sweep fills: the same area, the
-// exact area of the rings, and every sampled point covered once inside and not at all outside.
+// What a street is made of takes the short sweep and gives the full sweep's very triangles, the exact area
+// of the rings, and every sampled point covered once inside and not at all outside.
 TEST(TesselatorSimpleSweep, SimpleRingsTakeItAndFillAsTheFullSweep) {
   std::vector<TSimpleCase> cases;
   for (int n : {10, 30, 100, 500}) {
@@ -634,7 +640,7 @@ TEST(TesselatorSimpleSweep, SimpleRingsTakeItAndFillAsTheFullSweep) {
     const TTessOutcome ours = ExpectSound(cs, c.Rule, what, c.Area, 1500, 30);
     const TTessOutcome full = FullSweep(cs, c.Rule);
     ASSERT_TRUE(full.Ok);
-    EXPECT_NEAR(ours.Area, full.Area, 1e-9 * std::max(c.Area, 1.0));
+    ExpectSameTriangles(ours, full);
   });
 }
 
@@ -671,8 +677,6 @@ TEST(TesselatorSimpleSweep, RingsThatAreNotSimpleTakeTheFullSweep) {
   ForEachAtBothOrigins(cases, [](const TSimpleCase& c, const TContours& cs, const std::string& what) {
     EXPECT_FALSE(TakesSimpleSweep(cs, c.Rule));
     const TTessOutcome ours = ExpectSound(cs, c.Rule, what, c.Area >= 0 ? std::optional(c.Area) : std::nullopt);
-    const TTessOutcome full = FullSweep(cs, c.Rule);
-    ASSERT_EQ(ours.Triangles.size(), full.Triangles.size());
-    for (size_t i = 0; i < ours.Triangles.size(); ++i) EXPECT_TRUE(SameXY(ours.Triangles[i], full.Triangles[i])) << i;
+    ExpectSameTriangles(ours, FullSweep(cs, c.Rule));
   });
 }
