@@ -275,8 +275,11 @@ class TDxTesselator3::TSweep {
 
   // Sorts the vertices (given contour by contour in ring order) into sweep order. Rings along a line, like
   // roadway sections, or round ones, like lawns, are a few long runs forwards or backwards in that order:
-  // the runs are found and merged. Rings of many short runs are sorted as a whole.
-  void SortRuns(std::pmr::vector<TKey>& keys) {
+  // the runs are found and merged. Rings of many short runs are sorted as a whole. False, with the keys in
+  // no particular order, when merged runs put two vertices at one place: then std::sort must sort them as
+  // given, so that coincident vertices come in the order they always came in (the first of them names the
+  // node, and so the corner).
+  bool SortRuns(std::pmr::vector<TKey>& keys) {
     const size_t n = keys.size();
     // Turns between forwards and backwards, within a limit.
     const size_t limit = n / 16;
@@ -285,7 +288,7 @@ class TDxTesselator3::TSweep {
       turns += KeyLess(keys[i], keys[i - 1]) != KeyLess(keys[i - 1], keys[i - 2]);
     if (turns > limit) {
       std::sort(keys.begin(), keys.end(), KeyLess);
-      return;
+      return true;
     }
     std::pmr::vector<uint32_t> runs(Mem);
     for (size_t i = 0; i < n;) {
@@ -314,6 +317,9 @@ class TDxTesselator3::TSweep {
       keys.swap(other);
       runs.swap(merged);
     }
+    for (size_t i = 1; i < n; ++i)
+      if (!KeyLess(keys[i - 1], keys[i])) return false;
+    return true;
   }
 
   // Classifies the vertices, merges coincident ones into one sweep node and makes the edges, each
@@ -325,11 +331,17 @@ class TDxTesselator3::TSweep {
     EndHead.assign(P.size(), nullptr);
     InputEdges.reserve(n);
     std::pmr::vector<TKey> byPos(n, Mem);
-    for (size_t v = 0; v < n; ++v) {
-      const TXYZ& pt = P[verts[v].Point];
-      byPos[v] = {pt.X, pt.Y, static_cast<int32_t>(v)};
+    const auto fill = [&] {
+      for (size_t v = 0; v < n; ++v) {
+        const TXYZ& pt = P[verts[v].Point];
+        byPos[v] = {pt.X, pt.Y, static_cast<int32_t>(v)};
+      }
+    };
+    fill();
+    if (!SortRuns(byPos)) {
+      fill();
+      std::sort(byPos.begin(), byPos.end(), KeyLess);
     }
-    SortRuns(byPos);
     // Each vertex's node, and the node's place in sweep order (coincident vertices share both).
     std::pmr::vector<int32_t> node(n, Mem), rank(n, Mem);
     Order.reserve(n);
