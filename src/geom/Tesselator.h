@@ -5,6 +5,8 @@
 // over the vertices in order of X (then Y); the edges it cuts are kept sorted along it, crossings of
 // neighbouring edges become crossing vertices where both edges are split, and the regions between
 // neighbouring boundary edges are grown as monotone pieces that are triangulated while the sweep passes.
+// Small simple inputs (what a street is mostly made of) take a shorter form of the same sweep, with the
+// same triangles.
 //
 // Orientation tests are exact (an error-bounded filter with an exact fallback), so streets at survey
 // coordinates tesselate as well as at the origin, and the caller's points are never changed. Only the
