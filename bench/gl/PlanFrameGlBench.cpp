@@ -58,6 +58,9 @@ struct TScene {
 
 TScene& Scene(int points, bool thinning) {
   static std::map<std::pair<int, bool>, std::unique_ptr<TScene>> scenes;
+  // The scenes' renderers and streets go while the application and its contexts still stand.
+  static const bool torn_down = (GlBenchTearDowns().push_back([] { scenes.clear(); }), true);
+  (void)torn_down;
   auto& s = scenes[{points, thinning}];
   if (!s) s = std::make_unique<TScene>(points, thinning);
   return *s;
