@@ -2,7 +2,8 @@
 // OpenGL backend into an off-screen framebuffer (1600 x 1000), the whole street in view and zoomed to 100 m,
 // each frame finished (glFinish) before the next. Run under a display (xvfb-run -a). With thinning 0 the
 // line batches draw every line as added and the renderer hands every draw to the device as it is (the full
-// drawing), the baseline of the zoomed-out level of detail.
+// drawing), the baseline of the zoomed-out level of detail. With panning 1 the view moves by a pixel
+// between frames (left, right, left...), so that nothing drawn for the view before can be drawn again.
 #include "GlBenchMain.h"
 
 #include <QGuiApplication>
@@ -72,19 +73,29 @@ void BM_PlanFrame(benchmark::State& state) {
   if (state.range(1)) s.Drawer.SetScale(1.0 / 50);  // a view 100 m wide around the street's middle
   s.Frame();                                        // the first frame builds every item's primitives
   s.Batches.Counters->Reset();
-  for (auto _ : state) s.Frame();
+  const bool panning = state.range(3) != 0;
+  double step = 1;
+  for (auto _ : state) {
+    if (panning) {
+      s.Drawer.ShiftByPixels(step, 0);
+      step = -step;
+    }
+    s.Frame();
+  }
   state.counters["items"] = s.Holder.CurrentStreet().ItemCount();
   // Vertices handed to the renderer a frame.
   state.counters["drawn"] = static_cast<double>(s.Batches.Counters->DrawnPoints) / state.iterations();
 }
 BENCHMARK(BM_PlanFrame)
-    ->ArgNames({"points", "zoomed_100m", "thinning"})
-    ->Args({10000, 0, 1})
-    ->Args({10000, 1, 1})
-    ->Args({1000000, 0, 1})
-    ->Args({1000000, 1, 1})
-    ->Args({10000, 0, 0})
-    ->Args({1000000, 0, 0})
+    ->ArgNames({"points", "zoomed_100m", "thinning", "panning"})
+    ->Args({10000, 0, 1, 0})
+    ->Args({10000, 1, 1, 0})
+    ->Args({1000000, 0, 1, 0})
+    ->Args({1000000, 1, 1, 0})
+    ->Args({10000, 0, 0, 0})
+    ->Args({1000000, 0, 0, 0})
+    ->Args({10000, 0, 1, 1})
+    ->Args({1000000, 0, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -132,9 +132,41 @@ void TItemList::DrawOverlays(const TDxDrawParams& params, int mode) {
   if (!Kind->DrawsOverlay || List.empty()) return;
   if (!Overlays) Overlays = std::make_unique<TOverlayIndex>(List);
   const std::vector<TAbstractItem*>* seen = Overlays->InView(params, List);
-  if (!seen) return DrawOverlaysOfAll(params, mode);
-  for (TAbstractItem* it : *seen)
-    if (it->Active) it->DrawOverlay(params, mode);
+  if (seen) {
+    for (TAbstractItem* it : *seen)
+      if (it->Active) it->DrawOverlay(params, mode);
+    return;
+  }
+  // A view over most of the street: what the overlays handed the device there is handed again while
+  // neither the street nor the view changed.
+  TdxRenderer* r = params.Renderer;
+  if (!r || !Overlays->KeepsWideDrawing(*r)) return DrawOverlaysOfAll(params, mode);
+  const TWideDrawingKey key = WideDrawingKey(params, mode);
+  if (Overlays->ReplayWide(*r, key)) return;
+  r->BeginCapture(Overlays->WideCapture(*r));
+  DrawOverlaysOfAll(params, mode);
+  Overlays->WideCaptured(*r, key, r->EndCapture());
+}
+
+TWideDrawingKey TItemList::WideDrawingKey(const TDxDrawParams& params, int mode) const {
+  TWideDrawingKey k;
+  k.Renderer = params.Renderer->Serial();
+  k.State = params.Renderer->CurrentState();
+  k.World = params.Renderer->World.GetMatrix();
+  k.View = params.Renderer->View.GetMatrix();
+  k.Projection = params.Renderer->Projection.GetMatrix();
+  k.Port = params.Renderer->Viewport();
+  k.Width = params.Renderer->Width();
+  k.Height = params.Renderer->Height();
+  k.Center = params.Center;
+  k.ViewRadius = params.ViewRadius;
+  k.Mode = mode;
+  k.StreetChanges = Street.ChangeCount;
+  // Shown and hidden items (layers are turned on and off without a change of the street).
+  uint64_t h = 1469598103934665603ull;
+  for (const TAbstractItem* it : List) h = (h ^ (it->Active ? 1u : 0u)) * 1099511628211ull;
+  k.Active = h;
+  return k;
 }
 
 void TItemList::DrawOverlaysOfAll(const TDxDrawParams& params, int mode) {
@@ -149,6 +181,7 @@ void TItemList::InvalidateAll() {
 
 void TItemList::Queue(TAbstractItem* item) {
   ++item->ChangeStamp;
+  ++Street.ChangeCount;
   if (Overlays) Overlays->Touch(item);
   Dirty = true;
   if (item->QueuedForRebuild) return;
@@ -163,6 +196,7 @@ void TItemList::RebuildChanged() {
     it->QueuedForRebuild = false;
     it->RebuildIfChanged();
     ++it->ChangeStamp;
+    ++Street.ChangeCount;
     if (Overlays) Overlays->Touch(it);
   }
   Changed.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/AbstractItem.h"
+#include "model/OverlayIndex.h"
 
 namespace ulitsa {
 
@@ -73,6 +74,8 @@ class TItemList {
   TAbstractItem* CreateItem();
   // Takes the item out of the rebuild queue.
   void Unqueue(TAbstractItem* item);
+  // What the list's overlays drawn whole depend on besides their items.
+  TWideDrawingKey WideDrawingKey(const TDxDrawParams& params, int mode) const;
   TStreetStructure& Street;
   const TKindInfo* Kind;
   std::vector<TAbstractItem*> List;  // owned

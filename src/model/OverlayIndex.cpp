@@ -54,6 +54,61 @@ void EraseOne(std::vector<TAbstractItem*>& v, const TAbstractItem* item) {
 
 }  // namespace
 
+bool TWideDrawingKey::operator==(const TWideDrawingKey& o) const {
+  const auto same = [](const TXYZ& a, const TXYZ& b) { return a.X == b.X && a.Y == b.Y && a.Z == b.Z; };
+  return Renderer == o.Renderer && State.Transform == o.State.Transform && same(State.Origin, o.State.Origin) &&
+         State.Tint == o.State.Tint && State.Texture == o.State.Texture && State.Checker == o.State.Checker &&
+         World == o.World && View == o.View && Projection == o.Projection && Port.X == o.Port.X && Port.Y == o.Port.Y &&
+         Port.Width == o.Port.Width && Port.Height == o.Port.Height && Port.MinZ == o.Port.MinZ &&
+         Port.MaxZ == o.Port.MaxZ && Width == o.Width && Height == o.Height && same(Center, o.Center) &&
+         ViewRadius == o.ViewRadius && Mode == o.Mode && StreetChanges == o.StreetChanges && Active == o.Active;
+}
+
+bool TOverlayIndex::KeepsWideDrawing(TdxRenderer& r) {
+  RefreshStale();
+  if (r.TinyDrawsAsPixels && Anywhere.empty()) return true;
+  for (TWide& w : Wide)
+    if (w.Key.Renderer == r.Serial()) w.Valid = false;
+  return false;
+}
+
+bool TOverlayIndex::ReplayWide(TdxRenderer& r, const TWideDrawingKey& key) {
+  for (TWide& w : Wide)
+    if (w.Valid && w.Key == key && w.Capture.TextureEpoch == r.TextureEpoch()) {
+      w.Used = ++WideUses;
+      r.Replay(w.Capture);
+      return true;
+    }
+  return false;
+}
+
+TDeviceCapture& TOverlayIndex::WideCapture(const TdxRenderer& r) {
+  TWide* slot = &Wide[0];
+  for (TWide& w : Wide) {
+    if (w.Key.Renderer == r.Serial()) {
+      slot = &w;
+      break;
+    }
+    if (w.Used < slot->Used) slot = &w;
+  }
+  slot->Valid = false;
+  slot->Used = ++WideUses;
+  WideSlot = slot;
+  return slot->Capture;
+}
+
+void TOverlayIndex::WideCaptured(const TdxRenderer& r, const TWideDrawingKey& key, bool complete) {
+  if (!WideSlot) return;
+  TWide& w = *WideSlot;
+  WideSlot = nullptr;
+  w.Key = key;
+  w.Valid = complete && w.Capture.TextureEpoch == r.TextureEpoch();
+  if (!w.Valid) {
+    w.Capture.Draws.clear();
+    w.Capture.Verts.clear();
+  }
+}
+
 TOverlayIndex::TOverlayIndex(const std::vector<TAbstractItem*>& items) {
   Entries.reserve(items.size());
   for (TAbstractItem* it : items) Appended(it);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/PrimBatch.h"
+#include "render/Renderer.h"
 
 namespace ulitsa {
 
@@ -25,6 +26,21 @@ TOverlayBox PointBox(const TXYZ& p, double m = 0);
 bool ViewMeets(const TDxDrawParams& params, const TOverlayBox& box);
 // Whether the item's overlay extent lets it draw in the view.
 bool OverlayMayShow(TAbstractItem& item, const TDxDrawParams& params);
+
+// Everything besides the street's items that the overlays of a list drawn whole depend on.
+struct TWideDrawingKey {
+  uint64_t Renderer = 0;  // its Serial
+  TDrawState State;       // the renderer's at the start
+  TMatrix4 World, View, Projection;
+  TViewport Port;
+  int Width = 0, Height = 0;
+  TXYZ Center;
+  double ViewRadius = 0;
+  int Mode = 0;
+  uint64_t StreetChanges = 0;
+  uint64_t Active = 0;  // a hash of which items are active
+  bool operator==(const TWideDrawingKey& o) const;
+};
 
 class TOverlayIndex {
  public:
@@ -45,6 +61,18 @@ class TOverlayIndex {
   // Every item that may draw in the view, in the order of `list` (the kind list the index follows); nil
   // when the view covers about as much of the street as the items do, and walking the list costs no more.
   const std::vector<TAbstractItem*>* InView(const TDxDrawParams& params, const std::vector<TAbstractItem*>& list);
+
+  // A view over most of the street, in a renderer that gathers tiny draws (a window's): what the list's
+  // overlays handed the device is kept (WideCapture, WideCaptured) and handed again (ReplayWide) while
+  // the key is the same. Only when every item answers its extent: an item that may draw anywhere may
+  // draw what its own state, not the street's, decides.
+  bool KeepsWideDrawing(TdxRenderer& r);
+  // Replays the kept drawing when it was made under this key.
+  bool ReplayWide(TdxRenderer& r, const TWideDrawingKey& key);
+  // Where to capture the renderer's drawing (its own place, or the one used longest ago).
+  TDeviceCapture& WideCapture(const TdxRenderer& r);
+  // The capture just ended (`complete`: as EndCapture told) was made under the key.
+  void WideCaptured(const TdxRenderer& r, const TWideDrawingKey& key, bool complete);
 
   // Grid cells are this many metres square.
   static constexpr double kCell = 64;
@@ -71,6 +99,17 @@ class TOverlayIndex {
   std::unordered_map<uint64_t, std::vector<TAbstractItem*>> Cells;
   std::vector<TAbstractItem*> Anywhere, Large, Stale;
   std::vector<TAbstractItem*> Found;
+  // One kept drawing for each of the last renderers that drew the list whole (a plan window and the
+  // picture of another, taking turns, do not throw each other's away).
+  static constexpr size_t kWideKept = 2;
+  struct TWide {
+    TDeviceCapture Capture;
+    TWideDrawingKey Key;
+    bool Valid = false;
+    uint64_t Used = 0;
+  } Wide[kWideKept];
+  TWide* WideSlot = nullptr;  // the capture under way
+  uint64_t WideUses = 0;
   uint64_t NextOrder = 0;
   uint32_t Stamp = 0;
   bool OrderStale = false;

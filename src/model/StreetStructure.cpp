@@ -63,6 +63,7 @@ int TStreetStructure::ItemCount() const {
 }
 
 void TStreetStructure::SetModified() {
+  ++ChangeCount;
   Modified = true;
   EverModified = true;
 }

@@ -85,6 +85,9 @@ class TStreetStructure : public IStreetLink {
   void PointAdded(TPointRecord* r) override;
   bool Modified = false;
   bool EverModified = false;
+  // Grows with every change of the street (SetModified, an item queued for rebuilding): what was drawn
+  // from the street at one count stands while the count does.
+  uint64_t ChangeCount = 0;
   bool Loaded = false;
   // Neither read from a file nor ever changed: a blank street nobody has touched.
   bool IsPristine() const { return !Loaded && !EverModified; }

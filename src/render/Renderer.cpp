@@ -1,6 +1,7 @@
 #include "render/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,8 @@ TdxRenderer::TdxRenderer(int width, int height)
     : World(this, TMatrixShell::WorldTransform), View(this, TMatrixShell::ViewTransform),
       Projection(this, TMatrixShell::ProjectionTransform), DeviceWorld_(IdentityMatrix()),
       DeviceView_(IdentityMatrix()), DeviceProjection_(IdentityMatrix()) {
+  static std::atomic<uint64_t> serials{0};
+  Serial_ = ++serials;
   SetSize(width, height);
   TTextureSurface::AddListener(this);
 }
@@ -62,6 +65,10 @@ void TdxRenderer::BeginDraw() {
 }
 
 void TdxRenderer::EndDraw() {
+  if (Capture_) {
+    Capture_->Complete = false;
+    Capture_ = nullptr;
+  }
   if (InFrame_) FlushTinyDraws();
   FrameBlocks_.clear();
   InFrame_ = false;
@@ -74,6 +81,7 @@ void TdxRenderer::RequireFrame(const char* operation) const {
 void TdxRenderer::Clear(TColor color, bool target, bool zbuffer, bool stencil) {
   RequireFrame("Clear");
   FlushTinyDraws();
+  if (Capture_) Capture_->Complete = false;
   DeviceClear(color, target, zbuffer, stencil);
 }
 
@@ -194,7 +202,54 @@ void TdxRenderer::Submit(TPrimitiveKind kind, const TDxVertex* v, size_t vertexC
   state.Checker = Checker_;
   if (TinyDrawsAsPixels && GatherTinyDraw(kind, v, vertexCount, state)) return;
   FlushTinyDraws();
+  ToDevice(kind, v, vertexCount, state);
+}
+
+void TdxRenderer::ToDevice(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TDrawState& state) {
+  if (Capture_) {
+    Capture_->Draws.push_back({kind, Capture_->Verts.size(), vertexCount, state});
+    Capture_->Verts.insert(Capture_->Verts.end(), v, v + vertexCount);
+  }
   DeviceDraw(kind, v, vertexCount, state);
+}
+
+namespace {
+bool SameState(const TDrawState& a, const TDrawState& b) {
+  return a.Transform == b.Transform && a.Origin.X == b.Origin.X && a.Origin.Y == b.Origin.Y &&
+         a.Origin.Z == b.Origin.Z && a.Tint == b.Tint && a.Texture == b.Texture && a.Checker == b.Checker;
+}
+}  // namespace
+
+TDrawState TdxRenderer::CurrentState() const { return {DeviceMatrix(), VertexOrigin_, Tint_, Texture_, Checker_}; }
+
+void TdxRenderer::BeginCapture(TDeviceCapture& c) {
+  RequireFrame("BeginCapture");
+  FlushTinyDraws();
+  c.Draws.clear();
+  c.Verts.clear();
+  c.TextureEpoch = TextureEpoch_;
+  c.Complete = true;
+  Capture_ = &c;
+  CaptureStart_ = CurrentState();
+}
+
+bool TdxRenderer::EndCapture() {
+  if (!Capture_) return false;
+  FlushTinyDraws();
+  TDeviceCapture& c = *Capture_;
+  Capture_ = nullptr;
+  c.Complete = c.Complete && c.TextureEpoch == TextureEpoch_ && SameState(CaptureStart_, CurrentState());
+  return c.Complete;
+}
+
+void TdxRenderer::Replay(const TDeviceCapture& c) {
+  RequireFrame("Replay");
+  FlushTinyDraws();
+  for (const TDeviceCapture::TDraw& d : c.Draws) {
+    TDxVertex* v = NewFrameBlock(d.Count, false);
+    if (d.Count) std::memcpy(v, c.Verts.data() + d.First, d.Count * sizeof(TDxVertex));
+    ToDevice(d.Kind, v, d.Count, d.State);
+  }
 }
 
 // ---- tiny draws ----
@@ -421,7 +476,7 @@ void TdxRenderer::FlushTinyDraws() {
     TDrawState state = t.State;
     state.Transform = toClip;
     state.Origin = TXYZ{};
-    DeviceDraw(t.Kind, v, t.Verts.size(), state);
+    ToDevice(t.Kind, v, t.Verts.size(), state);
     t.Verts.clear();
   }
 }
@@ -541,6 +596,7 @@ const TMatrix4& TdxRenderer::DeviceMatrix() const {
 
 void TdxRenderer::TextureDestroyed(const TTextureSurface* texture) {
   if (Texture_ == texture) Texture_ = nullptr;
+  ++TextureEpoch_;
   DeviceForgetTexture(texture);
 }
 

@@ -89,6 +89,21 @@ struct TDrawState {
   bool Checker = false;
 };
 
+// What a run of draws handed the device (after the renderer's own gathering), kept to be handed to it again
+// as it was: while nothing that drew it changed, the same run in the same view makes the same picture.
+struct TDeviceCapture {
+  struct TDraw {
+    TPrimitiveKind Kind = TPrimitiveKind::PointList;
+    size_t First = 0, Count = 0;  // in Verts
+    TDrawState State;
+  };
+  std::vector<TDraw> Draws;
+  std::vector<TDxVertex> Verts;
+  // The renderer's texture epoch when captured: a texture let go since may have left a draw's state.
+  uint64_t TextureEpoch = 0;
+  bool Complete = false;  // ended without a clear in between
+};
+
 class TdxRenderer : public IMatrixSink, private ITextureListener {
  public:
   // A target of width x height pixels; the viewport is the whole target, every matrix the identity.
@@ -189,6 +204,21 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   // every other view.
   bool DiscCoversNoPixelCentre(const TXYZ& centre, double radius) const;
 
+  // Capturing: the draws between BeginCapture and EndCapture reach the device as ever and are also kept in
+  // `c` (the tiny draws gathered before are drawn first, those gathered within are drawn and kept at the
+  // end). EndCapture tells whether the capture can be replayed: no clear came in between, and the draw
+  // state (tint, texture, checkerboard, origin, matrices) is what it was at the start. Replay hands the
+  // device the kept draws again; a capture is good for this renderer while TextureEpoch() is the one it
+  // was made at and the view and what drew it are the same.
+  void BeginCapture(TDeviceCapture& c);
+  bool EndCapture();
+  void Replay(const TDeviceCapture& c);
+  uint64_t TextureEpoch() const { return TextureEpoch_; }
+  // Tells renderers apart over the program's run (another may come to stand where one was).
+  uint64_t Serial() const { return Serial_; }
+  // The state a draw made now is made in (its Transform the device matrix, before the vertex origin).
+  TDrawState CurrentState() const;
+
   // ---- coordinates ----
   // World, then view, then projection.
   void WorldToNDC(TXYZ& p) const;
@@ -241,6 +271,8 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   void Submit(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TXYZ& origin);
   // Gathers a tiny draw: false, with nothing gathered, when it is not tiny.
   bool GatherTinyDraw(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TDrawState& state);
+  // Every draw reaches the device through here (kept when capturing).
+  void ToDevice(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TDrawState& state);
   TXYZ NDCToScreenExact(const TXYZ& v) const;
   TXYZ ScreenToNDC(double px, double py, double depth) const;
 
@@ -276,6 +308,10 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   std::vector<uint64_t> TinyOwner_;
   uint64_t TinyStamp_ = 1;
   TPictureTextureCache PictureTextures_;
+  TDeviceCapture* Capture_ = nullptr;
+  TDrawState CaptureStart_;
+  uint64_t TextureEpoch_ = 0;
+  uint64_t Serial_ = 0;
 };
 
 // The pixels a triangle or a line lights, in screen coordinates where pixel centres are whole numbers.

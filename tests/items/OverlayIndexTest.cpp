@@ -58,6 +58,32 @@ void ExpectSameDraws(const std::vector<TRecordedDraw>& got, const std::vector<TR
   }
 }
 
+bool SameDraws(const std::vector<TRecordedDraw>& a, const std::vector<TRecordedDraw>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].Kind != b[i].Kind || a[i].Vertices.size() != b[i].Vertices.size() ||
+        std::memcmp(a[i].Vertices.data(), b[i].Vertices.data(), a[i].Vertices.size() * sizeof(TDxVertex)) != 0 ||
+        !(a[i].State.Transform == b[i].State.Transform))
+      return false;
+  return true;
+}
+
+// The overlays of every kind drawn in `r` through the view, the renderer gathering tiny draws as a
+// window's does.
+std::vector<TRecordedDraw> WindowOverlays(TRecordingRenderer& r, TStreetStructure& s, const TPlanView& view, int mode) {
+  r.TinyDrawsAsPixels = true;
+  SetupPlanView(r, view);
+  const TDxDrawParams params{&r, view.Center, r.PlanViewRadius()};
+  r.BeginDraw();
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    TItemList& l = s.ItemList(tag);
+    if (l.Dirty) l.RebuildChanged();
+    l.DrawOverlays(params, mode);
+  }
+  r.EndDraw();
+  return r.Draws;
+}
+
 // Views around the street's overlay items (every kind that has some), from close up to a few hundred
 // metres, in both drawing classes, and one away from the street.
 std::vector<TView> ViewsAroundOverlays(TStreetStructure& s) {
@@ -130,6 +156,59 @@ TEST(OverlayIndex, ZoomedViewsOfTheDemoStreetDrawWhatVisitingEveryItemDraws) {
   label->Text = std::string(200, 'W');
   label->Points.MarkChanged(true);
   ExpectIndexDrawsAsTheFullWalk(s, "a long label");
+}
+
+// A window's renderer keeps what the overlays drew at a view of the whole street and draws it again; every
+// frame must still be what a renderer that never drew the street draws, through edits, hidden items, a view
+// moved by a pixel or zoomed, and the other drawing class.
+TEST(OverlayIndex, AWholeStreetViewDrawnAgainDrawsWhatAFreshRendererDraws) {
+  TStreetStructure s;
+  MakeDemoStreet(s, 20000);
+  const TPointStructure::TBounds b = s.PointStore.GetBounds();
+  TPlanView view = ShowAllView(b.MinX, b.MinY, b.MaxX, b.MaxY, s.PointStore.Count());
+  int mode = DrawClassOrdinary;
+  TRecordingRenderer kept(400, 300);
+  const auto fresh = [&] {
+    TRecordingRenderer r(400, 300);
+    return WindowOverlays(r, s, view, mode);
+  };
+  std::vector<TRecordedDraw> last;
+  const auto expectFresh = [&](const std::string& when, bool changes) {
+    SCOPED_TRACE(when);
+    const std::vector<TRecordedDraw> want = fresh();
+    ASSERT_FALSE(want.empty());
+    ExpectSameDraws(WindowOverlays(kept, s, view, mode), want);
+    // The step changed the picture (or, drawn again, did not): a kept drawing would show it.
+    EXPECT_EQ(!SameDraws(want, last), changes);
+    last = want;
+  };
+  expectFresh("the first frame", true);
+  expectFresh("drawn again", false);
+
+  // A radius measure (its lines light pixels at any zoom) moved across the street.
+  TItemList& measures = s.ItemList(TRadiusMeasureItem::kTag);
+  ASSERT_GT(measures.Count(), 2);
+  TAbstractItem* measure = measures.Items(measures.Count() / 2);
+  for (int i = 0; i < measure->Points.Count(); ++i) {
+    const TXYZ p = measure->Points.GetPoint(i);
+    measure->Points.SetPoint(i, {p.X + 0.3 * (b.MaxX - b.MinX), p.Y, p.Z});
+  }
+  expectFresh("a measure moved", true);
+  expectFresh("drawn again after the move", false);
+
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    TItemList& l = s.ItemList(tag);
+    if (KindByTag(tag).DrawsOverlay && !l.Empty()) l.Items(0)->Active = false;
+  }
+  expectFresh("the first item of each kind hidden", true);
+
+  const double pixel = kept.PixelSize(200, 150);
+  view.Center.X += pixel;
+  expectFresh("moved by a pixel", true);
+  view.Scale *= 1.01;
+  expectFresh("zoomed", true);
+  mode = DrawClassOrdinary | DrawClassTechnical;
+  expectFresh("technical details shown", true);
 }
 
 TEST(OverlayIndex, AnOverlayMovedIntoTheViewIsDrawnAndOneMovedOutIsNot) {
