@@ -131,18 +131,27 @@ void TItemList::Renumber(int32_t first) {
 void TItemList::DrawOverlays(const TDxDrawParams& params, int mode) {
   if (!Kind->DrawsOverlay || List.empty()) return;
   if (!Overlays) Overlays = std::make_unique<TOverlayIndex>(List);
+  TdxRenderer* r = params.Renderer;
+  // A view drawn whole before, with nothing changed since: what the overlays handed the device then is
+  // handed again, the index not asked.
+  TWideDrawingKey key;
+  const bool keeps = r && r->TinyDrawsAsPixels;
+  if (keeps) {
+    key = WideDrawingKey(params, mode);
+    if (Overlays->MayReplayWide(*r, key)) {
+      key.Active = ActiveHash();
+      if (Overlays->ReplayWide(*r, key)) return;
+    }
+  }
   const std::vector<TAbstractItem*>* seen = Overlays->InView(params, List);
   if (seen) {
     for (TAbstractItem* it : *seen)
       if (it->Active) it->DrawOverlay(params, mode);
     return;
   }
-  // A view over most of the street: what the overlays handed the device there is handed again while
-  // neither the street nor the view changed.
-  TdxRenderer* r = params.Renderer;
-  if (!r || !Overlays->KeepsWideDrawing(*r)) return DrawOverlaysOfAll(params, mode);
-  const TWideDrawingKey key = WideDrawingKey(params, mode);
-  if (Overlays->ReplayWide(*r, key)) return;
+  // A view over most of the street: what the overlays hand the device is kept for the frames to come.
+  if (!keeps || !Overlays->KeepsWideDrawing(*r)) return DrawOverlaysOfAll(params, mode);
+  key.Active = ActiveHash();
   r->BeginCapture(Overlays->WideCapture(*r));
   DrawOverlaysOfAll(params, mode);
   Overlays->WideCaptured(*r, key, r->EndCapture());
@@ -162,11 +171,15 @@ TWideDrawingKey TItemList::WideDrawingKey(const TDxDrawParams& params, int mode)
   k.ViewRadius = params.ViewRadius;
   k.Mode = mode;
   k.StreetChanges = Street.ChangeCount;
-  // Shown and hidden items (layers are turned on and off without a change of the street).
+  k.IndexChanges = Overlays ? Overlays->Changes() : 0;
+  return k;
+}
+
+uint64_t TItemList::ActiveHash() const {
+  // Items are shown and hidden without a change of the street.
   uint64_t h = 1469598103934665603ull;
   for (const TAbstractItem* it : List) h = (h ^ (it->Active ? 1u : 0u)) * 1099511628211ull;
-  k.Active = h;
-  return k;
+  return h;
 }
 
 void TItemList::DrawOverlaysOfAll(const TDxDrawParams& params, int mode) {

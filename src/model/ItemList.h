@@ -75,7 +75,8 @@ class TItemList {
   // Takes the item out of the rebuild queue.
   void Unqueue(TAbstractItem* item);
   // What the list's overlays drawn whole depend on besides their items.
-  TWideDrawingKey WideDrawingKey(const TDxDrawParams& params, int mode) const;
+  TWideDrawingKey WideDrawingKey(const TDxDrawParams& params, int mode) const;  // Active left 0
+  uint64_t ActiveHash() const;
   TStreetStructure& Street;
   const TKindInfo* Kind;
   std::vector<TAbstractItem*> List;  // owned

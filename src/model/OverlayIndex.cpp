@@ -54,14 +54,15 @@ void EraseOne(std::vector<TAbstractItem*>& v, const TAbstractItem* item) {
 
 }  // namespace
 
-bool TWideDrawingKey::operator==(const TWideDrawingKey& o) const {
+bool TWideDrawingKey::SameButActive(const TWideDrawingKey& o) const {
   const auto same = [](const TXYZ& a, const TXYZ& b) { return a.X == b.X && a.Y == b.Y && a.Z == b.Z; };
   return Renderer == o.Renderer && State.Transform == o.State.Transform && same(State.Origin, o.State.Origin) &&
          State.Tint == o.State.Tint && State.Texture == o.State.Texture && State.Checker == o.State.Checker &&
          World == o.World && View == o.View && Projection == o.Projection && Port.X == o.Port.X && Port.Y == o.Port.Y &&
          Port.Width == o.Port.Width && Port.Height == o.Port.Height && Port.MinZ == o.Port.MinZ &&
          Port.MaxZ == o.Port.MaxZ && Width == o.Width && Height == o.Height && same(Center, o.Center) &&
-         ViewRadius == o.ViewRadius && Mode == o.Mode && StreetChanges == o.StreetChanges && Active == o.Active;
+         ViewRadius == o.ViewRadius && Mode == o.Mode && StreetChanges == o.StreetChanges &&
+         IndexChanges == o.IndexChanges;
 }
 
 bool TOverlayIndex::KeepsWideDrawing(TdxRenderer& r) {
@@ -69,6 +70,12 @@ bool TOverlayIndex::KeepsWideDrawing(TdxRenderer& r) {
   if (r.TinyDrawsAsPixels && Anywhere.empty()) return true;
   for (TWide& w : Wide)
     if (w.Key.Renderer == r.Serial()) w.Valid = false;
+  return false;
+}
+
+bool TOverlayIndex::MayReplayWide(const TdxRenderer& r, const TWideDrawingKey& key) const {
+  for (const TWide& w : Wide)
+    if (w.Valid && w.Key.SameButActive(key) && w.Capture.TextureEpoch == r.TextureEpoch()) return true;
   return false;
 }
 
@@ -134,14 +141,19 @@ void TOverlayIndex::Add(TAbstractItem* item, uint64_t order) {
   Stale.push_back(item);
 }
 
-void TOverlayIndex::Appended(TAbstractItem* item) { Add(item, NextOrder++); }
+void TOverlayIndex::Appended(TAbstractItem* item) {
+  ++Changes_;
+  Add(item, NextOrder++);
+}
 
 void TOverlayIndex::Inserted(TAbstractItem* item) {
+  ++Changes_;
   Add(item, 0);
   OrderStale = true;
 }
 
 void TOverlayIndex::Touch(TAbstractItem* item) {
+  ++Changes_;
   TEntry* e = Find(item);
   if (!e || e->Where == TWhere::Stale) return;
   Unplace(*e);
@@ -149,6 +161,7 @@ void TOverlayIndex::Touch(TAbstractItem* item) {
 }
 
 void TOverlayIndex::Remove(TAbstractItem* item) {
+  ++Changes_;
   TEntry* e = Find(item);
   if (!e) return;
   if (e->Where == TWhere::Stale)

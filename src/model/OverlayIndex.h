@@ -38,8 +38,11 @@ struct TWideDrawingKey {
   double ViewRadius = 0;
   int Mode = 0;
   uint64_t StreetChanges = 0;
-  uint64_t Active = 0;  // a hash of which items are active
-  bool operator==(const TWideDrawingKey& o) const;
+  uint64_t IndexChanges = 0;  // TOverlayIndex::Changes
+  uint64_t Active = 0;        // a hash of which items are active
+  // Equal but for Active (cheap to tell, before the items are walked for it).
+  bool SameButActive(const TWideDrawingKey& o) const;
+  bool operator==(const TWideDrawingKey& o) const { return SameButActive(o) && Active == o.Active; }
 };
 
 class TOverlayIndex {
@@ -67,8 +70,12 @@ class TOverlayIndex {
   // the key is the same. Only when every item answers its extent: an item that may draw anywhere may
   // draw what its own state, not the street's, decides.
   bool KeepsWideDrawing(TdxRenderer& r);
+  // Whether a drawing kept for the renderer was made under this key but for its Active.
+  bool MayReplayWide(const TdxRenderer& r, const TWideDrawingKey& key) const;
   // Replays the kept drawing when it was made under this key.
   bool ReplayWide(TdxRenderer& r, const TWideDrawingKey& key);
+  // Grows whenever an item comes, goes or may have changed its extent.
+  uint64_t Changes() const { return Changes_; }
   // Where to capture the renderer's drawing (its own place, or the one used longest ago).
   TDeviceCapture& WideCapture(const TdxRenderer& r);
   // The capture just ended (`complete`: as EndCapture told) was made under the key.
@@ -110,6 +117,7 @@ class TOverlayIndex {
   } Wide[kWideKept];
   TWide* WideSlot = nullptr;  // the capture under way
   uint64_t WideUses = 0;
+  uint64_t Changes_ = 0;
   uint64_t NextOrder = 0;
   uint32_t Stamp = 0;
   bool OrderStale = false;

@@ -159,7 +159,8 @@ TEST(OverlayIndex, ZoomedViewsOfTheDemoStreetDrawWhatVisitingEveryItemDraws) {
 }
 
 // A window's renderer keeps what the overlays drew at a view of the whole street and draws it again; every
-// frame must still be what a renderer that never drew the street draws, through edits, hidden items, a view
+// frame must still be what a renderer that never drew the street draws, through edits, a deletion and its
+// undo, hidden items, a view
 // moved by a pixel or zoomed, and the other drawing class.
 TEST(OverlayIndex, AWholeStreetViewDrawnAgainDrawsWhatAFreshRendererDraws) {
   TStreetStructure s;
@@ -195,6 +196,13 @@ TEST(OverlayIndex, AWholeStreetViewDrawnAgainDrawsWhatAFreshRendererDraws) {
   }
   expectFresh("a measure moved", true);
   expectFresh("drawn again after the move", false);
+  {
+    TUndoStep step(s, "delete");
+    measures.Delete(measure);
+  }
+  expectFresh("the measure deleted", true);
+  ASSERT_TRUE(s.History().Undo());
+  expectFresh("put back by undo", true);
 
   for (int tag = 0; tag < kKindCount; ++tag) {
     TItemList& l = s.ItemList(tag);
