@@ -57,45 +57,9 @@ void TReadStream::Fail(const std::string& what) const {
   throw EUlitsaError(msg);
 }
 
-void TReadStream::Need(size_t n) const {
-  if (n > Length - Pos)
-    Fail("unexpected end of data at offset " + std::to_string(Pos) + " (" + std::to_string(n) + " bytes needed, " +
-         std::to_string(Length - Pos) + " left)");
-}
-
-uint8_t TReadStream::ReadByte() {
-  Need(1);
-  return Bytes[Pos++];
-}
-
-int32_t TReadStream::ReadInt32() {
-  int32_t v;
-  ReadBytes(&v, 4);
-  return v;
-}
-
-uint32_t TReadStream::ReadUInt32() {
-  uint32_t v;
-  ReadBytes(&v, 4);
-  return v;
-}
-
-float TReadStream::ReadFloat() {
-  float v;
-  ReadBytes(&v, 4);
-  return v;
-}
-
-double TReadStream::ReadDouble() {
-  double v;
-  ReadBytes(&v, 8);
-  return v;
-}
-
-void TReadStream::ReadBytes(void* out, size_t n) {
-  Need(n);
-  std::memcpy(out, Bytes + Pos, n);
-  Pos += n;
+void TReadStream::FailShort(size_t n) const {
+  Fail("unexpected end of data at offset " + std::to_string(Pos) + " (" + std::to_string(n) + " bytes needed, " +
+       std::to_string(Length - Pos) + " left)");
 }
 
 std::string TReadStream::ReadRaw(size_t n) {
@@ -107,24 +71,13 @@ std::string TReadStream::ReadRaw(size_t n) {
 
 std::string TReadStream::ReadIdent() { return ReadRaw(8); }
 
-bool TReadStream::NextIs(TIdent ident) const {
-  return ident.size() == 8 && Length - Pos >= 8 && std::memcmp(Bytes + Pos, ident.data(), 8) == 0;
-}
-
-bool TReadStream::PeekIdent(TIdent ident) {
-  if (!NextIs(ident)) return false;
-  Pos += 8;
-  return true;
-}
-
-void TReadStream::RequireIdent(TIdent ident, const std::string& message) {
-  if (!PeekIdent(ident)) throw EUlitsaError(message);
-}
-
 std::string TReadStream::ReadString() {
   int32_t n = ReadInt32();
   if (n < 0) Fail("negative string length " + std::to_string(n));
-  return Cp1251ToUtf8(ReadRaw(static_cast<size_t>(n)));
+  Need(static_cast<size_t>(n));
+  const std::string_view bytes(reinterpret_cast<const char*>(Bytes + Pos), static_cast<size_t>(n));
+  Pos += static_cast<size_t>(n);
+  return Cp1251ToUtf8(bytes);
 }
 
 int32_t TReadStream::ReadCount(size_t bytesPerElement) {

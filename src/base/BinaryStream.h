@@ -51,22 +51,41 @@ class TReadStream {
   };
   const char* ReaderName() const { return Reader; }
 
-  uint8_t ReadByte();
+  // The readers of single values are inline: a street file is read value by value.
+  uint8_t ReadByte() {
+    Need(1);
+    return Bytes[Pos++];
+  }
   bool ReadBool() { return ReadByte() != 0; }
-  int32_t ReadInt32();
-  uint32_t ReadUInt32();
-  float ReadFloat();
-  double ReadDouble();
-  void ReadBytes(void* out, size_t n);
+  int32_t ReadInt32() { return ReadValue<int32_t>(); }
+  uint32_t ReadUInt32() { return ReadValue<uint32_t>(); }
+  float ReadFloat() { return ReadValue<float>(); }
+  double ReadDouble() { return ReadValue<double>(); }
+  void ReadBytes(void* out, size_t n) {
+    Need(n);
+    std::memcpy(out, Bytes + Pos, n);
+    Pos += n;
+  }
   std::string ReadRaw(size_t n);
   std::string ReadIdent();  // 8 bytes
   // An optional field: true (and consumed) when the next 8 bytes equal ident; otherwise the stream stays
   // where it was (also when fewer than 8 bytes remain).
-  bool PeekIdent(TIdent ident);
+  bool PeekIdent(TIdent ident) {
+    if (!NextIs(ident)) return false;
+    Pos += 8;
+    return true;
+  }
   // True when the next 8 bytes equal ident; the stream does not move.
-  bool NextIs(TIdent ident) const;
+  bool NextIs(TIdent ident) const {
+    return ident.size() == 8 && Length - Pos >= 8 && std::memcmp(Bytes + Pos, ident.data(), 8) == 0;
+  }
   // A required ident: raises `message` as it stands when the next 8 bytes differ.
-  void RequireIdent(TIdent ident, const std::string& message);
+  void RequireIdent(TIdent ident, const std::string& message) {
+    if (!PeekIdent(ident)) throw EUlitsaError(message);
+  }
+  void RequireIdent(TIdent ident, const char* message) {
+    if (!PeekIdent(ident)) throw EUlitsaError(message);
+  }
   // int32 byte count + Windows-1251 bytes, returned as UTF-8.
   std::string ReadString();
   // int32 element count, checked to be >= 0 and to fit in what remains at bytesPerElement each.
@@ -75,7 +94,17 @@ class TReadStream {
   [[noreturn]] void Fail(const std::string& what) const;
 
  private:
-  void Need(size_t n) const;
+  void Need(size_t n) const {
+    if (n > Length - Pos) [[unlikely]]
+      FailShort(n);
+  }
+  [[noreturn]] void FailShort(size_t n) const;
+  template <typename T>
+  T ReadValue() {
+    T v;
+    ReadBytes(&v, sizeof v);
+    return v;
+  }
 
   std::vector<uint8_t> Owned;
   const uint8_t* Bytes = nullptr;

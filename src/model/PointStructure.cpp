@@ -733,6 +733,7 @@ void TPointList::LoadFromStream(TReadStream& s) {
   // Appended as InsertPointById would (unknown Ids skipped, a point equal to its neighbour refused), and
   // the contour is marked changed once at the end instead of after every point. The Ids are read in runs
   // whose records are fetched together.
+  const bool closed = Owner && Owner->IsClosed();
   constexpr int32_t kRun = 16;
   int32_t ids[kRun];
   for (int32_t from = 0; from < n; from += kRun) {
@@ -743,7 +744,9 @@ void TPointList::LoadFromStream(TReadStream& s) {
     if (!PointStore) continue;
     for (int32_t k = 0; k < m; ++k) {
       TPointRecord* r = PointStore->FindById(ids[k]);
-      if (!r || EqualsNeighbourAt(Count(), r->P)) continue;
+      if (!r) continue;
+      // EqualsNeighbourAt(Count(), r->P): the last point, and the first when the contour is closed.
+      if (!Refs.empty() && (SameXYZ(r->P, Refs.back()->P) || (closed && SameXYZ(r->P, Refs.front()->P)))) continue;
       r->Owners.push_back(this);
       Refs.push_back(r);
     }
