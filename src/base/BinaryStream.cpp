@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cfloat>
@@ -88,16 +89,31 @@ int32_t TReadStream::ReadCount(size_t bytesPerElement) {
   return n;
 }
 
-void TWriteStream::WriteIdent(TIdent ident) {
+void TWriteStream::WritePaddedIdent(TIdent ident) {
   char b[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   std::memcpy(b, ident.data(), ident.size() < 8 ? ident.size() : 8);
   WriteBytes(b, 8);
 }
 
 void TWriteStream::WriteString(std::string_view utf8) {
-  std::string bytes = Utf8ToCp1251(utf8);
-  WriteInt32(static_cast<int32_t>(bytes.size()));
-  WriteRaw(bytes);
+  // Converted straight into the buffer behind its count (never longer than the UTF-8 text).
+  uint8_t* at = Extend(4 + utf8.size());
+  const size_t n = Utf8ToCp1251(utf8, reinterpret_cast<char*>(at + 4));
+  const auto count = static_cast<int32_t>(n);
+  std::memcpy(at, &count, 4);
+  Used -= utf8.size() - n;
+}
+
+void TWriteStream::Grow(size_t n) {
+  // Within the capacity a step at a time (the room is zeroed as it is made); beyond it, doubled.
+  constexpr size_t kStep = size_t{64} << 10;
+  const size_t need = Used + n;
+  size_t size = need + kStep;
+  if (need <= Buf.capacity())
+    size = std::min(size, Buf.capacity());
+  else
+    size = std::max(size, Buf.capacity() * 2);
+  Buf.resize(size);
 }
 
 float NarrowToFloat(double v) {

@@ -116,29 +116,66 @@ class TReadStream {
 
 class TWriteStream {
  public:
-  size_t Position() const { return Buf.size(); }
-  const std::vector<uint8_t>& Bytes() const { return Buf; }
-  std::vector<uint8_t> TakeBytes() { return std::move(Buf); }
+  TWriteStream() = default;
+  TWriteStream(TWriteStream&& other) noexcept : Buf(std::move(other.Buf)), Used(other.Used) { other.Used = 0; }
+  TWriteStream& operator=(TWriteStream&& other) noexcept {
+    Buf = std::move(other.Buf);
+    Used = other.Used;
+    other.Used = 0;
+    return *this;
+  }
+  TWriteStream(const TWriteStream&) = delete;
+  TWriteStream& operator=(const TWriteStream&) = delete;
 
-  void WriteByte(uint8_t v) { Buf.push_back(v); }
-  void WriteBool(bool v) { Buf.push_back(v ? 1 : 0); }
+  size_t Position() const { return Used; }
+  // The bytes written so far.
+  const std::vector<uint8_t>& Bytes() const {
+    Buf.resize(Used);
+    return Buf;
+  }
+  std::vector<uint8_t> TakeBytes() {
+    Buf.resize(Used);
+    Used = 0;
+    return std::move(Buf);
+  }
+
+  void WriteByte(uint8_t v) { *Extend(1) = v; }
+  void WriteBool(bool v) { *Extend(1) = v ? 1 : 0; }
   void WriteInt32(int32_t v) { WriteLE(&v, 4); }
   void WriteUInt32(uint32_t v) { WriteLE(&v, 4); }
   void WriteFloat(float v) { WriteLE(&v, 4); }
   void WriteDouble(double v) { WriteLE(&v, 8); }
   void WriteBytes(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    Buf.insert(Buf.end(), b, b + n);
+    if (n > 0) std::memcpy(Extend(n), p, n);
   }
   void WriteRaw(std::string_view s) { WriteBytes(s.data(), s.size()); }
-  void WriteIdent(TIdent ident);  // exactly 8 characters
+  // Room for n more bytes at the end, to be filled by the caller (runs of records written at once).
+  uint8_t* Extend(size_t n) {
+    if (Buf.size() - Used < n) [[unlikely]]
+      Grow(n);
+    uint8_t* p = Buf.data() + Used;
+    Used += n;
+    return p;
+  }
+  // Exactly 8 characters; a shorter ident is padded with blanks.
+  void WriteIdent(TIdent ident) {
+    if (ident.size() == 8)
+      WriteBytes(ident.data(), 8);
+    else
+      WritePaddedIdent(ident);
+  }
   // UTF-8 text written as int32 byte count + Windows-1251 bytes.
   void WriteString(std::string_view utf8);
   void Reserve(size_t n) { Buf.reserve(n); }
 
  private:
+  void WritePaddedIdent(TIdent ident);
   void WriteLE(const void* p, size_t n) { WriteBytes(p, n); }  // x86 and ARM Linux are little-endian
-  std::vector<uint8_t> Buf;
+  // Makes room for n more bytes behind Used: the buffer is sized ahead of what is written, in steps.
+  void Grow(size_t n);
+  // Bytes from Used on are room, not written bytes (Bytes() trims them).
+  mutable std::vector<uint8_t> Buf;
+  size_t Used = 0;
 };
 
 // A double stored in a 32-bit float field: out-of-range values are clamped so the conversion is defined.

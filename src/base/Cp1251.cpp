@@ -144,13 +144,33 @@ uint8_t NextCp1251Code(std::string_view s, size_t& i) {
   return ascii || c >= 0x80 ? Cp1251Code(c) : static_cast<uint8_t>('?');
 }
 
+size_t Utf8ToCp1251(std::string_view s, char* out) {
+  const TReverse& rev = ReverseTable();
+  char* o = out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      *o++ = static_cast<char>(b);
+      ++i;
+    } else if (b >= 0xC2 && b <= 0xDF && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+      // Two bytes (Cyrillic among them): never an overlong form, and below U+0800, so in the table or '?'.
+      const char32_t c = static_cast<char32_t>(b & 0x1F) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+      *o++ = static_cast<char>(c < kTableEnd ? rev.Low[c] : '?');
+      i += 2;
+    } else {
+      *o++ = static_cast<char>(NextCp1251Code(s, i));
+    }
+  }
+  return static_cast<size_t>(o - out);
+}
+
 std::string Utf8ToCp1251(std::string_view s) {
   size_t ascii = 0;
   while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
   if (ascii == s.size()) return std::string(s);
-  std::string out(s.substr(0, ascii));
-  out.reserve(s.size());
-  for (size_t i = ascii; i < s.size();) out += static_cast<char>(NextCp1251Code(s, i));
+  std::string out(s.size(), '\0');
+  std::memcpy(out.data(), s.data(), ascii);
+  out.resize(ascii + Utf8ToCp1251(s.substr(ascii), out.data() + ascii));
   return out;
 }
 

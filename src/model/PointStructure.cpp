@@ -517,12 +517,16 @@ void TPointStructure::SaveToStream(TWriteStream& s) const {
   }
   s.WriteIdent("PNTSTRCT");
   s.WriteInt32(static_cast<int32_t>(pts->size()));
-  s.Reserve(s.Position() + pts->size() * 28);
-  for (const TPointRecord* r : *pts) {
-    s.WriteInt32(r->Id);
-    s.WriteDouble(r->P.X);
-    s.WriteDouble(r->P.Y);
-    s.WriteDouble(r->P.Z);
+  // The records go in one run, 28 bytes each (Id, X, Y, Z, little-endian as the machine).
+  uint8_t* out = s.Extend(pts->size() * 28);
+  const size_t n = pts->size();
+  for (size_t i = 0; i < n; ++i, out += 28) {
+    if (i + 8 < n) __builtin_prefetch((*pts)[i + 8]);
+    const TPointRecord* r = (*pts)[i];
+    std::memcpy(out, &r->Id, 4);
+    std::memcpy(out + 4, &r->P.X, 8);
+    std::memcpy(out + 12, &r->P.Y, 8);
+    std::memcpy(out + 20, &r->P.Z, 8);
   }
 }
 
@@ -774,7 +778,11 @@ void TPointList::SaveToStream(TWriteStream& s) const {
   s.WriteIdent("PNTLSTSP");
   s.WriteBool(Spline);
   s.WriteInt32(static_cast<int32_t>(Refs.size()));
-  for (const TPointRecord* r : Refs) s.WriteInt32(r->Id);
+  uint8_t* out = s.Extend(Refs.size() * 4);
+  for (const TPointRecord* r : Refs) {
+    std::memcpy(out, &r->Id, 4);
+    out += 4;
+  }
 }
 
 }  // namespace ulitsa
