@@ -90,7 +90,7 @@ struct TPointStructure::TGrid {
 TPointStructure::TChunk TPointStructure::MakeChunk(size_t n) {
   constexpr size_t kHuge = size_t{2} << 20;
   const size_t bytes = n * sizeof(TPointRecord);
-  const size_t align = bytes >= kHuge ? kHuge : alignof(std::max_align_t);
+  const size_t align = bytes >= kHuge ? kHuge : size_t{64};  // records on cache lines
   void* p = std::aligned_alloc(align, (bytes + align - 1) / align * align);
   if (!p) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
