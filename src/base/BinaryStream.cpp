@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,6 +103,19 @@ void TWriteStream::WriteString(std::string_view utf8) {
   const auto count = static_cast<int32_t>(n);
   std::memcpy(at, &count, 4);
   Used -= utf8.size() - n;
+}
+
+void TWriteStream::Reserve(size_t n) {
+  if (n <= Buf.capacity()) return;
+  Buf.reserve(n);
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (n >= 2 * kHuge) {
+    const auto begin = (reinterpret_cast<uintptr_t>(Buf.data()) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(Buf.data()) + Buf.capacity()) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#endif
 }
 
 void TWriteStream::Grow(size_t n) {

@@ -166,7 +166,9 @@ class TWriteStream {
   }
   // UTF-8 text written as int32 byte count + Windows-1251 bytes.
   void WriteString(std::string_view utf8);
-  void Reserve(size_t n) { Buf.reserve(n); }
+  // Capacity for n bytes in all; a large buffer is laid out on huge pages where the system offers them
+  // (a whole street's file is written into it: far fewer page faults).
+  void Reserve(size_t n);
 
  private:
   void WritePaddedIdent(TIdent ident);
