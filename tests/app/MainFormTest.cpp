@@ -170,7 +170,7 @@ TEST_F(MainFormTest, ToolButtonsKeepTheirShortCaptionsThroughEnablingAndTheCapti
     for (QToolButton* b : panel->findChildren<QToolButton*>()) out.push_back(b->text().toStdString());
     return out;
   };
-  const std::vector<std::string> shown{"Новая", "Откр.", "Сохр.", "Все", "Груп.", "План", "Дет."};
+  const std::vector<std::string> shown{"Новая", "Откр.", "Сохр.", "Все", "Груп.", "План", "Видео", "Дет."};
   EXPECT_EQ(captions(), shown);
   for (bool on : {true, false, true}) {
     Form->SaveStreetAction->setEnabled(on);
@@ -949,7 +949,8 @@ TEST_F(MainFormTest, ToolButtonsKeepTheirIconsAndTooltipsThroughEnabling) {
                                          {Form->SaveStreetAction, "Сохранить файл (F2)"},
                                          {Form->SaveAllAction, "Сохранить все (Ctrl+F2)"},
                                          {Form->GroupsAction, "Группы (G)"},
-                                         {Form->ShowPlanAction, "Показать план"}};
+                                         {Form->ShowPlanAction, "Показать план"},
+                                         {Form->ShowVideoAction, "Показать видео (F4)"}};
   for (bool on : {true, false, true}) {
     Form->SaveStreetAction->setEnabled(on);
     Form->SaveAllAction->setEnabled(!on);
@@ -963,6 +964,19 @@ TEST_F(MainFormTest, ToolButtonsKeepTheirIconsAndTooltipsThroughEnabling) {
       }
     }
   }
+  // Every one of these commands has its button; F4 moves to the other view's command, its tooltip with it.
+  std::map<QAction*, QToolButton*> buttons;
+  for (QToolButton* b : panel->findChildren<QToolButton*>())
+    if (b->defaultAction()) buttons[b->defaultAction()] = b;
+  for (const auto& [action, tip] : tips) EXPECT_TRUE(buttons.count(action)) << tip.toStdString();
+  ASSERT_TRUE(buttons.count(Form->ShowVideoAction) && buttons.count(Form->ShowPlanAction));
+  buttons[Form->ShowVideoAction]->click();
+  EXPECT_TRUE(Form->VideoShown());
+  EXPECT_EQ(buttons[Form->ShowPlanAction]->toolTip(), "Показать план (F4)");
+  EXPECT_EQ(buttons[Form->ShowVideoAction]->toolTip(), "Показать видео");
+  buttons[Form->ShowPlanAction]->click();
+  EXPECT_FALSE(Form->VideoShown());
+  EXPECT_EQ(buttons[Form->ShowVideoAction]->toolTip(), "Показать видео (F4)");
   EXPECT_FALSE(Form->DetailSB->toolTip().isEmpty());
 }
 
