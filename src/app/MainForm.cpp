@@ -152,6 +152,8 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource default
   TablePlan_ = std::make_unique<TWindowTablePlan>(*this);
   Services_ = std::make_unique<TQtEditorServices>(this, TableViewer(TablePlan_.get()));
   Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_, std::move(defaultMarking));
+  Jobs_ = std::make_unique<TQtJobRunner>(this);
+  Holder_->SetJobRunner(Jobs_.get());
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
   // The plan's navigation is on the plan view's host: its buttons, keys and modes are out of the video view.
@@ -353,6 +355,7 @@ void TMainForm::CreateEditors() {
   exchange.Refresh = [this] { Host_.Refresh(); };
   exchange.SetItemsEnabled = [this](bool on) { ItemsControl_->Module().SetEnabled(on); };
   exchange.ShowSelection = [this] { ItemsControl_->Module().ShowSelection(); };
+  exchange.Jobs = Jobs_.get();
   Exchange_ = std::make_unique<TExchangeUi>(Host_, std::move(exchange), this);
   Exchange_->AddMenuEntries(menuBar()->addMenu("Обмен"));
 }
@@ -366,8 +369,14 @@ bool TMainForm::SelectedPolygonHatch() const { return ItemsControl_->Module().Dr
 void TMainForm::SetSelectedPolygonHatch(bool on) { ItemsControl_->Module().DrawHatch = on; }
 
 void TMainForm::Command(const std::function<void()>& f) {
+  if (Jobs_ && Jobs_->Busy()) {
+    QApplication::beep();
+    return;
+  }
   try {
     Host_.RunEvent(f);
+  } catch (const EJobCancelled&) {
+    // Stopped by "Отмена": nothing to tell.
   } catch (const std::exception& e) {
     Ui_->ShowMessage(e.what());
   }
@@ -608,7 +617,8 @@ void TMainForm::CreateMenu() {
   utils->addAction(kPasspChecksTitle, this, [this] {
     Command([this] {
       TPasspChecksForm::Open([this] { return Holder_->Current() >= 0 ? &CurrentStreet() : nullptr; }, TablePlan_.get(),
-                             this);
+                             this)
+          ->Jobs = Jobs_.get();
     });
   });
   utils->addAction("Импортировать траекторию", this, [this] { Command([this] { ImportTrajectories(false); }); });
@@ -626,11 +636,20 @@ void TMainForm::ImportProfileFile(const std::string& path) {
 }
 
 void TMainForm::OutputPassportData() {
-  const TPassportOutput output(CurrentStreet());
   TQtDirectoryUi own(this);
   const std::string folder = RequireDirectory(kPassportOutputPurpose, DirectoryUi_ ? *DirectoryUi_ : own);
-  output.WriteTo(folder, Holder_->CurrentFileName());
-  if (Services_->Services().ShowReport) Services_->Services().ShowReport(kPassportOutputTitle, output.Report());
+  TStreetStructure& street = CurrentStreet();
+  const std::string file = Holder_->CurrentFileName();
+  std::optional<TPassportOutput> output;
+  Jobs_->Run(
+      kPassportOutputTitle,
+      [&](TJob& job) {
+        output.emplace(street);
+        job.CheckCancelled();
+        output->WriteTo(folder, file);
+      },
+      &street);
+  if (Services_->Services().ShowReport) Services_->Services().ShowReport(kPassportOutputTitle, output->Report());
 }
 
 void TMainForm::ShowStreetDatabase() {
@@ -863,12 +882,23 @@ void TMainForm::SetInfoCellVisible(size_t index, bool visible) {
 // ---- frames ----
 
 void TMainForm::FrameTick() {
+  // A street that a job reads is not drawn meanwhile (drawing updates its caches); the request waits.
+  if (Jobs_->StreetInUse()) {
+    FrameTimer_.start();
+    return;
+  }
   const bool plan = Host_.TakeRedrawRequest(), video = VideoHost_.TakeRedrawRequest();
   if ((plan || video) && DrawBox_) DrawBox_->update();
   FrameTimer_.start();
 }
 
 void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
+  if (Jobs_->StreetInUse()) {
+    // A street is read by a job (the plan may draw every open street): the box keeps its last picture,
+    // the frame comes once the job ended.
+    Host_.Refresh();
+    return;
+  }
   BatchFactory_.Counters->Reset();
   if (TdxRenderer* vr = VideoShown_ ? Renderer() : nullptr) {
     Video_->Paint(*vr, &CurrentStreet());
@@ -1177,6 +1207,11 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 
 void TMainForm::AutoSaveTick() {
   AutoSaveTimer_.setInterval(Holder_->AutoSaveIntervalMs());
+  if (Jobs_->Busy()) {
+    // A job reads a street or is about to bring one in: the recovery files are written once it ended.
+    QTimer::singleShot(1000, this, &TMainForm::AutoSaveTick);
+    return;
+  }
   try {
     Recovery_->SaveUnsaved(*Holder_);
   } catch (const std::exception& ex) {

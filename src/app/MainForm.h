@@ -14,6 +14,7 @@
 
 #include "database/DatabaseStreets.h"
 #include "database/ui/StreetDatabaseForm.h"
+#include "gui/JobProgress.h"
 #include "gui/StoredFileDialogs.h"
 #include "model/TagSet.h"
 #include "plan/MainPlanControls.h"
@@ -97,6 +98,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   const TImageDataModule& Images() const { return Images_; }
   const TCursorsDataModule& Cursors() const { return Cursors_; }
   TStreetsHolderModule& Holder() { return *Holder_; }
+  // Runs the long work (opening and saving streets) off the interface thread, with a progress window.
+  TQtJobRunner& Jobs() { return *Jobs_; }
   TMainPlanDrawer& PlanDrawer() { return *PlanDrawer_; }
   TMainPlanControls& PlanControls() { return *Controls_; }
   TGlDrawBox* DrawBox() const { return DrawBox_; }
@@ -116,7 +119,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void SetVisibleTags(const TTagSet& tags);
   TStreetStructure& CurrentStreet() { return Holder_->CurrentStreet(); }
   void Refresh() override { Host_.Refresh(); }
-  // Runs a command as a host event; an error is shown as a message and the window goes on.
+  // Runs a command as a host event; an error is shown as a message and the window goes on. While a job
+  // runs off the interface thread, commands are refused (the window beeps).
   void Command(const std::function<void()>& f);
   // Frames drawn so far.
   int FramesDrawn() const { return Frames_; }
@@ -217,6 +221,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   TVideoWindow VideoWindow_{*this};
   TPlanHost VideoHost_{&VideoWindow_, Host_};
   TDxBatchFactory BatchFactory_;
+  std::unique_ptr<TQtJobRunner> Jobs_;
   std::unique_ptr<TStreetsHolderModule> Holder_;
   std::unique_ptr<TMainPlanDrawer> PlanDrawer_;
   std::unique_ptr<TMainPlanControls> Controls_;

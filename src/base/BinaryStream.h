@@ -17,6 +17,15 @@ namespace ulitsa {
 
 using TIdent = std::string_view;  // exactly 8 characters
 
+// Told how far a long read or write has come: the readers and writers of records call a stream's
+// ReportProgress every few hundred records, never per value. It may raise to stop the work.
+class IStreamProgress {
+ public:
+  virtual ~IStreamProgress() = default;
+  // `done` of `total` bytes (a writer's total is the room it reserved: an estimate, done may pass it).
+  virtual void StreamAt(size_t done, size_t total) = 0;
+};
+
 class TReadStream {
  public:
   // Reads over bytes that the caller keeps alive.
@@ -93,6 +102,12 @@ class TReadStream {
 
   [[noreturn]] void Fail(const std::string& what) const;
 
+  // Who is told how far the reading has come (nullptr: nobody).
+  void SetProgress(IStreamProgress* progress) { Progress = progress; }
+  void ReportProgress() {
+    if (Progress) Progress->StreamAt(Pos, Length);
+  }
+
  private:
   void Need(size_t n) const {
     if (n > Length - Pos) [[unlikely]]
@@ -105,6 +120,7 @@ class TReadStream {
     ReadBytes(&v, sizeof v);
     return v;
   }
+  IStreamProgress* Progress = nullptr;
 
   std::vector<uint8_t> Owned;
   const uint8_t* Bytes = nullptr;
@@ -117,10 +133,13 @@ class TReadStream {
 class TWriteStream {
  public:
   TWriteStream() = default;
-  TWriteStream(TWriteStream&& other) noexcept : Buf(std::move(other.Buf)), Used(other.Used) { other.Used = 0; }
+  TWriteStream(TWriteStream&& other) noexcept : Buf(std::move(other.Buf)), Used(other.Used), Progress(other.Progress) {
+    other.Used = 0;
+  }
   TWriteStream& operator=(TWriteStream&& other) noexcept {
     Buf = std::move(other.Buf);
     Used = other.Used;
+    Progress = other.Progress;
     other.Used = 0;
     return *this;
   }
@@ -170,6 +189,12 @@ class TWriteStream {
   // (a whole street's file is written into it: far fewer page faults).
   void Reserve(size_t n);
 
+  // Who is told how far the writing has come (nullptr: nobody).
+  void SetProgress(IStreamProgress* progress) { Progress = progress; }
+  void ReportProgress() {
+    if (Progress) Progress->StreamAt(Used, Buf.capacity());
+  }
+
  private:
   void WritePaddedIdent(TIdent ident);
   void WriteLE(const void* p, size_t n) { WriteBytes(p, n); }  // x86 and ARM Linux are little-endian
@@ -178,6 +203,7 @@ class TWriteStream {
   // Bytes from Used on are room, not written bytes (Bytes() trims them).
   mutable std::vector<uint8_t> Buf;
   size_t Used = 0;
+  IStreamProgress* Progress = nullptr;
 };
 
 // A double stored in a 32-bit float field: out-of-range values are clamped so the conversion is defined.

@@ -232,6 +232,7 @@ void TItemList::LoadFromStream(TReadStream& s) {
   // An item record is at least its "ITEM    " ident, its kind ident and its Id.
   int32_t n = s.ReadCount(20);
   for (int32_t i = 0; i < n; ++i) {
+    if ((i & 255) == 255) s.ReportProgress();
     TAbstractItem* item = AddForReading();
     item->LoadFromStream(s);
     if (item->Discard)
@@ -266,6 +267,7 @@ void TItemList::SaveToStream(TWriteStream& s) const {
       for (size_t k = 0; k < refs.size() && k < 16; ++k) __builtin_prefetch(refs[k]);
     }
     List[i]->SaveToStream(s);
+    if ((i & 255) == 255) s.ReportProgress();
   }
 }
 

@@ -30,6 +30,7 @@
 #include <optional>
 #include <set>
 
+#include "ShownMainForm.h"
 #include "base/BinaryStream.h"
 #include "database/ui/StreetDatabaseForm.h"
 #include "demo/DemoStreet.h"
@@ -90,17 +91,8 @@ class TFrameTickCounter : public QObject {
 class MainFormTest : public ::testing::Test {
  protected:
   MainFormTest() {
-    Root = fs::temp_directory_path() / ("ulitsa-mainform-" + std::to_string(getpid()));
-    fs::remove_all(Root);
-    fs::create_directories(Root);
-    // Recovery files go to a folder of the test's own.
-    setenv("XDG_DATA_HOME", Root.c_str(), 1);
-    Form = std::make_unique<TMainForm>(&Ui);
-    Form->resize(900, 700);
-    Form->show();
-    // The window is on screen with its first frame drawn (or the drawing box has told why it cannot draw).
-    EXPECT_TRUE(WaitFor([this] { return Form->FramesDrawn() > 0 || !Form->DrawBox()->InitError().isEmpty(); },
-                        "the first frame of the main window"));
+    Root = ulitsa::testing::MainFormScratch("ulitsa-mainform");
+    Form = ulitsa::testing::ShowMainForm(Ui);
   }
   ~MainFormTest() override {
     Ui.Answers = {THolderAnswer::No, THolderAnswer::No, THolderAnswer::No};
