@@ -263,6 +263,17 @@ TEST_F(MarkingSymbolsTest, ZigzagOnANineMetreLineCoversEightMetres) {
   EXPECT_NEAR(Item<TRazmetStopItem>({{0, 0, 0}, {3, 0, 0}})->StopMarkingLength(), 4, 1e-12);
 }
 
+TEST_F(MarkingSymbolsTest, ZigzagOfALineOfAMillionKilometresStopsAtTenThousand) {
+  // A pasted line of 10^9 m once made 2.5 * 10^8 zigzags (gigabytes of triangles); past 2^33 m the count
+  // overflowed an int.
+  for (const double length : {1e9, 1e11}) {
+    SCOPED_TRACE(length);
+    auto* stop = Item<TRazmetStopItem>({{0, 0, 0}, {length, 0, 0}});
+    EXPECT_EQ(stop->Zigzag().size(), 2u * 10000 + 3);
+    EXPECT_NEAR(stop->StopMarkingLength(), 10000 * 4 * 1.4 + 4, 1e-6);
+  }
+}
+
 // ---- zebras ----
 
 TEST_F(MarkingSymbolsTest, ZebraStripesAndArea) {
