@@ -129,7 +129,7 @@ void TPlanDefineItem::DrawStamps(const TDxDrawParams& params) {
 
 void TPlanDefineItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
   if (Points.Count() < 1 || !HasUsableScale()) return;
-  const double reach = (FormatWidth + FormatHeight) / 1000.0 / Scale + params.ViewRadius;
+  const double reach = (static_cast<double>(FormatWidth) + FormatHeight) / 1000.0 / Scale + params.ViewRadius;
   if (VecLength(params.Center - Points.GetPoint(0)) > reach) return;
   DrawStamps(params);
 }
