@@ -1,8 +1,8 @@
 // Writes seeds for the fuzz targets of the picture, sheet format and packed print readers: MakeReaderSeeds
 // DIR makes DIR/metafile (metafiles of every shape the sign library's writer makes, metafiles with records
 // that carry bitmaps, a placeable WMF, an SVG),
-// DIR/sheet_format (format files of two sheets) and DIR/packed_print (a sheet of four tiles: flat, striped,
-// noisy and partial).
+// DIR/sheet_format (format files of two sheets), DIR/packed_print (a sheet of four tiles: flat, striped,
+// noisy and partial) and DIR/marking_template (two small templates).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "items/AllKinds.h"
+#include "items/MarkingParams.h"
 #include "items/PlanDefineItem.h"
 #include "model/StreetStructure.h"
 #include "print/PackedSheet.h"
@@ -102,6 +103,20 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir / "metafile");
   std::filesystem::create_directories(dir / "sheet_format");
   std::filesystem::create_directories(dir / "packed_print");
+  std::filesystem::create_directories(dir / "marking_template");
+
+  // Two small templates: the first two entries of the default one, and an entry whose name and text in
+  // Windows-1251 are UTF-8 too ("Рё" is the bytes of "и").
+  const TLnParamArray defaults = DefaultMarkingTable();
+  const std::string twoEntries =
+      WriteLnRazmetText(TLnParamArray(defaults.begin(), defaults.begin() + std::min<size_t>(defaults.size(), 2)));
+  Write(dir / "marking_template" / "two-entries.LnRazmet", std::vector<uint8_t>(twoEntries.begin(), twoEntries.end()));
+  TLnParam ambiguous;
+  ambiguous.SetName("Рё");
+  ambiguous.SetDescription("Р° Рё");
+  ambiguous.SetPeriod(3);
+  const std::string both = WriteLnRazmetText({ambiguous});
+  Write(dir / "marking_template" / "windows-1251-like-utf-8.LnRazmet", std::vector<uint8_t>(both.begin(), both.end()));
 
   using P = TEmfWriter::TPoint;
   TEmfWriter shapes(600, 400);
