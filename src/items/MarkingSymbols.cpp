@@ -490,8 +490,10 @@ std::optional<TZebraItem::TLayout> TZebraItem::Layout() {
     if (!(std::fabs(sine) > 1e-6)) return l;
     l.Spacing = std::fabs(1 / sine);
   }
+  // At most 10^4 stripes (10 km and more), as for a stop line's zigzags: a pasted or read line of thousands
+  // of kilometres drew 10^6 of them, seconds for every frame.
   const double k = std::trunc(l.Base / l.Spacing);
-  l.Count = std::isfinite(k) && k > 0 ? static_cast<int>(std::min(k, 1e6)) : 0;
+  l.Count = std::isfinite(k) && k > 0 ? static_cast<int>(std::min(k, 1e4)) : 0;
   return l;
 }
 

@@ -291,6 +291,7 @@ TEST_F(MarkingSymbolsTest, ZebraStripesAndArea) {
       {{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}, 4, 0, 0, false},            // stripes along the base line: none
       {{{0, 0, 0}, {5, 0, 0}}, 0, 5, 0, true},                          // no width: borders only, no area
       {{{0, 0, 0}, {5, 0, 0}}, std::numeric_limits<float>::infinity(), 5, 0, true},  // a broken width: as none
+      {{{0, 0, 0}, {1e9, 0, 0}}, 0, 10000, 0, true},  // a line of 10^6 km: no more than 10^4 stripes
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Points.size() << " points, width " << c.Width);
