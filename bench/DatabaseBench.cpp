@@ -1,6 +1,7 @@
 // The street database against street files, measured in the same run on a PostgreSQL server with PostGIS
 // of the benchmark's own (scripts/pg-test-server, in a scratch folder):
-//   publishing and fetching a demo street against writing and reading its file;
+//   publishing and fetching a demo street against writing and reading its file, and the share of the
+//   publishing that the kinds' layer fields take;
 //   the whole city's roadway area (100 streets) by one PostGIS query against opening every file and summing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "BenchStreets.h"
 #include "database/StreetDatabase.h"
+#include "database/StreetRows.h"
 #include "items/AreaItems.h"
 
 using namespace ulitsa;
@@ -100,6 +102,14 @@ void BM_DbPublishAndFetch(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(street.ItemCount());
 }
 BENCHMARK(BM_DbPublishAndFetch)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// The part of publishing that the kinds' layer fields add: every kind's report over its items.
+void BM_DbKindFields(benchmark::State& state) {
+  TStreetStructure& street = DemoStreetOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(KindFields(street).size());
+  state.counters["items"] = static_cast<double>(street.ItemCount());
+}
+BENCHMARK(BM_DbKindFields)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // The city: kCityStreets demo streets of their own seeds, as files and in the database (made once).
 const std::vector<fs::path>& City() {

@@ -1,10 +1,14 @@
 // Moving one shared point (a curb point that the sidewalk and the roadway share) and bringing every
 // affected contour up to date, on demo streets of 10^3 to 10^6 points: the cost must not grow with the
 // street. BM_MoveAndDraw draws a frame after the move (the queued items are rebuilt, then every batch and
-// overlay of the street is drawn); BM_MoveAndRebuild does only the rebuild step of that frame.
+// overlay of the street is drawn); BM_MoveAndRebuild does only the rebuild step of that frame;
+// BM_MoveAndDrawInView draws the frame into a recording renderer, a 1600 x 1000 plan at 0.1 m a pixel
+// about the point, so that the overlays in view draw what they show.
 #include <benchmark/benchmark.h>
 
 #include "BenchStreets.h"
+#include "render/PlanView.h"
+#include "render/RecordingRenderer.h"
 
 using namespace ulitsa;
 using namespace ulitsa::bench;
@@ -59,6 +63,25 @@ void BM_MoveAndDraw(benchmark::State& state) {
   Finish(state, m);
 }
 BENCHMARK(BM_MoveAndDraw)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveAndDrawInView(benchmark::State& state) {
+  TMove m = Prepare(static_cast<int>(state.range(0)));
+  TRecordingRenderer r(1600, 1000);
+  r.KeepVertices = false;
+  SetupPlanView(r, PixelSizeView(m.Home, 0.1, 1600));
+  const TDxDrawParams params{&r, m.Home, r.PlanViewRadius()};
+  int64_t k = 0;
+  for (auto _ : state) {
+    Step(m, ++k);
+    r.BeginDraw();
+    m.Street->Draw(params, TTagSet::All(), DrawClassOrdinary | DrawClassTechnical);
+    r.EndDraw();
+    for (TPointList* c : m.Affected) c->UpdatePolyline();
+  }
+  state.counters["draws"] = static_cast<double>(r.Draws.size());
+  Finish(state, m);
+}
+BENCHMARK(BM_MoveAndDrawInView)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 void BM_MoveAndRebuild(benchmark::State& state) {
   TMove m = Prepare(static_cast<int>(state.range(0)));

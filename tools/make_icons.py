@@ -448,6 +448,8 @@ TOOL = {
     "plan": rect(2, 3, 20, 18, "#e9ecef") + poly([(2, 14), (22, 9), (22, 13), (2, 18)], ASPHALT, None) +
             line([(2, 14), (22, 9)], INK, 1) + line([(2, 18), (22, 13)], INK, 1),
     "detail": circle(12, 12, 8, WHITE) + text(12, 16.5, "i", 13, BLUE),
+    "video": rect(2, 6, 14, 12, "#5b6b7d", INK, SW, 1.5) + circle(9, 12, 3.5, "#9ec5ea") +
+             poly([(16, 10), (22, 6.5), (22, 17.5), (16, 14)], "#5b6b7d", INK),
 }
 
 

@@ -2,6 +2,10 @@
 // texture, the mesh drawn and the demo street drawn over it through the camera model, into an off-screen
 // framebuffer of 640 x 480 through the OpenGL backend (each frame finished with glFinish), against decoding
 // the same frames alone in the same run. Run under a display (xvfb-run -a).
+//
+// The same step into an 8 x 6 target does all the step's own work (decoding, the texture upload of the
+// whole frame, the mesh, the street's batches and draw calls) with almost nothing to fill: the difference
+// to the 640 x 480 step is the rasteriser's filling of the frame and the plan.
 #include "GlBenchMain.h"
 
 #include <unistd.h>
@@ -59,7 +63,8 @@ BENCHMARK(BM_DecodeFrame)->Unit(benchmark::kMillisecond);
 
 void BM_VideoFrameStep(benchmark::State& state) {
   TScene& s = Scene();
-  TSurfaceRenderer r(640, 480);
+  const int width = static_cast<int>(state.range(1));
+  TSurfaceRenderer r(width, width * 3 / 4);
   auto frame = [&] {
     s.Next();
     r.BeginDraw();
@@ -70,7 +75,13 @@ void BM_VideoFrameStep(benchmark::State& state) {
   frame();  // the street's primitives are built once
   for (auto _ : state) frame();
 }
-BENCHMARK(BM_VideoFrameStep)->ArgName("with_plan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoFrameStep)
+    ->ArgNames({"with_plan", "width"})
+    ->Args({0, 640})
+    ->Args({1, 640})
+    ->Args({0, 8})
+    ->Args({1, 8})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -37,7 +37,6 @@
 #include "editors/ui/RoadObjectEditors.h"
 #include "editors/ui/StyleLibraryForm.h"
 #include "exchange/ui/ExchangeWindows.h"
-#include "print/ui/PlanSheetForms.h"
 #include "gui/ProjectIcons.h"
 #include "gui/QtFormPos.h"
 #include "gui/QtInputDialogs.h"
@@ -57,6 +56,7 @@
 #include "plan/ui/ItemsControlQt.h"
 #include "plan/ui/PointsEditorUi.h"
 #include "plan/ui/QtPlanInput.h"
+#include "print/ui/PlanSheetForms.h"
 #include "profile/Profile.h"
 #include "render/gl/GlDrawBox.h"
 #include "reports/AllReports.h"
@@ -152,9 +152,12 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource default
   TablePlan_ = std::make_unique<TWindowTablePlan>(*this);
   Services_ = std::make_unique<TQtEditorServices>(this, TableViewer(TablePlan_.get()));
   Holder_ = std::make_unique<TStreetsHolderModule>(*Ui_, &BatchFactory_, std::move(defaultMarking));
+  Jobs_ = std::make_unique<TQtJobRunner>(this);
+  Holder_->SetJobRunner(Jobs_.get());
   Host_.SetHolder(Holder_.get());
   PlanDrawer_ = std::make_unique<TMainPlanDrawer>(Host_);
-  Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_, [this] { return !VideoShown_; });
+  // The plan's navigation is on the plan view's host: its buttons, keys and modes are out of the video view.
+  Controls_ = std::make_unique<TMainPlanControls>(Host_, *PlanDrawer_);
   Recovery_ = std::make_unique<TStreetRecovery>();
 
   const std::string layers = RegReadString(kSection, "VisibleLayers");
@@ -202,6 +205,7 @@ TMainForm::TMainForm(IHolderUi* ui, QWidget* parent, TMarkingTableSource default
 }
 
 TMainForm::~TMainForm() {
+  VideoHost_.SetDestroying();
   Host_.SetDestroying();
   SaveFormPos(this);
   RegWriteString(kSection, "VisibleLayers", TagSetToText(VisibleTags_));
@@ -239,6 +243,22 @@ void TMainForm::CreateEditors() {
     StereoResidual_ = r.Residual;
     return r.Point;
   };
+  // The stereo move works on the video view's host; its command is offered there too.
+  PointsEditor_->StereoHost = &VideoHost_;
+  VideoStereoMove_ = std::make_unique<TFloatingAction>(VideoHost_, TPointsEditorModule::kCategory);
+  TFloatingAction& stereo = *VideoStereoMove_;
+  stereo.Caption = PointsEditor_->StereoMove.Caption;
+  stereo.Hint = PointsEditor_->StereoMove.Hint;
+  stereo.ShortCut = PointsEditor_->StereoMove.ShortCut;
+  stereo.Images = PointsEditor_->StereoMove.Images;
+  stereo.ImageIndex = PointsEditor_->StereoMove.ImageIndex;
+  stereo.OnUpdateState = [this](TFloatingAction& a) {
+    TFloatingAction& editor = PointsEditor_->StereoMove;
+    editor.UpdateState();
+    a.Visible = editor.Visible;
+    a.Enabled = editor.Enabled;
+  };
+  stereo.OnExecute = [this](TFloatingAction&) { PointsEditor_->StereoMove.Button().Click(); };
   TVideoControlHooks video;
   video.IsVideoCurrent = [this] { return VideoShown_; };
   video.ShowVideo = [this] { ShowView(true); };
@@ -312,7 +332,7 @@ void TMainForm::CreateEditors() {
     CamControl_->ShowParams();
     CamControl_->show();
   };
-  VideoControls_ = std::make_unique<TVideoPlanControls2>(Host_, Video_->Drawer(), std::move(video));
+  VideoControls_ = std::make_unique<TVideoPlanControls2>(VideoHost_, Host_, Video_->Drawer(), std::move(video));
   SessionSuperConnect_ = PointsEditor_->AllowSuperConnect;
   RoadEditors_ = std::make_unique<TRoadObjectEditors>(Host_, Services_->Services());
   AreaEditors_ = std::make_unique<TAreaEditors>(Host_, Services_->Services());
@@ -335,6 +355,7 @@ void TMainForm::CreateEditors() {
   exchange.Refresh = [this] { Host_.Refresh(); };
   exchange.SetItemsEnabled = [this](bool on) { ItemsControl_->Module().SetEnabled(on); };
   exchange.ShowSelection = [this] { ItemsControl_->Module().ShowSelection(); };
+  exchange.Jobs = Jobs_.get();
   Exchange_ = std::make_unique<TExchangeUi>(Host_, std::move(exchange), this);
   Exchange_->AddMenuEntries(menuBar()->addMenu("Обмен"));
 }
@@ -348,8 +369,14 @@ bool TMainForm::SelectedPolygonHatch() const { return ItemsControl_->Module().Dr
 void TMainForm::SetSelectedPolygonHatch(bool on) { ItemsControl_->Module().DrawHatch = on; }
 
 void TMainForm::Command(const std::function<void()>& f) {
+  if (Jobs_ && Jobs_->Busy()) {
+    QApplication::beep();
+    return;
+  }
   try {
     Host_.RunEvent(f);
+  } catch (const EJobCancelled&) {
+    // Stopped by "Отмена": nothing to tell.
   } catch (const std::exception& e) {
     Ui_->ShowMessage(e.what());
   }
@@ -590,7 +617,8 @@ void TMainForm::CreateMenu() {
   utils->addAction(kPasspChecksTitle, this, [this] {
     Command([this] {
       TPasspChecksForm::Open([this] { return Holder_->Current() >= 0 ? &CurrentStreet() : nullptr; }, TablePlan_.get(),
-                             this);
+                             this)
+          ->Jobs = Jobs_.get();
     });
   });
   utils->addAction("Импортировать траекторию", this, [this] { Command([this] { ImportTrajectories(false); }); });
@@ -608,11 +636,20 @@ void TMainForm::ImportProfileFile(const std::string& path) {
 }
 
 void TMainForm::OutputPassportData() {
-  const TPassportOutput output(CurrentStreet());
   TQtDirectoryUi own(this);
   const std::string folder = RequireDirectory(kPassportOutputPurpose, DirectoryUi_ ? *DirectoryUi_ : own);
-  output.WriteTo(folder, Holder_->CurrentFileName());
-  if (Services_->Services().ShowReport) Services_->Services().ShowReport(kPassportOutputTitle, output.Report());
+  TStreetStructure& street = CurrentStreet();
+  const std::string file = Holder_->CurrentFileName();
+  std::optional<TPassportOutput> output;
+  Jobs_->Run(
+      kPassportOutputTitle,
+      [&](TJob& job) {
+        output.emplace(street);
+        job.CheckCancelled();
+        output->WriteTo(folder, file);
+      },
+      &street);
+  if (Services_->Services().ShowReport) Services_->Services().ShowReport(kPassportOutputTitle, output->Report());
 }
 
 void TMainForm::ShowStreetDatabase() {
@@ -702,6 +739,7 @@ void TMainForm::CreateLayout() {
   addButton(SaveAllAction, "Все", "saveall", "");
   addButton(GroupsAction, "Груп.", "groups", "");
   addButton(ShowPlanAction, "План", "plan", "");
+  addButton(ShowVideoAction, "Видео", "video", "");
   DetailSB = addButton(nullptr, "Дет.", "detail", "");
   DetailSB->setObjectName("DetailSB");
   DetailSB->setCheckable(true);
@@ -757,23 +795,37 @@ void TMainForm::CreateLayout() {
   ActionPanel_ = new TActionPanel(Host_, DrawBox_, WidgetErrors());
   ActionPanel_->setObjectName("ActionPanel");
   ActionPanel_->SetImages(&Images_);
+  VideoActionPanel_ = new TActionPanel(VideoHost_, DrawBox_, WidgetErrors());
+  VideoActionPanel_->setObjectName("VideoActionPanel");
+  VideoActionPanel_->SetImages(&Images_);
+  VideoActionPanel_->hide();
   Splitter_->addWidget(drawPanel);
 
   InfoPanel_ = new QScrollArea(Splitter_);
   InfoPanel_->setObjectName("InfoPanel");
   InfoPanel_->setWidgetResizable(true);
   InfoPanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  InfoGrid_ = new TInfoGrid(Host_, nullptr, WidgetErrors());
-  InfoGrid_->setObjectName("InfoGrid");
-  InfoGrid_->SetImages(&Images_);
-  InfoGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(InfoGrid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (QMenu* menu = BuildInfoGridMenu(this)) {
-      menu->setAttribute(Qt::WA_DeleteOnClose);
-      menu->popup(InfoGrid_->mapToGlobal(at));
-    }
-  });
-  InfoPanel_->setWidget(InfoGrid_);
+  // One info grid per view, the one of the view shown visible.
+  auto* grids = new QWidget;
+  auto* gridsLayout = new QVBoxLayout(grids);
+  gridsLayout->setContentsMargins(0, 0, 0, 0);
+  gridsLayout->setSpacing(0);
+  for (TPlanHost* host : {&Host_, &VideoHost_}) {
+    auto* grid = new TInfoGrid(*host, grids, WidgetErrors());
+    grid->setObjectName(host == &Host_ ? "InfoGrid" : "VideoInfoGrid");
+    grid->SetImages(&Images_);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+      if (QMenu* menu = BuildInfoGridMenu(this)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(grid->mapToGlobal(at));
+      }
+    });
+    gridsLayout->addWidget(grid);
+    (host == &Host_ ? InfoGrid_ : VideoInfoGrid_) = grid;
+  }
+  VideoInfoGrid_->hide();
+  InfoPanel_->setWidget(grids);
   Splitter_->addWidget(InfoPanel_);
   Splitter_->setStretchFactor(0, 1);
   Splitter_->setStretchFactor(1, 0);
@@ -788,10 +840,10 @@ void TMainForm::CreateLayout() {
 }
 
 QMenu* TMainForm::BuildInfoGridMenu(QWidget* parent) {
-  if (!InfoGrid_->SelectedValue()) return nullptr;
+  if (!InfoGrid()->SelectedValue()) return nullptr;
   auto* menu = new QMenu(parent);
   menu->addAction("Copy", this, [this] {
-    if (const std::optional<std::string> v = InfoGrid_->SelectedValue())
+    if (const std::optional<std::string> v = InfoGrid()->SelectedValue())
       QGuiApplication::clipboard()->setText(QString::fromStdString(*v));
   });
   return menu;
@@ -805,38 +857,55 @@ void TMainForm::SetAutoSaveMinutes(int minutes) {
 }
 
 namespace {
-std::vector<TInfoStringAction*> LiveInfoActions(const TPlanHost& host) {
+// The cells of both views, the plan's first.
+std::vector<TInfoStringAction*> LiveInfoActions(const TPlanHost& plan, const TPlanHost& video) {
   std::vector<TInfoStringAction*> out;
-  for (TInfoStringAction* a : host.InfoCells().All())
-    if (!a->Destroying()) out.push_back(a);
+  for (const TPlanHost* host : {&plan, &video})
+    for (TInfoStringAction* a : host->InfoCells().All())
+      if (!a->Destroying()) out.push_back(a);
   return out;
 }
 }  // namespace
 
 std::vector<TInfoCellEntry> TMainForm::InfoCells() const {
   std::vector<TInfoCellEntry> out;
-  for (TInfoStringAction* a : LiveInfoActions(Host_))
+  for (TInfoStringAction* a : LiveInfoActions(Host_, VideoHost_))
     out.push_back({TInfoStringAction::kClassName, a->Category, a->Caption, a->Visible});
   return out;
 }
 
 void TMainForm::SetInfoCellVisible(size_t index, bool visible) {
-  const std::vector<TInfoStringAction*> cells = LiveInfoActions(Host_);
+  const std::vector<TInfoStringAction*> cells = LiveInfoActions(Host_, VideoHost_);
   if (index < cells.size()) cells[index]->Visible = visible;
 }
 
 // ---- frames ----
 
 void TMainForm::FrameTick() {
-  if (Host_.TakeRedrawRequest() && DrawBox_) DrawBox_->update();
+  // A street that a job reads is not drawn meanwhile (drawing updates its caches); the request waits.
+  if (Jobs_->StreetInUse()) {
+    FrameTimer_.start();
+    return;
+  }
+  const bool plan = Host_.TakeRedrawRequest(), video = VideoHost_.TakeRedrawRequest();
+  if ((plan || video) && DrawBox_) DrawBox_->update();
   FrameTimer_.start();
 }
 
 void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
+  if (Jobs_->StreetInUse()) {
+    // A street is read by a job (the plan may draw every open street): the box keeps its last picture,
+    // the frame comes once the job ended.
+    Host_.Refresh();
+    return;
+  }
   BatchFactory_.Counters->Reset();
   if (TdxRenderer* vr = VideoShown_ ? Renderer() : nullptr) {
     Video_->Paint(*vr, &CurrentStreet());
-    Host_.CallDrawProcs(Video_->Drawer().DrawParams(*vr));
+    // The drawing of the shared modules, then the video view's own.
+    const TDxDrawParams params = Video_->Drawer().DrawParams(*vr);
+    Host_.CallDrawProcs(params);
+    VideoHost_.CallDrawProcs(params);
   } else {
     PlanDrawer_->Paint(VisibleTags_);
     Host_.CallDrawProcs(PlanDrawer_->Params);
@@ -845,7 +914,7 @@ void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
   ++Frames_;
   // After the frame: the info grid shows its values, the caption the memory in use.
   QTimer::singleShot(0, this, [this] {
-    InfoGrid_->Rebuild();
+    InfoGrid()->Rebuild();
     // The view may have moved under a pointer that stayed.
     if (LastPointer_) ShowPointerStatus(LastPointer_->x(), LastPointer_->y());
     const struct mallinfo2 m = mallinfo2();
@@ -858,17 +927,44 @@ void TMainForm::PaintFrame(TdxRenderer& /*r*/) {
 TdxRenderer* TMainForm::Renderer() { return DrawBox_ ? DrawBox_->Renderer() : nullptr; }
 
 void TMainForm::SetDrawBoxCursor(int cursor) {
-  if (DrawBox_) DrawBox_->setCursor(Cursors_.CursorOrDefault(cursor));
+  if (DrawBox_ && !VideoShown_) DrawBox_->setCursor(Cursors_.CursorOrDefault(cursor));
+}
+
+void TMainForm::TVideoWindow::SetDrawBoxCursor(int cursor) {
+  if (Form_.DrawBox_ && Form_.VideoShown_) Form_.DrawBox_->setCursor(Form_.Cursors_.CursorOrDefault(cursor));
+}
+
+void TMainForm::TVideoWindow::ArrangeButtons(const TButtonArrangement& arrangement) {
+  if (!Form_.VideoActionPanel_) return;
+  Form_.VideoActionPanel_->Arrange(arrangement);
+  Form_.ShowViewPanels();
+}
+
+void TMainForm::ShowViewPanels() {
+  if (!ActionPanel_ || !VideoActionPanel_) return;
+  TActionPanel* hidden = VideoShown_ ? ActionPanel_ : VideoActionPanel_;
+  hidden->hide();
+  ActionPanel()->raise();
+  InfoGrid_->setVisible(!VideoShown_);
+  VideoInfoGrid_->setVisible(VideoShown_);
 }
 
 void TMainForm::MovePointerBy(int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); }
 
 void TMainForm::ArrangeButtons(const TButtonArrangement& arrangement) {
   ActionPanel_->Arrange(arrangement);
-  ActionPanel_->raise();
+  ShowViewPanels();
 }
 
+// The video view's buttons and cells follow every refresh of the plan view's host.
 void TMainForm::AfterRefresh() {
+  UpdateWindowControls();
+  FollowingPlanRefresh_ = true;
+  VideoHost_.Refresh();
+  FollowingPlanRefresh_ = false;
+}
+
+void TMainForm::UpdateWindowControls() {
   // The camera dialog follows the run and the camera shown.
   if (CamControl_ && CamControl_->isVisible()) {
     const std::pair<const void*, int> shown{Video_->Drawer().Current(), Video_->Drawer().StreamIndex()};
@@ -1011,10 +1107,11 @@ void TMainForm::ShowPointerStatus(double x, double y) {
   const double metresPerPixel = Host_.PixelSize(x, y) * DrawBox_->devicePixelRatioF();
   // A passive line: a street it cannot be measured on shows nothing rather than a message at every move.
   try {
-    const TPointerStatus s = PointerStatusAt(CurrentStreet(), Host_.ScreenToPlan(x, y), metresPerPixel, ScreenDpi());
+    const TPointerStatus s =
+        PointerStatusAt(CurrentStreet(), CurrentHost().ScreenToPlan(x, y), metresPerPixel, ScreenDpi());
     QString text = QString::fromStdString(PointerStatusText(s));
     // While measuring on the video, the gap between the last two rays.
-    if (StereoResidual_ && VideoShown_ && Host_.ActiveMode() == &PointsEditor_->StereoMode)
+    if (StereoResidual_ && VideoShown_ && VideoHost_.ActiveMode() == &PointsEditor_->StereoMode)
       text += QString("  Стерео: расхождение лучей %1 м").arg(*StereoResidual_, 0, 'f', 3);
     PointerStatus_->setText(text);
   } catch (const std::exception&) {
@@ -1031,23 +1128,25 @@ bool TMainForm::DrawBoxEvent(QEvent* ev) {
       auto* m = static_cast<QMouseEvent*>(ev);
       const TPlanMouseEvent e = MouseEventFromQt(*m, DrawBox_->devicePixelRatioF());
       Command([&] {
+        TPlanHost& host = CurrentHost();
         if (ev->type() == QEvent::MouseMove)
-          Host_.MouseMove(e);
+          host.MouseMove(e);
         else if (ev->type() == QEvent::MouseButtonRelease)
-          Host_.MouseUp(e);
+          host.MouseUp(e);
         else
-          Host_.MouseDown(e);
+          host.MouseDown(e);
       });
       ShowPointerStatus(e.X, e.Y);
       return true;
     }
-    case QEvent::Leave: Command([&] { Host_.MouseLeave(); }); return false;
+    case QEvent::Leave: Command([&] { CurrentHost().MouseLeave(); }); return false;
     case QEvent::Wheel: {
       auto* w = static_cast<QWheelEvent*>(ev);
       const double ratio = DrawBox_->devicePixelRatioF();
       const int delta = w->angleDelta().y();
       const bool ctrl = w->modifiers() & Qt::ControlModifier;
-      Command([&] { Controls_->MouseWheel(w->position().x() * ratio, w->position().y() * ratio, delta, ctrl); });
+      if (!VideoShown_)
+        Command([&] { Controls_->MouseWheel(w->position().x() * ratio, w->position().y() * ratio, delta, ctrl); });
       return true;
     }
     default: return false;
@@ -1070,7 +1169,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     if (VideoShown_ && e->type() == QEvent::KeyPress)
       Command([&] { taken = Video_->KeyDown(k->key(), k->modifiers()); });
     if (taken) return true;
-    Command([&] { taken = e->type() == QEvent::KeyPress ? Host_.KeyDown(key) : Host_.KeyUp(key); });
+    Command([&] {
+      TPlanHost& host = CurrentHost();
+      taken = e->type() == QEvent::KeyPress ? host.KeyDown(key) : host.KeyUp(key);
+    });
     if (!taken && e->type() == QEvent::KeyPress && !key.AutoRepeat) {
       // The window's own commands by their shortcuts, letters by key position (the Russian layout too).
       const QKeySequence seq(KeyCombinationByPosition(*k));
@@ -1083,7 +1185,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     }
     return taken;
   }
-  if (e->type() == QEvent::WindowDeactivate && watched == this) Command([this] { Host_.FocusLost(); });
+  if (e->type() == QEvent::WindowDeactivate && watched == this)
+    Command([this] {
+      Host_.FocusLost();
+      VideoHost_.FocusLost();
+    });
   return false;
 }
 
@@ -1101,6 +1207,11 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 
 void TMainForm::AutoSaveTick() {
   AutoSaveTimer_.setInterval(Holder_->AutoSaveIntervalMs());
+  if (Jobs_->Busy()) {
+    // A job reads a street or is about to bring one in: the recovery files are written once it ended.
+    QTimer::singleShot(1000, this, &TMainForm::AutoSaveTick);
+    return;
+  }
   try {
     Recovery_->SaveUnsaved(*Holder_);
   } catch (const std::exception& ex) {
@@ -1112,11 +1223,19 @@ void TMainForm::AutoSaveTick() {
 
 void TMainForm::ShowView(bool video) {
   if (video != VideoShown_) {
+    // The view left forgets the pointer (and ends a temporary mode); the other one takes the input.
+    CurrentHost().FocusLost();
+    CurrentHost().MouseLeave();
     VideoShown_ = video;
+    ShowViewPanels();
     // F4 always switches to the other view.
     const QList<QKeySequence> plan = ShowPlanAction->shortcuts();
     ShowPlanAction->setShortcuts(ShowVideoAction->shortcuts());
     ShowVideoAction->setShortcuts(plan);
+    for (QAction* a : {ShowPlanAction, ShowVideoAction}) {
+      const QString key = a->shortcut().toString(QKeySequence::NativeText);
+      a->setToolTip(key.isEmpty() ? a->text() : QStringLiteral("%1 (%2)").arg(a->text(), key));
+    }
     if (!video) Video_->Play(false);
   }
   Host_.Refresh();

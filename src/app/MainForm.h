@@ -14,6 +14,7 @@
 
 #include "database/DatabaseStreets.h"
 #include "database/ui/StreetDatabaseForm.h"
+#include "gui/JobProgress.h"
 #include "gui/StoredFileDialogs.h"
 #include "model/TagSet.h"
 #include "plan/MainPlanControls.h"
@@ -89,15 +90,23 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   ~TMainForm() override;
 
   TPlanHost& Host() { return Host_; }
+  // The video view's host, made on the plan view's (the same street, selection and editor modules).
+  TPlanHost& VideoHost() { return VideoHost_; }
+  // The host of the view shown: its actions, cells and mouse modes are the ones in use.
+  TPlanHost& CurrentHost() { return VideoShown_ ? VideoHost_ : Host_; }
   // The pictures of the floating buttons, the kinds and the info cells, and the mouse cursors.
   const TImageDataModule& Images() const { return Images_; }
   const TCursorsDataModule& Cursors() const { return Cursors_; }
   TStreetsHolderModule& Holder() { return *Holder_; }
+  // Runs the long work (opening and saving streets) off the interface thread, with a progress window.
+  TQtJobRunner& Jobs() { return *Jobs_; }
   TMainPlanDrawer& PlanDrawer() { return *PlanDrawer_; }
   TMainPlanControls& PlanControls() { return *Controls_; }
   TGlDrawBox* DrawBox() const { return DrawBox_; }
   QTabBar* StreetsTab() const { return StreetsTab_; }
-  TInfoGrid* InfoGrid() const { return InfoGrid_; }
+  // The info grid of the view shown.
+  TInfoGrid* InfoGrid() const { return VideoShown_ ? VideoInfoGrid_ : InfoGrid_; }
+  TActionPanel* ActionPanel() const { return VideoShown_ ? VideoActionPanel_ : ActionPanel_; }
   QLabel* FileNameLabel() const { return FileNameLabel_; }
   // The status line's account of the pointer over the plan: coordinates, scale, station on the main axis.
   QLabel* PointerStatusLabel() const { return PointerStatus_; }
@@ -110,7 +119,8 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   void SetVisibleTags(const TTagSet& tags);
   TStreetStructure& CurrentStreet() { return Holder_->CurrentStreet(); }
   void Refresh() override { Host_.Refresh(); }
-  // Runs a command as a host event; an error is shown as a message and the window goes on.
+  // Runs a command as a host event; an error is shown as a message and the window goes on. While a job
+  // runs off the interface thread, commands are refused (the window beeps).
   void Command(const std::function<void()>& f);
   // Frames drawn so far.
   int FramesDrawn() const { return Frames_; }
@@ -190,7 +200,28 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   // The windows behind the modules' services, built once and handed to every module made here.
   std::unique_ptr<TQtEditorServices> Services_;
   TPlanHost Host_;
+  // The video view's side of the window: the drawing box's cursor and the action panel while the video view
+  // is shown.
+  class TVideoWindow : public IPlanWindow {
+   public:
+    explicit TVideoWindow(TMainForm& form) : Form_(form) {}
+    TdxRenderer* Renderer() override { return Form_.Renderer(); }
+    void SetDrawBoxCursor(int cursor) override;
+    void MovePointerBy(int dx, int dy) override { Form_.MovePointerBy(dx, dy); }
+    void ArrangeButtons(const TButtonArrangement& arrangement) override;
+    // Refreshed right after the plan host, the window's controls are already up to date.
+    void AfterRefresh() override {
+      if (!Form_.FollowingPlanRefresh_) Form_.UpdateWindowControls();
+    }
+    void PostDeferredFlush() override { Form_.PostDeferredFlush(); }
+
+   private:
+    TMainForm& Form_;
+  };
+  TVideoWindow VideoWindow_{*this};
+  TPlanHost VideoHost_{&VideoWindow_, Host_};
   TDxBatchFactory BatchFactory_;
+  std::unique_ptr<TQtJobRunner> Jobs_;
   std::unique_ptr<TStreetsHolderModule> Holder_;
   std::unique_ptr<TMainPlanDrawer> PlanDrawer_;
   std::unique_ptr<TMainPlanControls> Controls_;
@@ -201,6 +232,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   TImageDataModule Images_;
   TCursorsDataModule Cursors_;
   TActionPanel* ActionPanel_ = nullptr;
+  TActionPanel* VideoActionPanel_ = nullptr;
   QTabBar* StreetsTab_ = nullptr;
   QLabel* FileNameLabel_ = nullptr;
   QLabel* PointerStatus_ = nullptr;
@@ -209,6 +241,7 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
   QSplitter* Splitter_ = nullptr;
   QScrollArea* InfoPanel_ = nullptr;
   TInfoGrid* InfoGrid_ = nullptr;
+  TInfoGrid* VideoInfoGrid_ = nullptr;
   QTimer FrameTimer_, WorkTimer_, AutoSaveTimer_;
   bool UpdatingTabs_ = false;
   const QEvent* LastKey_ = nullptr;
@@ -252,14 +285,22 @@ class TMainForm : public QMainWindow, public IPlanWindow, public IMiscOptionsHos
 
  private:
   void ShowView(bool video);
+  // The window's own controls after a refresh of either host (street tabs, save and undo commands).
+  void UpdateWindowControls();
+  // The action panel and the info grid of the view shown.
+  void ShowViewPanels();
   std::unique_ptr<TVideoView> Video_;
   std::unique_ptr<TVideoPlanControls2> VideoControls_;
+  // The points editor's stereo move on the video view's panel.
+  std::unique_ptr<TFloatingAction> VideoStereoMove_;
   QPointer<TCamControlForm> CamControl_;
   std::pair<const void*, int> CamShownFor_{nullptr, -1};
   QPointer<TVideoPanForm> Panorama_;
   // The gap between the rays of the last stereo measurement, m.
   std::optional<double> StereoResidual_;
   bool VideoShown_ = false;
+  // The video host's refresh runs as the last step of the plan host's.
+  bool FollowingPlanRefresh_ = false;
 };
 
 }  // namespace ulitsa

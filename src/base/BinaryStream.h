@@ -17,6 +17,15 @@ namespace ulitsa {
 
 using TIdent = std::string_view;  // exactly 8 characters
 
+// Told how far a long read or write has come: the readers and writers of records call a stream's
+// ReportProgress every few hundred records, never per value. It may raise to stop the work.
+class IStreamProgress {
+ public:
+  virtual ~IStreamProgress() = default;
+  // `done` of `total` bytes (a writer's total is the room it reserved: an estimate, done may pass it).
+  virtual void StreamAt(size_t done, size_t total) = 0;
+};
+
 class TReadStream {
  public:
   // Reads over bytes that the caller keeps alive.
@@ -74,8 +83,15 @@ class TReadStream {
 
   [[noreturn]] void Fail(const std::string& what) const;
 
+  // Who is told how far the reading has come (nullptr: nobody).
+  void SetProgress(IStreamProgress* progress) { Progress = progress; }
+  void ReportProgress() {
+    if (Progress) Progress->StreamAt(Pos, Length);
+  }
+
  private:
   void Need(size_t n) const;
+  IStreamProgress* Progress = nullptr;
 
   std::vector<uint8_t> Owned;
   const uint8_t* Bytes = nullptr;
@@ -107,9 +123,16 @@ class TWriteStream {
   void WriteString(std::string_view utf8);
   void Reserve(size_t n) { Buf.reserve(n); }
 
+  // Who is told how far the writing has come (nullptr: nobody).
+  void SetProgress(IStreamProgress* progress) { Progress = progress; }
+  void ReportProgress() {
+    if (Progress) Progress->StreamAt(Buf.size(), Buf.capacity());
+  }
+
  private:
   void WriteLE(const void* p, size_t n) { WriteBytes(p, n); }  // x86 and ARM Linux are little-endian
   std::vector<uint8_t> Buf;
+  IStreamProgress* Progress = nullptr;
 };
 
 // A double stored in a 32-bit float field: out-of-range values are clamped so the conversion is defined.

@@ -4,6 +4,7 @@
 #include <pqxx/pqxx>
 #include <tuple>
 
+#include "base/BinaryStream.h"
 #include "database/StreetRows.h"
 #include "model/AbstractItem.h"
 #include "model/StreetStructure.h"
@@ -96,7 +97,7 @@ void CreateSchema(pqxx::work& w) {
   w.exec("GRANT ulitsa_reader TO ulitsa_editor");
   w.exec("CREATE SCHEMA ulitsa");
   w.exec("CREATE TABLE ulitsa.schema_info (version integer NOT NULL)");
-  w.exec_params("INSERT INTO ulitsa.schema_info VALUES ($1)", TStreetDatabase::kSchemaVersion);
+  w.exec("INSERT INTO ulitsa.schema_info VALUES (1)");
   w.exec(
       "CREATE TABLE ulitsa.streets ("
       " id bigserial PRIMARY KEY,"
@@ -160,6 +161,55 @@ void CreateSchema(pqxx::work& w) {
   w.exec("GRANT USAGE ON ALL SEQUENCES IN SCHEMA ulitsa TO ulitsa_editor");
 }
 
+// A text as an SQL string literal, for the statements that take no parameters (views, comments).
+std::string Literal(pqxx::work& w, const std::string& text) {
+  std::string s = "'";
+  s += w.esc(text);
+  s += '\'';
+  return s;
+}
+
+// The layer GIS programs show for a kind: a view under the kind's display name with the common columns, the
+// kind's fields from its report (numbers as double precision, the rest as text) and the geometry.
+std::string KindView(pqxx::work& w, int tag) {
+  std::string view = "CREATE VIEW ulitsa." + w.quote_name(std::string(KindByTag(tag).Name)) +
+                     " AS SELECT fid, street, ordinal, item_id, group_name, comment, comment2, area, length";
+  for (const TKindAttribute& a : KindAttributes(tag)) {
+    const std::string key = Literal(w, a.Name);
+    if (a.Number) {
+      view += ", CASE WHEN jsonb_typeof(attributes->";
+      view += key;
+      view += ") = 'number' THEN (attributes->>";
+      view += key;
+      view += ")::double precision END";
+    } else {
+      view += ", attributes->>";
+      view += key;
+    }
+    view += " AS ";
+    view += w.quote_name(a.Name);
+  }
+  return view + ", geom FROM ulitsa." + w.quote_name(KindTable(tag));
+}
+
+// Version 2: every kind's own fields, as its report gives them, in an attributes column and as the columns
+// of the kind's layer (KindView), and a one-column key for the layers.
+void AddKindFields(pqxx::work& w) {
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    const std::string table = "ulitsa." + w.quote_name(KindTable(tag));
+    w.exec("ALTER TABLE " + table + " ADD COLUMN attributes jsonb NOT NULL DEFAULT '{}'");
+    // A key of one column, which GIS programs want for a layer: unique, numbered by the server.
+    w.exec("ALTER TABLE " + table + " ADD COLUMN fid bigint GENERATED ALWAYS AS IDENTITY");
+    const std::string view = "ulitsa." + w.quote_name(std::string(KindByTag(tag).Name));
+    w.exec(KindView(w, tag));
+    w.exec("ALTER VIEW " + view + " OWNER TO ulitsa_owner");
+    w.exec("COMMENT ON VIEW " + view + " IS " + Literal(w, KindByTag(tag).Name));
+    w.exec("GRANT SELECT ON " + view + " TO ulitsa_reader");
+  }
+  w.exec("GRANT USAGE ON ALL SEQUENCES IN SCHEMA ulitsa TO ulitsa_editor");
+  w.exec_params("INSERT INTO ulitsa.schema_info VALUES ($1)", 2);
+}
+
 void WriteRows(pqxx::work& w, int64_t street, const TStreetRows& rows) {
   {
     pqxx::stream_to points(w, "ulitsa.points", std::vector<std::string>{"street", "ordinal", "id", "x", "y", "z"});
@@ -168,15 +218,15 @@ void WriteRows(pqxx::work& w, int64_t street, const TStreetRows& rows) {
       points << std::make_tuple(street, ordinal++, p.Id, Number(p.X), Number(p.Y), Number(p.Z));
     points.complete();
   }
-  const std::vector<std::string> columns = {"street", "ordinal", "item_id",   "group_name", "comment", "comment2",
-                                            "area",   "length",  "point_ids", "record",     "geom"};
+  const std::vector<std::string> columns = {"street", "ordinal", "item_id",   "group_name", "comment",    "comment2",
+                                            "area",   "length",  "point_ids", "record",     "attributes", "geom"};
   for (size_t i = 0; i < rows.Items.size();) {
     const int tag = rows.Items[i].Tag;
     pqxx::stream_to items(w, "ulitsa." + KindTable(tag), columns);
     for (; i < rows.Items.size() && rows.Items[i].Tag == tag; ++i) {
       const TItemRow& r = rows.Items[i];
       auto common = std::make_tuple(street, r.Ordinal, r.Id, r.Group, r.Comment, r.Comment2, Number(r.Area),
-                                    Number(r.Length), IntArray(r.PointIds), HexBytes(r.Record));
+                                    Number(r.Length), IntArray(r.PointIds), HexBytes(r.Record), r.Attributes);
       if (r.Geometry.empty())
         items << std::tuple_cat(common, std::make_tuple(nullptr));
       else
@@ -213,6 +263,20 @@ void DeleteRows(pqxx::work& w, int64_t street) {
   w.exec_params("DELETE FROM ulitsa.points WHERE street = $1", street);
   for (int tag = 0; tag < kKindCount; ++tag)
     w.exec_params("DELETE FROM ulitsa." + w.quote_name(KindTable(tag)) + " WHERE street = $1", street);
+}
+
+// The kind fields of the streets published before version 2: each street's rows made again from its file.
+void RefillKindFields(pqxx::work& w) {
+  for (const pqxx::row& r : w.exec("SELECT id FROM ulitsa.streets ORDER BY id")) {
+    const auto id = r[0].as<int64_t>();
+    const std::vector<uint8_t> bytes = JoinStreet(ReadRows(w, id));
+    TStreetStructure street;
+    TReadStream in(bytes.data(), bytes.size(), "street");
+    street.LoadFromStream(in);
+    const TStreetRows rows = SplitStreet(street);
+    DeleteRows(w, id);
+    WriteRows(w, id, rows);
+  }
 }
 
 }  // namespace
@@ -253,8 +317,12 @@ void TStreetDatabase::Init() {
   if (have == kSchemaVersion) return;
   Guarded([&] {
     pqxx::work w(*Conn);
-    // Upgrades from older versions go here, one step each; version 1 is the first.
-    CreateSchema(w);
+    // One step for each version; version 1 is the first.
+    if (have < 1) CreateSchema(w);
+    if (have < 2) {
+      AddKindFields(w);
+      if (have == 1) RefillKindFields(w);
+    }
     w.commit();
     return 0;
   });

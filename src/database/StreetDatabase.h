@@ -33,7 +33,7 @@ struct TDbStreet {
 
 class TStreetDatabase {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
   // The roles the schema grants: GIS users read, surveyors edit, the owner holds the schema.
   static constexpr char kReaderRole[] = "ulitsa_reader";
   static constexpr char kEditorRole[] = "ulitsa_editor";

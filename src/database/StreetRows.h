@@ -5,6 +5,7 @@
 // (geometry as text, group, comments, measures, the Ids of its contour's points). Joined again the rows give
 // the bytes of the street file exactly.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct TItemRow {
   // Well-known text in the street's own coordinates: POLYGON for closed kinds (the drawn outline), MULTIPOINT
   // for point kinds, LINESTRING for the others; empty when the contour is too short for one.
   std::string Geometry;
+  // The kind's own fields as its report table gives them (the item's first row): a JSON object of field
+  // name (KindAttributes) to cell, a number for a number field, "{}" for a kind without a report.
+  std::string Attributes = "{}";
 };
 
 struct TStreetRows {
@@ -38,6 +42,26 @@ struct TStreetRows {
   std::vector<TPointRow> Points;  // in the file's order
   std::vector<TItemRow> Items;    // by kind, then list order
 };
+
+// A field of a kind's layer: a column of its report table.
+struct TKindAttribute {
+  // The caption, at most 63 bytes (PostgreSQL's longest name), distinct within the kind and from the
+  // columns every kind's table has.
+  std::string Name;
+  // The report fills the column with numbers (blank or "-" where there is none): the layer shows it as a
+  // number.
+  bool Number = false;
+};
+
+// The fields of the kind's layer, in the report's column order; none for a kind without a report.
+const std::vector<TKindAttribute>& KindAttributes(int tag);
+// Every item's kind fields (TItemRow::Attributes), kinds in tag order, items in list order.
+std::vector<std::string> KindFields(TStreetStructure& street);
+// The columns every kind's table has ("street", "geom", ...).
+bool IsCommonColumn(const std::string& name);
+// A report cell as a number: blanks around a decimal number ("  3.0", "-12.5", "1e3"); nothing for any other
+// text (empty, "5.19.1", "inf").
+std::optional<double> ReportNumber(const std::string& cell);
 
 // The street's rows. Raises EUlitsaError when the rows would not give the street's bytes back.
 TStreetRows SplitStreet(TStreetStructure& street);

@@ -231,6 +231,52 @@ std::unique_ptr<IGisExporter> MakeOgrExporter(TGisFormat format, const std::stri
   return std::make_unique<TOgrExporter>(format, target);
 }
 
+void TJobGisExporter::BeginLayer(const TGisLayer& layer) {
+  Layers_.push_back(layer.Name);
+  Job.CheckCancelled();
+  Out.BeginLayer(layer);
+}
+
+void TJobGisExporter::AddFeature(const TGisFeature& feature) {
+  Out.AddFeature(feature);
+  if ((++Done & 255) == 0 && Expected > 0)
+    Job.SetProgress(0.95 * static_cast<double>(Done) / static_cast<double>(Expected));
+}
+
+void TJobGisExporter::Finish() {
+  Job.CheckCancelled();
+  Out.Finish();
+}
+
+void ExportAsJob(IJobRunner* runner, const std::string& title, const TStreetStructure& street, TGisFormat format,
+                 const std::string& target, size_t expected, const std::function<void(IGisExporter&)>& exportTo) {
+  std::vector<std::string> layers;
+  try {
+    RunJob(
+        runner, title,
+        [&](TJob& job) {
+          auto out = MakeOgrExporter(format, target);
+          TJobGisExporter tracked(job, *out, expected);
+          try {
+            exportTo(tracked);
+          } catch (const EJobCancelled&) {
+            layers = tracked.Layers();
+            throw;  // the exporter closes its files first
+          }
+        },
+        &street);
+  } catch (const EJobCancelled&) {
+    std::error_code ec;
+    if (format != TGisFormat::Shapefile)
+      std::filesystem::remove(target, ec);
+    else
+      for (const std::string& layer : layers)
+        for (const char* ext : {".shp", ".shx", ".dbf", ".cpg", ".prj"})
+          std::filesystem::remove(target + layer + ext, ec);
+    throw;
+  }
+}
+
 void ExportShapefiles(TStreetStructure& street, IGisExporter& out) {
   const std::vector<TGisField> common = {{"Street"}, {"Group"}, {"Comment"}, {"Comment2"}};
   auto fields = [&](std::initializer_list<const char*> own) {

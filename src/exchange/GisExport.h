@@ -1,6 +1,7 @@
 #pragma once
 // GIS export: the street's items as layers of features. One exporter interface, one implementation on
 // GDAL/OGR that writes shapefiles, GeoPackage and DXF.
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -8,6 +9,7 @@
 
 #include "geom/VectorMath.h"
 #include "render/Renderer.h"
+#include "session/BackgroundJob.h"
 
 namespace ulitsa {
 
@@ -47,6 +49,24 @@ class IGisExporter {
   virtual void Finish() = 0;
 };
 
+// Passes every call on to `out` and tells `job` how far the export has come, every 256 features of about
+// `expected`; a cancelled job stops the export there (EJobCancelled). Keeps the names of the layers begun.
+class TJobGisExporter : public IGisExporter {
+ public:
+  TJobGisExporter(TJob& job, IGisExporter& out, size_t expected) : Job(job), Out(out), Expected(expected) {}
+  void BeginLayer(const TGisLayer& layer) override;
+  void AddFeature(const TGisFeature& feature) override;
+  void EndLayer() override { Out.EndLayer(); }
+  void Finish() override;
+  const std::vector<std::string>& Layers() const { return Layers_; }
+
+ private:
+  TJob& Job;
+  IGisExporter& Out;
+  size_t Expected, Done = 0;
+  std::vector<std::string> Layers_;
+};
+
 // Shapefile: `target` is the base name, a layer "Road" goes to target + "Road.shp" (with ".shx", ".dbf",
 // ".cpg" and the survey system's ".prj"), text in Windows-1251. GeoPackage and DXF: `target` is the file.
 std::unique_ptr<IGisExporter> MakeOgrExporter(TGisFormat format, const std::string& target);
@@ -67,5 +87,11 @@ void ExportShapefiles(TStreetStructure& street, IGisExporter& out);
 // are read as Windows-1252), with the street, group, comments and the kind's measure; areas as polygons,
 // lines as line strings, point kinds as points.
 void ExportAllKinds(TStreetStructure& street, IGisExporter& out, TGisFormat format);
+
+// An export as a job of `runner` (nullptr: where it is asked) reading `street`: `exportTo` writes into an
+// exporter of `format` and `target` that reports progress (about `expected` features). A cancelled export
+// takes away the files it began and raises EJobCancelled; a finished one leaves them complete.
+void ExportAsJob(IJobRunner* runner, const std::string& title, const TStreetStructure& street, TGisFormat format,
+                 const std::string& target, size_t expected, const std::function<void(IGisExporter&)>& exportTo);
 
 }  // namespace ulitsa

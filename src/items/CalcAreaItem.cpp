@@ -419,18 +419,70 @@ const TTextureSurface& TCalcAreaItem::HatchTexture() {
   return *hatch;
 }
 
+bool TCalcAreaItem::OverlayExtent(std::vector<TOverlayBox>& boxes) {
+  if (Points.Count() < 3) return true;
+  // The box of the fill, as the drawing tests it.
+  const TXYZArray& fill = FillTriangles();
+  if (fill.empty()) return true;
+  TBox box;
+  for (const TXYZ& p : fill) box.Add(p.X, p.Y);
+  boxes.push_back({box.X0, box.Y0, box.X1, box.Y1});
+  return true;
+}
+
 void TCalcAreaItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
   if (!params.Renderer || Points.Count() < 3) return;
-  const TXYZArray& fill = FillTriangles();
-  if (fill.empty()) return;
+  THatchFrame& h = Hatch;
+  if (!h.FillKnown || h.Stamp != ChangeStamp || Points.Changed) {
+    const TXYZArray& made = FillTriangles();
+    TBox fillBox;
+    for (const TXYZ& p : made) fillBox.Add(p.X, p.Y);
+    h.FillKnown = true;
+    h.Stamp = ChangeStamp;
+    h.Empty = made.empty();
+    h.X0 = fillBox.X0;
+    h.Y0 = fillBox.Y0;
+    h.X1 = fillBox.X1;
+    h.Y1 = fillBox.Y1;
+    h.ViewKnown = false;
+  }
+  if (h.Empty) return;
   TBox box, view;
-  for (const TXYZ& p : fill) box.Add(p.X, p.Y);
+  box.Add(h.X0, h.Y0);
+  box.Add(h.X1, h.Y1);
   view.Add(params.Center.X - params.ViewRadius, params.Center.Y - params.ViewRadius);
   view.Add(params.Center.X + params.ViewRadius, params.Center.Y + params.ViewRadius);
   if (!box.Meets(view)) return;
+  TdxRenderer& r = *params.Renderer;
+  const TTextureSurface& hatch = HatchTexture();
+  const double tw = std::max(hatch.TextureWidth(), 1), th = std::max(hatch.TextureHeight(), 1);
+  const TVertexOriginScope origin(r, Fill[0]);
+  if (!h.ViewKnown || h.Renderer != &r || h.Tw != tw || h.Th != th || !(h.World == r.World.GetMatrix()) ||
+      !(h.View == r.View.GetMatrix()) || !(h.Projection == r.Projection.GetMatrix()) || h.Port.X != r.Viewport().X ||
+      h.Port.Y != r.Viewport().Y || h.Port.Width != r.Viewport().Width || h.Port.Height != r.Viewport().Height ||
+      h.Port.MinZ != r.Viewport().MinZ || h.Port.MaxZ != r.Viewport().MaxZ) {
+    HatchVertices(r, tw, th, h.Vertices);
+    h.ViewKnown = true;
+    h.Renderer = &r;
+    h.Tw = tw;
+    h.Th = th;
+    h.World = r.World.GetMatrix();
+    h.View = r.View.GetMatrix();
+    h.Projection = r.Projection.GetMatrix();
+    h.Port = r.Viewport();
+  }
+  if (h.Vertices.empty()) return;
+  const TTextureSurface* saved = r.Texture();
+  r.SetTexture(&hatch);
+  r.DrawVertexTriangles(h.Vertices.data(), h.Vertices.size());
+  r.SetTexture(saved);
+}
+
+void TCalcAreaItem::HatchVertices(const TdxRenderer& r, double tw, double th, std::vector<TDxVertex>& v) const {
   // Street points with texture coordinates from their pixels, so that the hatch lies 1:1 on the screen
   // from the fill's top-left pixel; a triangle with a corner behind the viewer is left out.
-  TdxRenderer& r = *params.Renderer;
+  const TXYZArray& fill = Fill;
+  v.clear();
   std::vector<TXYZ> px;
   std::vector<size_t> kept;
   px.reserve(fill.size());
@@ -452,10 +504,6 @@ void TCalcAreaItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
     minX = std::min(minX, p.X);
     minY = std::min(minY, p.Y);
   }
-  const TTextureSurface& hatch = HatchTexture();
-  const double tw = std::max(hatch.TextureWidth(), 1), th = std::max(hatch.TextureHeight(), 1);
-  const TVertexOriginScope origin(r, fill[0]);
-  std::vector<TDxVertex> v;
   v.reserve(px.size());
   for (size_t t = 0; t < kept.size(); ++t)
     for (size_t j = 0; j < 3; ++j) {
@@ -463,10 +511,6 @@ void TCalcAreaItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
       v.push_back(r.MakeVertex(fill[kept[t] + j], OpaqueWhite, static_cast<float>((q.X - minX) / tw),
                                static_cast<float>((q.Y - minY) / th)));
     }
-  const TTextureSurface* saved = r.Texture();
-  r.SetTexture(&hatch);
-  r.DrawVertexTriangles(v.data(), v.size());
-  r.SetTexture(saved);
 }
 
 // ---- sums ----

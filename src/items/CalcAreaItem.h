@@ -72,6 +72,7 @@ class TCalcAreaItem : public TPolygonItem {
   // The fill hatched with the texture "Текстуры\\CalcAreaTex.bmp" of the data tree, repeated 1:1 in
   // screen pixels; nothing below 3 points or away from the view.
   void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  bool OverlayExtent(std::vector<TOverlayBox>& boxes) override;
   // The hatch, read once for the run with point filtering; a built-in one when the file cannot be read.
   static const TTextureSurface& HatchTexture();
 
@@ -93,6 +94,8 @@ class TCalcAreaItem : public TPolygonItem {
 
  private:
   TFillIndex& Indexed();
+  // The hatched fill's vertices for the renderer's view, made about the fill's first point.
+  void HatchVertices(const TdxRenderer& r, double tw, double th, std::vector<TDxVertex>& v) const;
   struct TFillIndexDeleter {
     void operator()(TFillIndex* index) const;
   };
@@ -100,6 +103,20 @@ class TCalcAreaItem : public TPolygonItem {
   std::unique_ptr<TFillIndex, TFillIndexDeleter> Index;
   TXYZArray Fill, FillSource;
   std::unique_ptr<TConnectedItems> OldLink;
+  // The last frame's hatched fill, drawn again as it is while the item has not changed (ChangeStamp, the
+  // contour not marked changed) and the view's matrices and viewport are the same: a frame then costs
+  // the fill's vertices handed over, not a screen position for each.
+  struct THatchFrame {
+    bool FillKnown = false, Empty = true, ViewKnown = false;
+    uint32_t Stamp = 0;
+    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;  // the fill's box
+    const TdxRenderer* Renderer = nullptr;
+    TMatrix4 World, View, Projection;
+    TViewport Port;
+    double Tw = 0, Th = 0;
+    std::vector<TDxVertex> Vertices;
+  };
+  THatchFrame Hatch;
 };
 
 }  // namespace ulitsa

@@ -407,6 +407,12 @@ void TDesignBlockItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
   r->SetTexture(nullptr);
 }
 
+bool TDesignBlockItem::OverlayExtent(std::vector<TOverlayBox>& boxes) {
+  // A block is drawn at each of the points within the view's radius.
+  for (const TXYZ& p : Points.GetPoints()) boxes.push_back(PointBox(p));
+  return true;
+}
+
 std::optional<double> TDesignBlockItem::DistanceTo(const TXYZ& p) {
   double best = kFar;
   for (const TXYZ& q : Points.GetPoints()) best = std::min(best, Distance(p, q));

@@ -112,6 +112,7 @@ class TDesignBlockItem : public TAbstractItem {
   void SaveToStream(TWriteStream& s) const override;
   std::optional<double> DistanceTo(const TXYZ& p) override;
   void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  bool OverlayExtent(std::vector<TOverlayBox>& boxes) override;
   void RebuildPrimitives() override {}
 
   // The two triangles of the picture's quad around the origin (anchor pixel on (0, 0)), with their texture

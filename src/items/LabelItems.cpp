@@ -136,6 +136,16 @@ void TTextLabelItem::DrawOverlay(const TDxDrawParams& params, int) {
   r->World.PopMatrix();
 }
 
+bool TTextLabelItem::OverlayExtent(std::vector<TOverlayBox>& boxes) {
+  if (Points.Empty() || TextSize <= 0) return false;
+  // Drawn while the view's radius reaches within the label's width of its point.
+  const TLabelBox box = LabelBox();
+  const double w = box.X1 - box.X0;
+  if (!std::isfinite(w)) return false;
+  boxes.push_back(PointBox(Points.GetPoint(0), std::max(w, 0.0)));
+  return true;
+}
+
 // ---- dimension lines ----
 
 std::string RazmerValueText(double length, double step) {
@@ -508,6 +518,12 @@ void TRulerItem::DrawOverlay(const TDxDrawParams& params, int mode) {
   if (!lines.empty()) params.Renderer->DrawLines(lines, RulerColor);
 }
 
+bool TRulerItem::OverlayExtent(std::vector<TOverlayBox>& boxes) {
+  // A cross at each point within the view's radius.
+  for (int i = 0; i < Points.Count(); ++i) boxes.push_back(PointBox(Points.GetPoint(i)));
+  return true;
+}
+
 // ---- radius measures ----
 
 std::optional<TXYZ> CircleCentre(const TXYZ& a, const TXYZ& b, const TXYZ& c) {
@@ -561,9 +577,29 @@ std::optional<double> TRadiusMeasureItem::DistanceTo(const TXYZ& p) {
   return InnerSegmentDistance(Points.GetPoints(), p);
 }
 
+bool TRadiusMeasureItem::OverlayExtent(std::vector<TOverlayBox>& boxes) {
+  if (Points.Count() < 2) return true;
+  // The line through the points, and from the third point on the radii and the arc, which lie within the
+  // circle's square.
+  TOverlayBox b = PointBox(Points.GetPoint(0));
+  const auto add = [&b](double x0, double y0, double x1, double y1) {
+    b = {std::min(b.X0, x0), std::min(b.Y0, y0), std::max(b.X1, x1), std::max(b.Y1, y1)};
+  };
+  for (int i = 1; i < Points.Count(); ++i)
+    add(Points.GetPoint(i).X, Points.GetPoint(i).Y, Points.GetPoint(i).X, Points.GetPoint(i).Y);
+  if (Points.Count() >= 3)
+    if (const auto c = CircleCentre(Points.GetPoint(0), Points.GetPoint(1), Points.GetPoint(2))) {
+      const TXYZ p0 = Points.GetPoint(0);
+      const double rho = std::hypot(p0.X - c->X, p0.Y - c->Y) * (1 + 1e-9);
+      add(c->X - rho, c->Y - rho, c->X + rho, c->Y + rho);
+    }
+  boxes.push_back(b);
+  return true;
+}
+
 void TRadiusMeasureItem::DrawOverlay(const TDxDrawParams& params, int) {
   TdxRenderer* r = params.Renderer;
-  if (!r || Points.Count() < 2) return;
+  if (!r || Points.Count() < 2 || !OverlayMayShow(*this, params)) return;
   const TXYZArray pts = Points.GetPoints();
   r->DrawLineStrip(pts, kLineColor);
   if (Points.Count() < 3) return;
@@ -654,8 +690,19 @@ void TSlopeMeasureItem::SaveToStream(TWriteStream& s) const {
   for (float f : {Path0, Height0, Path1, Height1, Path2, Height2}) s.WriteFloat(f);
 }
 
+bool TSlopeMeasureItem::OverlayExtent(std::vector<TOverlayBox>& boxes) {
+  if (Points.Count() < 2) return true;
+  TOverlayBox b = PointBox(Points.GetPoint(0));
+  for (int i = 1; i < Points.Count(); ++i) {
+    const TXYZ p = Points.GetPoint(i);
+    b = {std::min(b.X0, p.X), std::min(b.Y0, p.Y), std::max(b.X1, p.X), std::max(b.Y1, p.Y)};
+  }
+  boxes.push_back(b);
+  return true;
+}
+
 void TSlopeMeasureItem::DrawOverlay(const TDxDrawParams& params, int) {
-  if (!params.Renderer || Points.Count() < 2) return;
+  if (!params.Renderer || Points.Count() < 2 || !OverlayMayShow(*this, params)) return;
   params.Renderer->DrawLineStrip(Points.GetPoints(), kLineColor);
 }
 

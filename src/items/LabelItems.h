@@ -53,6 +53,7 @@ class TTextLabelItem : public TOrientPointItem {
   void SaveToStream(TWriteStream& s) const override;
   void RebuildPrimitives() override {}
   void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  bool OverlayExtent(std::vector<TOverlayBox>& boxes) override;
 };
 
 // The value shown for an interval of length L rounded to the step R: Round(L / R) x R in its shortest
@@ -121,6 +122,7 @@ class TRulerItem : public TAbstractItem {
   void SaveToStream(TWriteStream& s) const override;
   void RebuildPrimitives() override;
   void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  bool OverlayExtent(std::vector<TOverlayBox>& boxes) override;
 };
 
 // The centre of the circle through a, b, c (crossing of the perpendicular bisectors of a-b and b-c);
@@ -143,6 +145,7 @@ class TRadiusMeasureItem : public TAbstractItem {
   std::optional<double> DistanceTo(const TXYZ& p) override;
   void RebuildPrimitives() override {}
   void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  bool OverlayExtent(std::vector<TOverlayBox>& boxes) override;
 };
 
 class TSlopeMeasureItem : public TAbstractItem {
@@ -174,6 +177,7 @@ class TSlopeMeasureItem : public TAbstractItem {
   void ContourChanged() override;
   void RebuildPrimitives() override {}
   void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  bool OverlayExtent(std::vector<TOverlayBox>& boxes) override;
 };
 
 // Over the segments of `line` onto which p projects strictly inside (0 < t < 1), the smallest |d|.

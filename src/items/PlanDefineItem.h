@@ -34,6 +34,7 @@ class TPlanDefineItem : public TOrientPointItem {
   void SaveToStream(TWriteStream& s) const override;
   // The stamps, when the sheet is near enough to the view to show.
   void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  bool OverlayExtent(std::vector<TOverlayBox>& boxes) override;
   // An empty set of printed kinds becomes every kind but plan sheets.
   void InitNew() override;
 

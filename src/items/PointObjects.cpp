@@ -253,9 +253,11 @@ TStopItem::TRoadwayDistance TStopItem::DistanceFromRoadway() {
   return out;
 }
 
-double TStopItem::BayArea() {
+double TStopItem::BayArea() { return Points.Count() < 2 ? -1 : BayArea(DistanceFromRoadway()); }
+
+double TStopItem::BayArea(const TRoadwayDistance& nearest) {
   if (Points.Count() < 2) return -1;
-  TRoadWayItem* road = DistanceFromRoadway().Roadway;
+  TRoadWayItem* road = nearest.Roadway;
   auto category = [](const TRoadWayItem& r) { return Utf8LowerCase(r.PasspCategory); };
   if (!road || category(*road).find("карман") == std::string::npos) return 0;
   std::vector<TRoadWayItem*> bays;

@@ -85,6 +85,8 @@ class TStopItem : public TOrientPointItem {
   TRoadwayDistance DistanceFromRoadway();
   // The total area of the stop's bay roadways; 0 without a bay, -1 with fewer than 2 points.
   double BayArea();
+  // The same from the stop's DistanceFromRoadway, when it is at hand.
+  double BayArea(const TRoadwayDistance& nearest);
   // The chainages of the pavilion's two ends on the reference axis, smaller first; -1 without an axis.
   double StopStart();
   double StopFinish();

@@ -508,6 +508,14 @@ void TZnakItem::RebuildPrimitives() {
   }
 }
 
+bool TZnakItem::OverlayExtent(std::vector<TOverlayBox>& boxes) {
+  if (Points.Count() != 3) return false;
+  // Drawn while the post's foot or the plates' point is within the view's radius.
+  boxes.push_back(PointBox(Points.GetPoint(0)));
+  boxes.push_back(PointBox(Points.GetPoint(2)));
+  return true;
+}
+
 void TZnakItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
   if (!params.Renderer || Points.Count() != 3 || Plates.empty()) return;
   const double r = params.ViewRadius;

@@ -172,6 +172,7 @@ class TZnakItem : public TPointItem {
   void AfterStreetLoaded() override;
   void RebuildPrimitives() override;
   void DrawOverlay(const TDxDrawParams& params, int mode) override;
+  bool OverlayExtent(std::vector<TOverlayBox>& boxes) override;
 };
 
 }  // namespace ulitsa

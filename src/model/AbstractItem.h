@@ -12,6 +12,7 @@
 
 #include "base/BinaryStream.h"
 #include "model/Kinds.h"
+#include "model/OverlayIndex.h"
 #include "model/PointStructure.h"
 #include "render/PrimBatch.h"
 
@@ -87,6 +88,12 @@ class TAbstractItem : public IContourOwner {
   bool IsClosed() const final { return Kind().Closed; }
   bool IsPointLike() const final { return Kind().PointLike; }
   virtual void DrawOverlay(const TDxDrawParams& /*params*/, int /*mode*/) {}
+  // Where DrawOverlay can draw: boxes such that it draws nothing in a view whose square (Center ±
+  // ViewRadius, street X, Y) meets none of them; no boxes when it never draws. False when it may draw
+  // anywhere: the item is then drawn in every frame, as every kind without an answer of its own is. Asked
+  // again whenever the item is queued for rebuilding or rebuilt, so the answer may rest on anything whose
+  // change marks the contour changed.
+  virtual bool OverlayExtent(std::vector<TOverlayBox>& /*boxes*/) { return false; }
   virtual void InitNew() {}
   // Appends the item's polyline: an export hook that kinds may leave as it is.
   virtual void ExportHook(std::vector<TXYZArray>& target);
@@ -142,6 +149,11 @@ class TAbstractItem : public IContourOwner {
   void ForgetPrimitives();
   // Where the item's kind list keeps it queued for rebuilding.
   bool QueuedForRebuild = false;
+  // The item's entry in its kind list's index of overlays; -1 outside one.
+  int32_t OverlaySlot = -1;
+  // Counts the times the kind list was told of a change (the item queued or rebuilt): what the item keeps
+  // from its contour for drawing holds while this stays and the contour is not marked changed.
+  uint32_t ChangeStamp = 0;
 
  protected:
   // The kind's batches in the street.

@@ -25,6 +25,7 @@ TAbstractItem* TItemList::AddNew() {
   const int32_t id = TakeFreeIds(MaxId, 1, List)[0];
   TAbstractItem* item = CreateItem();
   List.push_back(item);
+  if (Overlays) Overlays->Appended(item);
   item->Id = id;
   Street.SetModified();
   Street.History().ItemCreated(item);
@@ -34,6 +35,7 @@ TAbstractItem* TItemList::AddNew() {
 TAbstractItem* TItemList::AddForReading() {
   TAbstractItem* item = CreateItem();
   List.push_back(item);
+  if (Overlays) Overlays->Appended(item);
   // Counted as a new Id while that fits, so that the Ids given after reading stay what they always were.
   if (MaxId < std::numeric_limits<int32_t>::max()) ++MaxId;
   item->Id = MaxId;
@@ -51,6 +53,7 @@ TAbstractItem* TItemList::InsertRestored(int at, int32_t id) {
   TAbstractItem* item = CreateItem();
   at = std::clamp(at, 0, Count());
   List.insert(List.begin() + at, item);
+  if (Overlays) Overlays->Inserted(item);
   item->Id = id;
   return item;
 }
@@ -60,8 +63,11 @@ void TItemList::ResetItem(TAbstractItem* item) {
   Unqueue(item);
   item->Points.AssignRecords({});
   const bool referenced = item->Referenced;
+  const int32_t slot = item->OverlaySlot;
   Kind->Reset(item);
   item->Referenced = referenced;
+  item->OverlaySlot = slot;
+  if (Overlays) Overlays->Touch(item);
 }
 
 TAbstractItem* TItemList::FindById(int32_t id) const {
@@ -93,6 +99,8 @@ TAbstractItem* TItemList::Nearest(const TXYZ& p, const std::vector<TAbstractItem
 
 void TItemList::AppendFrom(TItemList& other) {
   if (&other == this || other.List.empty()) return;
+  // The other list's index lets go of its items before they join this one's.
+  other.Overlays.reset();
   if (List.empty() && Street.KindBatches(Kind->Tag).empty() && Kind->CreateKindCollections)
     Kind->CreateKindCollections(Street);
   const std::vector<int32_t> ids = TakeFreeIds(MaxId, other.List.size(), List);
@@ -105,6 +113,7 @@ void TItemList::AppendFrom(TItemList& other) {
     it->StreetRef = &Street;
     it->Points.SetStore(&Street.PointStore);
     List.push_back(it);
+    if (Overlays) Overlays->Appended(it);
     Street.History().ItemCreated(it);
     it->Points.MarkChanged(true);
   }
@@ -120,6 +129,15 @@ void TItemList::Renumber(int32_t first) {
 }
 
 void TItemList::DrawOverlays(const TDxDrawParams& params, int mode) {
+  if (!Kind->DrawsOverlay || List.empty()) return;
+  if (!Overlays) Overlays = std::make_unique<TOverlayIndex>(List);
+  const std::vector<TAbstractItem*>* seen = Overlays->InView(params, List);
+  if (!seen) return DrawOverlaysOfAll(params, mode);
+  for (TAbstractItem* it : *seen)
+    if (it->Active) it->DrawOverlay(params, mode);
+}
+
+void TItemList::DrawOverlaysOfAll(const TDxDrawParams& params, int mode) {
   if (!Kind->DrawsOverlay) return;
   for (TAbstractItem* it : List)
     if (it->Active) it->DrawOverlay(params, mode);
@@ -130,6 +148,8 @@ void TItemList::InvalidateAll() {
 }
 
 void TItemList::Queue(TAbstractItem* item) {
+  ++item->ChangeStamp;
+  if (Overlays) Overlays->Touch(item);
   Dirty = true;
   if (item->QueuedForRebuild) return;
   item->QueuedForRebuild = true;
@@ -142,6 +162,8 @@ void TItemList::RebuildChanged() {
     TAbstractItem* it = Changed[i];
     it->QueuedForRebuild = false;
     it->RebuildIfChanged();
+    ++it->ChangeStamp;
+    if (Overlays) Overlays->Touch(it);
   }
   Changed.clear();
   Dirty = false;
@@ -163,6 +185,7 @@ void TItemList::Unqueue(TAbstractItem* item) {
 
 void TItemList::Detach(TAbstractItem* item) {
   Unqueue(item);
+  if (Overlays) Overlays->Remove(item);
   EraseFromEnd(List, item);
 }
 
@@ -189,6 +212,7 @@ TAbstractItem* TItemList::Duplicate(const TAbstractItem* item) {
 }
 
 void TItemList::Clear() {
+  Overlays.reset();
   while (!List.empty()) {
     TAbstractItem* item = List.back();
     Street.ForgetItem(item);
@@ -208,6 +232,7 @@ void TItemList::LoadFromStream(TReadStream& s) {
   // An item record is at least its "ITEM    " ident, its kind ident and its Id.
   int32_t n = s.ReadCount(20);
   for (int32_t i = 0; i < n; ++i) {
+    if ((i & 255) == 255) s.ReportProgress();
     TAbstractItem* item = AddForReading();
     item->LoadFromStream(s);
     if (item->Discard)
@@ -235,6 +260,7 @@ void TItemList::SaveToStream(TWriteStream& s) const {
       for (size_t k = 0; k < refs.size() && k < 16; ++k) __builtin_prefetch(refs[k]);
     }
     List[i]->SaveToStream(s);
+    if ((i & 255) == 255) s.ReportProgress();
   }
 }
 

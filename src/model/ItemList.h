@@ -35,7 +35,10 @@ class TItemList {
   // Takes every item of `other` (same kind, another street), each with a free Id of this list.
   void AppendFrom(TItemList& other);
   void Renumber(int32_t first);
+  // Draws the overlay of every active item that can show in the view, in list order (see TOverlayIndex).
   void DrawOverlays(const TDxDrawParams& params, int mode);
+  // The same by visiting every active item of the list: what DrawOverlays draws, at the cost of the street.
+  void DrawOverlaysOfAll(const TDxDrawParams& params, int mode);
   void InvalidateAll();
   // Frees the items from the last to the first.
   void Clear();
@@ -74,6 +77,8 @@ class TItemList {
   const TKindInfo* Kind;
   std::vector<TAbstractItem*> List;  // owned
   std::vector<TAbstractItem*> Changed;
+  // Made at the first drawing of overlays, dropped with the list's items (Clear).
+  std::unique_ptr<TOverlayIndex> Overlays;
 };
 
 }  // namespace ulitsa

@@ -357,6 +357,7 @@ void TStreetStructure::LoadFromStream(TReadStream& s) {
   }
   if (s.PeekIdent("WORKTIME")) WorkTime = s.ReadInt32();
   PointStore.LoadFromStream(s);
+  s.ReportProgress();
   ReadStyleBlocks(s);
   {
     // Contours mark only themselves while they are read; once every item is in, each contour that has
@@ -485,6 +486,7 @@ void TStreetStructure::SaveToStream(TWriteStream& s) const {
   s.WriteIdent("WORKTIME");
   s.WriteInt32(WorkTime);
   PointStore.SaveToStream(s);
+  s.ReportProgress();
   WriteStyleBlocks(s);
   for (const auto& l : Lists)
     if (!l->Empty()) l->SaveToStream(s);

@@ -53,6 +53,9 @@ bool TPlanHost::THandlerList<Fn>::Walk(C&& call) {
 
 TPlanHost::TPlanHost(IPlanWindow* window) : Window_(window) {}
 
+TPlanHost::TPlanHost(IPlanWindow* window, TPlanHost& contextOwner)
+    : Window_(window), ContextOwner_(&contextOwner.ContextOwner()) {}
+
 TPlanHost::~TPlanHost() {
   Destroying_ = true;
   Window_ = nullptr;
@@ -67,7 +70,7 @@ TPlanHost::~TPlanHost() {
 
 // ---- the street ----
 
-TStreetStructure* TPlanHost::CurrentStreet() const { return Holder_ ? &Holder_->CurrentStreet() : nullptr; }
+TStreetStructure* TPlanHost::CurrentStreet() const { return Holder() ? &Holder()->CurrentStreet() : nullptr; }
 
 TConnectedItems* TPlanHost::CurrentSelection() const {
   TStreetStructure* s = CurrentStreet();
@@ -107,7 +110,7 @@ void TPlanHost::RefreshNow() {
     return;
   }
   RunRefreshPasses();
-  if (EventDepth_ == 0 && !Retired_.empty()) W().PostDeferredFlush();
+  if (EventDepth_ == 0 && RetiredCount() > 0) W().PostDeferredFlush();
 }
 
 bool TPlanHost::TakeRedrawRequest() {
@@ -130,7 +133,7 @@ void TPlanHost::RunRefreshPasses() {
 void TPlanHost::RefreshPass() {
   RedrawRequested_ = true;
   // The first refresh makes the first street.
-  if (Holder_) Holder_->CurrentStreet();
+  if (TStreetsHolderModule* holder = Holder()) holder->CurrentStreet();
   if (HasMode_) {
     TMouseEvents* m = ActiveMode_.Get();
     if (!m || m->Destroying() || !m->CheckContext()) ClearModeQuietly();
@@ -169,6 +172,8 @@ void TPlanHost::LeaveEvent(bool failing) {
       if (!RefreshPending_) break;
     }
     RefreshPending_ = false;
+    // Modules of the shared context retired by this host's refresh go once the owner is out of its events.
+    if (ContextOwner_ && !ContextOwner_->Retired_.empty() && !ContextOwner_->InEvent()) W().PostDeferredFlush();
   };
   if (failing) {
     try {
@@ -189,6 +194,7 @@ void TPlanHost::LeaveEvent(bool failing) {
 
 void TPlanHost::FlushDeferred() {
   RunEvent([] {});
+  if (ContextOwner_) ContextOwner_->FlushDeferred();
 }
 
 // ---- mouse modes ----
@@ -365,6 +371,7 @@ void TPlanHost::Retire(size_t i) {
 }
 
 void TPlanHost::RegisterContextModule(TContextModuleClass c) {
+  if (ContextOwner_) return ContextOwner_->RegisterContextModule(std::move(c));
   auto it =
       std::find_if(Classes_.begin(), Classes_.end(), [&](const TContextModuleClass& k) { return k.Name == c.Name; });
   if (it != Classes_.end())
@@ -374,10 +381,12 @@ void TPlanHost::RegisterContextModule(TContextModuleClass c) {
 }
 
 void TPlanHost::UnregisterContextModule(const std::string& name) {
+  if (ContextOwner_) return ContextOwner_->UnregisterContextModule(name);
   std::erase_if(Classes_, [&](const TContextModuleClass& k) { return k.Name == name; });
 }
 
 void TPlanHost::UpdateContextModules() {
+  if (ContextOwner_) return ContextOwner_->UpdateContextModules();
   for (size_t i = Modules_.size(); i-- > 0;) {
     if (i >= Modules_.size()) continue;
     const auto test = Modules_[i].IsContextActive;
@@ -395,12 +404,14 @@ void TPlanHost::UpdateContextModules() {
 }
 
 std::vector<TContextDataModule*> TPlanHost::LiveModules() const {
+  if (ContextOwner_) return ContextOwner_->LiveModules();
   std::vector<TContextDataModule*> out;
   for (const TLiveModule& m : Modules_) out.push_back(m.Module.get());
   return out;
 }
 
 TContextDataModule* TPlanHost::FindModule(const std::string& className) const {
+  if (ContextOwner_) return ContextOwner_->FindModule(className);
   for (const TLiveModule& m : Modules_)
     if (m.Module->ClassName() == className) return m.Module.get();
   return nullptr;

@@ -8,6 +8,11 @@
 // made on it, and the context module classes registered with it. Two hosts in one process keep separate
 // lists. A host outlives everything made on it.
 //
+// Sharing. A second view of the same street (the video view) has a host of its own made on the first: its
+// actions, mouse modes, info cells, handlers and active mode are its own, while the street holder, the item
+// control and the context modules (their classes and their live modules) are the first host's. The first
+// host outlives the second.
+//
 // Events. Every input goes through RunEvent (the event entry points use it themselves; the window wraps its
 // own menu commands in it). A Refresh requested inside an event is coalesced: it runs once when the
 // outermost event returns, and context modules retired by it are deleted after that, so a module may be freed
@@ -70,6 +75,8 @@ class TPlanHost {
   static constexpr int kMaxRefreshPasses = 8;
 
   explicit TPlanHost(IPlanWindow* window = nullptr);
+  // A host that shares the street, the item control and the context modules of `contextOwner`.
+  TPlanHost(IPlanWindow* window, TPlanHost& contextOwner);
   // Frees every context module (the handlers they registered go with them).
   ~TPlanHost();
   TPlanHost(const TPlanHost&) = delete;
@@ -90,10 +97,14 @@ class TPlanHost {
   std::vector<TContextDataModule*> ContextModuleInstances() const { return ContextInstances_.Members(); }
   TRegistryList<TContextDataModule>& ContextModuleList() { return ContextInstances_; }
   void SetWindow(IPlanWindow* window) { Window_ = window; }
+  // The host whose street, item control and context modules this one uses: itself unless made on another.
+  TPlanHost& ContextOwner() { return ContextOwner_ ? *ContextOwner_ : *this; }
+  const TPlanHost& ContextOwner() const { return ContextOwner_ ? *ContextOwner_ : *this; }
+  bool SharesContext() const { return ContextOwner_ != nullptr; }
 
   // ---- the street ----
-  void SetHolder(TStreetsHolderModule* holder) { Holder_ = holder; }
-  TStreetsHolderModule* Holder() const { return Holder_; }
+  void SetHolder(TStreetsHolderModule* holder) { ContextOwner().Holder_ = holder; }
+  TStreetsHolderModule* Holder() const { return ContextOwner().Holder_; }
   // The holder's current street (the holder makes one when none is open); nullptr without a holder.
   TStreetStructure* CurrentStreet() const;
   // The current street's selection and its first member (the current item).
@@ -102,8 +113,8 @@ class TPlanHost {
 
   // The item control of this host's view (it sets itself when it is made and clears itself when it goes);
   // nullptr when none.
-  TItemsControlModule* ItemsControl() const { return ItemsControl_; }
-  void SetItemsControl(TItemsControlModule* control) { ItemsControl_ = control; }
+  TItemsControlModule* ItemsControl() const { return ContextOwner().ItemsControl_; }
+  void SetItemsControl(TItemsControlModule* control) { ContextOwner().ItemsControl_ = control; }
 
   // ---- screen and plan, through the renderer (without one the plan is the pixel plane itself) ----
   TXYZ ScreenToPlan(double x, double y) const;
@@ -184,11 +195,11 @@ class TPlanHost {
   // Removes every handler of the owner.
   void RemoveHandlers(const void* owner);
 
-  // ---- context modules ----
+  // ---- context modules (a sharing host's calls go to its context owner) ----
   // Adds a class (a class of the same name is replaced in its place) or removes one.
   void RegisterContextModule(TContextModuleClass c);
   void UnregisterContextModule(const std::string& name);
-  const std::vector<TContextModuleClass>& RegisteredContextModules() const { return Classes_; }
+  const std::vector<TContextModuleClass>& RegisteredContextModules() const { return ContextOwner().Classes_; }
   // Retires every live module whose class's context no longer holds (last to first), then creates a module
   // of every registered class whose context holds and that has no live module (registration order).
   void UpdateContextModules();
@@ -198,7 +209,7 @@ class TPlanHost {
   // Deletes the retired modules. Done at the end of every outermost event; the window calls it when asked
   // through PostDeferredFlush.
   void FlushDeferred();
-  size_t RetiredCount() const { return Retired_.size(); }
+  size_t RetiredCount() const { return ContextOwner().Retired_.size(); }
 
  private:
   template <class Fn>
@@ -238,6 +249,7 @@ class TPlanHost {
 
   IPlanWindow* Window_;
   IPlanWindow NoWindow_;
+  TPlanHost* ContextOwner_ = nullptr;
 
   // Before the modules: a module's components leave these lists when it goes.
   TFloatingActionList Actions_;

@@ -164,7 +164,7 @@ void TPointsEditorModule::InitActions() {
   InitAction(MovePoint, 'M', image++, mode(MovePointMode));
   InitAction(StereoMove, 'K', image++, [this] {
     HasRay1_ = HasRay2_ = false;
-    Host_.SetMouseMode(&StereoMode);
+    (StereoHost ? *StereoHost : Host_).SetMouseMode(&StereoMode);
   });
   InitAction(ConnectPoint, 'C', image++, mode(ConnectPointMode));
   InitAction(DeletePoint, 'D', image++, mode(DeletePointMode));

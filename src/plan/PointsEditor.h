@@ -59,6 +59,8 @@ class TPointsEditorModule : public TComponentOwner {
   // the user why itself).
   std::function<std::optional<TXYZ>(const TXYZ& near1, const TXYZ& far1, const TXYZ& near2, const TXYZ& far2)>
       StereoSolve;
+  // The host of the view the stereo measurement is made on (the video view's), when it has one of its own.
+  TPlanHost* StereoHost = nullptr;
   // The kinds shown: the connect mode connects to their points only; unassigned: all kinds.
   std::function<TTagSet()> VisibleTags;
   // Connecting with Shift (merging points everywhere) is allowed: the stored setting, or the session's.

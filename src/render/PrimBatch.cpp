@@ -196,7 +196,16 @@ void TRecordingBatch::AddPrimitive(TAbstractItem* item, const TXYZ* verts) { Add
 
 void TRecordingBatch::AddTexturedPrimitive(TAbstractItem* item, const TPrimVertex* verts) {
   if (Verts == 0) return;
-  auto r = std::make_unique<TRecordedPrim>();
+  // A record given up by an earlier compaction is taken again: an edit's few primitives then cost no
+  // allocation in the heap of a large street.
+  std::unique_ptr<TRecordedPrim> r;
+  if (Spare.empty()) {
+    r = std::make_unique<TRecordedPrim>();
+  } else {
+    r = std::move(Spare.back());
+    Spare.pop_back();
+    r->Deleted = false;
+  }
   r->Owner = item;
   r->Mask = Mask;
   r->Color = Color;
@@ -212,10 +221,25 @@ void TRecordingBatch::MarkDeleted(TPrimList& list) {
       r->Deleted = true;
       ++DeletedCount;
     }
-  // Compact once the deleted records are the majority.
+  // The last ones added (an item rebuilt again, as while a point is dragged) leave at once, for its next
+  // primitives; the others when the deleted records are the majority.
+  bool popped = false;
+  while (!All.empty() && All.back()->Deleted) {
+    Spare.push_back(std::move(All.back()));
+    All.pop_back();
+    --DeletedCount;
+    popped = true;
+  }
+  if (popped) std::erase_if(Recent, [](TPrimRecord* r) { return r->Deleted; });
   if (DeletedCount * 2 > All.size()) {
     std::erase_if(Recent, [](TPrimRecord* r) { return r->Deleted; });
-    std::erase_if(All, [](auto& r) { return r->Deleted; });
+    size_t live = 0;
+    for (auto& r : All)
+      if (r->Deleted)
+        Spare.push_back(std::move(r));
+      else if (&All[live++] != &r)
+        All[live - 1] = std::move(r);
+    All.resize(live);
     DeletedCount = 0;
   }
   list.clear();
@@ -233,6 +257,7 @@ void TRecordingBatch::RemoveItem(const TAbstractItem* item) {
 void TRecordingBatch::ClearAll() {
   Recent.clear();
   All.clear();
+  Spare.clear();
   DeletedCount = 0;
   LocalMatrix.LoadIdentity();
 }

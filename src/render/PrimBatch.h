@@ -205,6 +205,8 @@ class TRecordingBatch : public IPrimBatch {
   int Verts;
   uint32_t Mask = 1, Color = 0xFF000000;
   std::vector<std::unique_ptr<TRecordedPrim>> All;
+  // Deleted records that compaction took out, for the next primitives added.
+  std::vector<std::unique_ptr<TRecordedPrim>> Spare;
   TPrimList Recent;
   size_t DeletedCount = 0;
   TBatchTexture Tex;

@@ -205,7 +205,23 @@ void TTextureSurface::LoadFromFile(const std::filesystem::path& path) { Assign(R
 void TTextureSurface::Assign(const TRgbaImage& image) {
   if (image.Empty()) return;
   Image_ = image;
+  ByteOrder_ = TByteOrder::Rgba;
   Changed();
+}
+
+void TTextureSurface::AssignBgra(int width, int height, const uint32_t* pixels) {
+  if (width <= 0 || height <= 0) return;
+  const size_t bytes = static_cast<size_t>(width) * height * 4;
+  Image_.Width = width;
+  Image_.Height = height;
+  Image_.Pixels.resize(bytes);
+  std::memcpy(Image_.Pixels.data(), pixels, bytes);
+  ByteOrder_ = TByteOrder::Bgra;
+  Changed();
+}
+
+bool TTextureSurface::UploadsAsIs() const {
+  return !ColorKey_ && !Image_.Empty() && TextureWidth() == Image_.Width && TextureHeight() == Image_.Height;
 }
 
 void TTextureSurface::SetColorKey(uint8_t r, uint8_t g, uint8_t b) {
@@ -236,6 +252,8 @@ TRgbaImage TTextureSurface::UploadImage() const {
   TRgbaImage out(TextureWidth(), TextureHeight());
   for (int y = 0; y < Image_.Height; ++y) {
     std::memcpy(out.Pixel(0, y), Image_.Pixel(0, y), static_cast<size_t>(Image_.Width) * 4);
+    if (ByteOrder_ == TByteOrder::Bgra)
+      for (int x = 0; x < Image_.Width; ++x) std::swap(out.Pixel(x, y)[0], out.Pixel(x, y)[2]);
     if (!ColorKey_) continue;
     for (int x = 0; x < Image_.Width; ++x) {
       uint8_t* p = out.Pixel(x, y);

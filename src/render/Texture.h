@@ -70,12 +70,26 @@ class TTextureSurface {
   uint8_t ColorArg1 = ArgTexture;
   uint8_t ColorArg2 = ArgTexture;
   uint8_t ColorOp = OpSelectArg1;
+  // Every texel of the picture is opaque (A = 255), as the decoded frames of a survey run are: with no
+  // colour key and no padding a renderer may draw it without blending, which changes no pixel.
+  bool Opaque = false;
+  bool DrawsOpaque() const { return Opaque && UploadsAsIs(); }
 
   // Reads a bitmap file (ReadBmpFile) and assigns it.
   void LoadFromFile(const std::filesystem::path& path);
   // Takes the picture; an empty one (width or height 0) changes nothing.
   void Assign(const TRgbaImage& image);
+  // Takes a picture of 32-bit 0xAARRGGBB pixels as they lie in memory (the bytes B, G, R, A), without
+  // converting them: Image() then holds B, G, R, A bytes. The buffer of the last picture of the same size
+  // is reused. An empty one changes nothing.
+  void AssignBgra(int width, int height, const uint32_t* pixels);
+  // The picture, in the byte order ByteOrder() tells.
   const TRgbaImage& Image() const { return Image_; }
+  enum class TByteOrder : uint8_t { Rgba, Bgra };
+  TByteOrder ByteOrder() const { return ByteOrder_; }
+  // UploadImage() would give Image() itself, bytes in ByteOrder() (no colour key, no padding): a renderer
+  // may upload the picture as it is.
+  bool UploadsAsIs() const;
 
   // Pixels whose RGB equals the key become transparent (alpha 0), every other pixel opaque.
   void SetColorKey(uint8_t r, uint8_t g, uint8_t b);
@@ -91,7 +105,7 @@ class TTextureSurface {
   int TextureWidth() const;
   int TextureHeight() const;
 
-  // The pixels a renderer uploads: TextureWidth() x TextureHeight(), the colour key applied.
+  // The pixels a renderer uploads: TextureWidth() x TextureHeight(), R, G, B, A, the colour key applied.
   TRgbaImage UploadImage() const;
   // Changes whenever UploadImage() would give other pixels.
   uint64_t Version() const { return Version_; }
@@ -108,6 +122,7 @@ class TTextureSurface {
   void Changed() { ++Version_; }
 
   TRgbaImage Image_;
+  TByteOrder ByteOrder_ = TByteOrder::Rgba;
   std::optional<uint32_t> ColorKey_ = 0xFFFFFFu;
   int ForcedWidth_ = 0;
   int ForcedHeight_ = 0;

@@ -1,6 +1,9 @@
 #include "reports/DesignReports.h"
 
+#include <optional>
+
 #include "items/DesignItems.h"
+#include "model/HostAreas.h"
 #include "reports/ReportColumns.h"
 
 namespace ulitsa {
@@ -30,13 +33,15 @@ TReportList DesignLineReport(TStreetStructure&, const std::vector<TAbstractItem*
   return report;
 }
 
-TReportList DesignBlockReport(TStreetStructure&, const std::vector<TAbstractItem*>& items) {
+TReportList DesignBlockReport(TStreetStructure& street, const std::vector<TAbstractItem*>& items) {
   TReportList report(kDesignBlockReportHeader);
+  std::optional<THostAreaIndex> hosts;  // made for the first block
   for (TAbstractItem* it : items) {
     if (!it || it->KindTag() != TDesignBlockItem::kTag) continue;
     auto* block = static_cast<TDesignBlockItem*>(it);
     const std::string axis = AxisCell(*block);
-    const std::string host = HostAreaCell(*block);
+    if (!hosts) hosts.emplace(street);
+    const std::string host = HostAreaCell(*hosts, *block);
     for (int i = 0; i < block->Points.Count(); ++i) {
       const TPointColumns pc = PointColumns(*block, i);
       report.AddRow({axis, pc.Side, pc.ChainageText(), pc.OffsetText(), host, block->StyleName, NoteCell(*block)},

@@ -90,12 +90,13 @@ TReportList StopReport(TStreetStructure&, const std::vector<TAbstractItem*>& ite
   TReportList report(kStopReportHeader);
   for (TStopItem* it : OfKind<TStopItem>(items, true)) {
     const double pavilion = static_cast<double>(it->PavLength()) * it->PavWidth();
-    report.AddRow({AxisCell(*it), it->StopSide(), FormatFixedWidth(it->StopStart(), 5, 1),
-                   FormatFixedWidth(it->StopFinish(), 5, 1), it->StopName(), "1",
-                   FormatFixedWidth(it->DistanceFromRoadway().Distance, 2, 1), it->Routes(),
-                   FormatFixedWidth(it->PlatformArea(), 2, 1), FormatFixedWidth(it->BayArea(), 5, 1),
-                   it->FullComment() + ";" + "Sп " + FormatFixedWidth(pavilion, 3, 1)},
-                  it);
+    const TStopItem::TRoadwayDistance roadway = it->DistanceFromRoadway();  // searched once for both cells
+    report.AddRow(
+        {AxisCell(*it), it->StopSide(), FormatFixedWidth(it->StopStart(), 5, 1),
+         FormatFixedWidth(it->StopFinish(), 5, 1), it->StopName(), "1", FormatFixedWidth(roadway.Distance, 2, 1),
+         it->Routes(), FormatFixedWidth(it->PlatformArea(), 2, 1), FormatFixedWidth(it->BayArea(roadway), 5, 1),
+         it->FullComment() + ";" + "Sп " + FormatFixedWidth(pavilion, 3, 1)},
+        it);
   }
   return report;
 }

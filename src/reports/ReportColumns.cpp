@@ -4,6 +4,7 @@
 
 #include "base/Numbers.h"
 #include "items/AxisItems.h"
+#include "model/HostAreas.h"
 #include "model/ItemList.h"
 #include "model/StreetStructure.h"
 
@@ -54,6 +55,11 @@ std::optional<double> DistanceFromCurbAxes(TStreetStructure& street, TAbstractIt
 
 std::string HostAreaCell(TAbstractItem& item) {
   const TAbstractItem* area = item.HostArea();
+  return area ? area->KindName() : std::string();
+}
+
+std::string HostAreaCell(const THostAreaIndex& hosts, const TAbstractItem& item) {
+  const TAbstractItem* area = hosts.HostArea(item);
   return area ? area->KindName() : std::string();
 }
 

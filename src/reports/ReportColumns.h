@@ -11,6 +11,7 @@
 namespace ulitsa {
 
 class TAbstractItem;
+class THostAreaIndex;
 class TStreetStructure;
 
 // A number with "%W.Df" ("." as the decimal separator, blank padded to at least `width` characters).
@@ -50,6 +51,8 @@ inline std::string DistanceFromCurbCell(TStreetStructure& street, TAbstractItem&
 // "На чем": the kind name of the first area (kinds in tag order, items in list order) that contains the
 // item's first point; empty when none does.
 std::string HostAreaCell(TAbstractItem& item);
+// The same through an index of the street's areas, for a report of many items.
+std::string HostAreaCell(const THostAreaIndex& hosts, const TAbstractItem& item);
 
 // "Примечание": the first note, then "<<" second note ">>" when the second note is set.
 std::string NoteCell(const TAbstractItem& item);

@@ -150,8 +150,17 @@ int TStreetsHolderModule::OpenFile(const std::string& name) {
   try {
     // A folder or a device is no street file (and a folder's "size" is no byte count).
     if (!fs::is_regular_file(path, ec)) throw EUlitsaError("Не удается открыть файл " + path);
-    TReadStream s = TReadStream::FromFile(path);
-    street->LoadFromStream(s);
+    // The new street is nobody else's until the job ended: it may be read on another thread.
+    Jobs().Run(holdertexts::OpeningJob + std::string(NameWithoutFolder(path)), [&](TJob& job) {
+      TReadStream s = TReadStream::FromFile(path);
+      job.CheckCancelled();
+      TJobStreamProgress progress(job);
+      s.SetProgress(&progress);
+      street->LoadFromStream(s);
+      s.SetProgress(nullptr);
+    });
+  } catch (const EJobCancelled&) {
+    return -1;
   } catch (const std::exception& e) {
     Ui.ShowMessage(e.what());
     return -1;
@@ -193,13 +202,29 @@ void TStreetsHolderModule::DropPristine() {
 // ---- save ----
 
 bool TStreetsHolderModule::WriteStreet(int i, const std::string& path) {
-  TEntry& e = Streets[static_cast<size_t>(i)];
+  const TStreetStructure* street = Streets[static_cast<size_t>(i)].Street.get();
   try {
-    WriteFileAtomic(path, e.Street->SaveToBytes());
+    Jobs().Run(
+        holdertexts::SavingJob + std::string(NameWithoutFolder(path)),
+        [&](TJob& job) {
+          TWriteStream w;
+          // Writing the file is the last tenth; once it began the save is no longer stopped: the file is
+          // written to a temporary and renamed over the old one whole.
+          TJobStreamProgress progress(job, 0, 0.9);
+          w.SetProgress(&progress);
+          street->SaveToStream(w);
+          w.SetProgress(nullptr);
+          job.CheckCancelled();
+          WriteFileAtomic(path, w.Bytes());
+        },
+        street);
+  } catch (const EJobCancelled&) {
+    return false;
   } catch (const std::exception& ex) {
     Ui.ShowMessage(ex.what());
     return false;
   }
+  TEntry& e = Streets[static_cast<size_t>(i)];
   e.FileName = path;
   e.HasFile = true;
   e.Street->Modified = false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/StreetStructure.h"
+#include "session/BackgroundJob.h"
 
 namespace ulitsa {
 
@@ -43,6 +44,9 @@ inline constexpr char AskSaveStreet[] = "Улица не сохранена.Со
 inline constexpr char AskSaveAll[] = "Есть несохраненные улицы. Сохранять?";
 inline constexpr char FileOfOtherStreet[] = "Этот файл открыт как другая улица. Выберите другое имя файла.";
 inline constexpr char NewStreetName[] = "Street.pdr";
+// The progress window's captions while a street file is read or written (the file name follows).
+inline constexpr char OpeningJob[] = "Открытие ";
+inline constexpr char SavingJob[] = "Сохранение ";
 }  // namespace holdertexts
 
 class TStreetsHolderModule {
@@ -88,13 +92,24 @@ class TStreetsHolderModule {
   // or writing it; refused (false) when another open street has that file.
   bool AdoptFile(int i, const std::string& path);
 
+  // ---- background work ----
+  // Where street files are read and written (nullptr: where they are asked for, the holder's own inline
+  // runner). A file is read into a new street that joins the open streets only once it is whole; a
+  // cancelled or failed open changes nothing. A street is written while the runner's job holds it
+  // (JobStreet); a cancelled save leaves the file as it was and the street unsaved.
+  void SetJobRunner(IJobRunner* runner) { Runner = runner ? runner : &InlineRunner; }
+  IJobRunner& Jobs() { return *Runner; }
+  // The street a running job reads (a save); nullptr when none does. It must not be edited meanwhile.
+  const TStreetStructure* JobStreet() const { return Runner->StreetInUse(); }
+
   // ---- new, open ----
   // Appends a new empty street named "Street.pdr", else "Street" + N + ".pdr" with the smallest free N >= 1
   // (names compared without folder and letter case), makes it current and answers its index.
   int NewStreet();
   // Opens a street file and makes it current; answers its index. A file that is open already is not read
   // again: the message "Файл уже загружен." is shown and that street becomes current. A reading error shows
-  // its message, adds nothing and answers -1. A file opened puts its path first in the recent files.
+  // its message, adds nothing and answers -1; so does a cancelled reading, without a message. A file opened puts its
+  // path first in the recent files.
   int OpenFile(const std::string& name);
   // Opens the files in order, stopping at the first that fails; answers the index of the last street
   // opened (current), or -1 when none was.
@@ -110,7 +125,8 @@ class TStreetsHolderModule {
 
   // ---- save ----
   // Nothing unless street i is Modified and not pristine. A street with a file that still exists is written
-  // in place; otherwise the save dialog asks for a name. Answers true when the street was written.
+  // in place; otherwise the save dialog asks for a name. Answers true when the street was written (false
+  // when the save was cancelled).
   bool Save(int i);
   // The save dialog proposes the street's file name; the street is written to the chosen file. The file of
   // another open street is refused with a message. Answers true when the street was written.
@@ -176,6 +192,8 @@ class TStreetsHolderModule {
   void CheckIndex(int i) const;
 
   IHolderUi& Ui;
+  TInlineJobRunner InlineRunner;
+  IJobRunner* Runner = &InlineRunner;
   IBatchFactory* Batches;
   TMarkingTableSource DefaultMarking;
   std::vector<TEntry> Streets;

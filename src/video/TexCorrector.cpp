@@ -77,6 +77,7 @@ TTexSphereCorrector3::TTexSphereCorrector3(int textureWidth, int textureHeight)
   // The picture is opaque: black pixels of a frame are road and shadow, not holes. Texels beyond a
   // forced size carry alpha 0 and stay transparent.
   Texture_.SetNoColorKey();
+  Texture_.Opaque = ForcedWidth_ == 0 && ForcedHeight_ == 0;  // decoded frames are opaque
   Texture_.SetForcedSize(ForcedWidth_, ForcedHeight_);
   Texture_.AddressU = Texture_.AddressV = TTextureSurface::AddressClamp;
   if (ForcedWidth_ > 0) Frame_.TextureWidth = ForcedWidth_;
@@ -86,17 +87,8 @@ TTexSphereCorrector3::TTexSphereCorrector3(int textureWidth, int textureHeight)
 
 void TTexSphereCorrector3::LoadBitmap(const TFrameImage& frame) {
   if (frame.Width <= 0 || frame.Height <= 0) return;
-  // Into the picture kept from the last frame: R, G, B, A bytes from the decoder's 0xAARRGGBB, opaque.
-  if (Rgba_.Width != frame.Width || Rgba_.Height != frame.Height) Rgba_ = TRgbaImage(frame.Width, frame.Height);
-  uint8_t* out = Rgba_.Pixels.data();
-  for (const uint32_t p : frame.Pixels) {
-    out[0] = static_cast<uint8_t>(p >> 16);
-    out[1] = static_cast<uint8_t>(p >> 8);
-    out[2] = static_cast<uint8_t>(p);
-    out[3] = 255;
-    out += 4;
-  }
-  Texture_.Assign(Rgba_);
+  // The decoder's opaque 0xAARRGGBB pixels as they are: the renderer uploads them in that byte order.
+  Texture_.AssignBgra(frame.Width, frame.Height, frame.Pixels.data());
   const bool resized = frame.Width != Frame_.BitmapWidth || frame.Height != Frame_.BitmapHeight;
   Frame_.BitmapWidth = frame.Width;
   Frame_.BitmapHeight = frame.Height;

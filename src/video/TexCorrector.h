@@ -111,7 +111,6 @@ class TTexSphereCorrector3 {
   TGridFrame Frame_;
   int ForcedWidth_, ForcedHeight_;
   TTextureSurface Texture_;
-  TRgbaImage Rgba_;
   TLensGrid Grid_;
   bool IdentityGrid_ = true;
 };

@@ -55,25 +55,34 @@ std::string DayTime(double day) {
 }  // namespace
 
 TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TVideoPlanDrawer2& drawer, TVideoControlHooks hooks)
-    : TComponentOwner(host), OpenVideo(this, kCategory, "Открыть фильм"), SelectVideo(this, kCategory, "Выбрать фильм"),
-      CloseVideo(this, kCategory, "Закрыть фильм"), CamLeft(this, kCategory, "Камера налево"),
-      CamRight(this, kCategory, "Камера направо"), ZoomUp(this, kCategory, "Увеличить"),
-      ZoomDown(this, kCategory, "Уменьшить"), FastRev(this, kCategory, "Назад быстро"),
-      PlayRev(this, kCategory, "Назад"), PlayForw(this, kCategory, "Вперед"),
+    : TVideoPlanControls2(host, host, drawer, std::move(hooks)) {}
+
+TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TPlanHost& planHost, TVideoPlanDrawer2& drawer,
+                                         TVideoControlHooks hooks)
+    : TComponentOwner(host), PlanSide_(planHost), OpenVideo(this, kCategory, "Открыть фильм"),
+      SelectVideo(this, kCategory, "Выбрать фильм"), CloseVideo(this, kCategory, "Закрыть фильм"),
+      CamLeft(this, kCategory, "Камера налево"), CamRight(this, kCategory, "Камера направо"),
+      ZoomUp(this, kCategory, "Увеличить"), ZoomDown(this, kCategory, "Уменьшить"),
+      FastRev(this, kCategory, "Назад быстро"), PlayRev(this, kCategory, "Назад"), PlayForw(this, kCategory, "Вперед"),
       FastForw(this, kCategory, "Вперед быстро"), FrameSearch(this, kCategory, "Бегунок"),
       MoveVertSize(this, kCategory, "Установка вертикальной линейки"),
-      CarPosition(this, kCategory, "Позиция лаборатории"), NoDrawOver(this, kCategory, "Отмена прорисовки над кадром"),
+      CarPosition(&PlanSide_, kCategory, "Позиция лаборатории"),
+      NoDrawOver(this, kCategory, "Отмена прорисовки над кадром"),
       VideoOptions(this, kCategory, "Настройка изображения"), CamControl(this, kCategory, "Параметры камеры"),
-      TraectoryDraw(this, kCategory, "Прорисовка траектории"), SlopeDraw(this, kCategory, "Прорисовка уклонов"),
-      AddCorrection(this, kCategory, "Добавить привязку"), MoveCorrection(this, kCategory, "Двигать/выбирать привязку"),
+      TraectoryDraw(&PlanSide_, kCategory, "Прорисовка траектории"),
+      SlopeDraw(&PlanSide_, kCategory, "Прорисовка уклонов"), AddCorrection(this, kCategory, "Добавить привязку"),
+      MoveCorrection(this, kCategory, "Двигать/выбирать привязку"),
       DeleteCorrection(this, kCategory, "Удалить привязку"), LoadCorrections(this, kCategory, "Загрузить привязки"),
-      SaveCorrections(this, kCategory, "Сохранить привязки"), FileNameInfo(this, kInfoCategory, "Видеофайл"),
-      DateInfo(this, kInfoCategory, "Дата"), TimeInfo(this, kInfoCategory, "Время"),
-      VideoPathInfo(this, kInfoCategory, "Путь"), BetaInfo(this, kInfoCategory, "Курс"),
-      AlphaInfo(this, kInfoCategory, "Тангаж"), SigmaInfo(this, kInfoCategory, "Крен"),
-      CorrectionX(this, kInfoCategory, "Корр. X"), CorrectionY(this, kInfoCategory, "Корр. Y"),
-      CarPosMode(this, "Позиция лаборатории", 36), VertSizeMode(this, "Вертикальная линейка", 37),
-      MoveCorrectionMode(this, "Привязка", 11), Host_(host), Drawer_(drawer), Hooks_(std::move(hooks)) {
+      SaveCorrections(this, kCategory, "Сохранить привязки"), VideoCarPosition(this, kCategory, "Позиция лаборатории"),
+      PlanMoveCorrection(&PlanSide_, kCategory, "Двигать/выбирать привязку"),
+      FileNameInfo(this, kInfoCategory, "Видеофайл"), DateInfo(this, kInfoCategory, "Дата"),
+      TimeInfo(this, kInfoCategory, "Время"), VideoPathInfo(this, kInfoCategory, "Путь"),
+      BetaInfo(this, kInfoCategory, "Курс"), AlphaInfo(this, kInfoCategory, "Тангаж"),
+      SigmaInfo(this, kInfoCategory, "Крен"), CorrectionX(this, kInfoCategory, "Корр. X"),
+      CorrectionY(this, kInfoCategory, "Корр. Y"), CarPosMode(&PlanSide_, "Позиция лаборатории", 36),
+      VertSizeMode(this, "Вертикальная линейка", 37), MoveCorrectionMode(this, "Привязка", 11),
+      PlanMoveCorrectionMode(&PlanSide_, "Привязка", 11), Host_(host), PlanHost_(planHost), Drawer_(drawer),
+      Hooks_(std::move(hooks)) {
   TVideoPlanDrawer2& d = Drawer_;
   // Visible in the video view, enabled with a run.
   auto inVideo = [this](TFloatingAction& a) {
@@ -162,6 +171,17 @@ TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TVideoPlanDrawer2& dra
         if (Hooks_.ShowPlan) Hooks_.ShowPlan();
       },
       withVideo);
+  Init(
+      VideoCarPosition, 'J',
+      [this, &d] {
+        const TTelemetryRec& t = d.PaintedTelemetry();
+        if (Hooks_.CentrePlan) Hooks_.CentrePlan({t.X, t.Y, 0});
+        if (Hooks_.ShowPlan) Hooks_.ShowPlan();
+      },
+      [this](TFloatingAction& a) {
+        a.Visible = !OneHost() && VideoCurrent();
+        a.Enabled = a.Visible && HasVideo();
+      });
   NoDrawOver.Toggle = true;
   Init(
       NoDrawOver, vk::F(10), [this, &d] { d.NoDrawOver = NoDrawOver.IsPressed(); }, inVideo);
@@ -204,6 +224,13 @@ TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TVideoPlanDrawer2& dra
       });
   Init(
       MoveCorrection, 0, [this] { EnterMode(MoveCorrectionMode); }, correcting);
+  Init(
+      PlanMoveCorrection, 0, [this] { EnterMode(PlanMoveCorrectionMode); },
+      [correcting, this](TFloatingAction& a) {
+        correcting(a);
+        a.Visible = a.Visible && !OneHost();
+        a.Enabled = a.Enabled && a.Visible;
+      });
   Init(
       DeleteCorrection, 0,
       [this, &d] {
@@ -310,7 +337,8 @@ TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TVideoPlanDrawer2& dra
   CorrectionY.OnClick = editCorrection("Точка коррекции, Y", false);
 
   // ---- mouse modes ----
-  for (TMouseEvents* m : {&CarPosMode, &VertSizeMode, &MoveCorrectionMode}) Host_.LeaveWhenDestroyed(*m);
+  for (TMouseEvents* m : {&CarPosMode, &VertSizeMode, &MoveCorrectionMode, &PlanMoveCorrectionMode})
+    m->Host().LeaveWhenDestroyed(*m);
   CarPosMode.OnCheckContext = [this](TMouseEvents&) { return !VideoCurrent() && HasVideo(); };
   CarPosMode.OnMouseUp = [this, &d](TMouseEvents&, const TPlanMouseEvent& e) {
     if (e.Button != TMouseButton::Left) return;
@@ -323,7 +351,7 @@ TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TVideoPlanDrawer2& dra
     d.SetFrame(seg);
     d.UpdateTime();
     if (Hooks_.ShowVideo) Hooks_.ShowVideo();
-    LeaveMode();
+    LeaveMode(CarPosMode);
     Done();
   };
   VertSizeMode.OnCheckContext = [this](TMouseEvents&) { return VideoCurrent() && HasVideo(); };
@@ -334,9 +362,44 @@ TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TVideoPlanDrawer2& dra
   };
   VertSizeMode.OnMouseDown = foot;
   VertSizeMode.OnMouseMove = foot;
-  VertSizeMode.OnMouseUp = [this](TMouseEvents&, const TPlanMouseEvent&) { LeaveMode(); };
-  MoveCorrectionMode.OnCheckContext = [this](TMouseEvents&) { return HasVideo(); };
-  MoveCorrectionMode.OnMouseDown = [this, &d](TMouseEvents&, const TPlanMouseEvent& e) {
+  VertSizeMode.OnMouseUp = [this](TMouseEvents&, const TPlanMouseEvent&) { LeaveMode(VertSizeMode); };
+  SetupCorrectionMode(MoveCorrectionMode);
+  SetupCorrectionMode(PlanMoveCorrectionMode);
+
+  // The pictures of the buttons (the command images from 140 on).
+  int image = 140;
+  for (TFloatingAction* a : {&OpenVideo, &SelectVideo, &CloseVideo, &CamLeft, &CamRight})
+    a->SetImage(Img24x24, image++);
+  for (const auto& cam : Cams) cam->SetImage(Img24x24, image);
+  ++image;
+  for (TFloatingAction* a : {&ZoomUp, &ZoomDown, &FastRev, &PlayRev, &PlayForw, &FastForw, &FrameSearch, &MoveVertSize,
+                             &CarPosition, &NoDrawOver, &VideoOptions, &CamControl, &TraectoryDraw, &SlopeDraw,
+                             &AddCorrection, &MoveCorrection, &DeleteCorrection, &LoadCorrections, &SaveCorrections})
+    a->SetImage(Img24x24, image++);
+  VideoCarPosition.SetImage(Img24x24, CarPosition.ImageIndex);
+  if (!OneHost())
+    for (TFloatingAction* a : {&DeleteCorrection, &LoadCorrections, &SaveCorrections, &CamControl}) {
+      auto twin = std::make_unique<TFloatingAction>(&PlanSide_, kCategory, a->Hint);
+      twin->Caption = a->Caption;
+      twin->ShortCut = a->ShortCut;
+      twin->SetImage(Img24x24, a->ImageIndex);
+      twin->OnUpdateState = a->OnUpdateState;
+      twin->OnExecute = a->OnExecute;
+      PlanTwins.push_back(std::move(twin));
+    }
+  PlanMoveCorrection.SetImage(Img24x24, MoveCorrection.ImageIndex);
+
+  PlanHost_.AddDrawProc(this, [this](const TDxDrawParams& p) { DrawOver(p); });
+}
+
+TVideoPlanControls2::~TVideoPlanControls2() { PlanHost_.RemoveDrawProcs(this); }
+
+// Moving a correction: on the plan the correction follows the mouse, on the video the mouse's displacement
+// moves it; the right button on the plan selects the nearest.
+void TVideoPlanControls2::SetupCorrectionMode(TMouseEvents& mode) {
+  TVideoPlanDrawer2& d = Drawer_;
+  mode.OnCheckContext = [this](TMouseEvents&) { return HasVideo(); };
+  mode.OnMouseDown = [this, &d](TMouseEvents&, const TPlanMouseEvent& e) {
     LastMouse_ = TXYZ{e.X, e.Y, 0};
     DragStarted_ = false;
     TFVideoFile* f = d.Current();
@@ -351,7 +414,7 @@ TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TVideoPlanDrawer2& dra
       Done();
     }
   };
-  MoveCorrectionMode.OnMouseMove = [this, &d](TMouseEvents&, const TPlanMouseEvent& e) {
+  mode.OnMouseMove = [this, &d](TMouseEvents&, const TPlanMouseEvent& e) {
     if (!e.Shift.Only(TMouseButton::Left)) return;
     TFVideoFile* f = d.Current();
     if (!f || SelectedCorrection < 0 || SelectedCorrection >= f->CorrectionCount()) {
@@ -370,23 +433,8 @@ TVideoPlanControls2::TVideoPlanControls2(TPlanHost& host, TVideoPlanDrawer2& dra
     LastMouse_ = TXYZ{e.X, e.Y, 0};
     Done();
   };
-  MoveCorrectionMode.OnMouseUp = [this](TMouseEvents&, const TPlanMouseEvent&) { DragStarted_ = false; };
-
-  // The pictures of the buttons (the command images from 140 on).
-  int image = 140;
-  for (TFloatingAction* a : {&OpenVideo, &SelectVideo, &CloseVideo, &CamLeft, &CamRight})
-    a->SetImage(Img24x24, image++);
-  for (const auto& cam : Cams) cam->SetImage(Img24x24, image);
-  ++image;
-  for (TFloatingAction* a : {&ZoomUp, &ZoomDown, &FastRev, &PlayRev, &PlayForw, &FastForw, &FrameSearch, &MoveVertSize,
-                             &CarPosition, &NoDrawOver, &VideoOptions, &CamControl, &TraectoryDraw, &SlopeDraw,
-                             &AddCorrection, &MoveCorrection, &DeleteCorrection, &LoadCorrections, &SaveCorrections})
-    a->SetImage(Img24x24, image++);
-
-  Host_.AddDrawProc(this, [this](const TDxDrawParams& p) { DrawOver(p); });
+  mode.OnMouseUp = [this](TMouseEvents&, const TPlanMouseEvent&) { DragStarted_ = false; };
 }
-
-TVideoPlanControls2::~TVideoPlanControls2() { Host_.RemoveDrawProcs(this); }
 
 void TVideoPlanControls2::Init(TFloatingAction& a, TShortCut key, std::function<void()> run,
                                std::function<void(TFloatingAction&)> state) {
@@ -416,23 +464,31 @@ void TVideoPlanControls2::OpenFiles(const std::vector<std::string>& files, const
   Done();
 }
 
-void TVideoPlanControls2::EnterMode(TMouseEvents& m) {
-  if (Host_.ActiveMode() != &CarPosMode && Host_.ActiveMode() != &VertSizeMode &&
-      Host_.ActiveMode() != &MoveCorrectionMode)
-    PreviousMode_ = Host_.ActiveMode();
-  Host_.SetMouseMode(&m);
+bool TVideoPlanControls2::OwnMode(const TMouseEvents* m) const {
+  return m == &CarPosMode || m == &VertSizeMode || m == &MoveCorrectionMode || m == &PlanMoveCorrectionMode;
 }
 
-void TVideoPlanControls2::LeaveMode() {
+// Each mode is entered on its own host; leaving it restores that host's mode before.
+void TVideoPlanControls2::EnterMode(TMouseEvents& m) {
+  TPlanHost& host = m.Host();
+  if (!OwnMode(host.ActiveMode())) PreviousMode_ = host.ActiveMode();
+  host.SetMouseMode(&m);
+}
+
+void TVideoPlanControls2::LeaveMode(TMouseEvents& from) {
+  TPlanHost& host = from.Host();
   TMouseEvents* back = PreviousMode_;
   PreviousMode_ = nullptr;
   // The previous mode may be gone: only one of the host's modes is restored.
-  for (TMouseEvents* m : Host_.MouseModes())
-    if (m == back) return Host_.SetMouseMode(back);
-  Host_.SetMouseMode(nullptr);
+  for (TMouseEvents* m : host.MouseModes())
+    if (m == back) return host.SetMouseMode(back);
+  host.SetMouseMode(nullptr);
 }
 
-void TVideoPlanControls2::Done() { Host_.Refresh(); }
+void TVideoPlanControls2::Done() {
+  Host_.Refresh();
+  if (!OneHost()) PlanHost_.Refresh();
+}
 
 void TVideoPlanControls2::Remember() {
   TFVideoFile* f = Drawer_.Current();

@@ -4,9 +4,15 @@
 // picture and camera settings, trajectory and slope drawing, corrections), the information cells of the
 // current frame, the mouse modes (the vehicle's position from the plan, the ruler's foot, moving a
 // correction) and the drawing over both views (the vehicle, the ruler, the trajectories, the corrections).
+// The controls live on the video view's host; the commands and modes that work on the plan (the vehicle's
+// position picked on the plan, trajectory and slope drawing, moving a correction on the plan, and twins of the
+// correction files and the camera dialog) are on the plan view's host, and so is the drawing over the views (the window
+// calls the plan host's drawing routines in both views). Made on one host, everything is on it.
+//
 // What needs a window (file dialogs, the track bar, the settings windows, the menu of runs) comes through
 // the hooks; unassigned hooks do nothing.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,11 +52,16 @@ struct TVideoControlHooks {
 };
 
 class TVideoPlanControls2 : public TComponentOwner {
+  // The owner of the components on the plan view's host (first: the components below are made on it).
+  TComponentOwner PlanSide_;
+
  public:
   static constexpr const char* kCategory = "Управление видом";
   static constexpr const char* kInfoCategory = "Видео";
 
   TVideoPlanControls2(TPlanHost& host, TVideoPlanDrawer2& drawer, TVideoControlHooks hooks);
+  // videoHost: the video view's host; planHost: the plan view's.
+  TVideoPlanControls2(TPlanHost& videoHost, TPlanHost& planHost, TVideoPlanDrawer2& drawer, TVideoControlHooks hooks);
   ~TVideoPlanControls2() override;
 
   TVideoPlanDrawer2& Drawer() { return Drawer_; }
@@ -75,20 +86,30 @@ class TVideoPlanControls2 : public TComponentOwner {
   TFloatingAction OpenVideo, SelectVideo, CloseVideo, CamLeft, CamRight, ZoomUp, ZoomDown, FastRev, PlayRev, PlayForw,
       FastForw, FrameSearch, MoveVertSize, CarPosition, NoDrawOver, VideoOptions, CamControl, TraectoryDraw, SlopeDraw,
       AddCorrection, MoveCorrection, DeleteCorrection, LoadCorrections, SaveCorrections;
+  // The twins of CarPosition (on the video view: centres the plan on the vehicle and shows it) and of
+  // MoveCorrection (on the plan view) when the views have hosts of their own; hidden on one host.
+  TFloatingAction VideoCarPosition, PlanMoveCorrection;
+  // On the plan view's host, the commands offered in both views: the twins of DeleteCorrection,
+  // LoadCorrections, SaveCorrections and CamControl (none on one host).
+  std::vector<std::unique_ptr<TFloatingAction>> PlanTwins;
   std::vector<std::unique_ptr<TFloatingAction>> Cams;  // Cam1 .. Cam8
   TInfoStringAction FileNameInfo, DateInfo, TimeInfo, VideoPathInfo, BetaInfo, AlphaInfo, SigmaInfo, CorrectionX,
       CorrectionY;
-  TMouseEvents CarPosMode, VertSizeMode, MoveCorrectionMode;
+  TMouseEvents CarPosMode, VertSizeMode, MoveCorrectionMode, PlanMoveCorrectionMode;
 
  private:
   void Init(TFloatingAction& a, TShortCut key, std::function<void()> run, std::function<void(TFloatingAction&)> state);
+  bool OneHost() const { return &PlanHost_ == &Host_; }
+  bool OwnMode(const TMouseEvents* m) const;
+  void SetupCorrectionMode(TMouseEvents& m);
   void EnterMode(TMouseEvents& m);
-  void LeaveMode();
+  void LeaveMode(TMouseEvents& from);
   void Done();
   void Remember();
   void DrawOver(const TDxDrawParams& p);
 
   TPlanHost& Host_;
+  TPlanHost& PlanHost_;
   TVideoPlanDrawer2& Drawer_;
   TVideoControlHooks Hooks_;
   TMouseEvents* PreviousMode_ = nullptr;

@@ -30,6 +30,7 @@
 #include <optional>
 #include <set>
 
+#include "ShownMainForm.h"
 #include "base/BinaryStream.h"
 #include "database/ui/StreetDatabaseForm.h"
 #include "demo/DemoStreet.h"
@@ -90,17 +91,8 @@ class TFrameTickCounter : public QObject {
 class MainFormTest : public ::testing::Test {
  protected:
   MainFormTest() {
-    Root = fs::temp_directory_path() / ("ulitsa-mainform-" + std::to_string(getpid()));
-    fs::remove_all(Root);
-    fs::create_directories(Root);
-    // Recovery files go to a folder of the test's own.
-    setenv("XDG_DATA_HOME", Root.c_str(), 1);
-    Form = std::make_unique<TMainForm>(&Ui);
-    Form->resize(900, 700);
-    Form->show();
-    // The window is on screen with its first frame drawn (or the drawing box has told why it cannot draw).
-    EXPECT_TRUE(WaitFor([this] { return Form->FramesDrawn() > 0 || !Form->DrawBox()->InitError().isEmpty(); },
-                        "the first frame of the main window"));
+    Root = ulitsa::testing::MainFormScratch("ulitsa-mainform");
+    Form = ulitsa::testing::ShowMainForm(Ui);
   }
   ~MainFormTest() override {
     Ui.Answers = {THolderAnswer::No, THolderAnswer::No, THolderAnswer::No};
@@ -170,7 +162,7 @@ TEST_F(MainFormTest, ToolButtonsKeepTheirShortCaptionsThroughEnablingAndTheCapti
     for (QToolButton* b : panel->findChildren<QToolButton*>()) out.push_back(b->text().toStdString());
     return out;
   };
-  const std::vector<std::string> shown{"Новая", "Откр.", "Сохр.", "Все", "Груп.", "План", "Дет."};
+  const std::vector<std::string> shown{"Новая", "Откр.", "Сохр.", "Все", "Груп.", "План", "Видео", "Дет."};
   EXPECT_EQ(captions(), shown);
   for (bool on : {true, false, true}) {
     Form->SaveStreetAction->setEnabled(on);
@@ -949,7 +941,8 @@ TEST_F(MainFormTest, ToolButtonsKeepTheirIconsAndTooltipsThroughEnabling) {
                                          {Form->SaveStreetAction, "Сохранить файл (F2)"},
                                          {Form->SaveAllAction, "Сохранить все (Ctrl+F2)"},
                                          {Form->GroupsAction, "Группы (G)"},
-                                         {Form->ShowPlanAction, "Показать план"}};
+                                         {Form->ShowPlanAction, "Показать план"},
+                                         {Form->ShowVideoAction, "Показать видео (F4)"}};
   for (bool on : {true, false, true}) {
     Form->SaveStreetAction->setEnabled(on);
     Form->SaveAllAction->setEnabled(!on);
@@ -963,6 +956,19 @@ TEST_F(MainFormTest, ToolButtonsKeepTheirIconsAndTooltipsThroughEnabling) {
       }
     }
   }
+  // Every one of these commands has its button; F4 moves to the other view's command, its tooltip with it.
+  std::map<QAction*, QToolButton*> buttons;
+  for (QToolButton* b : panel->findChildren<QToolButton*>())
+    if (b->defaultAction()) buttons[b->defaultAction()] = b;
+  for (const auto& [action, tip] : tips) EXPECT_TRUE(buttons.count(action)) << tip.toStdString();
+  ASSERT_TRUE(buttons.count(Form->ShowVideoAction) && buttons.count(Form->ShowPlanAction));
+  buttons[Form->ShowVideoAction]->click();
+  EXPECT_TRUE(Form->VideoShown());
+  EXPECT_EQ(buttons[Form->ShowPlanAction]->toolTip(), "Показать план (F4)");
+  EXPECT_EQ(buttons[Form->ShowVideoAction]->toolTip(), "Показать видео");
+  buttons[Form->ShowPlanAction]->click();
+  EXPECT_FALSE(Form->VideoShown());
+  EXPECT_EQ(buttons[Form->ShowVideoAction]->toolTip(), "Показать видео (F4)");
   EXPECT_FALSE(Form->DetailSB->toolTip().isEmpty());
 }
 

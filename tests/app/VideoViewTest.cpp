@@ -22,7 +22,10 @@
 #include "items/MarkingItems.h"
 #include "model/StreetStructure.h"
 #include "model/Undo.h"
+#include "plan/MainPlanControls.h"
 #include "plan/PointsEditor.h"
+#include "plan/ui/ActionPanel.h"
+#include "plan/ui/InfoGrid.h"
 #include "render/Renderer.h"
 #include "render/gl/GlDrawBox.h"
 #include "session/AnsweringHolderUi.h"
@@ -125,6 +128,90 @@ TEST_F(VideoViewTest, F4SwapsPlanAndVideoAndTheFrameIsShown) {
   EXPECT_EQ(Drawer().Frame(), 9);
 }
 
+// Each view has its own host: F4 swaps the buttons, the cells and the mouse input, each keeps its own mode,
+// and both work on the same street and selection.
+TEST_F(VideoViewTest, EachViewHasItsOwnHostOnTheSameStreetAndSelection) {
+  TPlanHost& plan = Form->Host();
+  TPlanHost& video = Form->VideoHost();
+  TVideoPlanControls2& controls = Form->VideoControls();
+  auto has = [](const TPlanHost& h, const TFloatingAction& a) {
+    const std::vector<TFloatingAction*> all = h.Actions().All();
+    return std::find(all.begin(), all.end(), &a) != all.end();
+  };
+  EXPECT_TRUE(has(video, controls.OpenVideo));
+  EXPECT_FALSE(has(plan, controls.OpenVideo));
+  EXPECT_TRUE(has(plan, Form->PlanControls().ShowAll));
+  EXPECT_FALSE(has(video, Form->PlanControls().ShowAll));
+  EXPECT_TRUE(has(plan, controls.CarPosition)) << "picking the vehicle on the plan is the plan's command";
+
+  // A plan mode stays the plan's while the video view has its own.
+  plan.SetMouseMode(&Form->PlanControls().ZoomMode);
+  ASSERT_EQ(&Form->CurrentHost(), &plan);
+  Key(Qt::Key_F4);
+  ASSERT_EQ(&Form->CurrentHost(), &video);
+  ASSERT_TRUE(FrameAfter(Form->FramesDrawn()));
+  EXPECT_EQ(Form->ActionPanel()->objectName(), "VideoActionPanel");
+  EXPECT_TRUE(Form->ActionPanel()->isVisible());
+  EXPECT_FALSE(Form->findChild<TActionPanel*>("ActionPanel")->isVisible()) << "the plan's buttons are hidden";
+  EXPECT_NE(Form->ActionPanel()->ButtonOf(&controls.OpenVideo), nullptr);
+  EXPECT_EQ(Form->ActionPanel()->ButtonOf(&controls.CarPosition), nullptr);
+  EXPECT_NE(Form->ActionPanel()->ButtonOf(&controls.VideoCarPosition), nullptr);
+  // The info grid shown is the video view's, with the run's cells.
+  ASSERT_TRUE(WaitFor([&] { return Form->InfoGrid()->isVisible() && !Form->InfoGrid()->Cells().empty(); },
+                      "the video view's cells"));
+  EXPECT_EQ(Form->InfoGrid()->objectName(), "VideoInfoGrid");
+  bool fileCell = false;
+  for (const TInfoCell& c : Form->InfoGrid()->Cells())
+    fileCell = fileCell || (c.Action.Get() && c.Action.Get() == &controls.FileNameInfo);
+  EXPECT_TRUE(fileCell);
+
+  Drawer().SetFrame(4);
+  controls.MoveCorrection.UpdateState();
+  ASSERT_TRUE(controls.MoveCorrection.Enabled);
+  controls.MoveCorrection.Button().Click();
+  EXPECT_EQ(video.ActiveMode(), &controls.MoveCorrectionMode);
+  EXPECT_EQ(plan.ActiveMode(), &Form->PlanControls().ZoomMode);
+  // A drag on the video view reaches the video view's mode only: the plan's zoom does not move.
+  const double scale = Form->PlanDrawer().PixelsPerMetre();
+  Mouse(QEvent::MouseButtonPress, {200, 200}, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, {260, 200}, Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, {260, 200}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(Form->PlanDrawer().PixelsPerMetre(), scale);
+  Key(Qt::Key_F4);
+  EXPECT_EQ(&Form->CurrentHost(), &plan);
+  EXPECT_EQ(plan.ActiveMode(), &Form->PlanControls().ZoomMode);
+  EXPECT_TRUE(Form->findChild<TActionPanel*>("ActionPanel")->isVisible());
+  EXPECT_FALSE(Form->findChild<TActionPanel*>("VideoActionPanel")->isVisible());
+  // The correction files and the camera dialog are offered on the plan's panel too.
+  Form->Refresh();
+  for (const char* hint : {"Загрузить привязки", "Сохранить привязки", "Параметры камеры"}) {
+    const std::vector<TFloatingAction*> all = plan.Actions().All();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](TFloatingAction* a) {
+      return a->Hint == hint && Form->ActionPanel()->ButtonOf(a);
+    })) << hint;
+  }
+
+  // A selection made on the plan is the video view's.
+  TStreetStructure& s = Form->CurrentStreet();
+  TAbstractItem* curb = s.ItemList(TBortItem::kTag).All().front();
+  s.Selection.Clear();
+  s.Selection.AddItem(curb);
+  Form->Refresh();
+  EXPECT_EQ(video.CurrentStreet(), &s);
+  EXPECT_EQ(video.CurrentItem(), curb);
+  EXPECT_EQ(video.ItemsControl(), plan.ItemsControl());
+  EXPECT_EQ(video.LiveModules(), plan.LiveModules()) << "the kinds' editors are shared";
+
+  // The options' list of cells holds the video view's too, and hides them.
+  const std::vector<TInfoCellEntry> entries = Form->InfoCells();
+  const auto file = std::find_if(entries.begin(), entries.end(), [](const TInfoCellEntry& e) {
+    return e.Category == TVideoPlanControls2::kInfoCategory && e.Caption == "Видеофайл";
+  });
+  ASSERT_NE(file, entries.end());
+  Form->SetInfoCellVisible(size_t(file - entries.begin()), false);
+  EXPECT_FALSE(controls.FileNameInfo.Visible);
+}
+
 TEST_F(VideoViewTest, PlaybackAdvancesOnItsTimerAndTheTrackBarSeeks) {
   Key(Qt::Key_F4);
   Form->Video().Play(true);
@@ -154,7 +241,7 @@ TEST_F(VideoViewTest, DraggedCorrectionMovesTheVehicleAndUndoPutsItBack) {
   add.UpdateState();
   ASSERT_TRUE(add.Visible && add.Enabled) << "offered on a writable run in the video view";
   add.Button().Click();
-  EXPECT_EQ(Form->Host().ActiveMode(), &Form->VideoControls().MoveCorrectionMode);
+  EXPECT_EQ(Form->CurrentHost().ActiveMode(), &Form->VideoControls().MoveCorrectionMode);
   Mouse(QEvent::MouseButtonPress, {200, 200}, Qt::LeftButton, Qt::LeftButton);
   Mouse(QEvent::MouseMove, {230, 200}, Qt::NoButton, Qt::LeftButton);
   Mouse(QEvent::MouseMove, {260, 200}, Qt::NoButton, Qt::LeftButton);
@@ -240,7 +327,7 @@ TEST_F(VideoViewTest, StereoMovePlacesAVertexPickedOnTwoFrames) {
   ASSERT_TRUE(FrameAfter(Form->FramesDrawn()));
   TPointsEditorModule& editor = Form->PointsEditor();
   ASSERT_TRUE(editor.StereoMove.Visible && editor.StereoMove.Enabled) << "offered on the video view";
-  Form->Host().SetMouseMode(&editor.StereoMode);
+  Form->CurrentHost().SetMouseMode(&editor.StereoMode);
 
   ASSERT_TRUE(showFrame(first));
   const TXYZ a = *onScreen(truth);
@@ -255,8 +342,21 @@ TEST_F(VideoViewTest, StereoMovePlacesAVertexPickedOnTwoFrames) {
   EXPECT_LT(Distance(item->Points.GetPoint(v), truth), 0.05);
   EXPECT_TRUE(Form->PointerStatusLabel()->text().contains("Стерео: расхождение лучей 0.0"))
       << Form->PointerStatusLabel()->text().toStdString();
-  // Both rays from the same frame and pixel are parallel: refused with the reason, the vertex stays.
+  // The move made on the video view is the plan view's: undone on the video, done again on the plan.
   const TXYZ placed = item->Points.GetPoint(v);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(SameXYZ(item->Points.GetPoint(v), {truth.X + 3, truth.Y - 2, 0}));
+  Key(Qt::Key_F4);
+  ASSERT_EQ(&Form->CurrentHost(), &Form->Host());
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(SameXYZ(item->Points.GetPoint(v), placed));
+  Key(Qt::Key_F4);
+  ASSERT_TRUE(showFrame(first + 1));
+  // The stereo move by its key on the video view's own panel.
+  Key(Qt::Key_K);
+  ASSERT_EQ(Form->VideoHost().ActiveMode(), &editor.StereoMode);
+  EXPECT_NE(Form->Host().ActiveMode(), &editor.StereoMode);
+  // Both rays from the same frame and pixel are parallel: refused with the reason, the vertex stays.
   Mouse(QEvent::MouseButtonPress, {b.X, b.Y}, Qt::RightButton, Qt::RightButton);
   Mouse(QEvent::MouseButtonRelease, {b.X, b.Y}, Qt::RightButton, Qt::NoButton);
   Mouse(QEvent::MouseButtonPress, {b.X, b.Y}, Qt::LeftButton, Qt::LeftButton);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <pqxx/pqxx>
 #include <thread>
 
@@ -15,6 +17,8 @@
 #include "demo/DemoStreet.h"
 #include "items/MarkingParams.h"
 #include "model/StreetStructure.h"
+#include "reports/AllReports.h"
+#include "reports/ReportList.h"
 #include "session/AnsweringHolderUi.h"
 
 namespace ulitsa {
@@ -40,6 +44,14 @@ void MakeEveryKind(TStreetStructure& s) {
     it->SetGroupName(tag % 2 ? "Группа \"А\"; --" : "");
     previous = it;
   }
+}
+
+// A kind's table: "k_" and its ident in lower case.
+std::string KindTableOf(int tag) {
+  std::string t = "k_";
+  for (char c : std::string_view(KindByTag(tag).Ident))
+    if (c != ' ') t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t;
 }
 
 std::vector<uint8_t> Reread(const std::vector<uint8_t>& bytes, TStreetStructure& into) {
@@ -128,12 +140,7 @@ TEST_F(StreetDatabaseTest, PublishedStreetsComeBackByteForByteWithTheirLayers) {
   // Every kind's table holds the street's items, and PostGIS measures the areas the program measures.
   const std::string demoId = "(SELECT id FROM ulitsa.streets WHERE name = 'Демо')";
   for (int tag = 0; tag < kKindCount; ++tag) {
-    const std::string table = "ulitsa.k_" + [&] {
-      std::string t;
-      for (char c : std::string_view(KindByTag(tag).Ident))
-        if (c != ' ') t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return t;
-    }();
+    const std::string table = "ulitsa." + KindTableOf(tag);
     EXPECT_EQ(Scalar("SELECT count(*) FROM " + table + " WHERE street = " + demoId),
               static_cast<double>(demo.ItemList(tag).All().size()))
         << table;
@@ -152,6 +159,172 @@ TEST_F(StreetDatabaseTest, PublishedStreetsComeBackByteForByteWithTheirLayers) {
                    " street = " +
                    demoId + ") u GROUP BY p HAVING count(*) > 1) shared"),
             0);
+}
+
+// The report of every item of a kind, as the report window and the tool make it: each item's first row.
+std::map<const TAbstractItem*, std::vector<std::string>> ReportRows(TStreetStructure& street, int tag) {
+  RegisterReports();
+  std::map<const TAbstractItem*, std::vector<std::string>> rows;
+  for (const TKindReportDef& def : KindReports()) {
+    if (def.Tag != tag) continue;
+    const TReportList report = def.Build(street, street.ItemList(tag).All());
+    for (size_t line = 3; line < report.Text().size(); ++line) rows.emplace(report.Item(line), report.Cells(line));
+    break;
+  }
+  return rows;
+}
+
+// A GIS program's reading of a kind's layer: it finds the layer in geometry_columns, asks the columns'
+// names and types, then selects them by name.
+TEST_F(StreetDatabaseTest, EveryKindIsALayerOfTypedFields) {
+  TStreetStructure demo(nullptr, DefaultMarkingTable);
+  MakeDemoStreet(demo, 2000, 5);
+  TStreetDatabase(As("surveyor_a")).Publish(demo, "Демо");
+  pqxx::connection c(As("gis_user"));
+  pqxx::nontransaction n(c);
+  for (const auto& [kind, geometry] : {std::pair{TKind::RoadWay, "POLYGON"}, std::pair{TKind::Kolod, "MULTIPOINT"},
+                                       std::pair{TKind::Bort, "LINESTRING"}, std::pair{TKind::Stop, "MULTIPOINT"}}) {
+    const int tag = TagOf(kind);
+    const std::string layer(KindByTag(tag).Name);
+    SCOPED_TRACE(layer);
+    const pqxx::result g = n.exec_params(
+        "SELECT type, srid FROM geometry_columns WHERE f_table_schema = 'ulitsa' AND f_table_name = $1", layer);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0][0].as<std::string>(), geometry);
+    EXPECT_EQ(g[0][1].as<int>(), 0);
+
+    const std::vector<TKindAttribute>& fields = KindAttributes(tag);
+    const pqxx::result types = n.exec_params(
+        "SELECT attname, format_type(atttypid, atttypmod) FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid"
+        " JOIN pg_namespace s ON s.oid = t.relnamespace WHERE s.nspname = 'ulitsa' AND t.relname = $1"
+        " AND a.attnum > 0 ORDER BY a.attnum",
+        layer);
+    std::map<std::string, std::string> typeOf;
+    for (const pqxx::row& r : types) typeOf[r[0].as<std::string>()] = r[1].as<std::string>();
+    int numbers = 0;
+    std::string select = "SELECT item_id";
+    for (const TKindAttribute& f : fields) {
+      EXPECT_EQ(typeOf[f.Name], f.Number ? "double precision" : "text") << f.Name;
+      numbers += f.Number;
+      select += ", " + n.quote_name(f.Name);
+    }
+    EXPECT_EQ(types[0][0].as<std::string>(), "fid") << "the layer's key comes first";
+    EXPECT_EQ(typeOf["fid"], "bigint");
+    EXPECT_EQ(n.exec("SELECT count(DISTINCT fid) = count(*) FROM ulitsa." + n.quote_name(layer))[0][0].as<bool>(),
+              true);
+    EXPECT_GT(numbers, 0) << "measures are numbers";
+    EXPECT_LT(numbers, static_cast<int>(fields.size())) << "names and sides are texts";
+
+    // Every item's row holds its report cells: a number field's cell as its number, none for a blank cell.
+    const auto cells = ReportRows(demo, tag);
+    ASSERT_FALSE(cells.empty());
+    const pqxx::result rows = n.exec(select + " FROM ulitsa." + n.quote_name(layer) + " ORDER BY ordinal");
+    ASSERT_EQ(rows.size(), demo.ItemList(tag).All().size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      TAbstractItem* item = demo.ItemList(tag).Items(static_cast<int>(i));
+      ASSERT_EQ(rows[i][0].as<int>(), item->Id);
+      const auto at = cells.find(item);
+      if (at == cells.end()) continue;
+      for (size_t f = 0; f < fields.size() && f < at->second.size(); ++f) {
+        const pqxx::field v = rows[i][static_cast<int>(f + 1)];
+        const std::string& cell = at->second[f];
+        if (!fields[f].Number) {
+          EXPECT_EQ(v.as<std::string>(), cell) << fields[f].Name;
+        } else if (!ReportNumber(cell)) {
+          EXPECT_TRUE(v.is_null()) << fields[f].Name << ": \"" << cell << "\"";
+        } else {
+          ASSERT_FALSE(v.is_null()) << fields[f].Name;
+          EXPECT_EQ(v.as<double>(), *ReportNumber(cell)) << fields[f].Name;
+        }
+      }
+    }
+  }
+}
+
+// The layers' number fields are the report columns that hold numbers: on the demo street and on a street of
+// every kind, a number field's cells are numbers, blank or "-", and every other field that has cells has
+// some that are no number.
+TEST(StreetRows, NumberFieldsAreTheColumnsOfNumbers) {
+  TStreetStructure demo(nullptr, DefaultMarkingTable), every(nullptr, DefaultMarkingTable);
+  MakeDemoStreet(demo, 2000, 5);
+  MakeEveryKind(every);
+  for (int tag = 0; tag < kKindCount; ++tag) {
+    const std::vector<TKindAttribute>& fields = KindAttributes(tag);
+    std::vector<int> texts(fields.size()), cells(fields.size());
+    for (TStreetStructure* street : {&demo, &every})
+      for (const auto& [item, row] : ReportRows(*street, tag))
+        for (size_t f = 0; f < fields.size() && f < row.size(); ++f) {
+          const std::string& cell = row[f];
+          if (cell.find_first_not_of(' ') == std::string::npos || cell == "-") continue;
+          ++cells[f];
+          if (ReportNumber(cell)) continue;
+          ++texts[f];
+          EXPECT_FALSE(fields[f].Number) << KindByTag(tag).Ident << " " << fields[f].Name << ": \"" << cell << "\"";
+        }
+    for (size_t f = 0; f < fields.size(); ++f) {
+      if (!fields[f].Number && cells[f] > 0) {
+        EXPECT_GT(texts[f], 0) << KindByTag(tag).Ident << " " << fields[f].Name << " holds only numbers";
+      }
+    }
+  }
+}
+
+TEST(StreetRows, ReportNumbersAreDecimalNumbersOnly) {
+  struct TCase {
+    const char* Cell;
+    std::optional<double> Number;
+  } cases[] = {{"  3.0", 3.0},
+               {"-12.5", -12.5},
+               {"+7", 7.0},
+               {".5", 0.5},
+               {"5.", 5.0},
+               {"1e3", 1000.0},
+               {"2.5E-1 ", 0.25},
+               {"", std::nullopt},
+               {"   ", std::nullopt},
+               {"5.19.1", std::nullopt},
+               {"inf", std::nullopt},
+               {"nan", std::nullopt},
+               {"1e999", std::nullopt},
+               {"-", std::nullopt},
+               {".", std::nullopt},
+               {"1e", std::nullopt},
+               {"0x10", std::nullopt},
+               {"3 4", std::nullopt},
+               {"12 м", std::nullopt}};
+  for (const TCase& c : cases) EXPECT_EQ(ReportNumber(c.Cell), c.Number) << '"' << c.Cell << '"';
+}
+
+TEST_F(StreetDatabaseTest, AFirstVersionDatabaseGainsTheKindFields) {
+  TStreetStructure demo(nullptr, DefaultMarkingTable);
+  MakeDemoStreet(demo, 300, 2);
+  TStreetDatabase db(As("ulitsa_admin"));
+  db.Publish(demo, "Старая");
+  {
+    // As the first version left it: no fields, no layers.
+    pqxx::connection c(As("ulitsa_admin"));
+    pqxx::work w(c);
+    for (int tag = 0; tag < kKindCount; ++tag) {
+      w.exec("DROP VIEW ulitsa." + w.quote_name(std::string(KindByTag(tag).Name)));
+      w.exec("ALTER TABLE ulitsa." + w.quote_name(KindTableOf(tag)) + " DROP COLUMN attributes, DROP COLUMN fid");
+    }
+    w.exec("DELETE FROM ulitsa.schema_info WHERE version > 1");
+    w.commit();
+  }
+  ASSERT_EQ(db.SchemaVersion(), 1);
+  db.Init();
+  EXPECT_EQ(db.SchemaVersion(), TStreetDatabase::kSchemaVersion);
+  EXPECT_TRUE(db.Fetch("Старая") == demo.SaveToBytes());
+  // The street published before has its fields: the roadways' first number field is set on every row.
+  const int tag = TagOf(TKind::RoadWay);
+  std::string field;
+  for (const TKindAttribute& f : KindAttributes(tag))
+    if (f.Number && field.empty()) field = f.Name;
+  ASSERT_FALSE(field.empty());
+  pqxx::connection c(As("gis_user"));
+  pqxx::nontransaction n(c);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM ulitsa.\"Проезжая часть\" WHERE " + n.quote_name(field) + " IS NOT NULL"),
+            static_cast<double>(demo.ItemList(tag).All().size()));
 }
 
 TEST_F(StreetDatabaseTest, TheSecondSaveOfAVersionIsRefusedAndNothingIsLost) {
@@ -216,9 +389,24 @@ TEST_F(StreetDatabaseTest, HostileNamesStayData) {
     MakeEveryKind(street);
     street.StreetName = name;
     for (int tag = 0; tag < kKindCount; ++tag)
-      for (TAbstractItem* it : street.ItemList(tag).All()) it->SetGroupName(name);
+      for (TAbstractItem* it : street.ItemList(tag).All()) {
+        it->SetGroupName(name);
+        it->SetComment(name);
+      }
     db.Publish(street, name);
     EXPECT_TRUE(db.Fetch(name) == street.SaveToBytes()) << name;
+    // The note reaches the manholes' layer as the report shows it (tabs and line breaks as blanks).
+    std::string shown = name;
+    std::replace(shown.begin(), shown.end(), '\t', ' ');
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    pqxx::connection c(As("gis_user"));
+    pqxx::nontransaction n(c);
+    const pqxx::result note = n.exec_params(
+        "SELECT \"Примечание\" FROM ulitsa.\"Колодец\" WHERE street ="
+        " (SELECT id FROM ulitsa.streets WHERE name = $1)",
+        name);
+    ASSERT_EQ(note.size(), 1u);
+    EXPECT_EQ(note[0][0].as<std::string>(), shown);
   }
   EXPECT_EQ(db.List().size(), names.size());
   ASSERT_EQ(db.List("drop table").size(), 1u);

@@ -283,18 +283,20 @@ TEST_F(SurveyGeneratorTest, ViewProjectsTheDrawnPlanWhereTheGeneratorPutIt) {
     }
 }
 
-// Stereo measuring on the run: a curb point the generator drew, picked with the mouse on two frames of the
-// front camera (the frame shown ten times enlarged, picks on whole screen pixels), is placed within 5 cm;
-// the same ray twice is refused.
+// Stereo measuring on the run: curb points the generator drew, picked on two frames of the front camera,
+// are placed where they are. Picked exactly (the mouse events carry fractions) the rays meet at the point to
+// the millimetre, at survey coordinates; picked on whole pixels of the frame shown twenty times enlarged,
+// within 5 cm. The same ray twice is refused.
 TEST_F(SurveyGeneratorTest, StereoPlacesAPointPickedOnTwoFrames) {
   TFVideoFile file(Dir / "run.FVideo", false);
   const int w = file.Width(), h = file.Height();
-  TRecordingRenderer r(w * 10, h * 10);
-  auto pick = [&](int frame, const TXYZ& p) -> std::optional<TRay> {
+  TRecordingRenderer r(w * 20, h * 20);
+  auto pick = [&](int frame, const TXYZ& p, bool exact) -> std::optional<TRay> {
     SetupVideoTransforms(r, file.Stream(0).GetTelemetry(frame), file.GetPlatform(), file.Stream(0).GetCamParams(),
                          ComputeFrameRect(w, h, r.Width(), r.Height(), 1));
     bool behind = false;
-    const TXYZ s = r.WorldToScreenChecked(p, behind);
+    const TXYZ whole = r.WorldToScreenChecked(p, behind);
+    const TXYZ s = exact ? r.WorldToScreenExact(p) : whole;
     if (behind || s.X < 0 || s.Y < 0 || s.X >= r.Width() || s.Y >= r.Height()) return std::nullopt;
     const TXYZ nearPoint = r.ScreenToWorldNear(s.X, s.Y), farPoint = r.ScreenToWorldFar(s.X, s.Y);
     return TRay{nearPoint, UnitVectorAB(nearPoint, farPoint)};
@@ -302,17 +304,26 @@ TEST_F(SurveyGeneratorTest, StereoPlacesAPointPickedOnTwoFrames) {
   int placed = 0;
   for (TAbstractItem* item : Street->ItemList(TBortItem::kTag).All()) {
     item->Points.UpdatePolyline();
-    for (const TXYZ& p : item->Points.Polyline) {
-      const auto a = pick(3, p), b = pick(4, p);
-      if (!a || !b || Distance(a->Origin, p) > 30) continue;
-      const TStereoResult hit = StereoIntersect(*a, *b);
-      ASSERT_TRUE(hit.Point) << hit.Refusal;
-      EXPECT_LT(Distance(*hit.Point, p), 0.05) << p.X << " " << p.Y;
-      EXPECT_LT(hit.Residual, 0.05);
-      ++placed;
-      const TStereoResult same = StereoIntersect(*a, *a);
-      EXPECT_FALSE(same.Point);
-      EXPECT_STREQ(same.Refusal, StereoParallelMessage);
+    // The curb line every half metre.
+    const TXYZArray& line = item->Points.Polyline;
+    std::vector<TXYZ> along;
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+      for (double t = 0; t < 1; t += 0.5 / std::max(0.5, Distance(line[i], line[i + 1])))
+        along.push_back(line[i] + (line[i + 1] - line[i]) * t);
+    for (const TXYZ& p : along) {
+      for (bool exact : {true, false}) {
+        SCOPED_TRACE(exact ? "exact" : "whole pixels");
+        const auto a = pick(3, p, exact), b = pick(4, p, exact);
+        if (!a || !b || Distance(a->Origin, p) > 30) continue;
+        const TStereoResult hit = StereoIntersect(*a, *b);
+        ASSERT_TRUE(hit.Point) << hit.Refusal;
+        EXPECT_LT(Distance(*hit.Point, p), exact ? 0.001 : 0.05) << p.X << " " << p.Y;
+        EXPECT_LT(hit.Residual, exact ? 0.001 : 0.05);
+        placed += exact;
+        const TStereoResult same = StereoIntersect(*a, *a);
+        EXPECT_FALSE(same.Point);
+        EXPECT_STREQ(same.Refusal, StereoParallelMessage);
+      }
     }
   }
   EXPECT_GT(placed, 0) << "no curb point in both frames";

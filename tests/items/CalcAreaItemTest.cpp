@@ -341,3 +341,48 @@ TEST_F(CalcAreaTest, OverlayHatchesTheFillNearTheView) {
   EXPECT_TRUE(r.Draws.empty());
   r.EndDraw();
 }
+
+// The hatch kept from the last frame: after each change of the view or of the contour (rebuilt or not yet),
+// the drawing is that of an area made afresh with the same points.
+TEST_F(CalcAreaTest, KeptHatchFollowsTheViewAndTheContour) {
+  // Corners off the pixel grid, so that a pan by a part of a pixel moves the hatch against them.
+  auto* area = Add<TCalcAreaItem>({{0.013, 0, 0}, {10.27, 0.31, 0}, {10, 10.49, 0}, {0, 10, 0}, {-4.123, 5.456, 0}});
+  TRecordingRenderer r(200, 200);
+  const auto drawn = [&](TCalcAreaItem* it) {
+    r.BeginDraw();
+    it->DrawOverlay(TDxDrawParams{&r, {5, 5, 0}, 30}, 0);
+    r.EndDraw();
+    EXPECT_EQ(r.Draws.size(), 1u);
+    return r.Draws.empty() ? std::vector<TDxVertex>{} : r.Draws[0].Vertices;
+  };
+  const auto expectAsFresh = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const std::vector<TDxVertex> got = drawn(area);
+    auto* fresh = Add<TCalcAreaItem>(area->Points.GetPoints());
+    const std::vector<TDxVertex> want = drawn(fresh);
+    S.ItemList(TCalcAreaItem::kTag).Delete(fresh);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].X, want[i].X);
+      EXPECT_EQ(got[i].Y, want[i].Y);
+      EXPECT_EQ(got[i].U, want[i].U);
+      EXPECT_EQ(got[i].V, want[i].V);
+    }
+  };
+  S.ItemList(TCalcAreaItem::kTag).RebuildChanged();
+  expectAsFresh("first frame");
+  expectAsFresh("the same frame again");
+  r.View.Translate(true, -3.337, 1.719, 0);
+  expectAsFresh("panned");
+  r.Projection.Scale(true, 2, 2, 1);
+  expectAsFresh("zoomed");
+  area->Points.SetPoint(1, {12, -1, 0});
+  expectAsFresh("a point moved, not rebuilt yet");
+  area->Points.SetPoint(3, {-1, 11, 0});
+  expectAsFresh("moved again while queued");
+  S.ItemList(TCalcAreaItem::kTag).RebuildChanged();
+  expectAsFresh("rebuilt");
+  area->Points.SetPoint(2, {11, 13, 0});
+  S.ItemList(TCalcAreaItem::kTag).RebuildChanged();
+  expectAsFresh("moved and rebuilt");
+}

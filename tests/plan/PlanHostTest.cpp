@@ -243,6 +243,63 @@ TEST_F(ContextModulesTest, TwoHostsKeepSeparateLists) {
   EXPECT_EQ(other.ContextModuleInstances(), std::vector<TContextDataModule*>{theirWalk});
 }
 
+// A host made on another (the video view's on the plan view's) keeps its own actions, modes, cells and active
+// mode, and works on the other's street, item control and context modules: a module made for a selection
+// taken on either is the same one, and it goes when the selection changes on either.
+TEST_F(ContextModulesTest, AHostMadeOnAnotherSharesItsStreetAndModules) {
+  TRecordingWindow videoWindow;
+  TPlanHost video(&videoWindow, Host);
+  EXPECT_EQ(&video.ContextOwner(), &Host);
+  EXPECT_EQ(video.Holder(), &Holder);
+  EXPECT_EQ(video.CurrentStreet(), Host.CurrentStreet());
+  TFloatingAction planOnly(Host, "Вид", "plan"), videoOnly(video, "Вид", "video");
+  planOnly.ShortCut = videoOnly.ShortCut = 'P';
+  int planRuns = 0, videoRuns = 0;
+  planOnly.OnExecute = [&](TFloatingAction&) { ++planRuns; };
+  videoOnly.OnExecute = [&](TFloatingAction&) { ++videoRuns; };
+  TMouseEvents planMode(Host, "план"), videoMode(video, "видео");
+  EXPECT_EQ(video.Actions().All(), std::vector<TFloatingAction*>{&videoOnly});
+  EXPECT_EQ(video.MouseModes(), std::vector<TMouseEvents*>{&videoMode});
+  EXPECT_TRUE(video.KeyDown(Key('P')));
+  EXPECT_EQ(videoRuns, 1);
+  EXPECT_EQ(planRuns, 0);
+
+  // Each host has its own active mode.
+  Host.SetMouseMode(&planMode);
+  video.SetMouseMode(&videoMode);
+  EXPECT_EQ(Host.ActiveMode(), &planMode);
+  EXPECT_EQ(video.ActiveMode(), &videoMode);
+
+  // The selection made on the plan's street is the video host's; the video host's refresh makes the module,
+  // which lives on the plan host and is found from both.
+  SelectOnly(Selection(), {Curb});
+  video.Refresh();
+  EXPECT_EQ(video.CurrentItem(), Curb);
+  TContextDataModule* editor = video.FindModule(TCurbEditor::kClassName);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor, Host.FindModule(TCurbEditor::kClassName));
+  EXPECT_EQ(&editor->Host(), &Host);
+  EXPECT_EQ(video.LiveModules(), Host.LiveModules());
+  Host.Refresh();
+  EXPECT_EQ(TCurbEditor::Count.Created, 1) << "one module for both views";
+
+  // A selection changed from the video host: the module is retired and deleted once the event is over.
+  video.RunEvent([&] {
+    video.CurrentSelection()->Clear();
+    video.Refresh();
+  });
+  EXPECT_EQ(Host.FindModule(TCurbEditor::kClassName), nullptr);
+  EXPECT_EQ(videoWindow.FlushRequests, 1) << "the owner's retired module is deleted when asked";
+  video.FlushDeferred();
+  EXPECT_EQ(Host.RetiredCount(), 0u);
+  EXPECT_EQ(TCurbEditor::Count.Deleted, 1);
+
+  // A class taken off through the video host is gone from the owner.
+  video.UnregisterContextModule(TSidewalkEditor::kClassName);
+  ASSERT_EQ(Host.RegisteredContextModules().size(), 1u);
+  EXPECT_EQ(Host.RegisteredContextModules()[0].Name, TCurbEditor::kClassName);
+}
+
 // A module freed before its host ends leaves nothing of its own in the host's lists: its actions, its mode
 // (the active one too), its info cell and the module itself are gone, and the host goes on without them.
 TEST_F(ContextModulesTest, AModuleFreedBeforeItsHostLeavesTheListsClean) {

@@ -167,6 +167,44 @@ TEST(TextureSurface, ColourKeyBecomesAlpha) {
   EXPECT_EQ(t.UploadImage().Argb(0, 1), 0x00FFFFFEu);
 }
 
+// A picture in the frame decoder's byte order is taken as it is and uploaded as R, G, B, A; only without a
+// key and without padding may a renderer upload it unconverted.
+TEST(TextureSurface, APictureInBgraOrderIsTakenAsItIs) {
+  TTextureSurface t;
+  const uint32_t argb[] = {0xFF102030, 0xFFA0B0C0, 0x80FFFFFF, 0xFF000001};
+  t.AssignBgra(2, 2, argb);
+  EXPECT_EQ(t.ByteOrder(), TTextureSurface::TByteOrder::Bgra);
+  EXPECT_EQ(t.Image().Pixel(0, 0)[0], 0x30) << "blue first, as in memory";
+  EXPECT_EQ(t.Image().Pixel(0, 0)[2], 0x10);
+  EXPECT_FALSE(t.UploadsAsIs()) << "the white key applies";
+  TRgbaImage up = t.UploadImage();
+  EXPECT_EQ(up.Argb(0, 0), 0xFF102030u);
+  EXPECT_EQ(up.Argb(1, 0), 0xFFA0B0C0u);
+  EXPECT_EQ(up.Argb(0, 1), 0x00FFFFFFu) << "white is keyed out";
+  t.SetNoColorKey();
+  EXPECT_TRUE(t.UploadsAsIs());
+  EXPECT_EQ(t.UploadImage().Argb(0, 1), 0x80FFFFFFu);
+  EXPECT_EQ(t.UploadImage().Argb(1, 1), 0xFF000001u);
+  t.Opaque = true;
+  EXPECT_TRUE(t.DrawsOpaque());
+  t.SetForcedSize(4, 4);
+  EXPECT_FALSE(t.UploadsAsIs()) << "padded";
+  EXPECT_FALSE(t.DrawsOpaque()) << "the padding is transparent";
+  EXPECT_EQ(t.UploadImage().Argb(1, 0), 0xFFA0B0C0u);
+  t.SetForcedSize(0, 0);
+  // The next picture of the same size changes the version; an RGBA picture puts the order back.
+  const uint64_t before = t.Version();
+  const uint32_t next[] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF123456};
+  t.AssignBgra(2, 2, next);
+  EXPECT_NE(t.Version(), before);
+  EXPECT_EQ(t.UploadImage().Argb(0, 0), 0xFF0000FFu);
+  t.AssignBgra(0, 2, next);
+  EXPECT_EQ(t.Image().Width, 2) << "an empty picture changes nothing";
+  t.Assign(TRgbaImage(1, 1, 1, 2, 3, 255));
+  EXPECT_EQ(t.ByteOrder(), TTextureSurface::TByteOrder::Rgba);
+  EXPECT_EQ(t.UploadImage().Argb(0, 0), 0xFF010203u);
+}
+
 TEST(TextureSurface, APureWhitePictureIsFullyTransparent) {
   TTextureSurface t;
   t.Assign(TRgbaImage(5, 3, 255, 255, 255, 255));

@@ -314,7 +314,13 @@ void TExchangeUi::ExportShapes() {
     if (dir.isEmpty()) return;
     file = (std::filesystem::path(dir.toStdString()) / "").string();
   }
-  Links_.Command([&] { ExportShapefiles(*street, *MakeOgrExporter(TGisFormat::Shapefile, ShapefileBase(file))); });
+  const size_t expected =
+      static_cast<size_t>(street->ItemList(TKind::RoadWay).Count() + street->ItemList(TKind::Bort).Count() +
+                          street->ItemList(TKind::Kolod).Count());
+  Links_.Command([&] {
+    ExportAsJob(Links_.Jobs, "ESRI экспорт", *street, TGisFormat::Shapefile, ShapefileBase(file), expected,
+                [&](IGisExporter& out) { ExportShapefiles(*street, out); });
+  });
 }
 
 void TExchangeUi::ExportLayers(bool dxf) {
@@ -327,7 +333,10 @@ void TExchangeUi::ExportLayers(bool dxf) {
                                                     Q(proposed.string()), dxf ? "DXF (*.dxf)" : "GeoPackage (*.gpkg)");
   if (name.isEmpty()) return;
   const TGisFormat f = dxf ? TGisFormat::Dxf : TGisFormat::GeoPackage;
-  Links_.Command([&] { ExportAllKinds(*street, *MakeOgrExporter(f, name.toStdString()), f); });
+  Links_.Command([&] {
+    ExportAsJob(Links_.Jobs, dxf ? "Экспорт DXF" : "Экспорт GeoPackage", *street, f, name.toStdString(),
+                static_cast<size_t>(street->ItemCount()), [&](IGisExporter& out) { ExportAllKinds(*street, out, f); });
+  });
 }
 
 }  // namespace ulitsa

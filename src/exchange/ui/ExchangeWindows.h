@@ -11,6 +11,7 @@
 #include "exchange/StreetTransform.h"
 #include "exchange/StreetTransformTool.h"
 #include "exchange/SubLayerEditor.h"
+#include "session/BackgroundJob.h"
 
 class QAction;
 class QLabel;
@@ -37,6 +38,8 @@ struct TExchangeLinks {
   std::function<void(bool)> SetItemsEnabled;
   // Centres the plan view on the selection ("Выбранное в центр"); may be empty.
   std::function<void()> ShowSelection;
+  // Where the exports run (nullptr: where they are asked for).
+  IJobRunner* Jobs = nullptr;
 };
 
 // "Импорт из текстовых файлов": the files of a folder, the text of the chosen one, and the imports.

@@ -95,6 +95,7 @@ GLenum GlPrimitive(TPrimitiveKind kind) {
 struct TGlTexture {
   GLuint Id = 0;
   uint64_t Version = 0;
+  int Width = 0, Height = 0;  // of the storage made for it
 };
 
 }  // namespace
@@ -123,12 +124,25 @@ void TGlRenderer::TGl::BindTexture(const TTextureSurface& t) {
   F->glActiveTexture(GL_TEXTURE0);
   F->glBindTexture(GL_TEXTURE_2D, entry.Id);
   if (entry.Version != t.Version()) {
-    TRgbaImage img = t.UploadImage();
-    // A texture without a picture samples as opaque white, so what is drawn with it keeps its colour.
-    if (img.Empty()) img = TRgbaImage(1, 1, 255, 255, 255, 255);
     F->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    F->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.Width, img.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.Pixels.data());
-    F->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // A picture that needs no colour key and no padding goes up as it is, in its own byte order; one of
+    // the size already stored replaces the texels in place.
+    TRgbaImage converted;
+    const bool asIs = t.UploadsAsIs();
+    if (!asIs) converted = t.UploadImage();
+    // A texture without a picture samples as opaque white, so what is drawn with it keeps its colour.
+    if (!asIs && converted.Empty()) converted = TRgbaImage(1, 1, 255, 255, 255, 255);
+    const TRgbaImage& img = asIs ? t.Image() : converted;
+    const GLenum format = asIs && t.ByteOrder() == TTextureSurface::TByteOrder::Bgra ? GL_BGRA : GL_RGBA;
+    if (entry.Width == img.Width && entry.Height == img.Height) {
+      F->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.Width, img.Height, format, GL_UNSIGNED_BYTE, img.Pixels.data());
+    } else {
+      F->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.Width, img.Height, 0, format, GL_UNSIGNED_BYTE,
+                      img.Pixels.data());
+      F->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+      entry.Width = img.Width;
+      entry.Height = img.Height;
+    }
     entry.Version = t.Version();
   }
   const auto filter = [](uint8_t f) { return f == TTextureSurface::FilterPoint ? GL_NEAREST : GL_LINEAR; };
@@ -297,8 +311,9 @@ void TGlRenderer::DeviceDraw(TPrimitiveKind kind, const TDxVertex* v, size_t ver
     f->glUniform1i(gl.UArg1, tex->ColorArg1);
     f->glUniform1i(gl.UArg2, tex->ColorArg2);
   }
-  if (gl.Blending != (tex != nullptr)) {
-    gl.Blending = tex != nullptr;
+  const bool blend = tex != nullptr && !tex->DrawsOpaque();
+  if (gl.Blending != blend) {
+    gl.Blending = blend;
     if (gl.Blending) {
       f->glEnable(GL_BLEND);
       f->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "gui/QtFormPos.h"
 #include "reports/ui/TablePreviewForm.h"
@@ -60,10 +61,26 @@ int TPasspChecksForm::RowLimit() const {
 
 void TPasspChecksForm::RunCheck(TPasspCheck check) {
   TStreetStructure* street = StreetOf ? StreetOf() : nullptr;
-  if (!street) return;
+  if (!street || (Jobs && Jobs->Busy())) return;
   CloseAllTables();
-  for (const TPasspCheckDef& def : PasspCheckDefs())
-    if (def.Check == check) ShowTable(def.Title, RunPasspCheck(*street, check, RowLimit()), Plan);
+  for (const TPasspCheckDef& def : PasspCheckDefs()) {
+    if (def.Check != check) continue;
+    const int limit = RowLimit();
+    std::optional<TReportList> found;
+    try {
+      // The check polls no cancel flag: "Отмена" drops its findings once it ends.
+      RunJob(
+          Jobs, def.Title,
+          [&](TJob& job) {
+            found.emplace(RunPasspCheck(*street, check, limit));
+            job.CheckCancelled();
+          },
+          street);
+    } catch (const EJobCancelled&) {
+      return;
+    }
+    ShowTable(def.Title, *found, Plan);
+  }
 }
 
 void TPasspChecksForm::showEvent(QShowEvent* e) {

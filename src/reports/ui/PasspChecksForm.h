@@ -8,6 +8,7 @@
 
 #include "reports/PasspChecks.h"
 #include "reports/ReportTables.h"
+#include "session/BackgroundJob.h"
 
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,8 @@ class TPasspChecksForm : public QWidget {
   // Runs the check on the current street and shows its table.
   void RunCheck(TPasspCheck check);
 
+  // Where the checks run (nullptr: where they are asked for); a check stopped by "Отмена" shows nothing.
+  IJobRunner* Jobs = nullptr;
   std::vector<QPushButton*> CheckButtons;  // in the order of PasspCheckDefs()
   QRadioButton* Limit10 = nullptr;
   QRadioButton* Limit100 = nullptr;

@@ -232,6 +232,37 @@ TEST_P(Backends, TexelsMapOntoPixels) {
   }
 }
 
+// A picture in the frame decoder's byte order shows its own colours; the next picture of the same size
+// replaces it, and one of another size too.
+TEST_P(Backends, ABgraPictureShowsItsColoursAndFollowsItsChanges) {
+  TTextureSurface tex;
+  tex.SetNoColorKey();
+  tex.MinFilter = tex.MagFilter = TTextureSurface::FilterPoint;
+  auto r = MakeRenderer(GetParam(), 8, 8);
+  auto check = [&](int size, uint32_t seed) {
+    std::vector<uint32_t> argb;
+    for (int j = 0; j < size; ++j)
+      for (int i = 0; i < size; ++i) argb.push_back(MakeColor(40 * i + seed, 200 - 30 * j, 10 + seed + i * j, 255));
+    tex.AssignBgra(size, size, argb.data());
+    r->BeginDraw();
+    r->Clear(OpaqueWhite);
+    SetPixelView(*r);
+    TReferenceScene::DrawQuad(*r, {-0.5, -0.5, 0}, {7.5, 7.5, 0}, OpaqueWhite, &tex);
+    r->EndDraw();
+    const QImage out = ReadBack(*r);
+    const int cell = 8 / size;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(out.pixel(x, y), Rgb(argb[size_t((7 - y) / cell * size + x / cell)]))
+            << Name(GetParam()) << " " << size << " at " << x << ", " << y;
+  };
+  check(4, 0);
+  check(4, 17);       // in place
+  check(2, 5);        // new storage
+  tex.Opaque = true;  // drawn without blending: the same pixels
+  check(2, 9);
+}
+
 TEST_P(Backends, TranslucentTexelsBlendOverWhatIsThere) {
   TTextureSurface tex;
   tex.SetNoColorKey();
