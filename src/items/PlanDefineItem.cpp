@@ -136,7 +136,7 @@ void TPlanDefineItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
 
 bool TPlanDefineItem::OverlayExtent(std::vector<TOverlayBox>& boxes) {
   if (Points.Count() < 1 || !HasUsableScale()) return false;
-  const double reach = (FormatWidth + FormatHeight) / 1000.0 / Scale;
+  const double reach = (static_cast<double>(FormatWidth) + FormatHeight) / 1000.0 / Scale;
   if (!std::isfinite(reach)) return false;
   boxes.push_back(PointBox(Points.GetPoint(0), std::max(reach, 0.0)));
   return true;
