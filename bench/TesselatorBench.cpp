@@ -5,7 +5,8 @@
 // at survey coordinates.
 //
 // Small rings of 10, 30, 100 and 500 vertices, what a street is made of: building outlines, roadway
-// sections and lawns with a hole, ours at survey coordinates against GLU at the origin.
+// sections and lawns with a hole, ours at survey coordinates against GLU at the origin; ours also with its
+// short sweep for simple inputs turned off.
 #include <benchmark/benchmark.h>
 
 #include "../tests/geom/GluOracle.h"
@@ -27,10 +28,11 @@ TXYZArray MakeRing(TShape shape, int n, const TXYZ& origin = {}) {
   }
 }
 
-void RunOurs(benchmark::State& state, const std::vector<TXYZArray>& rings) {
+void RunOurs(benchmark::State& state, const std::vector<TXYZArray>& rings, bool simpleSweep = true) {
   size_t triangles = 0;
   for (auto _ : state) {
     TDxTesselator3 t;
+    t.AllowSimpleSweep(simpleSweep);
     for (const TXYZArray& r : rings) t.AddContour(r);
     if (!t.Proceed()) state.SkipWithError("Proceed failed");
     triangles = t.TriangleIndices().size() / 3;
@@ -67,8 +69,8 @@ std::vector<TXYZArray> SmallRings(TSmallShape shape, int n, const TXYZ& origin =
   }
 }
 
-void OursSmall(benchmark::State& state, TSmallShape shape) {
-  RunOurs(state, SmallRings(shape, static_cast<int>(state.range(0)), kCity));
+void OursSmall(benchmark::State& state, TSmallShape shape, bool simpleSweep = true) {
+  RunOurs(state, SmallRings(shape, static_cast<int>(state.range(0)), kCity), simpleSweep);
 }
 void GluSmall(benchmark::State& state, TSmallShape shape) {
   RunGlu(state, SmallRings(shape, static_cast<int>(state.range(0))));
@@ -80,6 +82,10 @@ void BM_Ours_Roadway(benchmark::State& s) { OursSmall(s, Roadway); }
 void BM_Glu_Roadway(benchmark::State& s) { GluSmall(s, Roadway); }
 void BM_Ours_Lawn(benchmark::State& s) { OursSmall(s, Lawn); }
 void BM_Glu_Lawn(benchmark::State& s) { GluSmall(s, Lawn); }
+// Ours with the short sweep for simple inputs turned off: what it saves.
+void BM_OursFull_Building(benchmark::State& s) { OursSmall(s, Building, false); }
+void BM_OursFull_Roadway(benchmark::State& s) { OursSmall(s, Roadway, false); }
+void BM_OursFull_Lawn(benchmark::State& s) { OursSmall(s, Lawn, false); }
 
 void BM_Ours_Smooth(benchmark::State& s) { Ours(s, Smooth, {}); }
 void BM_Glu_Smooth(benchmark::State& s) { Glu(s, Smooth); }
@@ -98,6 +104,9 @@ ULITSA_SMALL_RINGS(BM_Ours_Roadway);
 ULITSA_SMALL_RINGS(BM_Glu_Roadway);
 ULITSA_SMALL_RINGS(BM_Ours_Lawn);
 ULITSA_SMALL_RINGS(BM_Glu_Lawn);
+ULITSA_SMALL_RINGS(BM_OursFull_Building);
+ULITSA_SMALL_RINGS(BM_OursFull_Roadway);
+ULITSA_SMALL_RINGS(BM_OursFull_Lawn);
 BENCHMARK(BM_Ours_Smooth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Glu_Smooth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_SmoothAtSurveyCoordinates)->Arg(100000)->Unit(benchmark::kMillisecond);

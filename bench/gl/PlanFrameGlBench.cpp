@@ -1,7 +1,8 @@
 // Frame time of the plan view: the plan drawer painting a demo street of 10^4 or 10^6 points through the
 // OpenGL backend into an off-screen framebuffer (1600 x 1000), the whole street in view and zoomed to 100 m,
 // each frame finished (glFinish) before the next. Run under a display (xvfb-run -a). With thinning 0 the
-// line batches draw every line as added (the full drawing), the baseline of the zoomed-out level of detail.
+// line batches draw every line as added and the renderer hands every draw to the device as it is (the full
+// drawing), the baseline of the zoomed-out level of detail.
 #include "GlBenchMain.h"
 
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ struct TScene {
   TMainPlanDrawer Drawer{Host};
   TScene(int points, bool thinning) {
     Batches.Thinning = thinning;
+    Window.R.TinyDrawsAsPixels = thinning;
     Host.SetHolder(&Holder);
     MakeDemoStreet(Holder.CurrentStreet(), points);
   }

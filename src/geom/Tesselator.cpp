@@ -16,6 +16,12 @@ namespace ulitsa {
 
 namespace {
 
+// Inputs of up to this many vertices are tried with the simple sweep first.
+constexpr size_t kSimpleVertices = 2048;
+
+// The points and vertices first reserved for.
+constexpr size_t kFirstRoom = 32;
+
 // Coordinates beyond this cannot be multiplied without overflow in the orientation tests.
 constexpr double kMaxCoordinate = 1e100;
 
@@ -83,7 +89,6 @@ inline double Orient(const TXYZ& a, const TXYZ& b, const TXYZ& c) {
 
 // Sweep order: X, then Y.
 inline bool LexLess(const TXYZ& a, const TXYZ& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); }
-inline int LexCompare(const TXYZ& a, const TXYZ& b) { return LexLess(a, b) ? -1 : (LexLess(b, a) ? 1 : 0); }
 
 struct TEdge;
 
@@ -195,11 +200,24 @@ class TDxTesselator3::TSweep {
     if (!Active.empty()) throw EUlitsaError("TDxTesselator3.Proceed: edges left after the sweep.");
   }
 
+  // The same sweep for a simple input: no two vertices at one place, no vertex on another edge, no edges
+  // crossing or touching. The edges cut by the sweep line are few and kept in a sorted array; there are no
+  // crossings to queue and no edges to split. False (with part of the triangles emitted) as soon as the
+  // input turns out not to be simple: then the full sweep must do it.
+  bool RunSimple() {
+    if (!Build()) return false;
+    Line.reserve(Tess.Verts.size());
+    for (const int32_t p : Order)
+      if (!SimpleNode(p)) return false;
+    return Line.empty();
+  }
+
  private:
   using TCrossQueue = std::pmr::vector<TCross>;
 
   TDxTesselator3& Tess;
   TXYZArray& P;
+  const bool EvenOdd = Tess.Rule == TFillRule::EvenOdd;
   // A small input's nodes, edges and chains come from one arena, released as a whole at the end, so that
   // it needs almost no allocation of its own. A large one allocates as usual: freed nodes are reused and
   // its memory stays compact.
@@ -208,19 +226,24 @@ class TDxTesselator3::TSweep {
   std::pmr::monotonic_buffer_resource Small{FirstBlock.data(), FirstBlock.size()};
   std::pmr::memory_resource* const Mem;
   TActive Active;
+  // The input's edges, reserved at their number, then the edges made while sweeping (whose addresses a
+  // deque keeps).
+  std::pmr::vector<TEdge> InputEdges{Mem};
   std::pmr::deque<TEdge> Edges{Mem};
   std::pmr::vector<TEdge*> StartHead{Mem}, EndHead{Mem};  // by point index
   std::pmr::vector<int32_t> Order{Mem};                   // sweep nodes of the input, in sweep order
   std::priority_queue<TCross, TCrossQueue, TCrossLater> Crossings;
-  std::pmr::deque<TPiece> Pieces{Mem};
+  std::pmr::vector<TPiece> Pieces{Mem};  // no reference to a piece is held while another is made
   std::pmr::vector<int32_t> FreePieces{Mem};
   // The node being processed.
   int32_t CurIdx = -1;
   TXYZ Cur;
   // Work lists reused from node to node.
   std::pmr::vector<TEdge*> Seeds{Mem}, Group{Mem}, Starting{Mem}, Kept{Mem};
+  // The simple sweep's line: the edges it cuts, bottom to top.
+  std::pmr::vector<TEdge*> Line{Mem};
 
-  bool Inside(int32_t w) const { return Tess.Rule == TFillRule::EvenOdd ? (w & 1) != 0 : w != 0; }
+  bool Inside(int32_t w) const { return EvenOdd ? (w & 1) != 0 : w != 0; }
   bool IsBoundary(const TEdge* e) const { return Inside(e->WindAbove) != Inside(e->WindAbove - e->Wind); }
 
   int32_t AddPoint(const TXYZ& c) {
@@ -231,7 +254,7 @@ class TDxTesselator3::TSweep {
   }
 
   TEdge* NewEdge(int32_t lo, int32_t hi, int32_t wind) {
-    TEdge& e = Edges.emplace_back();
+    TEdge& e = InputEdges.size() < InputEdges.capacity() ? InputEdges.emplace_back() : Edges.emplace_back();
     e.Lo = lo;
     e.Hi = hi;
     e.Wind = wind;
@@ -244,44 +267,106 @@ class TDxTesselator3::TSweep {
     StartHead[e->Lo] = e;
   }
 
+  struct TKey {
+    double X, Y;
+    int32_t V;
+  };
+  static constexpr auto KeyLess = [](const TKey& a, const TKey& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); };
+
+  // Sorts the vertices (given contour by contour in ring order) into sweep order. Rings along a line, like
+  // roadway sections, or round ones, like lawns, are a few long runs forwards or backwards in that order:
+  // the runs are found and merged. Rings of many short runs are sorted as a whole. False, with the keys in
+  // no particular order, when merged runs put two vertices at one place: then std::sort must sort them as
+  // given, so that coincident vertices come in the order they always came in (the first of them names the
+  // node, and so the corner).
+  bool SortRuns(std::pmr::vector<TKey>& keys) {
+    const size_t n = keys.size();
+    // Turns between forwards and backwards, within a limit.
+    const size_t limit = n / 16;
+    size_t turns = n < 64 ? limit + 1 : 0;
+    for (size_t i = 2; i < n && turns <= limit; ++i)
+      turns += KeyLess(keys[i], keys[i - 1]) != KeyLess(keys[i - 1], keys[i - 2]);
+    if (turns > limit) {
+      std::sort(keys.begin(), keys.end(), KeyLess);
+      return true;
+    }
+    std::pmr::vector<uint32_t> runs(Mem);
+    for (size_t i = 0; i < n;) {
+      size_t j = i + 1;
+      if (j < n && KeyLess(keys[j], keys[j - 1])) {
+        while (j < n && KeyLess(keys[j], keys[j - 1])) ++j;
+        std::reverse(keys.begin() + static_cast<ptrdiff_t>(i), keys.begin() + static_cast<ptrdiff_t>(j));
+      } else {
+        while (j < n && !KeyLess(keys[j], keys[j - 1])) ++j;
+      }
+      runs.push_back(static_cast<uint32_t>(i));
+      i = j;
+    }
+    runs.push_back(static_cast<uint32_t>(n));
+    std::pmr::vector<TKey> other(n, Mem);
+    std::pmr::vector<uint32_t> merged(Mem);
+    while (runs.size() > 2) {
+      merged.clear();
+      for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+        const auto a = keys.begin() + runs[r], b = keys.begin() + runs[r + 1];
+        const auto c = r + 2 < runs.size() ? keys.begin() + runs[r + 2] : b;
+        std::merge(a, b, b, c, other.begin() + runs[r], KeyLess);
+        merged.push_back(runs[r]);
+      }
+      merged.push_back(static_cast<uint32_t>(n));
+      keys.swap(other);
+      runs.swap(merged);
+    }
+    for (size_t i = 1; i < n; ++i)
+      if (!KeyLess(keys[i - 1], keys[i])) return false;
+    return true;
+  }
+
   // Classifies the vertices, merges coincident ones into one sweep node and makes the edges, each
-  // registered at the node where it starts.
-  void Build() {
+  // registered at the node where it starts. False when two vertices are at one place.
+  bool Build() {
     auto& verts = Tess.Verts;
     const size_t n = verts.size();
     StartHead.assign(P.size(), nullptr);
     EndHead.assign(P.size(), nullptr);
-    struct TKey {
-      double X, Y;
-      int32_t V;
-    };
+    InputEdges.reserve(n);
     std::pmr::vector<TKey> byPos(n, Mem);
-    for (size_t v = 0; v < n; ++v) {
-      const TXYZ& pt = P[verts[v].Point];
-      byPos[v] = {pt.X, pt.Y, static_cast<int32_t>(v)};
+    const auto fill = [&] {
+      for (size_t v = 0; v < n; ++v) {
+        const TXYZ& pt = P[verts[v].Point];
+        byPos[v] = {pt.X, pt.Y, static_cast<int32_t>(v)};
+      }
+    };
+    fill();
+    if (!SortRuns(byPos)) {
+      fill();
+      std::sort(byPos.begin(), byPos.end(), KeyLess);
     }
-    std::sort(byPos.begin(), byPos.end(),
-              [](const TKey& a, const TKey& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
-    std::pmr::vector<int32_t> node(n, Mem);
+    // Each vertex's node, and the node's place in sweep order (coincident vertices share both).
+    std::pmr::vector<int32_t> node(n, Mem), rank(n, Mem);
     Order.reserve(n);
+    bool apart = true;
     for (size_t k = 0; k < n; ++k) {
       const int32_t v = byPos[k].V;
       if (k > 0 && byPos[k].X == byPos[k - 1].X && byPos[k].Y == byPos[k - 1].Y) {
         node[v] = Order.back();
+        apart = false;
       } else {
         node[v] = verts[v].Point;
         Order.push_back(verts[v].Point);
       }
+      rank[v] = static_cast<int32_t>(Order.size());
     }
     for (size_t v = 0; v < n; ++v) {
       TVertex& x = verts[v];
-      const int a = LexCompare(P[verts[x.Prev].Point], P[x.Point]);
-      const int b = LexCompare(P[verts[x.Next].Point], P[x.Point]);
+      const int32_t r = rank[v], rp = rank[x.Prev], rn = rank[x.Next];
+      const int a = (rp > r) - (rp < r), b = (rn > r) - (rn < r);
       if (a == 0 || b == 0) throw EUlitsaError("TDxTesselator3.ClassifyVertexes: can not compare.");
       x.Class = static_cast<TVertexClass>(std::max(b, 0) + 2 * std::max(a, 0));
       if (x.Class & vcSlopeForw) AddStart(NewEdge(node[v], node[x.Next], +1));
       if (x.Class & vcSlopeBack) AddStart(NewEdge(node[v], node[x.Prev], -1));
     }
+    return apart;
   }
 
   // ---- monotone pieces ----
@@ -294,6 +379,7 @@ class TDxTesselator3::TSweep {
     } else {
       id = static_cast<int32_t>(Pieces.size());
       Pieces.push_back(TPiece{TStack(Mem), TStack(Mem)});
+      Pieces.back().Stack.reserve(8);  // most chains stay short
     }
     TPiece& pc = Pieces[id];
     pc.Stack.assign(1, TStackEntry{pt, 0});
@@ -412,6 +498,31 @@ class TDxTesselator3::TSweep {
   }
 
   // ---- the sweep ----
+
+  // The pieces around node p, where m boundaries of the group end and q of the new edges start; pl and pu
+  // are the pieces just below and above the node, lowB the boundary below it. Gives the new boundary edges
+  // (bottom to top) their pieces.
+  void JoinPieces(int32_t p, int m, int q, int32_t pl, int32_t pu, TEdge* lowB, std::span<TEdge* const> kept) {
+    int32_t s0 = pl, sq = -1;
+    if (m >= 1) {
+      if (q >= 1) {
+        if (pl >= 0) AddVertex(pl, p, +1);
+        if (pu >= 0) AddVertex(pu, p, -1);
+        sq = pu;
+      } else if (pl >= 0 && pu >= 0) {
+        s0 = MergePieces(pl, pu, p);
+      }
+    } else if (q >= 1 && pl >= 0) {
+      std::tie(s0, sq) = SplitPiece(pl, p);
+    }
+    if (lowB) lowB->Piece = s0;
+    int j = 0;
+    for (TEdge* e : kept) {
+      if (!IsBoundary(e)) continue;
+      ++j;
+      if (Inside(e->WindAbove)) e->Piece = (j == q && sq >= 0) ? sq : NewPiece(p);
+    }
+  }
 
   TEdge* BoundaryBelow(TEdge* e) {
     TActive::iterator it = e->Pos;
@@ -557,7 +668,7 @@ class TDxTesselator3::TSweep {
     }
     // An edge whose contours cancel (or, even-odd, come in pairs) changes no region: drop it.
     std::erase_if(Kept, [&](TEdge* e) {
-      const bool drop = Tess.Rule == TFillRule::EvenOdd ? (e->Wind & 1) == 0 : e->Wind == 0;
+      const bool drop = EvenOdd ? (e->Wind & 1) == 0 : e->Wind == 0;
       if (drop) e->Alive = false;
       return drop;
     });
@@ -572,26 +683,7 @@ class TDxTesselator3::TSweep {
     }
     if (Inside(w) != insideTop) throw EUlitsaError("TDxTesselator3.Proceed: windings disagree at a node.");
 
-    // The pieces around the node.
-    int32_t s0 = pl, sq = -1;
-    if (m >= 1) {
-      if (q >= 1) {
-        if (pl >= 0) AddVertex(pl, p, +1);
-        if (pu >= 0) AddVertex(pu, p, -1);
-        sq = pu;
-      } else if (pl >= 0 && pu >= 0) {
-        s0 = MergePieces(pl, pu, p);
-      }
-    } else if (q >= 1 && pl >= 0) {
-      std::tie(s0, sq) = SplitPiece(pl, p);
-    }
-    if (lowB) lowB->Piece = s0;
-    int j = 0;
-    for (TEdge* e : Kept) {
-      if (!IsBoundary(e)) continue;
-      ++j;
-      if (Inside(e->WindAbove)) e->Piece = (j == q && sq >= 0) ? sq : NewPiece(p);
-    }
+    JoinPieces(p, m, q, pl, pu, lowB, Kept);
 
     for (TEdge* e : Kept) {
       e->Pos = Active.insert(last, e);
@@ -605,6 +697,108 @@ class TDxTesselator3::TSweep {
       CheckCrossing(lowE, highE);
     }
   }
+
+  // ---- the simple sweep ----
+
+  // Whether neighbours a (below) and b on the sweep line meet anywhere but at a vertex they share, or may
+  // (edges along one line are taken as meeting).
+  bool Meet(const TEdge* a, const TEdge* b) const {
+    if (!a || !b) return false;
+    const TXYZ &al = P[a->Lo], &ah = P[a->Hi], &bl = P[b->Lo], &bh = P[b->Hi];
+    // Apart in Y (both are cut by the sweep line, so they overlap in X).
+    if (std::max(al.Y, ah.Y) < std::min(bl.Y, bh.Y) || std::max(bl.Y, bh.Y) < std::min(al.Y, ah.Y)) return false;
+    if (a->Lo == b->Lo || a->Hi == b->Hi) return Orient(al, ah, a->Lo == b->Lo ? bh : bl) == 0;
+    const double o1 = Orient(al, ah, bl), o2 = Orient(al, ah, bh);
+    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) return false;
+    const double o3 = Orient(bl, bh, al), o4 = Orient(bl, bh, ah);
+    return !((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0));
+  }
+
+  bool SimpleNode(int32_t p) {
+    CurIdx = p;
+    Cur = P[p];
+    int ending = 0;
+    for (const TEdge* e = EndHead[p]; e; e = e->NextEnd) ++ending;
+    // The first edge that does not pass below the node; the edges ending at it follow, and the node lies
+    // on no other edge.
+    size_t first = 0, hi = Line.size();
+    while (first < hi) {
+      const size_t mid = (first + hi) / 2;
+      if (Side(P, *Line[mid], Cur) > 0)
+        first = mid + 1;
+      else
+        hi = mid;
+    }
+    size_t last = first;
+    while (last < Line.size() && Line[last]->Hi == p) ++last;
+    if (static_cast<int>(last - first) != ending) return false;
+    if (last < Line.size() && !(Side(P, *Line[last], Cur) < 0)) return false;
+
+    TEdge* const lowE = first > 0 ? Line[first - 1] : nullptr;
+    const int32_t wBelow = lowE ? lowE->WindAbove : 0;
+    TEdge* lowB = nullptr;
+    int32_t pl = -1;
+    if (Inside(wBelow)) {
+      for (size_t i = first; i-- > 0;)
+        if (IsBoundary(Line[i])) {
+          lowB = Line[i];
+          break;
+        }
+      if (!lowB || lowB->Piece < 0) return false;
+      pl = lowB->Piece;
+    }
+
+    int m = 0;
+    int32_t pu = -1;
+    int32_t w = wBelow;
+    for (size_t i = first; i < last; ++i) {
+      const TEdge* g = Line[i];
+      w += g->Wind;
+      if (!(Inside(w) != Inside(w - g->Wind))) continue;
+      if (m > 0 && pu >= 0) FinishPiece(pu, p);
+      ++m;
+      pu = Inside(w) ? g->Piece : -1;
+      if (Inside(w) && pu < 0) return false;
+    }
+    const bool insideTop = Inside(w);
+
+    // The edges starting here, bottom to top: at most two, never in line.
+    TEdge* kept[2];
+    int k = 0;
+    for (TEdge* e = StartHead[p]; e; e = e->NextStart) {
+      if (k == 2) return false;
+      kept[k++] = e;
+    }
+    StartHead[p] = nullptr;
+    if (k == 2) {
+      const double o = Orient(Cur, P[kept[0]->Hi], P[kept[1]->Hi]);
+      if (o == 0) return false;
+      if (o < 0) std::swap(kept[0], kept[1]);
+    }
+    w = wBelow;
+    int q = 0;
+    for (int i = 0; i < k; ++i) {
+      w += kept[i]->Wind;
+      kept[i]->WindAbove = w;
+      kept[i]->Piece = -1;
+      if (IsBoundary(kept[i])) ++q;
+    }
+    if (Inside(w) != insideTop) return false;
+
+    JoinPieces(p, m, q, pl, pu, lowB, std::span<TEdge* const>(kept, static_cast<size_t>(k)));
+
+    // The group leaves the line and the new edges take its place.
+    const size_t ended = last - first;
+    if (ended > static_cast<size_t>(k)) {
+      Line.erase(Line.begin() + static_cast<ptrdiff_t>(first + k), Line.begin() + static_cast<ptrdiff_t>(last));
+    } else if (ended < static_cast<size_t>(k)) {
+      Line.insert(Line.begin() + static_cast<ptrdiff_t>(last), static_cast<size_t>(k) - ended, nullptr);
+    }
+    for (int i = 0; i < k; ++i) Line[first + i] = kept[i];
+    TEdge* const highE = first + k < Line.size() ? Line[first + k] : nullptr;
+    if (k > 0) return !Meet(lowE, kept[0]) && !Meet(kept[k - 1], highE);
+    return !Meet(lowE, highE);
+  }
 };
 
 // ---- the tesselator ----
@@ -614,6 +808,9 @@ TDxTesselator3::~TDxTesselator3() = default;
 
 void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   const int32_t base = static_cast<int32_t>(Pts.size());
+  // Room for a few more small contours (holes), so that they do not move the points again.
+  if (Pts.capacity() < Pts.size() + p.size())
+    Pts.reserve(std::max({Pts.size() + p.size(), 2 * Pts.capacity(), kFirstRoom}));
   Pts.insert(Pts.end(), p.begin(), p.end());
   InputCount = static_cast<int>(Pts.size());
   size_t n = p.size();
@@ -621,14 +818,18 @@ void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   if (n < 3) return;
 
   // A ring of the points; a point equal to its successor, or in line with its two neighbours, goes.
-  std::vector<int32_t> links(3 * n);
-  int32_t* const prev = links.data();
+  // Small rings link their points on the stack.
+  std::array<int32_t, 3 * 512> small;
+  std::vector<int32_t> large(n <= 512 ? 0 : 3 * n);
+  int32_t* const prev = n <= 512 ? small.data() : large.data();
   int32_t* const next = prev + n;
   int32_t* const slot = next + n;
   for (size_t i = 0; i < n; ++i) {
-    prev[i] = static_cast<int32_t>((i + n - 1) % n);
-    next[i] = static_cast<int32_t>((i + 1) % n);
+    prev[i] = static_cast<int32_t>(i) - 1;
+    next[i] = static_cast<int32_t>(i) + 1;
   }
+  prev[0] = static_cast<int32_t>(n - 1);
+  next[n - 1] = 0;
   size_t count = n, calm = 0;
   int32_t cur = 0;
   while (count >= 3 && calm < count) {
@@ -647,10 +848,18 @@ void TDxTesselator3::AddContour(std::span<const TXYZ> p) {
   if (count < 3) return;
 
   const int32_t first = static_cast<int32_t>(Verts.size());
-  Verts.reserve(Verts.size() + count);
-  int32_t v = cur;
-  for (size_t k = 0; k < count; ++k, v = next[v]) slot[v] = first + static_cast<int32_t>(k);
-  for (size_t k = 0; k < count; ++k, v = next[v]) Verts.push_back(TVertex{base + v, slot[prev[v]], slot[next[v]]});
+  if (Verts.capacity() < Verts.size() + count)
+    Verts.reserve(std::max({Verts.size() + count, 2 * Verts.capacity(), kFirstRoom}));
+  if (count == n) {
+    // Nothing went: the ring as given (the walk above came back to its first point).
+    const int32_t last = first + static_cast<int32_t>(n) - 1;
+    for (int32_t k = 0; k < static_cast<int32_t>(n); ++k)
+      Verts.push_back(TVertex{base + k, k == 0 ? last : first + k - 1, first + k == last ? first : first + k + 1});
+  } else {
+    int32_t v = cur;
+    for (size_t k = 0; k < count; ++k, v = next[v]) slot[v] = first + static_cast<int32_t>(k);
+    for (size_t k = 0; k < count; ++k, v = next[v]) Verts.push_back(TVertex{base + v, slot[prev[v]], slot[next[v]]});
+  }
   ++Contours;
 }
 
@@ -665,6 +874,14 @@ bool TDxTesselator3::Proceed() {
   // n - 2 triangles for each ring, two more for each hole's join; crossings add their own.
   Indices.reserve(Indices.size() + 3 * (Verts.size() + 2 * static_cast<size_t>(Contours)));
   try {
+    // A small simple input takes the simple sweep; when it turns out not to be simple, the full sweep
+    // starts over.
+    if (TrySimple && Verts.size() <= kSimpleVertices) {
+      const size_t mark = Indices.size();
+      TSweep simple(*this);
+      if (simple.RunSimple()) return TookSimple = Result = true;
+      Indices.resize(mark);
+    }
     TSweep sweep(*this);
     sweep.Run();
     Result = true;

@@ -5,6 +5,8 @@
 // over the vertices in order of X (then Y); the edges it cuts are kept sorted along it, crossings of
 // neighbouring edges become crossing vertices where both edges are split, and the regions between
 // neighbouring boundary edges are grown as monotone pieces that are triangulated while the sweep passes.
+// Small simple inputs (what a street is mostly made of) take a shorter form of the same sweep, with the
+// same triangles.
 //
 // Orientation tests are exact (an error-bounded filter with an exact fallback), so streets at survey
 // coordinates tesselate as well as at the origin, and the caller's points are never changed. Only the
@@ -57,6 +59,13 @@ class TDxTesselator3 {
   // Vertices left in the contours after the removal of repeated and in-line points.
   int VertexCount() const { return static_cast<int>(Verts.size()); }
 
+  // Inputs of up to 2048 vertices that are simple (no two vertices at one place, no vertex on another
+  // edge, no edges crossing or touching) are tesselated by a shorter sweep; anything else by the full one.
+  // The short sweep can be turned off (before Proceed) to compare the two.
+  void AllowSimpleSweep(bool on) { TrySimple = on; }
+  // Whether Proceed tesselated the input with the short sweep.
+  bool TookSimpleSweep() const { return TookSimple; }
+
   // One contour: Proceed and copy the corners into Out. The result of Proceed is returned.
   static bool Tesselate(std::span<const TXYZ> p, TXYZArray& out, TFillRule rule = TFillRule::EvenOdd);
 
@@ -84,6 +93,8 @@ class TDxTesselator3 {
   std::vector<int32_t> Indices;
   bool Done = false;
   bool Result = false;
+  bool TrySimple = true;
+  bool TookSimple = false;
 };
 
 }  // namespace ulitsa

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "base/Error.h"
@@ -347,9 +349,15 @@ const TTextureSurface* TDesignBlockItem::StyleTexture(const TDsnBlockDef& style)
   // by pointing into a style that was freed.
   // Never destroyed: textures must not outlive the program-wide list of textures that their destructor
   // leaves, whose static lifetime may end first.
-  static auto* cache = new std::unordered_map<std::string, std::unique_ptr<TTextureSurface>>();
-  auto [it, fresh] = cache->try_emplace(std::string(style.Picture.begin(), style.Picture.end()));
-  if (fresh) {
+  // Looked up by the bytes in place (no copy a frame); a copy is made only for a new picture.
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  static auto* cache = new std::unordered_map<std::string, std::unique_ptr<TTextureSurface>, THash, std::equal_to<>>();
+  const std::string_view bytes(reinterpret_cast<const char*>(style.Picture.data()), style.Picture.size());
+  auto it = cache->find(bytes);
+  if (it == cache->end()) {
     auto t = std::make_unique<TTextureSurface>();
     t->MinFilter = TTextureSurface::FilterPoint;
     t->MagFilter = TTextureSurface::FilterPoint;
@@ -358,7 +366,7 @@ const TTextureSurface* TDesignBlockItem::StyleTexture(const TDsnBlockDef& style)
     } catch (const EUlitsaError&) {
       // An unreadable picture: the quad is drawn without a texture.
     }
-    it->second = std::move(t);
+    it = cache->emplace(std::string(bytes), std::move(t)).first;
   }
   return it->second->Image().Empty() ? nullptr : it->second.get();
 }
@@ -376,19 +384,23 @@ void TDesignBlockItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
   TdxRenderer* r = params.Renderer;
   const int n = Points.Count();
   if (!r || n == 0) return;
-  const TXYZArray pts = Points.GetPoints();
   const auto within = [&](const TXYZ& p) { return Distance(p, params.Center) <= params.ViewRadius; };
-  if (n == 1 && !within(pts[0])) return;
+  if (n == 1 && !within(Points.GetPoint(0))) return;
   const TDsnBlockDef& style = BlockStyle();
   const TTextureSurface* tex = StyleTexture(style);
   const int bw = tex ? tex->Image().Width : 0, bh = tex ? tex->Image().Height : 0;
   const auto quad = Quad(style, bw, bh);
+  double reach = 0;  // of the quad from its point, in plan, whatever its turn
+  for (const TPrimVertex& q : quad) reach = std::max(reach, std::hypot(q.P.X, q.P.Y));
   TAbstractItem* dir = DirectionItem();
   if (!dir) dir = ReferenceAxis();
   r->SetTexture(tex);
   const TColor color = OpaqueWhite;
-  for (const TXYZ& p : pts) {
+  for (int k = 0; k < n; ++k) {
+    const TXYZ p = Points.GetPoint(k);
     if (!within(p)) continue;
+    // A block that, however turned, covers no pixel centre lights nothing: its turn need not be found.
+    if (r->DiscCoversNoPixelCentre(p, reach)) continue;
     double d = 0;
     if (dir)
       if (const auto t = dir->Points.ParamOfPoint(p)) d = dir->Points.DirectionAtParam(*t);

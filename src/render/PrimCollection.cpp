@@ -351,6 +351,7 @@ void TDxPrimCollection::FillThinnedLines(int level) {
   for (const TDxVertex& v : pts) ++uses[key(v)];
 
   Buffer_.clear();
+  PixelAt_.clear();
   TXYZArray line;
   std::vector<uint8_t> keep;
   for (size_t c = 0; c + 1 < starts.size(); ++c) {
@@ -364,18 +365,48 @@ void TDxPrimCollection::FillThinnedLines(int level) {
     }
     const std::vector<int32_t> kept = SimplifiedIndices(line, tolerance, keep);
     for (size_t i = 0; i + 1 < kept.size(); ++i) {
-      Buffer_.push_back(pts[first + kept[i]]);
-      Buffer_.push_back(pts[first + kept[i + 1]]);
+      const TDxVertex &a = pts[first + kept[i]], &b = pts[first + kept[i + 1]];
+      if (!TinyLines_ || !AddTinyLine(a, b)) {
+        Buffer_.push_back(a);
+        Buffer_.push_back(b);
+      }
     }
   }
   BufferVertices_ = Buffer_.size();
+}
+
+void TDxPrimCollection::LightPixel(double px, double py, TColor color, float u, float v) {
+  const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(px))) << 32 |
+                       static_cast<uint32_t>(static_cast<int32_t>(py));
+  const auto [it, fresh] = PixelAt_.try_emplace(key, Points_.size());
+  TDxVertex& q = fresh ? Points_.emplace_back() : Points_[it->second];
+  if (fresh) {
+    // The pixel centre back in batch offsets.
+    const TPixelMap& m = PixelMap_;
+    const double det = m.A * m.E - m.B * m.D, dx = px - m.C, dy = py - m.F;
+    q.X = static_cast<float>((m.E * dx - m.B * dy) / det);
+    q.Y = static_cast<float>((m.A * dy - m.D * dx) / det);
+  }
+  q.Color = color;
+  q.U = u;
+  q.V = v;
+}
+
+bool TDxPrimCollection::AddTinyLine(const TDxVertex& a, const TDxVertex& b) {
+  const TPixelMap& m = PixelMap_;
+  const double ax = m.A * a.X + m.B * a.Y + m.C, ay = m.D * a.X + m.E * a.Y + m.F;
+  const double bx = m.A * b.X + m.B * b.Y + m.C, by = m.D * b.X + m.E * b.Y + m.F;
+  const double major = std::max(std::fabs(bx - ax), std::fabs(by - ay));
+  if (!(major < TinyLinePixels) || m.A * m.E - m.B * m.D == 0) return false;
+  ForEachLinePixel(ax, ay, bx, by, [&](double px, double py, double) { LightPixel(px, py, a.Color, a.U, a.V); });
+  return true;
 }
 
 void TDxPrimCollection::FillTinyTriangles() {
   const TPixelMap& m = PixelMap_;
   const double det = m.A * m.E - m.B * m.D;
   Buffer_.clear();
-  std::unordered_map<uint64_t, size_t> pixelAt;  // pixel -> its point in Points_
+  PixelAt_.clear();
   for (TRecord* r : Visible_) {
     if (r->Deleted || (r->Mask != 0 && (r->Mask & Mask_) == 0)) continue;
     const TDxVertex* v = Verts(r);
@@ -391,41 +422,10 @@ void TDxPrimCollection::FillTinyTriangles() {
       continue;
     }
     // The pixel centres (whole numbers) inside the triangle or on its edges.
-    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-    if (area == 0) continue;
-    for (double py = std::ceil(y0); py <= y1; ++py)
-      for (double px = std::ceil(x0); px <= x1; ++px) {
-        bool inside = true;
-        double w[3];  // the weight of each vertex at the pixel centre
-        for (int i = 0; i < 3 && inside; ++i) {
-          const int j = (i + 1) % 3;
-          const double e = (x[j] - x[i]) * (py - y[i]) - (y[j] - y[i]) * (px - x[i]);
-          inside = area > 0 ? e >= 0 : e <= 0;
-          w[(i + 2) % 3] = e / area;
-        }
-        if (!inside) continue;
-        const float u = static_cast<float>(w[0] * v[0].U + w[1] * v[1].U + w[2] * v[2].U);
-        const float tv = static_cast<float>(w[0] * v[0].V + w[1] * v[1].V + w[2] * v[2].V);
-        const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(px))) << 32 |
-                             static_cast<uint32_t>(static_cast<int32_t>(py));
-        const auto [it, fresh] = pixelAt.try_emplace(key, Points_.size());
-        if (!fresh) {
-          TDxVertex& q = Points_[it->second];
-          q.Color = v[0].Color;
-          q.U = u;
-          q.V = tv;
-          continue;
-        }
-        // The pixel centre back in batch offsets.
-        const double dx = px - m.C, dy = py - m.F;
-        TDxVertex p;
-        p.X = static_cast<float>((m.E * dx - m.B * dy) / det);
-        p.Y = static_cast<float>((m.A * dy - m.D * dx) / det);
-        p.Color = v[0].Color;
-        p.U = u;
-        p.V = tv;
-        Points_.push_back(p);
-      }
+    ForEachTrianglePixel(x, y, [&](double px, double py, const double* w) {
+      LightPixel(px, py, v[0].Color, static_cast<float>(w[0] * v[0].U + w[1] * v[1].U + w[2] * v[2].U),
+                 static_cast<float>(w[0] * v[0].V + w[1] * v[1].V + w[2] * v[2].V));
+    });
   }
   BufferVertices_ = Buffer_.size();
 }
@@ -442,7 +442,7 @@ void TDxPrimCollection::Draw(const TDxDrawParams& params) {
     Recull(params.Center, params.ViewRadius);
   if (Visible_.empty()) return;
   const int level = params.Renderer ? LodLevel(*params.Renderer) : -1;
-  if (level >= 0 && PrimKind() == TPrimitiveKind::TriangleList) {
+  if (level >= 0) {
     const TdxRenderer& r = *params.Renderer;
     const TXYZ s0 = r.WorldToScreenExact(Origin_), sx = r.WorldToScreenExact(Origin_ + TXYZ{1, 0, 0}),
                sy = r.WorldToScreenExact(Origin_ + TXYZ{0, 1, 0});
@@ -450,8 +450,12 @@ void TDxPrimCollection::Draw(const TDxDrawParams& params) {
   } else {
     PixelMap_ = TPixelMap{};
   }
-  if (!BufferValid_ || BufferMask_ != Mask_ || BufferLevel_ != level || !BufferMap_.SameShape(PixelMap_))
+  const bool tinyLines = params.Renderer && params.Renderer->TinyDrawsAsPixels;
+  if (!BufferValid_ || BufferMask_ != Mask_ || BufferLevel_ != level || !BufferMap_.SameShape(PixelMap_) ||
+      (level >= 0 && TinyLines_ != tinyLines)) {
+    TinyLines_ = tinyLines;
     FillBuffer(level);
+  }
   if (Counters_) Counters_->DrawnPoints += BufferVertices_ + Points_.size();
   if (!params.Renderer || BufferVertices_ + Points_.size() == 0) return;
 

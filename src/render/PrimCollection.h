@@ -15,17 +15,20 @@
 // batch fills its buffer with its chains (the lines of one item joined end to end in one colour, in the
 // order added) thinned to within an eighth of a pixel (SimplifiedIndices: well inside the half pixel that
 // would still look the same, and few rasterised pixels move), keeping the ends of every chain and
-// every point that two chains of the batch share. The thinning is redone only when the pixel size passes a
-// power of two; below LodMinPixel every primitive is drawn as added. A triangle batch in such a view draws
-// each triangle whose extent on the screen is within TinyPixels as the pixels whose centres it covers (one
-// point a pixel with the colour and the texture coordinates of the last triangle covering it there), and
-// the others as they are; this is redone when the zoom or the turn of the view changes, not when it only
+// every point that two chains of the batch share; for a renderer that draws tiny draws as pixels
+// (TdxRenderer::TinyDrawsAsPixels), a thinned line shorter than TinyLinePixels along its major axis on the
+// screen is drawn as the pixels the backends' line rule lights for it (ForEachLinePixel), one point each. The thinning
+// is redone only when the pixel size passes a power of two; below LodMinPixel every primitive is drawn as added. A
+// triangle batch in such a view draws each triangle whose extent on the screen is within TinyPixels as the pixels whose
+// centres it covers (one point a pixel with the colour and the texture coordinates of the last triangle covering it
+// there), and the others as they are; this is redone when the zoom or the turn of the view changes, not when it only
 // moves (the points keep their places in the street and each still lights one pixel).
 //
 // Precision: records keep their vertices as 32-bit offsets from a batch origin taken at the first
 // primitive (whole metres), their centres in double; drawing sets the renderer's vertex origin to the batch
 // origin, so survey coordinates do not jitter.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +55,8 @@ class TDxPrimCollection : public IPrimBatch {
   static constexpr double LodMinPixel = 0.05;
   // The most pixels a triangle spans across and down to be drawn as the pixels it covers.
   static constexpr double TinyPixels = 2;
+  // Lines shorter than this along their major axis, in pixels, are drawn as the pixels they light.
+  static constexpr double TinyLinePixels = 2;
 
   // Empty, LocalMatrix identity, no texture, an empty mask, opaque black. Counters (optional) receive
   // the frame's point counts.
@@ -129,6 +134,11 @@ class TDxPrimCollection : public IPrimBatch {
   void FillBuffer(int level);
   void FillThinnedLines(int level);
   void FillTinyTriangles();
+  // A thinned line short enough on the screen goes into Points_ as the pixels it lights: true; false for
+  // a line to draw as it is.
+  bool AddTinyLine(const TDxVertex& a, const TDxVertex& b);
+  // Lights the pixel whose centre is (px, py): a new point, or the last one there takes the colour.
+  void LightPixel(double px, double py, TColor color, float u, float v);
   void DrawBuffer(TdxRenderer& r, TPrimitiveKind kind, const std::vector<TDxVertex>& buffer, size_t count);
 
   // Batch offsets to pixels in the view of a frame: x' = A x + B y + C, y' = D x + E y + F.
@@ -138,7 +148,8 @@ class TDxPrimCollection : public IPrimBatch {
     bool SameShape(const TPixelMap& o) const { return A == o.A && B == o.B && D == o.D && E == o.E; }
   };
   TPixelMap PixelMap_, BufferMap_;
-  std::vector<TDxVertex> Points_;  // the pixels of tiny triangles
+  std::vector<TDxVertex> Points_;                 // the pixels of tiny triangles and lines
+  std::unordered_map<uint64_t, size_t> PixelAt_;  // pixel -> its point in Points_
 
   std::shared_ptr<TDxFrameCounters> Counters_;
   std::unique_ptr<TPool> Pool_;    // where the records live
@@ -163,6 +174,7 @@ class TDxPrimCollection : public IPrimBatch {
   size_t BufferVertices_ = 0;
   uint32_t BufferMask_ = 0;
   int BufferLevel_ = -1;
+  bool TinyLines_ = false;  // the buffer's short thinned lines are pixels
   bool BufferValid_ = false;
 };
 

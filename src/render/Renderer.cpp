@@ -62,6 +62,7 @@ void TdxRenderer::BeginDraw() {
 }
 
 void TdxRenderer::EndDraw() {
+  if (InFrame_) FlushTinyDraws();
   FrameBlocks_.clear();
   InFrame_ = false;
 }
@@ -72,6 +73,7 @@ void TdxRenderer::RequireFrame(const char* operation) const {
 
 void TdxRenderer::Clear(TColor color, bool target, bool zbuffer, bool stencil) {
   RequireFrame("Clear");
+  FlushTinyDraws();
   DeviceClear(color, target, zbuffer, stencil);
 }
 
@@ -190,7 +192,238 @@ void TdxRenderer::Submit(TPrimitiveKind kind, const TDxVertex* v, size_t vertexC
   state.Tint = Tint_;
   state.Texture = Texture_;
   state.Checker = Checker_;
+  if (TinyDrawsAsPixels && GatherTinyDraw(kind, v, vertexCount, state)) return;
+  FlushTinyDraws();
   DeviceDraw(kind, v, vertexCount, state);
+}
+
+// ---- tiny draws ----
+
+void ForEachTrianglePixel(const double x[3], const double y[3],
+                          const std::function<void(double px, double py, const double w[3])>& light) {
+  const double area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+  if (area == 0 || !std::isfinite(area)) return;
+  const double x0 = std::min({x[0], x[1], x[2]}), x1 = std::max({x[0], x[1], x[2]});
+  const double y0 = std::min({y[0], y[1], y[2]}), y1 = std::max({y[0], y[1], y[2]});
+  for (double py = std::ceil(y0); py <= y1; ++py)
+    for (double px = std::ceil(x0); px <= x1; ++px) {
+      bool inside = true;
+      double w[3];
+      for (int i = 0; i < 3 && inside; ++i) {
+        const int j = (i + 1) % 3;
+        const double e = (x[j] - x[i]) * (py - y[i]) - (y[j] - y[i]) * (px - x[i]);
+        inside = area > 0 ? e >= 0 : e <= 0;
+        w[(i + 2) % 3] = e / area;
+      }
+      if (inside) light(px, py, w);
+    }
+}
+
+void ForEachLinePixel(double ax, double ay, double bx, double by,
+                      const std::function<void(double px, double py, double t)>& light) {
+  const double dx = bx - ax, dy = by - ay;
+  const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+  const double major = xMajor ? std::fabs(dx) : std::fabs(dy);
+  if (!(major >= 1e-9) || !std::isfinite(major)) return;  // no pixel at all
+  const double sx = ax - dx * 0.5 / major, sy = ay - dy * 0.5 / major;
+  const double lo = xMajor ? sx : sy, hi = lo + (xMajor ? dx : dy);
+  for (double c = std::ceil(std::min(lo, hi)); c <= std::max(lo, hi); ++c) {
+    const double t = (c - lo) / (hi - lo);  // the start's side counts, the end's does not
+    if (t < 0 || t >= 1) continue;
+    const double across = std::floor((xMajor ? sy + dy * t : sx + dx * t) + 0.5);
+    light(xMajor ? c : across, xMajor ? across : c, t);
+  }
+}
+
+bool TdxRenderer::GatherTinyDraw(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TDrawState& state) {
+  // Screen positions, while the draw stays tiny and its map affine.
+  thread_local std::vector<TXYZ> screen;
+  screen.resize(vertexCount);
+  const TMatrix4& m = state.Transform;
+  const double vw = Viewport_.Width, vh = Viewport_.Height;
+  double w0 = 0, x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+  for (size_t i = 0; i < vertexCount; ++i) {
+    const double X = v[i].X, Y = v[i].Y, Z = v[i].Z;
+    const double cx = X * m(0, 0) + Y * m(1, 0) + Z * m(2, 0) + m(3, 0);
+    const double cy = X * m(0, 1) + Y * m(1, 1) + Z * m(2, 1) + m(3, 1);
+    const double cz = X * m(0, 2) + Y * m(1, 2) + Z * m(2, 2) + m(3, 2);
+    const double cw = X * m(0, 3) + Y * m(1, 3) + Z * m(2, 3) + m(3, 3);
+    if (i == 0) w0 = cw;
+    if (!(cw > 0) || cw != w0) return false;
+    TXYZ& s = screen[i];
+    s = {(vw * cx / cw + vw) / 2 + Viewport_.X, (vh - vh * cy / cw) / 2 + Viewport_.Y, cz / cw};
+    x0 = std::min(x0, s.X);
+    x1 = std::max(x1, s.X);
+    y0 = std::min(y0, s.Y);
+    y1 = std::max(y1, s.Y);
+    if (!(x1 - x0 <= TinyPixels && y1 - y0 <= TinyPixels)) return false;
+  }
+  if (vertexCount == 0) return true;
+  const bool triangles = kind == TPrimitiveKind::TriangleList || kind == TPrimitiveKind::TriangleStrip ||
+                         kind == TPrimitiveKind::TriangleFan;
+  const bool asPixels = triangles && (!state.Texture || DevicePointsSampleAsTriangles());
+  const TPrimitiveKind as = kind == TPrimitiveKind::LineList || kind == TPrimitiveKind::LineStrip
+                                ? TPrimitiveKind::LineList
+                            : triangles && !asPixels ? TPrimitiveKind::TriangleList
+                                                     : TPrimitiveKind::PointList;
+  // The pixels the draw may light (centres within half a pixel of its box), within the viewport.
+  const int W = Viewport_.Width, H = Viewport_.Height;
+  const auto clampTo = [](double c, int n) { return static_cast<int>(std::clamp(c, -1.0, static_cast<double>(n))); };
+  const int px0 = clampTo(std::ceil(x0 - 0.5) - Viewport_.X, W), px1 = clampTo(std::floor(x1 + 0.5) - Viewport_.X, W);
+  const int py0 = clampTo(std::ceil(y0 - 0.5) - Viewport_.Y, H), py1 = clampTo(std::floor(y1 + 0.5) - Viewport_.Y, H);
+  if (TinyOwner_.size() != static_cast<size_t>(W) * static_cast<size_t>(H)) {
+    TinyOwner_.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
+    TinyStamp_ = 1;
+  }
+  const auto owner = [&](int x, int y) -> uint64_t& { return TinyOwner_[static_cast<size_t>(y) * W + x]; };
+  const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < W && y < H; };
+  // The latest group of this state, if no later group may light the draw's pixels.
+  size_t g = TinyGroupCount_;
+  for (size_t i = TinyGroupCount_; i-- > 0;) {
+    const TTinyGroup& t = TinyGroups_[i];
+    if (t.Kind == as && t.State.Tint == state.Tint && t.State.Texture == state.Texture &&
+        t.State.Checker == state.Checker) {
+      g = i;
+      break;
+    }
+  }
+  for (int y = py0; y <= py1 && g < TinyGroupCount_; ++y)
+    for (int x = px0; x <= px1; ++x)
+      if (inside(x, y) && owner(x, y) >> 32 == TinyStamp_ && (owner(x, y) & 0xFFFFFFFFu) > g) {
+        g = TinyGroupCount_;
+        break;
+      }
+  if (g == TinyGroupCount_) {
+    if (TinyGroupCount_ == kMaxTinyGroups) {
+      FlushTinyDraws();
+      g = 0;
+    }
+    if (TinyGroups_.size() <= g) TinyGroups_.resize(g + 1);
+    TTinyGroup& t = TinyGroups_[g];
+    t.Kind = as;
+    t.Verts.clear();
+    TinyGroupCount_ = g + 1;
+  }
+  TTinyGroup& group = TinyGroups_[g];
+  group.State = state;
+  for (int y = py0; y <= py1; ++y)
+    for (int x = px0; x <= px1; ++x)
+      if (inside(x, y)) {
+        uint64_t& o = owner(x, y);
+        if (o >> 32 != TinyStamp_ || (o & 0xFFFFFFFFu) < g) o = TinyStamp_ << 32 | g;
+      }
+  std::vector<TDxVertex>& verts = group.Verts;
+  const auto put = [&](size_t i) {
+    TDxVertex p = v[i];
+    p.X = static_cast<float>(screen[i].X);
+    p.Y = static_cast<float>(screen[i].Y);
+    p.Z = static_cast<float>(screen[i].Z);
+    verts.push_back(p);
+  };
+  if (asPixels) {
+    // The pixel centres each triangle covers, each pixel once for the draw (the last triangle there wins).
+    thread_local std::vector<std::pair<int64_t, size_t>> lit;  // pixel -> its point in verts
+    lit.clear();
+    const auto triangle = [&](size_t a, size_t b, size_t d) {
+      const double x[3] = {screen[a].X, screen[b].X, screen[d].X}, y[3] = {screen[a].Y, screen[b].Y, screen[d].Y};
+      ForEachTrianglePixel(x, y, [&](double px, double py, const double* w) {
+        const auto mix = [&](int shift) {
+          const double c = w[0] * (v[a].Color >> shift & 0xFF) + w[1] * (v[b].Color >> shift & 0xFF) +
+                           w[2] * (v[d].Color >> shift & 0xFF);
+          return static_cast<TColor>(std::clamp(std::lround(c), 0L, 255L)) << shift;
+        };
+        const TDxVertex p{static_cast<float>(px),
+                          static_cast<float>(py),
+                          static_cast<float>(w[0] * screen[a].Z + w[1] * screen[b].Z + w[2] * screen[d].Z),
+                          mix(24) | mix(16) | mix(8) | mix(0),
+                          static_cast<float>(w[0] * v[a].U + w[1] * v[b].U + w[2] * v[d].U),
+                          static_cast<float>(w[0] * v[a].V + w[1] * v[b].V + w[2] * v[d].V)};
+        const int64_t key = static_cast<int64_t>(px) * 65536 + static_cast<int64_t>(py);
+        for (const auto& [k, at] : lit)
+          if (k == key) {
+            verts[at] = p;
+            return;
+          }
+        lit.emplace_back(key, verts.size());
+        verts.push_back(p);
+      });
+    };
+    if (kind == TPrimitiveKind::TriangleList)
+      for (size_t i = 0; i + 2 < vertexCount; i += 3) triangle(i, i + 1, i + 2);
+    else if (kind == TPrimitiveKind::TriangleStrip)
+      for (size_t i = 0; i + 2 < vertexCount; ++i) triangle(i, i + 1, i + 2);
+    else
+      for (size_t i = 1; i + 1 < vertexCount; ++i) triangle(0, i, i + 1);
+    return true;
+  }
+  switch (kind) {
+    case TPrimitiveKind::PointList:
+    case TPrimitiveKind::LineList:
+    case TPrimitiveKind::TriangleList:
+      for (size_t i = 0; i < vertexCount; ++i) put(i);
+      break;
+    case TPrimitiveKind::LineStrip:
+      for (size_t i = 0; i + 1 < vertexCount; ++i) put(i), put(i + 1);
+      break;
+    case TPrimitiveKind::TriangleStrip:
+      // Every other triangle turned back, as the strip draws it.
+      for (size_t i = 0; i + 2 < vertexCount; ++i)
+        if (i % 2 == 0)
+          put(i), put(i + 1), put(i + 2);
+        else
+          put(i + 1), put(i), put(i + 2);
+      break;
+    case TPrimitiveKind::TriangleFan:
+      for (size_t i = 1; i + 1 < vertexCount; ++i) put(0), put(i), put(i + 1);
+      break;
+  }
+  return true;
+}
+
+bool TdxRenderer::DiscCoversNoPixelCentre(const TXYZ& centre, double radius) const {
+  const TMatrix4& m = DeviceMatrix();
+  if (m(0, 3) != 0 || m(1, 3) != 0 || m(2, 3) != 0 || !(m(3, 3) > 0) || m(2, 0) != 0 || m(2, 1) != 0) return false;
+  const double kx = Viewport_.Width / (2 * m(3, 3)), ky = -Viewport_.Height / (2 * m(3, 3));
+  const double cx = centre.X * m(0, 0) + centre.Y * m(1, 0) + m(3, 0);
+  const double cy = centre.X * m(0, 1) + centre.Y * m(1, 1) + m(3, 1);
+  const double sx = kx * cx + Viewport_.Width / 2.0 + Viewport_.X, sy = ky * cy + Viewport_.Height / 2.0 + Viewport_.Y;
+  // The disc's largest radius on the screen: the map's largest stretch.
+  const double a = kx * m(0, 0), b = kx * m(1, 0), c = ky * m(0, 1), d = ky * m(1, 1);
+  const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+  const double r = radius * std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+  // The nearest pixel centre is a whole number in each axis.
+  const double dx = sx - std::nearbyint(sx), dy = sy - std::nearbyint(sy);
+  return std::isfinite(r) && std::hypot(dx, dy) > r + 1e-3;
+}
+
+void TdxRenderer::FlushTinyDraws() {
+  if (TinyGroupCount_ == 0) return;
+  // Pixels to clip space: the inverse of the viewport's map, depth as it is.
+  const double vw = Viewport_.Width, vh = Viewport_.Height;
+  TMatrix4 toClip{};
+  toClip(0, 0) = 2 / vw;
+  toClip(1, 1) = -2 / vh;
+  toClip(2, 2) = 1;
+  toClip(3, 0) = -2 * Viewport_.X / vw - 1;
+  toClip(3, 1) = 1 + 2 * Viewport_.Y / vh;
+  toClip(3, 3) = 1;
+  const size_t groups = TinyGroupCount_;
+  TinyGroupCount_ = 0;
+  if (++TinyStamp_ == UINT32_MAX) {
+    std::fill(TinyOwner_.begin(), TinyOwner_.end(), 0);
+    TinyStamp_ = 1;
+  }
+  for (size_t i = 0; i < groups; ++i) {
+    TTinyGroup& t = TinyGroups_[i];
+    if (t.Verts.empty()) continue;
+    TDxVertex* v = NewFrameBlock(t.Verts.size(), false);
+    std::memcpy(v, t.Verts.data(), t.Verts.size() * sizeof(TDxVertex));
+    TDrawState state = t.State;
+    state.Transform = toClip;
+    state.Origin = TXYZ{};
+    DeviceDraw(t.Kind, v, t.Verts.size(), state);
+    t.Verts.clear();
+  }
 }
 
 bool TdxRenderer::CheckerPasses(int x, int y) const { return ((x - Width_ / 2 + y - Height_ / 2) & 1) == 0; }

@@ -168,6 +168,27 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   // every second pixel row and column counted from the centre.
   bool CheckerPasses(int x, int y) const;
 
+  // ---- tiny draws ----
+  // On: a draw whose vertices all fall within TinyPixels across and down on the screen, under a map from
+  // record to pixel that is the same affine one for each of them (a plan view; not a perspective), is not
+  // handed to the device at once. Its triangles become the pixels whose centres they cover (ForEachTrianglePixel:
+  // one point each, a pixel once a draw, with the colour and texture coordinates there), unless they are
+  // textured and the device samples points otherwise than triangles; its lines and points stay as they
+  // are. All taken to pixel coordinates, they are gathered by sort (points, lines or triangles), texture,
+  // tint and checkerboard, each group handed over as one draw, the groups in the order they were begun,
+  // before the next draw that is not tiny, a Clear or the end of the frame. A tiny draw joins the latest
+  // group of its state unless a later group may light one of its pixels (then it begins a group of its
+  // own), so every pixel is drawn over in the order the draws came. Off by default.
+  bool TinyDrawsAsPixels = false;
+  static constexpr double TinyPixels = 2;
+  // Hands the gathered pixels to the device now.
+  void FlushTinyDraws();
+  // In a view where street points go to pixels by one affine map in which height does not move them (a
+  // plan seen from above): true when no pixel centre lies within `radius` metres of `centre` on the
+  // screen, so that any filled shape drawn within that disc covers none and lights nothing. False in
+  // every other view.
+  bool DiscCoversNoPixelCentre(const TXYZ& centre, double radius) const;
+
   // ---- coordinates ----
   // World, then view, then projection.
   void WorldToNDC(TXYZ& p) const;
@@ -209,6 +230,8 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   virtual void DeviceDraw(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TDrawState& state) = 0;
   // A texture that is being destroyed: drop any copy of it.
   virtual void DeviceForgetTexture(const TTextureSurface* /*texture*/) {}
+  // A textured point takes the colour a triangle would at its pixel centre (the texture filtered alike).
+  virtual bool DevicePointsSampleAsTriangles() const { return false; }
 
  private:
   void TextureDestroyed(const TTextureSurface* texture) override;
@@ -216,6 +239,8 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   // Converts street points relative to their first point and draws them.
   void DrawPoints(TPrimitiveKind kind, std::span<const TXYZ> p, size_t count, TColor color);
   void Submit(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TXYZ& origin);
+  // Gathers a tiny draw: false, with nothing gathered, when it is not tiny.
+  bool GatherTinyDraw(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TDrawState& state);
   TXYZ NDCToScreenExact(const TXYZ& v) const;
   TXYZ ScreenToNDC(double px, double py, double depth) const;
 
@@ -237,8 +262,31 @@ class TdxRenderer : public IMatrixSink, private ITextureListener {
   // n records owned until EndDraw, zero-filled or left as they are.
   TDxVertex* NewFrameBlock(size_t n, bool zeroed);
   std::vector<std::unique_ptr<TDxVertex[], TFreeBlock>> FrameBlocks_;
+  // Gathered tiny draws: groups of primitives of one sort and state in pixels (X, Y; Z the depth), the
+  // first TinyGroupCount_ in use, handed over in this order.
+  struct TTinyGroup {
+    TPrimitiveKind Kind = TPrimitiveKind::PointList;
+    TDrawState State;
+    std::vector<TDxVertex> Verts;
+  };
+  static constexpr size_t kMaxTinyGroups = 256;
+  std::vector<TTinyGroup> TinyGroups_;
+  size_t TinyGroupCount_ = 0;
+  // Per pixel of the viewport: TinyStamp_ << 32 | the latest group with a draw that may light it.
+  std::vector<uint64_t> TinyOwner_;
+  uint64_t TinyStamp_ = 1;
   TPictureTextureCache PictureTextures_;
 };
+
+// The pixels a triangle or a line lights, in screen coordinates where pixel centres are whole numbers.
+// A triangle: every pixel centre inside it or on its edges, with the weight of each vertex there (none
+// for a triangle without area). A line: along its major axis the pixels whose centres lie from half a pixel
+// before its start up to, not including, half a pixel before its end; across it the pixel whose centre is
+// within half a pixel (the line rule of the backends, which leaves a line's last half pixel to the next).
+void ForEachTrianglePixel(const double x[3], const double y[3],
+                          const std::function<void(double px, double py, const double w[3])>& light);
+void ForEachLinePixel(double ax, double ay, double bx, double by,
+                      const std::function<void(double px, double py, double t)>& light);
 
 // Sets a renderer's vertex origin for a scope and restores the previous one.
 class TVertexOriginScope {

@@ -554,3 +554,129 @@ TEST(TesselatorFailure, CoordinatesBeyondRepairAreReported) {
     EXPECT_FALSE(TDxTesselator3::Tesselate(TXYZArray{MakeXYZ(0, 0), MakeXYZ(1, 0), bad, MakeXYZ(0, 1)}, out));
   }
 }
+
+// ---- the short sweep for simple inputs ----
+
+namespace {
+
+struct TSimpleCase {
+  std::string Name;
+  TContours Contours;
+  TFillRule Rule;
+  double Area;  // exact
+};
+
+TTessOutcome FullSweep(const TContours& cs, TFillRule rule) {
+  TDxTesselator3 t(rule);
+  t.AllowSimpleSweep(false);
+  for (const auto& c : cs) t.AddContour(c);
+  TTessOutcome r;
+  r.Ok = t.Proceed();
+  EXPECT_FALSE(t.TookSimpleSweep());
+  r.Triangles = t.GetTriangles();
+  r.Area = TrianglesArea(r.Triangles);
+  return r;
+}
+
+// The same triangles, corner by corner, in the same order: what is drawn and written stays as it was.
+void ExpectSameTriangles(const TTessOutcome& a, const TTessOutcome& b) {
+  ASSERT_EQ(a.Triangles.size(), b.Triangles.size());
+  for (size_t i = 0; i < a.Triangles.size(); ++i) EXPECT_TRUE(SameXY(a.Triangles[i], b.Triangles[i])) << "corner " << i;
+}
+
+bool TakesSimpleSweep(const TContours& cs, TFillRule rule) {
+  TDxTesselator3 t(rule);
+  for (const auto& c : cs) t.AddContour(c);
+  EXPECT_TRUE(t.Proceed());
+  return t.TookSimpleSweep();
+}
+
+// Runs check(case, its contours, its name) at the origin and at survey coordinates.
+template <class TCheck>
+void ForEachAtBothOrigins(const std::vector<TSimpleCase>& cases, TCheck check) {
+  for (const TSimpleCase& c : cases) {
+    for (const TXYZ& origin : {TXYZ{}, kCity}) {
+      const std::string what = c.Name + (origin.X != 0 ? " at survey coordinates" : "");
+      SCOPED_TRACE(what);
+      check(c, ShiftedAll(c.Contours, origin), what);
+    }
+  }
+}
+
+double LawnArea(const TContours& lawn) { return ShoelaceArea(lawn[0]) - ShoelaceArea(lawn[1]); }
+
+}  // namespace
+
+// What a street is made of takes the short sweep and gives the full sweep's very triangles, the exact area
+// of the rings, and every sampled point covered once inside and not at all outside.
+TEST(TesselatorSimpleSweep, SimpleRingsTakeItAndFillAsTheFullSweep) {
+  std::vector<TSimpleCase> cases;
+  for (int n : {10, 30, 100, 500}) {
+    const std::string at = " of " + std::to_string(n);
+    const TXYZArray building = BuildingOutline(n, 3), roadway = RoadwaySection(n, 5);
+    const TContours lawn = LawnWithHole(n, 7);
+    cases.push_back({"building" + at, {building}, TFillRule::EvenOdd, ShoelaceArea(building)});
+    cases.push_back({"roadway section" + at, {roadway}, TFillRule::EvenOdd, ShoelaceArea(roadway)});
+    cases.push_back({"lawn with a hole" + at, lawn, TFillRule::EvenOdd, LawnArea(lawn)});
+  }
+  const TXYZArray star = RandomStar(300, 4), comb = Comb(40, 4), spiral = Spiral(5, 37);
+  cases.push_back({"star", {star}, TFillRule::EvenOdd, ShoelaceArea(star)});
+  cases.push_back({"comb", {comb}, TFillRule::EvenOdd, ShoelaceArea(comb)});
+  cases.push_back({"spiral", {spiral}, TFillRule::EvenOdd, ShoelaceArea(spiral)});
+  cases.push_back({"square with a hole given the same way round, non-zero",
+                   {Rect(0, 0, 10, 10), Rect(3, 3, 7, 7)},
+                   TFillRule::NonZero,
+                   100});
+  cases.push_back({"square with a reversed hole, non-zero",
+                   {Rect(0, 0, 10, 10), Reversed(Rect(3, 3, 7, 7))},
+                   TFillRule::NonZero,
+                   84});
+  cases.push_back({"two islands and a hole in each",
+                   {Rect(0, 0, 4, 4), Rect(1, 1, 2, 3), Rect(5, 0, 9, 4), Reversed(Rect(6, 1, 8, 2))},
+                   TFillRule::EvenOdd,
+                   2 * 16 - 2 - 2});
+  ForEachAtBothOrigins(cases, [](const TSimpleCase& c, const TContours& cs, const std::string& what) {
+    EXPECT_TRUE(TakesSimpleSweep(cs, c.Rule));
+    const TTessOutcome ours = ExpectSound(cs, c.Rule, what, c.Area, 1500, 30);
+    const TTessOutcome full = FullSweep(cs, c.Rule);
+    ASSERT_TRUE(full.Ok);
+    ExpectSameTriangles(ours, full);
+  });
+}
+
+// Inputs that are not simple go to the full sweep, also when that shows only late in the sweep, and are
+// filled as before: no triangle of the abandoned short sweep is left. (The touching and overlapping
+// figures above go there too.)
+TEST(TesselatorSimpleSweep, RingsThatAreNotSimpleTakeTheFullSweep) {
+  TXYZArray lateCrossing = RoadwaySection(200, 5);
+  std::swap(lateCrossing[95], lateCrossing[96]);  // the upper edge crosses itself near its far end
+  const std::vector<TSimpleCase> cases = {
+      {"figure eight", {{MakeXYZ(0, 0), MakeXYZ(2, 2), MakeXYZ(2, 0), MakeXYZ(0, 2)}}, TFillRule::EvenOdd, 2},
+      {"crossing edges between a strip and a square",
+       {Rect(-1, -3, 6, -2),
+        {MakeXYZ(0, 0), MakeXYZ(4, 1), MakeXYZ(3, 3), MakeXYZ(5, 0.5), MakeXYZ(1, 4)},
+        Rect(-1, 6, 6, 7)},
+       TFillRule::EvenOdd,
+       -1},
+      {"a vertex on the ring's own edge",
+       {{MakeXYZ(0, 0), MakeXYZ(4, 0), MakeXYZ(4, 4), MakeXYZ(2, 0.0), MakeXYZ(0, 4)}},
+       TFillRule::EvenOdd,
+       8},
+      {"hole starting on the outer edge",
+       {Rect(0, 0, 4, 4), {MakeXYZ(1, 0), MakeXYZ(3, 1), MakeXYZ(2, 2)}},
+       TFillRule::EvenOdd,
+       14.5},
+      // A loop hanging inside from the point the ring passes twice: a hole by the even-odd rule.
+      {"the same point twice in a ring",
+       {{MakeXYZ(0, 0), MakeXYZ(4, 0), MakeXYZ(4, 4), MakeXYZ(2, 2), MakeXYZ(3, 1), MakeXYZ(1, 1), MakeXYZ(2, 2),
+         MakeXYZ(0, 4)}},
+       TFillRule::EvenOdd,
+       11},
+      {"a roadway crossing itself near its end", {lateCrossing}, TFillRule::EvenOdd, -1},
+  };
+  ForEachAtBothOrigins(cases, [](const TSimpleCase& c, const TContours& cs, const std::string& what) {
+    EXPECT_FALSE(TakesSimpleSweep(cs, c.Rule));
+    const TTessOutcome ours = ExpectSound(cs, c.Rule, what, c.Area >= 0 ? std::optional(c.Area) : std::nullopt);
+    ExpectSameTriangles(ours, FullSweep(cs, c.Rule));
+  });
+}

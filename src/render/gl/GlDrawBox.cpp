@@ -11,6 +11,8 @@ namespace ulitsa {
 
 TDisplayRenderer::TDisplayRenderer(TGlDrawBox& box)
     : TGlRenderer(box.DevicePixelSize().width(), box.DevicePixelSize().height()), Box_(box) {
+  // A window on the street: what is drawn at a few pixels a draw is handed over in bulk.
+  TinyDrawsAsPixels = true;
   InitGl(box.context());
 }
 

@@ -56,6 +56,8 @@ class TGlRenderer : public TdxRenderer {
 
   void DeviceClear(TColor color, bool target, bool zbuffer, bool stencil) override;
   void DeviceDraw(TPrimitiveKind kind, const TDxVertex* v, size_t vertexCount, const TDrawState& state) override;
+  // Points and triangles go through the same shaders: colour and texture coordinates alike.
+  bool DevicePointsSampleAsTriangles() const override { return true; }
   void DeviceForgetTexture(const TTextureSurface* texture) override;
 
  private:

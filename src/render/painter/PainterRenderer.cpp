@@ -98,6 +98,7 @@ void TPainterRenderer::BeginDraw() {
 }
 
 void TPainterRenderer::EndDraw() {
+  if (InFrame()) FlushTinyDraws();
   if (LayerUsed_) FlushChecker();
   if (Painter_.isActive()) Painter_.end();
   TdxRenderer::EndDraw();
