@@ -20,6 +20,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 namespace ulitsa::fuzz {
 
+// The bytes of a street made once per process by `make` (a lambda: each call site has its own street), for
+// targets that need a street to work on: reading them back is much cheaper than making the street anew for
+// every input.
+template <class TMake>
+const std::vector<uint8_t>& StreetBytesOnce(TMake make) {
+  static const std::vector<uint8_t> bytes = [&] {
+    TStreetStructure street;
+    make(street);
+    return street.SaveToBytes();
+  }();
+  return bytes;
+}
+
+inline void LoadStreet(TStreetStructure& street, const std::vector<uint8_t>& bytes) {
+  TReadStream in(bytes.data(), bytes.size(), "street");
+  street.LoadFromStream(in);
+}
+
 // A street that Ulitsa wrote must read back to the same bytes.
 inline void CheckRoundTrip(const TStreetStructure& street) {
   const std::vector<uint8_t> first = street.SaveToBytes();

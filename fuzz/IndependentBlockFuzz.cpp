@@ -1,17 +1,17 @@
-// Bytes as a self-contained block (the clipboard) pasted into a small demo street: a bad block gives its
-// error and leaves the street as it was; a good one gives a street that writes and reads back the same.
+// Bytes as a self-contained block (the clipboard) pasted into a small street of every kind (made once): a bad block
+// gives its error and leaves the street as it was; a good one gives a street that writes and reads back the same.
 #include <cstddef>
 #include <cstdint>
 
 #include "FuzzCommon.h"
-#include "demo/DemoStreet.h"
+#include "SmallStreets.h"
 
 using namespace ulitsa;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t>& before = fuzz::StreetBytesOnce([](TStreetStructure& s) { fuzz::MakeEveryKindStreet(s); });
   TStreetStructure target;
-  MakeDemoStreet(target, 1);
-  const std::vector<uint8_t> before = target.SaveToBytes();
+  fuzz::LoadStreet(target, before);
   {
     TConnectedItems pasted(nullptr);
     try {

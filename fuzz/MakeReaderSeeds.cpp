@@ -1,15 +1,19 @@
 // Writes seeds for the fuzz targets of the picture, sheet format and packed print readers: MakeReaderSeeds
-// DIR makes DIR/metafile (metafiles of every shape the sign library's writer makes, a placeable WMF, an SVG),
-// DIR/sheet_format (format files of two sheets) and DIR/packed_print (a sheet of four tiles: flat, striped,
-// noisy and partial).
+// DIR makes DIR/metafile (metafiles of every shape the sign library's writer makes, metafiles with records
+// that carry bitmaps, a placeable WMF, an SVG),
+// DIR/sheet_format (format files of two sheets), DIR/packed_print (a sheet of four tiles: flat, striped,
+// noisy and partial) and DIR/marking_template (two small templates).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "items/AllKinds.h"
+#include "items/MarkingParams.h"
 #include "items/PlanDefineItem.h"
 #include "model/StreetStructure.h"
 #include "print/PackedSheet.h"
@@ -19,6 +23,34 @@
 using namespace ulitsa;
 
 namespace {
+
+// `emf` with one record that carries a 4 x 3 bitmap of `bitCount` bits (with its colour table) before its end
+// record: the record's type, the size of its fixed part and where its bitmap's four words are (header
+// offset and size, bits offset and size).
+std::vector<uint8_t> WithBitmapRecord(std::vector<uint8_t> emf, uint32_t type, uint32_t fixed, uint32_t field,
+                                      uint16_t bitCount) {
+  const uint32_t colours = bitCount <= 8 ? 1u << bitCount : 0, row = (4 * bitCount + 31) / 32 * 4;
+  const uint32_t header = 40 + colours * 4, size = fixed + header + 3 * row;
+  std::vector<uint32_t> w(size / 4, 0);
+  w[0] = type;
+  w[1] = size;
+  w[field / 4] = fixed;
+  w[field / 4 + 1] = header;
+  w[field / 4 + 2] = fixed + header;
+  w[field / 4 + 3] = 3 * row;
+  const uint32_t dib[] = {40, 4, 3, 1u | uint32_t{bitCount} << 16, 0, 3 * row};
+  std::copy(std::begin(dib), std::end(dib), w.begin() + fixed / 4);
+  for (uint32_t i = 0; i < colours + 3 * row / 4; ++i) w[(fixed + 40) / 4 + i] = 0x00FF8040u * (i + 1);
+  std::vector<uint8_t> record(size);
+  std::memcpy(record.data(), w.data(), size);
+  emf.insert(emf.end() - 20, record.begin(), record.end());
+  uint32_t counts[2];  // the header's bytes and records
+  std::memcpy(counts, emf.data() + 48, 8);
+  counts[0] = static_cast<uint32_t>(emf.size());
+  ++counts[1];
+  std::memcpy(emf.data() + 48, counts, 8);
+  return emf;
+}
 
 void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -71,6 +103,20 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir / "metafile");
   std::filesystem::create_directories(dir / "sheet_format");
   std::filesystem::create_directories(dir / "packed_print");
+  std::filesystem::create_directories(dir / "marking_template");
+
+  // Two small templates: the first two entries of the default one, and an entry whose name and text in
+  // Windows-1251 are UTF-8 too ("Рё" is the bytes of "и").
+  const TLnParamArray defaults = DefaultMarkingTable();
+  const std::string twoEntries =
+      WriteLnRazmetText(TLnParamArray(defaults.begin(), defaults.begin() + std::min<size_t>(defaults.size(), 2)));
+  Write(dir / "marking_template" / "two-entries.LnRazmet", std::vector<uint8_t>(twoEntries.begin(), twoEntries.end()));
+  TLnParam ambiguous;
+  ambiguous.SetName("Рё");
+  ambiguous.SetDescription("Р° Рё");
+  ambiguous.SetPeriod(3);
+  const std::string both = WriteLnRazmetText({ambiguous});
+  Write(dir / "marking_template" / "windows-1251-like-utf-8.LnRazmet", std::vector<uint8_t>(both.begin(), both.end()));
 
   using P = TEmfWriter::TPoint;
   TEmfWriter shapes(600, 400);
@@ -88,6 +134,16 @@ int main(int argc, char** argv) {
   ring.PolyPolygon({{P{0, 0}, P{300, 0}, P{300, 300}, P{0, 300}}, {P{100, 100}, P{200, 100}, P{200, 200}}});
   Write(dir / "metafile" / "ring.emf", ring.Finish());
   Write(dir / "metafile" / "empty.emf", TEmfWriter(1, 1).Finish());
+  // The records that carry bitmaps: the blits, the device-independent bits and a brush.
+  const struct {
+    const char* Name;
+    uint32_t Type, Fixed, Field;
+    uint16_t BitCount;
+  } bitmaps[] = {{"bitblt", 76, 100, 84, 24},  {"stretchdibits", 81, 80, 48, 8}, {"setdibits", 80, 76, 48, 1},
+                 {"maskblt", 78, 128, 84, 32}, {"alphablend", 114, 108, 84, 32}, {"pattern-brush", 94, 32, 16, 4}};
+  for (const auto& b : bitmaps)
+    Write(dir / "metafile" / (std::string(b.Name) + ".emf"),
+          WithBitmapRecord(ring.Finish(), b.Type, b.Fixed, b.Field, b.BitCount));
   Write(dir / "metafile" / "triangle.wmf", TriangleWmf());
   const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 600 600" width="600" height="600">)"
                           R"(<circle cx="300" cy="300" r="280" fill="#c00"/></svg>)";

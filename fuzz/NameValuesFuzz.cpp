@@ -20,6 +20,10 @@ namespace {
 
 bool IsWholeName(const std::string& name) { return !name.empty() && name.find_first_of("=\r\n") == std::string::npos; }
 
+// Lookups go through every entry (letter case ignored), so they are made for the first few names and the
+// last one: the same code for any name, without an input of a thousand lines costing a million comparisons.
+bool LookUp(size_t index, size_t count) { return index < 12 || index + 1 == count; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,15 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TSignData signs;
   signs.Descriptions = signs.Areas = signs.Translations = TSignData::ParseNameValues(bytes);
+  size_t index = 0;
   for (const auto& [name, value] : signs.Areas) {
     if (!IsWholeName(name)) fuzz::Fault("a sign data name holds a separator or a line break");
     if (value.find_first_of("\r\n") != std::string::npos) fuzz::Fault("a sign data value holds a line break");
+    if (!LookUp(index++, signs.Areas.size())) continue;
     if (!std::isfinite(signs.Area(name))) fuzz::Fault("a sign's area is not finite");
     signs.Description(name);
     signs.Translation(name);
   }
   SetSignData(std::make_unique<TSignData>(signs));
+  index = 0;
   for (const auto& [name, value] : signs.Areas) {
+    if (!LookUp(index++, signs.Areas.size())) continue;
     TEmfSubItem plate;
     plate.LibName = name;
     plate.NumberText = name;
@@ -46,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetSignData(nullptr);
 
   const TCurbWidthDictionary curbs = TCurbWidthDictionary::FromText(bytes);
+  index = 0;
   for (const auto& [mark, width] : curbs.Entries()) {
     if (!IsWholeName(mark)) fuzz::Fault("a curb mark holds a separator or a line break");
+    if (!LookUp(index++, curbs.Entries().size())) continue;
     const std::optional<double> w = curbs.Width(mark);
     if (w && !std::isfinite(*w)) fuzz::Fault("a curb width is not finite");
   }

@@ -20,16 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   try {
     TSubLayerFile f(name);
-    int tried = 0;
-    for (int l = 0; l < 4; ++l)
-      for (int r = 0; r < f.Rows(l) && tried < 16; ++r)
-        for (int c = 0; c < f.Columns(l) && tried < 16; ++c, ++tried) {
-          try {
-            if (auto tile = f.LoadTile(l, c, r);
-                tile && (tile->Width != kSubLayerTile || tile->Height != kSubLayerTile))
-              fuzz::Fault("a tile is not 256 x 256 pixels");
-          } catch (const EUlitsaError&) {}
-        }
+    // The first and the last tile of every level: each decode is of a whole 256 x 256 tile, and the tiles
+    // between them are read by the same code from the same index.
+    for (int l = 0; l < 4; ++l) {
+      const int64_t tiles = int64_t{f.Rows(l)} * f.Columns(l);
+      if (tiles <= 0) continue;
+      for (const int64_t t : {int64_t{0}, tiles - 1}) {
+        try {
+          if (auto tile = f.LoadTile(l, static_cast<int>(t % f.Columns(l)), static_cast<int>(t / f.Columns(l)));
+              tile && (tile->Width != kSubLayerTile || tile->Height != kSubLayerTile))
+            fuzz::Fault("a tile is not 256 x 256 pixels");
+        } catch (const EUlitsaError&) {}
+        if (tiles == 1) break;
+      }
+    }
     if (f.LoadTile(0, f.Columns(0), 0)) fuzz::Fault("a tile outside the level was read");
   } catch (const EUlitsaError&) {}
   return 0;

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cfloat>
@@ -57,45 +59,9 @@ void TReadStream::Fail(const std::string& what) const {
   throw EUlitsaError(msg);
 }
 
-void TReadStream::Need(size_t n) const {
-  if (n > Length - Pos)
-    Fail("unexpected end of data at offset " + std::to_string(Pos) + " (" + std::to_string(n) + " bytes needed, " +
-         std::to_string(Length - Pos) + " left)");
-}
-
-uint8_t TReadStream::ReadByte() {
-  Need(1);
-  return Bytes[Pos++];
-}
-
-int32_t TReadStream::ReadInt32() {
-  int32_t v;
-  ReadBytes(&v, 4);
-  return v;
-}
-
-uint32_t TReadStream::ReadUInt32() {
-  uint32_t v;
-  ReadBytes(&v, 4);
-  return v;
-}
-
-float TReadStream::ReadFloat() {
-  float v;
-  ReadBytes(&v, 4);
-  return v;
-}
-
-double TReadStream::ReadDouble() {
-  double v;
-  ReadBytes(&v, 8);
-  return v;
-}
-
-void TReadStream::ReadBytes(void* out, size_t n) {
-  Need(n);
-  std::memcpy(out, Bytes + Pos, n);
-  Pos += n;
+void TReadStream::FailShort(size_t n) const {
+  Fail("unexpected end of data at offset " + std::to_string(Pos) + " (" + std::to_string(n) + " bytes needed, " +
+       std::to_string(Length - Pos) + " left)");
 }
 
 std::string TReadStream::ReadRaw(size_t n) {
@@ -107,24 +73,13 @@ std::string TReadStream::ReadRaw(size_t n) {
 
 std::string TReadStream::ReadIdent() { return ReadRaw(8); }
 
-bool TReadStream::NextIs(TIdent ident) const {
-  return ident.size() == 8 && Length - Pos >= 8 && std::memcmp(Bytes + Pos, ident.data(), 8) == 0;
-}
-
-bool TReadStream::PeekIdent(TIdent ident) {
-  if (!NextIs(ident)) return false;
-  Pos += 8;
-  return true;
-}
-
-void TReadStream::RequireIdent(TIdent ident, const std::string& message) {
-  if (!PeekIdent(ident)) throw EUlitsaError(message);
-}
-
 std::string TReadStream::ReadString() {
   int32_t n = ReadInt32();
   if (n < 0) Fail("negative string length " + std::to_string(n));
-  return Cp1251ToUtf8(ReadRaw(static_cast<size_t>(n)));
+  Need(static_cast<size_t>(n));
+  const std::string_view bytes(reinterpret_cast<const char*>(Bytes + Pos), static_cast<size_t>(n));
+  Pos += static_cast<size_t>(n);
+  return Cp1251ToUtf8(bytes);
 }
 
 int32_t TReadStream::ReadCount(size_t bytesPerElement) {
@@ -135,16 +90,44 @@ int32_t TReadStream::ReadCount(size_t bytesPerElement) {
   return n;
 }
 
-void TWriteStream::WriteIdent(TIdent ident) {
+void TWriteStream::WritePaddedIdent(TIdent ident) {
   char b[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   std::memcpy(b, ident.data(), ident.size() < 8 ? ident.size() : 8);
   WriteBytes(b, 8);
 }
 
 void TWriteStream::WriteString(std::string_view utf8) {
-  std::string bytes = Utf8ToCp1251(utf8);
-  WriteInt32(static_cast<int32_t>(bytes.size()));
-  WriteRaw(bytes);
+  // Converted straight into the buffer behind its count (never longer than the UTF-8 text).
+  uint8_t* at = Extend(4 + utf8.size());
+  const size_t n = Utf8ToCp1251(utf8, reinterpret_cast<char*>(at + 4));
+  const auto count = static_cast<int32_t>(n);
+  std::memcpy(at, &count, 4);
+  Used -= utf8.size() - n;
+}
+
+void TWriteStream::Reserve(size_t n) {
+  if (n <= Buf.capacity()) return;
+  Buf.reserve(n);
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (n >= 2 * kHuge) {
+    const auto begin = (reinterpret_cast<uintptr_t>(Buf.data()) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(Buf.data()) + Buf.capacity()) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#endif
+}
+
+void TWriteStream::Grow(size_t n) {
+  // Within the capacity a step at a time (the room is zeroed as it is made); beyond it, doubled.
+  constexpr size_t kStep = size_t{64} << 10;
+  const size_t need = Used + n;
+  size_t size = need + kStep;
+  if (need <= Buf.capacity())
+    size = std::min(size, Buf.capacity());
+  else
+    size = std::max(size, Buf.capacity() * 2);
+  Buf.resize(size);
 }
 
 float NarrowToFloat(double v) {

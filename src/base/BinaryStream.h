@@ -60,22 +60,41 @@ class TReadStream {
   };
   const char* ReaderName() const { return Reader; }
 
-  uint8_t ReadByte();
+  // The readers of single values are inline: a street file is read value by value.
+  uint8_t ReadByte() {
+    Need(1);
+    return Bytes[Pos++];
+  }
   bool ReadBool() { return ReadByte() != 0; }
-  int32_t ReadInt32();
-  uint32_t ReadUInt32();
-  float ReadFloat();
-  double ReadDouble();
-  void ReadBytes(void* out, size_t n);
+  int32_t ReadInt32() { return ReadValue<int32_t>(); }
+  uint32_t ReadUInt32() { return ReadValue<uint32_t>(); }
+  float ReadFloat() { return ReadValue<float>(); }
+  double ReadDouble() { return ReadValue<double>(); }
+  void ReadBytes(void* out, size_t n) {
+    Need(n);
+    std::memcpy(out, Bytes + Pos, n);
+    Pos += n;
+  }
   std::string ReadRaw(size_t n);
   std::string ReadIdent();  // 8 bytes
   // An optional field: true (and consumed) when the next 8 bytes equal ident; otherwise the stream stays
   // where it was (also when fewer than 8 bytes remain).
-  bool PeekIdent(TIdent ident);
+  bool PeekIdent(TIdent ident) {
+    if (!NextIs(ident)) return false;
+    Pos += 8;
+    return true;
+  }
   // True when the next 8 bytes equal ident; the stream does not move.
-  bool NextIs(TIdent ident) const;
+  bool NextIs(TIdent ident) const {
+    return ident.size() == 8 && Length - Pos >= 8 && std::memcmp(Bytes + Pos, ident.data(), 8) == 0;
+  }
   // A required ident: raises `message` as it stands when the next 8 bytes differ.
-  void RequireIdent(TIdent ident, const std::string& message);
+  void RequireIdent(TIdent ident, const std::string& message) {
+    if (!PeekIdent(ident)) throw EUlitsaError(message);
+  }
+  void RequireIdent(TIdent ident, const char* message) {
+    if (!PeekIdent(ident)) throw EUlitsaError(message);
+  }
   // int32 byte count + Windows-1251 bytes, returned as UTF-8.
   std::string ReadString();
   // int32 element count, checked to be >= 0 and to fit in what remains at bytesPerElement each.
@@ -90,7 +109,17 @@ class TReadStream {
   }
 
  private:
-  void Need(size_t n) const;
+  void Need(size_t n) const {
+    if (n > Length - Pos) [[unlikely]]
+      FailShort(n);
+  }
+  [[noreturn]] void FailShort(size_t n) const;
+  template <typename T>
+  T ReadValue() {
+    T v;
+    ReadBytes(&v, sizeof v);
+    return v;
+  }
   IStreamProgress* Progress = nullptr;
 
   std::vector<uint8_t> Owned;
@@ -103,35 +132,77 @@ class TReadStream {
 
 class TWriteStream {
  public:
-  size_t Position() const { return Buf.size(); }
-  const std::vector<uint8_t>& Bytes() const { return Buf; }
-  std::vector<uint8_t> TakeBytes() { return std::move(Buf); }
+  TWriteStream() = default;
+  TWriteStream(TWriteStream&& other) noexcept : Buf(std::move(other.Buf)), Used(other.Used), Progress(other.Progress) {
+    other.Used = 0;
+  }
+  TWriteStream& operator=(TWriteStream&& other) noexcept {
+    Buf = std::move(other.Buf);
+    Used = other.Used;
+    Progress = other.Progress;
+    other.Used = 0;
+    return *this;
+  }
+  TWriteStream(const TWriteStream&) = delete;
+  TWriteStream& operator=(const TWriteStream&) = delete;
 
-  void WriteByte(uint8_t v) { Buf.push_back(v); }
-  void WriteBool(bool v) { Buf.push_back(v ? 1 : 0); }
+  size_t Position() const { return Used; }
+  // The bytes written so far.
+  const std::vector<uint8_t>& Bytes() const {
+    Buf.resize(Used);
+    return Buf;
+  }
+  std::vector<uint8_t> TakeBytes() {
+    Buf.resize(Used);
+    Used = 0;
+    return std::move(Buf);
+  }
+
+  void WriteByte(uint8_t v) { *Extend(1) = v; }
+  void WriteBool(bool v) { *Extend(1) = v ? 1 : 0; }
   void WriteInt32(int32_t v) { WriteLE(&v, 4); }
   void WriteUInt32(uint32_t v) { WriteLE(&v, 4); }
   void WriteFloat(float v) { WriteLE(&v, 4); }
   void WriteDouble(double v) { WriteLE(&v, 8); }
   void WriteBytes(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    Buf.insert(Buf.end(), b, b + n);
+    if (n > 0) std::memcpy(Extend(n), p, n);
   }
   void WriteRaw(std::string_view s) { WriteBytes(s.data(), s.size()); }
-  void WriteIdent(TIdent ident);  // exactly 8 characters
+  // Room for n more bytes at the end, to be filled by the caller (runs of records written at once).
+  uint8_t* Extend(size_t n) {
+    if (Buf.size() - Used < n) [[unlikely]]
+      Grow(n);
+    uint8_t* p = Buf.data() + Used;
+    Used += n;
+    return p;
+  }
+  // Exactly 8 characters; a shorter ident is padded with blanks.
+  void WriteIdent(TIdent ident) {
+    if (ident.size() == 8)
+      WriteBytes(ident.data(), 8);
+    else
+      WritePaddedIdent(ident);
+  }
   // UTF-8 text written as int32 byte count + Windows-1251 bytes.
   void WriteString(std::string_view utf8);
-  void Reserve(size_t n) { Buf.reserve(n); }
+  // Capacity for n bytes in all; a large buffer is laid out on huge pages where the system offers them
+  // (a whole street's file is written into it: far fewer page faults).
+  void Reserve(size_t n);
 
   // Who is told how far the writing has come (nullptr: nobody).
   void SetProgress(IStreamProgress* progress) { Progress = progress; }
   void ReportProgress() {
-    if (Progress) Progress->StreamAt(Buf.size(), Buf.capacity());
+    if (Progress) Progress->StreamAt(Used, Buf.capacity());
   }
 
  private:
+  void WritePaddedIdent(TIdent ident);
   void WriteLE(const void* p, size_t n) { WriteBytes(p, n); }  // x86 and ARM Linux are little-endian
-  std::vector<uint8_t> Buf;
+  // Makes room for n more bytes behind Used: the buffer is sized ahead of what is written, in steps.
+  void Grow(size_t n);
+  // Bytes from Used on are room, not written bytes (Bytes() trims them).
+  mutable std::vector<uint8_t> Buf;
+  size_t Used = 0;
   IStreamProgress* Progress = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "base/Cp1251.h"
 
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 namespace ulitsa {
@@ -38,36 +39,78 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-const std::unordered_map<char32_t, unsigned char>& ReverseTable() {
-  static const auto table = [] {
-    std::unordered_map<char32_t, unsigned char> t;
-    for (size_t i = 0; i < kHigh.size(); ++i) t.emplace(kHigh[i], static_cast<unsigned char>(0x80 + i));
-    return t;
-  }();
+// The UTF-8 form of each of the bytes 0x80..0xFF: its length, then up to three bytes.
+struct TUtf8Forms {
+  std::array<std::array<char, 4>, 128> Form{};
+  TUtf8Forms() {
+    for (size_t i = 0; i < kHigh.size(); ++i) {
+      std::string u;
+      AppendUtf8(u, kHigh[i]);
+      Form[i][0] = static_cast<char>(u.size());
+      for (size_t k = 0; k < u.size(); ++k) Form[i][k + 1] = u[k];
+    }
+  }
+};
+const TUtf8Forms& Utf8Forms() {
+  static const TUtf8Forms forms;
+  return forms;
+}
+
+// Codes of the characters below U+0500 (Cyrillic and Latin-1 signs) straight from a table; the few others
+// (dashes, quotes, the euro and number signs) from a map.
+constexpr char32_t kTableEnd = 0x500;
+struct TReverse {
+  std::array<unsigned char, kTableEnd> Low{};
+  std::unordered_map<char32_t, unsigned char> High;
+  TReverse() {
+    Low.fill('?');
+    for (char32_t c = 0; c < 0x80; ++c) Low[c] = static_cast<unsigned char>(c);
+    for (size_t i = 0; i < kHigh.size(); ++i) {
+      const auto code = static_cast<unsigned char>(0x80 + i);
+      if (kHigh[i] < kTableEnd)
+        Low[kHigh[i]] = code;
+      else
+        High.emplace(kHigh[i], code);
+    }
+  }
+};
+const TReverse& ReverseTable() {
+  static const TReverse table;
   return table;
 }
 
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    if (b < 0x80)
-      out += static_cast<char>(b);
-    else
-      AppendUtf8(out, kHigh[b - 0x80]);
+  size_t ascii = 0;
+  while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+  if (ascii == bytes.size()) return std::string(bytes);
+  std::string out(ascii + (bytes.size() - ascii) * 3, '\0');
+  std::memcpy(out.data(), bytes.data(), ascii);
+  char* o = out.data() + ascii;
+  const TUtf8Forms& forms = Utf8Forms();
+  for (size_t i = ascii; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      *o++ = static_cast<char>(b);
+    } else {
+      const auto& f = forms.Form[b - 0x80];
+      const auto n = static_cast<size_t>(f[0]);
+      std::memcpy(o, f.data() + 1, 3);  // the form's bytes beyond n are overwritten next
+      o += n;
+    }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
 char32_t Cp1251CodePoint(uint8_t code) { return code < 0x80 ? code : kHigh[code - 0x80]; }
 
 uint8_t Cp1251Code(char32_t c) {
-  if (c < 0x80) return static_cast<uint8_t>(c);
-  const auto& rev = ReverseTable();
-  const auto it = rev.find(c);
-  return it == rev.end() ? static_cast<uint8_t>('?') : it->second;
+  const TReverse& rev = ReverseTable();
+  if (c < kTableEnd) return rev.Low[c];
+  const auto it = rev.High.find(c);
+  return it == rev.High.end() ? static_cast<uint8_t>('?') : it->second;
 }
 
 char32_t NextUtf8(std::string_view s, size_t& i) {
@@ -101,10 +144,33 @@ uint8_t NextCp1251Code(std::string_view s, size_t& i) {
   return ascii || c >= 0x80 ? Cp1251Code(c) : static_cast<uint8_t>('?');
 }
 
+size_t Utf8ToCp1251(std::string_view s, char* out) {
+  const TReverse& rev = ReverseTable();
+  char* o = out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      *o++ = static_cast<char>(b);
+      ++i;
+    } else if (b >= 0xC2 && b <= 0xDF && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+      // Two bytes (Cyrillic among them): never an overlong form, and below U+0800, so in the table or '?'.
+      const char32_t c = static_cast<char32_t>(b & 0x1F) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+      *o++ = static_cast<char>(c < kTableEnd ? rev.Low[c] : '?');
+      i += 2;
+    } else {
+      *o++ = static_cast<char>(NextCp1251Code(s, i));
+    }
+  }
+  return static_cast<size_t>(o - out);
+}
+
 std::string Utf8ToCp1251(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) out += static_cast<char>(NextCp1251Code(s, i));
+  size_t ascii = 0;
+  while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+  if (ascii == s.size()) return std::string(s);
+  std::string out(s.size(), '\0');
+  std::memcpy(out.data(), s.data(), ascii);
+  out.resize(ascii + Utf8ToCp1251(s.substr(ascii), out.data() + ascii));
   return out;
 }
 

@@ -12,6 +12,9 @@ namespace ulitsa {
 std::string Cp1251ToUtf8(std::string_view bytes);
 // Characters Windows-1251 cannot hold become '?'. Invalid UTF-8 bytes become '?'.
 std::string Utf8ToCp1251(std::string_view utf8);
+// The same into `out`, which has room for utf8.size() bytes (a character never takes fewer bytes in
+// UTF-8); answers the number of bytes written.
+size_t Utf8ToCp1251(std::string_view utf8, char* out);
 
 // The Unicode character of each of the 256 Windows-1251 codes.
 char32_t Cp1251CodePoint(uint8_t code);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory_resource>
+#include <optional>
 #include <queue>
 #include <set>
 #include <utility>
@@ -207,6 +208,8 @@ class TDxTesselator3::TSweep {
   bool RunSimple() {
     if (!Build()) return false;
     Line.reserve(Tess.Verts.size());
+    Pieces.reserve(8);  // a street's rings have few pieces open at once
+    FreePieces.reserve(8);
     for (const int32_t p : Order)
       if (!SimpleNode(p)) return false;
     return Line.empty();
@@ -227,9 +230,9 @@ class TDxTesselator3::TSweep {
   std::pmr::memory_resource* const Mem;
   TActive Active;
   // The input's edges, reserved at their number, then the edges made while sweeping (whose addresses a
-  // deque keeps).
+  // deque keeps; made with the first of them, as the simple sweep makes none).
   std::pmr::vector<TEdge> InputEdges{Mem};
-  std::pmr::deque<TEdge> Edges{Mem};
+  std::optional<std::pmr::deque<TEdge>> Edges;
   std::pmr::vector<TEdge*> StartHead{Mem}, EndHead{Mem};  // by point index
   std::pmr::vector<int32_t> Order{Mem};                   // sweep nodes of the input, in sweep order
   std::priority_queue<TCross, TCrossQueue, TCrossLater> Crossings;
@@ -254,7 +257,8 @@ class TDxTesselator3::TSweep {
   }
 
   TEdge* NewEdge(int32_t lo, int32_t hi, int32_t wind) {
-    TEdge& e = InputEdges.size() < InputEdges.capacity() ? InputEdges.emplace_back() : Edges.emplace_back();
+    if (InputEdges.size() == InputEdges.capacity() && !Edges) Edges.emplace(Mem);
+    TEdge& e = InputEdges.size() < InputEdges.capacity() ? InputEdges.emplace_back() : Edges->emplace_back();
     e.Lo = lo;
     e.Hi = hi;
     e.Wind = wind;
@@ -343,7 +347,9 @@ class TDxTesselator3::TSweep {
       std::sort(byPos.begin(), byPos.end(), KeyLess);
     }
     // Each vertex's node, and the node's place in sweep order (coincident vertices share both).
-    std::pmr::vector<int32_t> node(n, Mem), rank(n, Mem);
+    std::pmr::vector<int32_t> nodeRank(2 * n, Mem);
+    int32_t* const node = nodeRank.data();
+    int32_t* const rank = node + n;
     Order.reserve(n);
     bool apart = true;
     for (size_t k = 0; k < n; ++k) {
@@ -393,14 +399,18 @@ class TDxTesselator3::TSweep {
     FreePieces.push_back(id);
   }
 
-  void Emit(int32_t a, int32_t b, int32_t c) {
-    const double o = Orient(P[a], P[b], P[c]);
-    if (o == 0) return;
-    if (o < 0) std::swap(b, c);
+  // A triangle already counter-clockwise.
+  void EmitTurning(int32_t a, int32_t b, int32_t c) {
     std::vector<int32_t>& out = Tess.Indices;
     out.push_back(a);
     out.push_back(b);
     out.push_back(c);
+  }
+  void Emit(int32_t a, int32_t b, int32_t c) {
+    const double o = Orient(P[a], P[b], P[c]);
+    if (o == 0) return;
+    if (o < 0) std::swap(b, c);
+    EmitTurning(a, b, c);
   }
 
   // The next vertex v of a piece's boundary on the given side.
@@ -420,7 +430,11 @@ class TDxTesselator3::TSweep {
     while (!s.empty()) {
       const double o = Orient(P[s.back().Pt], P[v], P[last.Pt]);
       if (side > 0 ? o <= 0 : o >= 0) break;  // last is reflex: keep it
-      Emit(s.back().Pt, last.Pt, v);
+      // The orientation is exact, so (top, last, v) turns the other way from (top, v, last).
+      if (o > 0)
+        EmitTurning(s.back().Pt, v, last.Pt);
+      else
+        EmitTurning(s.back().Pt, last.Pt, v);
       last = s.back();
       s.pop_back();
     }

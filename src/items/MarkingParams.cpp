@@ -138,11 +138,14 @@ TLnParam LnParamFromSection(const TIniSection& section) {
   return p;
 }
 
-TLnParamArray ReadLnRazmetText(std::string_view bytes) {
+namespace {
+
+// The entries of a template text in UTF-8.
+TLnParamArray TableOfText(std::string_view utf8) {
   // Sections whose names are the same as their records keep them are one entry, as sections of the same
   // name in the file are: the later one adds its lines to the first.
   std::vector<TIniSection> sections;
-  for (TIniSection& s : ParseIni(TextFileToUtf8(bytes))) {
+  for (TIniSection& s : ParseIni(utf8)) {
     s.Name = StoredName(s.Name);
     auto same =
         std::find_if(sections.begin(), sections.end(), [&](const TIniSection& e) { return SameText(e.Name, s.Name); });
@@ -154,6 +157,22 @@ TLnParamArray ReadLnRazmetText(std::string_view bytes) {
   TLnParamArray table;
   for (const TIniSection& s : sections) table.push_back(LnParamFromSection(s));
   return table;
+}
+
+}  // namespace
+
+TLnParamArray ReadLnRazmetText(std::string_view bytes) {
+  // A byte order mark says UTF-8, and bytes that are no UTF-8 are Windows-1251. Bytes that are both (every
+  // letter of Windows-1251 text followed by a byte that continues UTF-8: "Рё" is the bytes of "и") are the
+  // writer's own when they are exactly what the writer makes of the entries they hold as Windows-1251: the
+  // writer writes Windows-1251 only, so that every template it wrote reads back as it was. Other such texts
+  // (made by hand in an editor that saves UTF-8) are UTF-8.
+  const bool plain = std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+  if (plain || bytes.substr(0, 3) == "\xEF\xBB\xBF" || !IsWellFormedUtf8(bytes))
+    return TableOfText(TextFileToUtf8(bytes));
+  TLnParamArray written = TableOfText(Cp1251ToUtf8(bytes));
+  if (WriteLnRazmetText(written) == bytes) return written;
+  return TableOfText(bytes);
 }
 
 TLnParamArray ReadLnRazmetFile(const std::filesystem::path& path) {

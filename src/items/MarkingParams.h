@@ -46,7 +46,9 @@ std::vector<TIniSection> ParseIni(std::string_view utf8);
 TLnParam LnParamFromSection(const TIniSection& section);
 // A template's entries, one per section in file order; a text without sections gives an empty table. A
 // name is kept as its record holds it (cut to 255 bytes, without the blanks the cut may leave at its end),
-// and sections whose names are then the same make one entry, as sections of the same name do.
+// and sections whose names are then the same make one entry, as sections of the same name do. A text with a
+// byte order mark is UTF-8, one that is no UTF-8 is Windows-1251; one that is both is Windows-1251 when it is
+// exactly what WriteLnRazmetText makes of it read so (a template this program wrote), UTF-8 otherwise.
 TLnParamArray ReadLnRazmetText(std::string_view bytes);
 // Raises EUlitsaError naming the file when it cannot be read.
 TLnParamArray ReadLnRazmetFile(const std::filesystem::path& path);

@@ -409,11 +409,22 @@ void TRazmetStopItem::CreateKindCollections(TStreetStructure& street) {
   for (auto& b : batches) b->SetColor(kMarkingSymbolColor);
 }
 
+namespace {
+
+// The zigzags of a stop line of `length` metres, one every 4 m: at most 10^4 of them (40 km, far beyond any
+// street's stop line), none for a length that is no number.
+int ZigzagCount(double length) {
+  const double k = std::trunc(length / 4);
+  return std::isfinite(k) && k > 0 ? static_cast<int>(std::min(k, 1e4)) : 0;
+}
+
+}  // namespace
+
 TXYZArray TRazmetStopItem::Zigzag() {
   Points.UpdatePolyline();
   TXYZArray z;
   if (Points.Polyline.size() < 2) return z;
-  const int k = static_cast<int>(std::trunc(Points.Length() / 4));
+  const int k = ZigzagCount(Points.Length());
   z.push_back(Points.Polyline.front());
   for (int i = 0; i < k; ++i) {
     z.push_back(Points.OffsetPointAtParam(2, Points.ParamAtChainage(4.0 * i)));
@@ -427,7 +438,7 @@ TXYZArray TRazmetStopItem::Zigzag() {
 double TRazmetStopItem::StopMarkingLength() {
   Points.UpdatePolyline();
   if (Points.Polyline.size() < 2) return 0;
-  return std::trunc(Points.Chainage.back() / 4) * 4 * 1.4 + 4;
+  return ZigzagCount(Points.Chainage.back()) * 4 * 1.4 + 4;
 }
 
 void TRazmetStopItem::RebuildPrimitives() {
@@ -479,8 +490,10 @@ std::optional<TZebraItem::TLayout> TZebraItem::Layout() {
     if (!(std::fabs(sine) > 1e-6)) return l;
     l.Spacing = std::fabs(1 / sine);
   }
+  // At most 10^4 stripes (10 km and more), as for a stop line's zigzags: a pasted or read line of thousands
+  // of kilometres drew 10^6 of them, seconds for every frame.
   const double k = std::trunc(l.Base / l.Spacing);
-  l.Count = std::isfinite(k) && k > 0 ? static_cast<int>(std::min(k, 1e6)) : 0;
+  l.Count = std::isfinite(k) && k > 0 ? static_cast<int>(std::min(k, 1e4)) : 0;
   return l;
 }
 

@@ -129,14 +129,14 @@ void TPlanDefineItem::DrawStamps(const TDxDrawParams& params) {
 
 void TPlanDefineItem::DrawOverlay(const TDxDrawParams& params, int /*mode*/) {
   if (Points.Count() < 1 || !HasUsableScale()) return;
-  const double reach = (FormatWidth + FormatHeight) / 1000.0 / Scale + params.ViewRadius;
+  const double reach = (static_cast<double>(FormatWidth) + FormatHeight) / 1000.0 / Scale + params.ViewRadius;
   if (VecLength(params.Center - Points.GetPoint(0)) > reach) return;
   DrawStamps(params);
 }
 
 bool TPlanDefineItem::OverlayExtent(std::vector<TOverlayBox>& boxes) {
   if (Points.Count() < 1 || !HasUsableScale()) return false;
-  const double reach = (FormatWidth + FormatHeight) / 1000.0 / Scale;
+  const double reach = (static_cast<double>(FormatWidth) + FormatHeight) / 1000.0 / Scale;
   if (!std::isfinite(reach)) return false;
   boxes.push_back(PointBox(Points.GetPoint(0), std::max(reach, 0.0)));
   return true;

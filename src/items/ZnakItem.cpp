@@ -54,6 +54,9 @@ std::mutex SignMutex;
 std::unique_ptr<TSignData> RunData;
 std::unique_ptr<TNamedMetafileLib> RunLibrary;
 std::function<void(const std::string&)> LibraryMessages;
+// The library could not be made: readers of street files do not search the disk for it again for every
+// sign (SignLibrary, which the sign editor calls, and SetSignLibrary try again).
+bool LibraryMissing = false;
 
 }  // namespace
 
@@ -156,9 +159,16 @@ TNamedMetafileLib& SignLibrary() {
 }
 
 TNamedMetafileLib* SignLibraryIfAvailable() {
+  {
+    std::lock_guard lock(SignMutex);
+    if (RunLibrary) return RunLibrary.get();
+    if (LibraryMissing) return nullptr;
+  }
   try {
     return &SignLibrary();
   } catch (const std::exception&) {
+    std::lock_guard lock(SignMutex);
+    LibraryMissing = true;
     return nullptr;
   }
 }
@@ -166,6 +176,7 @@ TNamedMetafileLib* SignLibraryIfAvailable() {
 void SetSignLibrary(std::unique_ptr<TNamedMetafileLib> lib) {
   std::lock_guard lock(SignMutex);
   RunLibrary = std::move(lib);
+  LibraryMissing = false;
 }
 
 void SetSignLibraryMessageSink(std::function<void(const std::string&)> sink) {

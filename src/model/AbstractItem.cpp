@@ -174,8 +174,8 @@ TAbstractItem* TAbstractItem::HostArea() {
 void TAbstractItem::LoadFromStream(TReadStream& s) {
   TReadStream::TScope scope(s, "TAbstractItem.LoadFromStream");
   s.RequireIdent("ITEM    ", "TAbstractItem.LoadFromStream: Ident<>ITEM");
-  const std::string ident = KindIdent();
-  s.RequireIdent(ident, "TAbstractItem.LoadFromStream: Ident<>" + ident);
+  const char* ident = Kind().Ident;
+  if (!s.PeekIdent(ident)) throw EUlitsaError(std::string("TAbstractItem.LoadFromStream: Ident<>") + ident);
   Id = s.ReadInt32();
   Points.LoadFromStream(s);
   if (s.PeekIdent("ITEMACTV")) s.ReadBool();  // the group decides below
@@ -191,7 +191,7 @@ void TAbstractItem::LoadFromStream(TReadStream& s) {
 
 void TAbstractItem::SaveToStream(TWriteStream& s) const {
   s.WriteIdent("ITEM    ");
-  s.WriteIdent(KindIdent());
+  s.WriteIdent(Kind().Ident);
   s.WriteInt32(Id);
   Points.SaveToStream(s);
   s.WriteIdent("ITEMACTV");

@@ -367,6 +367,9 @@ void TConnectedItems::LoadIndependent(TReadStream& s, TStreetStructure& target) 
   }
   // References among the block's own items go to the copies; others are looked up in the target.
   for (TConnectedItems* set : std::vector<TConnectedItems*>(temp->Sets)) set->ResolveIn(*temp, true);
+  // The items are finished as a street's are when it is read (a sign of two points takes its third), so
+  // that the street they go into writes what it reads back.
+  for (TAbstractItem* it : items) it->AfterStreetLoaded();
   for (TAbstractItem* it : items) {
     if (IsFixed) break;
     AddItem(it);

@@ -294,14 +294,21 @@ void TItemList::SaveToStream(TWriteStream& s) const {
   s.WriteIdent(Kind->Ident);
   s.WriteInt32(static_cast<int32_t>(List.size()));
   // Items and their point records lie all over memory: each is asked for a few items ahead, the item
-  // itself eight ahead, its list of references four ahead, the records it references two ahead.
+  // itself eight ahead (the common fields and the first of its kind's, eight cache lines: a prefetch
+  // beyond the object is harmless), its list of references and its comment four ahead, the records it
+  // references two ahead.
   const size_t n = List.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + 8 < n) {
-      __builtin_prefetch(List[i + 8]);
-      __builtin_prefetch(&List[i + 8]->Points.Records());  // an address only: the item is not read here
+      const auto* item = reinterpret_cast<const char*>(List[i + 8]);
+      for (int line = 0; line < 8; ++line) __builtin_prefetch(item + 64 * line);
     }
-    if (i + 4 < n) __builtin_prefetch(List[i + 4]->Points.Records().data());
+    if (i + 4 < n) {
+      const TAbstractItem* item = List[i + 4];
+      __builtin_prefetch(item->Points.Records().data());
+      // Texts longer than a few characters lie in heap blocks of their own.
+      if (!item->Comment().empty()) __builtin_prefetch(item->Comment().data());
+    }
     if (i + 2 < n) {
       const auto& refs = List[i + 2]->Points.Records();
       for (size_t k = 0; k < refs.size() && k < 16; ++k) __builtin_prefetch(refs[k]);

@@ -90,7 +90,7 @@ struct TPointStructure::TGrid {
 TPointStructure::TChunk TPointStructure::MakeChunk(size_t n) {
   constexpr size_t kHuge = size_t{2} << 20;
   const size_t bytes = n * sizeof(TPointRecord);
-  const size_t align = bytes >= kHuge ? kHuge : alignof(std::max_align_t);
+  const size_t align = bytes >= kHuge ? kHuge : size_t{64};  // records on cache lines
   void* p = std::aligned_alloc(align, (bytes + align - 1) / align * align);
   if (!p) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
@@ -517,12 +517,16 @@ void TPointStructure::SaveToStream(TWriteStream& s) const {
   }
   s.WriteIdent("PNTSTRCT");
   s.WriteInt32(static_cast<int32_t>(pts->size()));
-  s.Reserve(s.Position() + pts->size() * 28);
-  for (const TPointRecord* r : *pts) {
-    s.WriteInt32(r->Id);
-    s.WriteDouble(r->P.X);
-    s.WriteDouble(r->P.Y);
-    s.WriteDouble(r->P.Z);
+  // The records go in one run, 28 bytes each (Id, X, Y, Z, little-endian as the machine).
+  uint8_t* out = s.Extend(pts->size() * 28);
+  const size_t n = pts->size();
+  for (size_t i = 0; i < n; ++i, out += 28) {
+    if (i + 8 < n) __builtin_prefetch((*pts)[i + 8]);
+    const TPointRecord* r = (*pts)[i];
+    std::memcpy(out, &r->Id, 4);
+    std::memcpy(out + 4, &r->P.X, 8);
+    std::memcpy(out + 12, &r->P.Y, 8);
+    std::memcpy(out + 20, &r->P.Z, 8);
   }
 }
 
@@ -733,6 +737,7 @@ void TPointList::LoadFromStream(TReadStream& s) {
   // Appended as InsertPointById would (unknown Ids skipped, a point equal to its neighbour refused), and
   // the contour is marked changed once at the end instead of after every point. The Ids are read in runs
   // whose records are fetched together.
+  const bool closed = Owner && Owner->IsClosed();
   constexpr int32_t kRun = 16;
   int32_t ids[kRun];
   for (int32_t from = 0; from < n; from += kRun) {
@@ -743,7 +748,9 @@ void TPointList::LoadFromStream(TReadStream& s) {
     if (!PointStore) continue;
     for (int32_t k = 0; k < m; ++k) {
       TPointRecord* r = PointStore->FindById(ids[k]);
-      if (!r || EqualsNeighbourAt(Count(), r->P)) continue;
+      if (!r) continue;
+      // EqualsNeighbourAt(Count(), r->P): the last point, and the first when the contour is closed.
+      if (!Refs.empty() && (SameXYZ(r->P, Refs.back()->P) || (closed && SameXYZ(r->P, Refs.front()->P)))) continue;
       r->Owners.push_back(this);
       Refs.push_back(r);
     }
@@ -771,7 +778,11 @@ void TPointList::SaveToStream(TWriteStream& s) const {
   s.WriteIdent("PNTLSTSP");
   s.WriteBool(Spline);
   s.WriteInt32(static_cast<int32_t>(Refs.size()));
-  for (const TPointRecord* r : Refs) s.WriteInt32(r->Id);
+  uint8_t* out = s.Extend(Refs.size() * 4);
+  for (const TPointRecord* r : Refs) {
+    std::memcpy(out, &r->Id, 4);
+    out += 4;
+  }
 }
 
 }  // namespace ulitsa

@@ -54,8 +54,8 @@ class IStreetLink {
 // Tag of the curve kind: edges whose two points are neighbours on a curve follow the curve.
 constexpr int kCurveTag = TagOf(TKind::ArcCoords);
 
-// The contours that reference a point, in the order they took it. Most points have one or two owners,
-// which are kept without a heap block of their own.
+// The contours that reference a point, in the order they took it. Most points have one to three owners
+// (a corner of three touching areas), which are kept without a heap block of their own.
 class TOwnerList {
  public:
   TOwnerList() = default;
@@ -83,7 +83,7 @@ class TOwnerList {
   void clear() { Count = 0; }
 
  private:
-  static constexpr uint32_t kInline = 2;
+  static constexpr uint32_t kInline = 3;
   TPointList* const* Data() const { return Cap > kInline ? Heap : Inline; }
   TPointList** Data() { return Cap > kInline ? Heap : Inline; }
   void Grow() {
@@ -100,12 +100,14 @@ class TOwnerList {
   };
 };
 
+// 64 bytes: a record found by its Id is one cache line in a block laid out on huge pages.
 struct TPointRecord {
   TXYZ P;
   int32_t Id = 0;
   // Every contour that references this point, once per reference.
   TOwnerList Owners;
 };
+static_assert(sizeof(TPointRecord) == 64, "a point record fills one cache line");
 
 class TPointStructure {
  public:

@@ -128,17 +128,64 @@ namespace {
 // on trust).
 bool PartInside(uint64_t offset, uint64_t bytes, uint32_t length) { return offset + bytes <= length; }
 
-// The parts that the header and the brushes made of bitmaps point at lie inside their records.
+// Records that carry bitmaps (device-independent: a header, a colour table, the bits) and where they keep
+// them: the offset in the record of the four words "header offset, header size, bits offset, bits size" of
+// the source bitmap and, for the blits with a mask, of the mask; and the size of the record's fixed part.
+struct TBitmapRecord {
+  uint32_t Type, Fixed, Source, Mask;  // Mask 0: none
+};
+constexpr TBitmapRecord kBitmapRecords[] = {
+    {76, 100, 84, 0},    // BITBLT
+    {77, 108, 84, 0},    // STRETCHBLT
+    {78, 128, 84, 112},  // MASKBLT
+    {79, 140, 96, 124},  // PLGBLT
+    {80, 76, 48, 0},     // SETDIBITSTODEVICE
+    {81, 80, 48, 0},     // STRETCHDIBITS
+    {93, 32, 16, 0},     // CREATEMONOBRUSH
+    {94, 32, 16, 0},     // CREATEDIBPATTERNBRUSHPT
+    {114, 108, 84, 0},   // ALPHABLEND
+    {116, 108, 84, 0},   // TRANSPARENTBLT
+};
+
+int32_t Signed(const uint8_t* p) { return static_cast<int32_t>(Word(p)); }
+
+// The bitmap whose four words are at `field`: its header and bits lie inside the record (the converter copies
+// them on trust), and a bitmap that is there holds what its header says: a header of at least 40 bytes, a
+// colour table of no more entries than its bit count allows, and, when uncompressed, every row of its bits.
+// A record without a bitmap has both sizes 0.
+bool BitmapInside(const uint8_t* r, uint32_t length, uint32_t field) {
+  const uint32_t headerAt = Word(r + field), headerBytes = Word(r + field + 4), bitsAt = Word(r + field + 8),
+                 bitsBytes = Word(r + field + 12);
+  if (!PartInside(headerAt, headerBytes, length) || !PartInside(bitsAt, bitsBytes, length)) return false;
+  if (headerBytes == 0) return bitsBytes == 0;
+  if (headerBytes < 40) return false;
+  const uint8_t* h = r + headerAt;
+  const uint32_t own = Word(h), compression = Word(h + 16), used = Word(h + 32);
+  const int64_t width = Signed(h + 4), height = Signed(h + 8);
+  uint16_t bitCount;
+  std::memcpy(&bitCount, h + 14, 2);
+  if (own < 40 || own > headerBytes || width < 0) return false;
+  const uint64_t most = bitCount <= 8 ? uint64_t{1} << bitCount : 0;
+  if (bitCount <= 8 ? used > most : used > 65536) return false;
+  const uint64_t colours = used != 0 ? used : most, masks = compression == 3 && own == 40 ? 12 : 0;
+  if (own + masks + colours * 4 > headerBytes) return false;
+  if (compression != 0 && compression != 3) return true;  // run lengths, JPEG, PNG: the decoder keeps to the bytes
+  if (bitCount == 0 || bitCount > 32) return false;
+  const uint64_t row = (static_cast<uint64_t>(width) * bitCount + 31) / 32 * 4;
+  const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
+  return rows == 0 || row <= bitsBytes / rows;
+}
+
+// The parts that the header and the records that carry bitmaps point at lie inside their records.
 bool RecordPartsInside(uint32_t type, const uint8_t* r, uint32_t length) {
-  constexpr uint32_t kEmrCreateMonoBrush = 93, kEmrCreateDibPatternBrushPt = 94;
   if (type == kEmrHeader) {
     if (length < 88) return false;
     const uint32_t chars = Word(r + 60), offset = Word(r + 64);
     return chars == 0 ? offset <= length : offset >= 88 && PartInside(offset, uint64_t{chars} * 2, length);
   }
-  if (type == kEmrCreateMonoBrush || type == kEmrCreateDibPatternBrushPt)
-    return length >= 32 && PartInside(Word(r + 16), Word(r + 20), length) &&
-           PartInside(Word(r + 24), Word(r + 28), length);
+  for (const TBitmapRecord& b : kBitmapRecords)
+    if (b.Type == type)
+      return length >= b.Fixed && BitmapInside(r, length, b.Source) && (b.Mask == 0 || BitmapInside(r, length, b.Mask));
   return true;
 }
 

@@ -34,9 +34,10 @@ inline std::optional<TEmfHeader> EmfHeaderOf(const std::vector<uint8_t>& bytes) 
 }
 
 // The records of an EMF stream of `size` bytes follow one another to its end: each at least 8 bytes, a
-// multiple of 4, inside the stream, the last one the end record; the header's description and the bitmaps
-// of brushes inside their records. A picture that fails it is not converted (a damaged picture in a street
-// file must not reach the converter).
+// multiple of 4, inside the stream, the last one the end record; the header's description inside its record;
+// and the bitmaps of the records that carry them (the blits, the device-independent bits, the brushes made of
+// bitmaps) inside their records, each holding what its header says. A picture that fails it is not converted
+// (a damaged picture in a street file must not reach the converter).
 bool EmfRecordsAreWhole(const uint8_t* data, size_t size);
 
 // A picture file's kind by its bytes.

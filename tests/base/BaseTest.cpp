@@ -93,6 +93,39 @@ TEST(BinaryStream, WriteThenReadEveryType) {
   EXPECT_FALSE(r.PeekIdent("ANYTHING"));  // fewer than 8 bytes: absent, not an error
 }
 
+// The writer keeps room ahead of what it wrote: looking at the bytes in between, growing past its room and
+// its capacity, texts that shrink in Windows-1251, runs filled in place and moving it never change them.
+TEST(BinaryStream, WrittenBytesAreExactlyWhatWasWritten) {
+  std::vector<uint8_t> expected;
+  const auto put = [&](std::initializer_list<uint8_t> b) { expected.insert(expected.end(), b); };
+  TWriteStream w;
+  w.Reserve(16);
+  w.WriteIdent("AB");
+  put({'A', 'B', ' ', ' ', ' ', ' ', ' ', ' '});
+  EXPECT_EQ(w.Bytes(), expected);
+  for (int i = 0; i < 40000; ++i) {  // 160 000 bytes: past several steps of room and the capacity
+    w.WriteInt32(i);
+    put({static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i >> 16), 0});
+    if (i == 20000) {
+      EXPECT_EQ(w.Bytes(), expected) << "looked at midway";
+    }
+  }
+  w.WriteString("Ёж");  // 4 UTF-8 bytes, 2 in Windows-1251
+  put({2, 0, 0, 0, 0xA8, 0xE6});
+  w.WriteByte(7);
+  put({7});
+  uint8_t* run = w.Extend(3);
+  run[0] = 1, run[1] = 2, run[2] = 3;
+  put({1, 2, 3});
+  EXPECT_EQ(w.Position(), expected.size());
+  TWriteStream moved(std::move(w));
+  EXPECT_EQ(moved.Bytes(), expected);
+  EXPECT_EQ(moved.TakeBytes(), expected);
+  EXPECT_EQ(moved.Position(), 0u);
+  moved.WriteByte(9);
+  EXPECT_EQ(moved.Bytes(), std::vector<uint8_t>{9});
+}
+
 TEST(BinaryStream, ShortAndBadDataNameTheReader) {
   TWriteStream w;
   w.WriteInt32(1000);  // a count or string length far beyond the data

@@ -275,6 +275,35 @@ TEST(MarkingTemplate, AWindows1251TextWhoseBytesPairLikeUtf8IsStillWindows1251) 
   EXPECT_EQ(TextFileToUtf8("Ё \xF0\x9F\x99\x82"), "Ё \xF0\x9F\x99\x82") << "well-formed UTF-8 stays";
 }
 
+TEST(MarkingTemplate, AWrittenTemplateWhoseWindows1251IsAlsoUtf8ReadsBackAsWritten) {
+  // "Рё" in Windows-1251 is D0 B8, the UTF-8 of "и"; every other byte of the file is ASCII.
+  TLnParam p = Entry("Рё", 3, 0.05f, -0.05f);
+  p.SetDescription("Р° Рё");
+  const std::string written = WriteLnRazmetText({p});
+  ASSERT_TRUE(IsWellFormedUtf8(written)) << "the case this is about";
+  const TLnParamArray back = ReadLnRazmetText(written);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].Name(), "Рё");
+  EXPECT_EQ(back[0].Description(), "Р° Рё");
+  EXPECT_EQ(back[0].Raw, p.Raw);
+
+  // The same name in a text the writer would not make (a hand-made file, LF line ends, one key) is UTF-8.
+  struct TCase {
+    const char* What;
+    std::string Bytes, Name;
+  } cases[] = {
+      {"a hand-made text", "[\xD0\xB8]\nPeriod=3\n", "и"},
+      {"a written one with a line added", written + "Yellow=1\r\n", "и"},
+      {"a written one with a byte order mark", "\xEF\xBB\xBF" + written, "и"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TLnParamArray t = ReadLnRazmetText(c.Bytes);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].Name(), c.Name);
+  }
+}
+
 TEST(MarkingTemplate, ReadsEitherEncodingInFileOrder) {
   const std::string utf8 = kTemplateUtf8;
   for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, Utf8ToCp1251(utf8)}) {

@@ -263,6 +263,17 @@ TEST_F(MarkingSymbolsTest, ZigzagOnANineMetreLineCoversEightMetres) {
   EXPECT_NEAR(Item<TRazmetStopItem>({{0, 0, 0}, {3, 0, 0}})->StopMarkingLength(), 4, 1e-12);
 }
 
+TEST_F(MarkingSymbolsTest, ZigzagOfALineOfAMillionKilometresStopsAtTenThousand) {
+  // A pasted line of 10^9 m once made 2.5 * 10^8 zigzags (gigabytes of triangles); past 2^33 m the count
+  // overflowed an int.
+  for (const double length : {1e9, 1e11}) {
+    SCOPED_TRACE(length);
+    auto* stop = Item<TRazmetStopItem>({{0, 0, 0}, {length, 0, 0}});
+    EXPECT_EQ(stop->Zigzag().size(), 2u * 10000 + 3);
+    EXPECT_NEAR(stop->StopMarkingLength(), 10000 * 4 * 1.4 + 4, 1e-6);
+  }
+}
+
 // ---- zebras ----
 
 TEST_F(MarkingSymbolsTest, ZebraStripesAndArea) {
@@ -280,6 +291,7 @@ TEST_F(MarkingSymbolsTest, ZebraStripesAndArea) {
       {{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}, 4, 0, 0, false},            // stripes along the base line: none
       {{{0, 0, 0}, {5, 0, 0}}, 0, 5, 0, true},                          // no width: borders only, no area
       {{{0, 0, 0}, {5, 0, 0}}, std::numeric_limits<float>::infinity(), 5, 0, true},  // a broken width: as none
+      {{{0, 0, 0}, {1e9, 0, 0}}, 0, 10000, 0, true},  // a line of 10^6 km: no more than 10^4 stripes
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Points.size() << " points, width " << c.Width);

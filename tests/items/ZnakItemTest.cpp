@@ -2,6 +2,8 @@
 // derived plate values, the steps of the plate actions, the old layouts, and what a sign draws.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -11,6 +13,7 @@
 #include "model/StreetStructure.h"
 #include "render/Metafile.h"
 #include "render/RecordingRenderer.h"
+#include "session/Directories.h"
 #include "support/ByteBuilder.h"
 #include "support/Files.h"
 #include "support/ItemRecords.h"
@@ -265,6 +268,26 @@ TEST(SignLibraryTest, FolderMessagesAndOrder) {
   EXPECT_EQ(lib.LibIndexOf("q.emf"), -1);
   EXPECT_EQ(lib.IndexOfPicture(Square(1)), 2) << "the last identical picture wins";
   EXPECT_EQ(lib.IndexOfPicture(Square(3)), -1);
+  std::filesystem::remove_all(dir);
+}
+
+// A street read without the library opens with it left out; the sign editor looks for it again and the
+// readers then have it.
+TEST(SignLibraryTest, AMissingLibraryIsLookedForAgainByTheEditorsCall) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ulitsa-sign-lib-again-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string saved = GetDirectory(kSignLibraryPurpose);
+  SetDirectory(kSignLibraryPurpose, dir.string());
+  SetSignLibrary(nullptr);
+  EXPECT_EQ(SignLibraryIfAvailable(), nullptr);
+  std::filesystem::create_directories(dir);
+  ulitsa::testing::WriteBytes(dir / "a.emf", Square(2));
+  EXPECT_NO_THROW(SignLibrary());
+  TNamedMetafileLib* lib = SignLibraryIfAvailable();
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(lib->LibIndexOf("a.emf"), 0);
+  SetSignLibrary(nullptr);
+  SetDirectory(kSignLibraryPurpose, saved);
   std::filesystem::remove_all(dir);
 }
 
