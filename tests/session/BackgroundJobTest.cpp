@@ -13,10 +13,12 @@
 #include "session/Settings.h"
 #include "session/StreetsHolder.h"
 #include "support/Files.h"
+#include "support/RecentFiles.h"
 
 using namespace ulitsa;
 using ulitsa::testing::ReadBytes;
 namespace fs = std::filesystem;
+using ulitsa::testing::StoredRecentFiles;
 
 namespace {
 
@@ -49,12 +51,6 @@ class TWatchedRunner : public TThreadJobRunner {
     };
   }
 };
-
-std::vector<std::string> RecentFiles() {
-  std::vector<std::string> list;
-  RegReadStrings(regkeys::StreetsHolderModule, regkeys::RecentFiles, list);
-  return list;
-}
 
 class BackgroundStreetJobs : public ::testing::Test {
  protected:
@@ -108,7 +104,7 @@ TEST_F(BackgroundStreetJobs, AnOpenThatDoesNotCompleteLeavesTheStreetsAsTheyWere
     ASSERT_EQ(Holder.OpenFile(old.string()), 0);
     TStreetStructure& current = Holder.CurrentStreet();
     const std::vector<uint8_t> before = current.SaveToBytes();
-    const std::vector<std::string> recent = RecentFiles();
+    const std::vector<std::string> recent = StoredRecentFiles();
     Ui.Messages.clear();
     Runner.CancelAt = c.CancelAt;
     Runner.CancelledAt = -1;
@@ -129,7 +125,7 @@ TEST_F(BackgroundStreetJobs, AnOpenThatDoesNotCompleteLeavesTheStreetsAsTheyWere
     EXPECT_EQ(&Holder.CurrentStreet(), &current);
     EXPECT_EQ(Holder.IndexOfFile(c.File.string()), -1);
     EXPECT_EQ(current.SaveToBytes(), before);
-    EXPECT_EQ(RecentFiles(), recent);
+    EXPECT_EQ(StoredRecentFiles(), recent);
     Holder.CloseAll();
   }
 }

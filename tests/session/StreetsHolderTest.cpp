@@ -14,9 +14,11 @@
 #include "session/Settings.h"
 #include "session/StreetsHolder.h"
 #include "support/Files.h"
+#include "support/RecentFiles.h"
 
 using namespace ulitsa;
 namespace fs = std::filesystem;
+using ulitsa::testing::StoredRecentFiles;
 
 namespace {
 
@@ -81,12 +83,6 @@ int ItemsInFile(const fs::path& p) {
   TReadStream in = TReadStream::FromFile(p);
   s.LoadFromStream(in);
   return s.ItemCount();
-}
-
-std::vector<std::string> RecentFiles() {
-  std::vector<std::string> list;
-  RegReadStrings(regkeys::StreetsHolderModule, regkeys::RecentFiles, list);
-  return list;
 }
 
 class StreetsHolderTest : public ::testing::Test {
@@ -202,7 +198,7 @@ TEST_F(StreetsHolderTest, AReadingErrorShowsItsMessageAndAddsNothing) {
     ASSERT_EQ(Ui.Messages.size(), 1u);
     EXPECT_FALSE(Ui.Messages[0].empty());
     EXPECT_EQ(Holder.Count(), 0);
-    EXPECT_TRUE(RecentFiles().empty());
+    EXPECT_TRUE(StoredRecentFiles().empty());
   }
   Holder.OpenFile(StreetFile("first.pdr"));
   Ui.Messages.clear();
@@ -211,7 +207,7 @@ TEST_F(StreetsHolderTest, AReadingErrorShowsItsMessageAndAddsNothing) {
   EXPECT_EQ(Holder.FileNames(), (std::vector<std::string>{"first.pdr", "good1.pdr"}));
   EXPECT_EQ(Holder.Current(), 1);
   EXPECT_EQ(Ui.Messages.size(), 1u);
-  EXPECT_EQ(RecentFiles(), (std::vector<std::string>{good1, (Dir / "first.pdr").string()}));
+  EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{good1, (Dir / "first.pdr").string()}));
 }
 
 TEST_F(StreetsHolderTest, OpeningTwoFilesClosesTheUntouchedBlankStreet) {
@@ -223,7 +219,7 @@ TEST_F(StreetsHolderTest, OpeningTwoFilesClosesTheUntouchedBlankStreet) {
   EXPECT_EQ(Holder.FileNames(), (std::vector<std::string>{"a.pdr", "b.pdr"}));
   EXPECT_EQ(Holder.Current(), 1);
   EXPECT_EQ(Holder.FileNameAt(1), b);
-  EXPECT_EQ(RecentFiles(), (std::vector<std::string>{b, a}));
+  EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{b, a}));
   // The next dialog starts with the last file opened, or with the name it is given.
   Holder.OpenWithDialog();
   Holder.OpenWithDialog((Dir / "*.pdr").string());
@@ -268,7 +264,7 @@ TEST_F(StreetsHolderTest, ANewStreetAsksForANameAndAnOpenedFileIsWrittenInPlace)
   EXPECT_FALSE(blank.Modified);
   EXPECT_EQ(Holder.TabImageIndex(0), 1);
   EXPECT_EQ(ItemsInFile(target), 2);
-  EXPECT_EQ(RecentFiles(), std::vector<std::string>{target});
+  EXPECT_EQ(StoredRecentFiles(), std::vector<std::string>{target});
 
   EXPECT_FALSE(Holder.Save(0));  // not modified: nothing is written
   AddItems(blank, 30);
